@@ -1,0 +1,10 @@
+// 晴川货运公司车辆费用管理软件
+#include "startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return runProgram();
+}

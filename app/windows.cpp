@@ -1,0 +1,8 @@
+#include "windows.h"
+
+#include "mainframe.h"
+
+void registerAllWindows()
+{
+    // Each layer adds its windows here as it is built.
+}

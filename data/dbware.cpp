@@ -1,0 +1,94 @@
+#include "dbware.h"
+
+#include "apppaths.h"
+#include "global.h"
+
+Tdbhouse* dbhouse = nullptr;
+
+QString OperatorCode = QStringLiteral("admin");
+QString OperatorName;
+QString OperatorId = QStringLiteral("001");
+QString OperatorPassword;
+QString OperatorWarehouse;
+bool LoginSucceeded = false;
+qint64 CurrentRowId = 0;
+int ChildWindowTop = 0;
+int ChildWindowLeft = 0;
+bool VehicleSourceFlag = true;
+QString CurrentOrderNumber;
+
+Tdbhouse::Tdbhouse()
+{
+    setObjectName(QStringLiteral("dbhouse"));
+#define DBHOUSE_SERVER(n) n = new plat::Dataset(QStringLiteral(#n), &adoacccon, this);
+#define DBHOUSE_LOCAL(n) n = new plat::Dataset(QStringLiteral(#n), &bdado, this);
+    DBHOUSE_SERVER_DATASETS(DBHOUSE_SERVER)
+    DBHOUSE_LOCAL_DATASETS(DBHOUSE_LOCAL)
+#undef DBHOUSE_SERVER
+#undef DBHOUSE_LOCAL
+}
+
+Tdbhouse::~Tdbhouse()
+{
+    // Datasets go with their parent; the connections close in their own destructors.
+    if (dbhouse == this)
+        dbhouse = nullptr;
+}
+
+plat::Dataset* Tdbhouse::dataset(const QString& name) const
+{
+    return findChild<plat::Dataset*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QString Tdbhouse::localDatabasePath()
+{
+    return plat::programDir() + QStringLiteral("/dat/tqvdemo.db");
+}
+
+QString Tdbhouse::embeddedServerDatabasePath()
+{
+    return plat::programDir() + QStringLiteral("/dat/mbtqdb.db");
+}
+
+bool Tdbhouse::OpenLocalDatabase(QString* error)
+{
+    plat::ConnectionParams p;
+    p.backend = plat::Backend::Sqlite;
+    p.file = localDatabasePath();
+    return bdado.open(p, error);
+}
+
+plat::ConnectionParams Tdbhouse::serverParams(const QString& serverName) const
+{
+    plat::ConnectionParams p;
+    const TGlobal* s = GlobalSettings;
+    if (!s || s->server_type.trimmed().compare(QLatin1String("postgres"), Qt::CaseInsensitive) != 0) {
+        p.backend = plat::Backend::Sqlite;
+        p.file = embeddedServerDatabasePath();
+        return p;
+    }
+    p.backend = plat::Backend::Postgres;
+    p.host = serverName.trimmed();
+    bool ok = false;
+    const int port = s->server_port.trimmed().toInt(&ok);
+    p.port = ok && port > 0 && port < 65536 ? port : 10042;
+    p.database = s->server_db.trimmed();
+    p.user = s->server_user;
+    p.password = s->server_password;
+    return p;
+}
+
+bool Tdbhouse::OpenServerDatabase(const QString& serverName, QString* error)
+{
+    m_serverParams = serverParams(serverName);
+    m_serverParamsSet = true;
+    return adoacccon.open(m_serverParams, error);
+}
+
+void Tdbhouse::EnsureServerConnection()
+{
+    if (!m_serverParamsSet)
+        m_serverParams = serverParams(GlobalSettings ? GlobalSettings->server_name : QString());
+    adoacccon.close();
+    adoacccon.open(m_serverParams);
+}

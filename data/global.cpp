@@ -1,0 +1,72 @@
+#include "global.h"
+
+#include "apppaths.h"
+
+#include <QFileInfo>
+
+TGlobal* GlobalSettings = nullptr;
+
+namespace {
+const QString kSection = QStringLiteral("Judge");
+
+struct Key {
+    const char* name;
+    QString TGlobal::*member;
+    const char* defaultValue;
+};
+
+const Key kKeys[] = {
+    {"server_name", &TGlobal::server_name, "127.0.0.1"},
+    {"ss_czy", &TGlobal::ss_czy, "admin"},
+    {"strall", &TGlobal::strall, "0"},
+    {"s_gsmc", &TGlobal::s_gsmc, ""},
+    {"s_gsdh", &TGlobal::s_gsdh, ""},
+    {"s_gsdz", &TGlobal::s_gsdz, ""},
+};
+
+const Key kServerKeys[] = {
+    {"server_type", &TGlobal::server_type, "sqlite"},
+    {"server_port", &TGlobal::server_port, "10042"},
+    {"server_db", &TGlobal::server_db, "mbtqdb"},
+    {"server_user", &TGlobal::server_user, "sa"},
+    {"server_password", &TGlobal::server_password, "908172Wkpnam"},
+};
+} // namespace
+
+QString TGlobal::settingsFilePath()
+{
+    const QFileInfo program(plat::programFilePath());
+    QString name = program.fileName();
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return program.absolutePath() + QLatin1Char('/') + name + QLatin1String(".ini");
+}
+
+TGlobal::TGlobal(const QString& path) : m_path(path.isEmpty() ? settingsFilePath() : path)
+{
+    LoadSettings();
+}
+
+TGlobal::~TGlobal()
+{
+    SaveSettings();
+}
+
+void TGlobal::LoadSettings()
+{
+    m_ini.load(m_path);
+    for (const Key& k : kKeys)
+        this->*k.member = m_ini.value(kSection, QLatin1String(k.name), QString::fromUtf8(k.defaultValue));
+    for (const Key& k : kServerKeys)
+        this->*k.member = m_ini.value(kSection, QLatin1String(k.name), QString::fromUtf8(k.defaultValue));
+}
+
+bool TGlobal::SaveSettings()
+{
+    for (const Key& k : kKeys)
+        m_ini.setValue(kSection, QLatin1String(k.name), this->*k.member);
+    for (const Key& k : kServerKeys)
+        if (m_ini.contains(kSection, QLatin1String(k.name)))
+            m_ini.setValue(kSection, QLatin1String(k.name), this->*k.member);
+    return m_ini.save(m_path);
+}

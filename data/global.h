@@ -1,0 +1,43 @@
+#pragma once
+#include "inifile.h"
+
+#include <QString>
+
+// The program's settings, kept in the ini file beside the program file (named after it), all
+// in one section "Judge". Every value is text; nothing is validated here.
+class TGlobal {
+public:
+    // Reads the file at once; an empty path means the file beside the program.
+    explicit TGlobal(const QString& path = {});
+    // Writes the settings back; a failed write does not keep the program from ending.
+    ~TGlobal();
+    TGlobal(const TGlobal&) = delete;
+    TGlobal& operator=(const TGlobal&) = delete;
+
+    void LoadSettings();
+    bool SaveSettings();
+    QString path() const { return m_path; }
+    // The program file's name with ".exe" removed when present, plus ".ini", beside it.
+    static QString settingsFilePath();
+
+    QString server_name;
+    QString ss_czy;
+    QString strall;
+    QString s_gsmc;
+    QString s_gsdh;
+    QString s_gsdz;
+
+    // Which server database and how to reach it. Read like the others, but written back only
+    // when the file already holds them: the defaults never land in a file by themselves.
+    QString server_type;     // "sqlite" (the embedded database beside the program) or "postgres"
+    QString server_port;
+    QString server_db;
+    QString server_user;
+    QString server_password;
+
+private:
+    QString m_path;
+    plat::IniFile m_ini;
+};
+
+extern TGlobal* GlobalSettings;

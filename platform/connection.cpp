@@ -1,0 +1,219 @@
+#include "connection.h"
+
+#include "collation.h"
+#include "dberror.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace plat {
+namespace {
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+int savepointCounter = 0;
+} // namespace
+
+Connection::Connection(QString name) : m_name(std::move(name)) {}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+bool Connection::open(const ConnectionParams& params, QString* error)
+{
+    close();
+    m_params = params;
+    m_failed = false;
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        close();
+        return false;
+    };
+    const QString driver = params.backend == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(driver, m_name);
+    if (db.driverName() != driver) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        db = QSqlDatabase::addDatabase(driver, m_name);
+    }
+    if (!db.isValid())
+        return fail(QStringLiteral("数据库驱动 %1 不可用").arg(driver));
+
+    if (params.backend == Backend::Sqlite) {
+        const QFileInfo fi(params.file);
+        if (!fi.exists() || !fi.isFile())
+            return fail(QStringLiteral("数据库文件不存在：%1").arg(params.file));
+        db.setDatabaseName(params.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setDatabaseName(params.database);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.connectTimeoutSeconds));
+    }
+    if (!db.open())
+        return fail(errorText(db.lastError()));
+
+    QSqlQuery probe(db);
+    if (params.backend == Backend::Sqlite) {
+        // A file that is not a database, or a locked one, opens without error: the first
+        // statement tells.
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+            return fail(errorText(probe.lastError()));
+        const QVariant h = db.driver()->handle();
+        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+        if (!registerSqliteCollation(handle))
+            return fail(QStringLiteral("无法注册排序规则"));
+        probe.exec(QStringLiteral("pragma journal_mode=wal"));
+        probe.exec(QStringLiteral("pragma synchronous=normal"));
+    } else {
+        if (!probe.exec(QStringLiteral("set datestyle to ISO, YMD")))
+            return fail(errorText(probe.lastError()));
+    }
+    return true;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        db.close();
+    m_depth = 0;
+}
+
+bool Connection::connected()
+{
+    if (!isOpen())
+        return false;
+    if (m_params.backend == Backend::Sqlite || m_depth > 0)
+        return true;
+    // libpq reports a dropped server only when a statement fails: ask it.
+    QSqlQuery probe(database());
+    if (probe.exec(QStringLiteral("select 1")))
+        return true;
+    return false;
+}
+
+void Connection::run(const QString& statement)
+{
+    QSqlQuery q(database());
+    if (!q.exec(statement))
+        throw DbError(errorText(q.lastError()));
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0) {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw DbError(errorText(db.lastError()));
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth == 0) {
+        QSqlDatabase db = database();
+        if (!db.commit()) {
+            const QString text = errorText(db.lastError());
+            db.rollback();
+            throw DbError(text);
+        }
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_depth == 0)
+        return;
+    m_depth = 0;
+    database().rollback();
+}
+
+Transaction::Transaction(Connection& connection) : m_conn(connection)
+{
+    if (m_conn.inTransaction()) {
+        m_savepoint = QStringLiteral("tx_%1").arg(++savepointCounter);
+        m_conn.run(QStringLiteral("savepoint ") + m_savepoint);
+    } else {
+        m_conn.begin();
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    if (!m_savepoint.isEmpty()) {
+        try {
+            m_conn.run(QStringLiteral("rollback to savepoint ") + m_savepoint);
+        } catch (...) {
+        }
+    } else {
+        m_conn.rollback();
+    }
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    if (!m_savepoint.isEmpty())
+        m_conn.run(QStringLiteral("release savepoint ") + m_savepoint);
+    else
+        m_conn.commit();
+}
+
+Savepoint::Savepoint(Connection& connection) : m_conn(connection), m_name(QStringLiteral("sp_%1").arg(++savepointCounter))
+{
+    m_conn.run(QStringLiteral("savepoint ") + m_name);
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        m_conn.run(QStringLiteral("rollback to savepoint ") + m_name);
+    } catch (...) {
+    }
+}
+
+void Savepoint::release()
+{
+    m_done = true;
+    m_conn.run(QStringLiteral("release savepoint ") + m_name);
+}
+
+} // namespace plat

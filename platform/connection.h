@@ -1,0 +1,90 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace plat {
+
+enum class Backend { Sqlite, Postgres };
+
+// How to reach one database. Host, port, database and credentials go to the driver as
+// separate options; nothing typed by a clerk is pasted into a connection string.
+struct ConnectionParams {
+    Backend backend = Backend::Sqlite;
+    QString file;     // SQLite: the database file, which must already exist
+    QString host;     // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int connectTimeoutSeconds = 5;
+};
+
+// One named database connection of the data module.
+class Connection {
+public:
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString name() const { return m_name; }
+    Backend backend() const { return m_params.backend; }
+    const ConnectionParams& params() const { return m_params; }
+
+    // Opens with these parameters; false with the driver's text on failure. A SQLite file that
+    // is missing, locked or not a database fails here: opening never creates a database.
+    bool open(const ConnectionParams& params, QString* error = nullptr);
+    void close();
+    // True while the connection works: for PostgreSQL a lost server is noticed, not only a
+    // connection closed by the program.
+    bool connected();
+    bool isOpen() const;
+    QSqlDatabase database() const;
+
+    // Transactions; see Transaction below for the guard every writing action uses.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+    // Runs one statement without parameters (used for savepoints and session settings).
+    void run(const QString& statement);
+
+private:
+    QString m_name;
+    ConnectionParams m_params;
+    int m_depth = 0;
+    bool m_failed = false;
+};
+
+// One writing action = one transaction. Commit explicitly at the end; leaving the scope
+// without a commit (an early return, an error) rolls everything back. Nested guards on the
+// same connection become savepoints.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_conn;
+    QString m_savepoint;
+    bool m_done = false;
+};
+
+// A statement that may fail without spoiling the surrounding transaction (PostgreSQL aborts
+// the whole transaction on any error otherwise): a retry after a unique violation.
+class Savepoint {
+public:
+    explicit Savepoint(Connection& connection);
+    ~Savepoint();
+    void release();
+
+private:
+    Connection& m_conn;
+    QString m_name;
+    bool m_done = false;
+};
+
+} // namespace plat

@@ -1,0 +1,120 @@
+#pragma once
+#include "connection.h"
+#include "fieldtext.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace plat {
+
+// A named query of the data module. A window closes it, puts its statement and parameter
+// values in, and opens it (a select) or executes it (any other statement). An opened dataset
+// holds every row of its result, with a current row, until it is closed again; it keeps only
+// its statement text and parameters, so it survives a reconnect of its connection.
+//
+// Binding rules live here and nowhere else: an empty text binds as '' (never NULL), dates bind
+// in one canonical form, a "like" ignores letter case on both databases while "=" stays exact.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    Dataset(QString name, Connection* connection, QObject* parent = nullptr);
+
+    QString name() const { return m_name; }
+    Connection* connection() const { return m_conn; }
+
+    // ---- statement ----
+    void close();
+    void setSql(const QString& statement); // also forgets the parameter values
+    QString sql() const { return m_sql; }
+    void setParam(const QString& name, const QVariant& value);
+    void setText(const QString& name, const QString& value) { setParam(name, QVariant(value.isNull() ? QStringLiteral("") : value)); }
+    void setNumber(const QString& name, double value) { setParam(name, value); }
+    void setInteger(const QString& name, qint64 value) { setParam(name, value); }
+    void setDate(const QString& name, const QDate& value) { setParam(name, value); }
+    void setDateTime(const QString& name, const QDateTime& value) { setParam(name, value); }
+    void setNull(const QString& name) { setParam(name, QVariant()); }
+
+    // Both throw DbError with the database's own text.
+    void open();
+    int execSql(); // rows affected
+    // Convenience: setSql + open / execSql.
+    void open(const QString& statement) { setSql(statement); open(); }
+    int execSql(const QString& statement) { setSql(statement); return execSql(); }
+
+    bool active() const { return m_active; }
+
+    // ---- rows ----
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recNo() const { return m_current; } // -1 when there is no row
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+
+    // ---- columns ----
+    int fieldCount() const { return int(m_fieldNames.size()); }
+    QString fieldName(int column) const { return m_fieldNames.value(column); }
+    FieldKind fieldKind(int column) const { return m_kinds.value(column, FieldKind::Text); }
+    int fieldIndex(const QString& name) const; // -1 if absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // ---- values of the current row (a missing row or field reads as NULL / "") ----
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const;
+    double asFloat(const QString& field) const;
+    qint64 asInteger(const QString& field) const;
+    QDate asDate(const QString& field) const;
+    QDateTime asDateTime(const QString& field) const;
+    bool asBool(const QString& field) const;
+    bool isNull(const QString& field) const { return value(field).isNull(); }
+
+    // ---- any row ----
+    QVariant valueAt(int row, int column) const;
+    QString textAt(int row, int column) const;
+
+    // Makes the first row whose field equals the value current; false (current row unchanged)
+    // when none does.
+    bool locate(const QString& field, const QVariant& value);
+    bool locateIid(qint64 iid) { return locate(QStringLiteral("iid"), iid); }
+
+    // The statement as the database receives it (after the backend's rewriting), for tests.
+    QString preparedSql() const;
+
+signals:
+    void opened();
+    void closed();
+    void currentChanged(int row);
+
+private:
+    struct Prepared {
+        QString sql;
+        QStringList params;     // one name per placeholder, in order
+        QVector<bool> likeParam; // the placeholder stands right after LIKE
+    };
+    Prepared prepare() const;
+    QVariant bindable(const QVariant& value, bool likePattern) const;
+    void runStatement(class QSqlQuery& query);
+    void setCurrent(int row);
+
+    QString m_name;
+    Connection* m_conn;
+    QString m_sql;
+    QHash<QString, QVariant> m_params;
+    bool m_active = false;
+    QStringList m_fieldNames;
+    QHash<QString, int> m_fieldIndex;
+    QVector<FieldKind> m_kinds;
+    QVector<QVector<QVariant>> m_rows;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+};
+
+} // namespace plat

@@ -1,0 +1,29 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace plat {
+
+// The declared type of a dataset column, from the schema (or, for an expression, from its
+// values): exports and text conversions go by it.
+enum class FieldKind { Text, Integer, LargeInt, Float, DateTime, Boolean, AutoInc };
+
+// The text the clerk sees for a stored value: NULL as "", floats with at most 15 significant
+// digits, dates as yyyy-mm-dd plus " H:mm:ss" when the time is not midnight.
+QString fieldText(const QVariant& value, FieldKind kind);
+QString floatText(double value);
+QString dateText(const QDate& date);
+QString dateTimeText(const QDateTime& moment);
+// Dates typed or picked in the windows: yyyy-m-d with "-" (2024-3-5 is accepted); anything
+// else, or an impossible date, is refused.
+std::optional<QDate> parseDate(const QString& text);
+// A stored date-time text "yyyy-MM-dd HH:mm:ss" (or only the date part).
+QDateTime parseStoredDateTime(const QString& text);
+// A number typed in a box, the way the clerks type it ("12", "-3.5", " 7 "); empty is no number.
+std::optional<double> parseNumber(const QString& text);
+
+} // namespace plat

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace plat {
+
+// A Windows ini file in code page 936. Section and key names compare without regard to letter
+// case; every line that is not touched (other sections, unknown keys, comments) is written
+// back as it was read.
+class IniFile {
+public:
+    // False when the file is missing or unreadable; the object is then empty.
+    bool load(const QString& path);
+    bool save(const QString& path) const;
+
+    bool contains(const QString& section, const QString& key) const;
+    QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // A missing section is added under the spelling given here; an existing header keeps its own.
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+private:
+    struct Line {
+        enum Kind { Other, Header, Entry } kind = Other;
+        QString text;  // the raw line (Other), the section name (Header) or the key (Entry)
+        QString value; // Entry only
+    };
+    int findSection(const QString& section) const;
+    int findKey(int sectionLine, const QString& key) const;
+    QVector<Line> m_lines;
+};
+
+} // namespace plat

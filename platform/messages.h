@@ -1,0 +1,71 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace plat {
+
+// The program's whole message vocabulary: every box and file dialog a window shows goes
+// through here, so tests can read what was said and answer what was asked.
+struct Message {
+    enum Kind { Information, Question, Error, Warning };
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+struct FileRequest {
+    enum Kind { Save, Open } kind = Save;
+    QString caption;
+    QString directory;
+    QStringList filters; // Qt filter syntax, e.g. "Excel files (*.xls)"
+    QString defaultSuffix;
+    bool confirmOverwrite = false;
+};
+
+struct FileAnswer {
+    QString path;           // empty: cancelled
+    int filterIndex = 0;    // the filter the user chose
+};
+
+class MessageAnswerer {
+public:
+    virtual ~MessageAnswerer() = default;
+    virtual void inform(QWidget* parent, const Message& message) = 0;
+    virtual bool ask(QWidget* parent, const Message& question) = 0;
+    virtual FileAnswer chooseFile(QWidget* parent, const FileRequest& request) = 0;
+};
+
+// nullptr restores the real boxes and dialogs.
+void installAnswerer(MessageAnswerer* answerer);
+
+void showInfo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
+void showWarning(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
+void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("错误"));
+// Yes/No; true for Yes.
+bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("询问"));
+FileAnswer chooseFile(QWidget* parent, const FileRequest& request);
+
+// Records every message and answers from scripts: questions from a queue (Yes once the queue is
+// empty), file dialogs from a queue (cancel once it is empty).
+class ScriptedAnswerer : public MessageAnswerer {
+public:
+    ScriptedAnswerer();
+    ~ScriptedAnswerer() override;
+    void inform(QWidget* parent, const Message& message) override;
+    bool ask(QWidget* parent, const Message& question) override;
+    FileAnswer chooseFile(QWidget* parent, const FileRequest& request) override;
+
+    QList<Message> messages;
+    QList<bool> answers;
+    QList<FileAnswer> files;
+    QList<FileRequest> fileRequests;
+
+    QStringList texts() const;
+    QString lastText() const;
+    void clear();
+};
+
+} // namespace plat

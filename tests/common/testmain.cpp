@@ -1,0 +1,16 @@
+// Every test program runs the real windows on Qt's offscreen platform.
+#include "testsystem.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    TestSystem::releaseTemplates();
+    return rc;
+}
