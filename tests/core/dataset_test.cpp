@@ -1,0 +1,252 @@
+// The dataset's binding and field-text rules, on SQLite and on PostgreSQL alike.
+#include "connection.h"
+#include "dataset.h"
+#include "dberror.h"
+#include "testsystem.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::Dataset;
+
+class DatasetTest : public ::testing::Test {
+protected:
+    TestSystem sys;
+    Dataset& q = *dbhouse->qcx;
+
+    void insertReceipt(const QString& zddh, const QString& khmc, double hkje, const QDateTime& djrq)
+    {
+        Dataset& ins = *dbhouse->qins;
+        ins.setSql("insert into dd_hkb(zddh,khmc,hkje,djrq,bz) values(:zddh,:khmc,:hkje,:djrq,:bz)");
+        ins.setText("zddh", zddh);
+        ins.setText("khmc", khmc);
+        ins.setNumber("hkje", hkje);
+        ins.setDateTime("djrq", djrq);
+        ins.setText("bz", QString()); // an empty box
+        ins.execSql();
+    }
+};
+
+TEST_F(DatasetTest, EmptyTextStaysEmptyNotNull)
+{
+    insertReceipt("CW1", "甲", 1, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    q.open("select count(*) as expr1001 from dd_hkb where bz = ''");
+    EXPECT_EQ(q.asInteger("expr1001"), 1);
+    q.open("select count(*) as expr1001 from dd_hkb where bz is null");
+    EXPECT_EQ(q.asInteger("expr1001"), 0);
+    q.open("select bz, lxdh from dd_hkb");
+    EXPECT_EQ(q.text("bz"), "");
+    EXPECT_TRUE(q.isNull("lxdh"));
+    EXPECT_EQ(q.text("lxdh"), "");
+}
+
+TEST_F(DatasetTest, DatesCompareRightAtTheEdgesOfARange)
+{
+    insertReceipt("CW1", "a", 1, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    insertReceipt("CW2", "a", 2, QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
+    insertReceipt("CW3", "a", 4, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+    insertReceipt("CW4", "a", 8, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+    const struct {
+        QDate from, to;
+        double sum;
+    } cases[] = {
+        {QDate(2024, 3, 1), QDate(2024, 4, 1), 3},  // [from, to): the whole of March
+        {QDate(2024, 3, 1), QDate(2024, 3, 1), 0},
+        {QDate(2024, 2, 29), QDate(2024, 3, 2), 9},
+        {QDate(2024, 4, 1), QDate(2024, 4, 2), 4},
+    };
+    for (const auto& c : cases) {
+        q.setSql("select sum(hkje) as expr1002 from dd_hkb where djrq >= :d1 and djrq < :d2");
+        q.setDate("d1", c.from);
+        q.setDate("d2", c.to);
+        q.open();
+        EXPECT_DOUBLE_EQ(q.asFloat("expr1002"), c.sum) << qPrintable(c.from.toString());
+    }
+    q.open("select zddh, djrq from dd_hkb order by djrq");
+    EXPECT_EQ(q.fieldKind(1), plat::FieldKind::DateTime);
+    EXPECT_EQ(q.text("djrq"), "2024-02-29 23:59:59");
+    q.locate("zddh", "CW1");
+    EXPECT_EQ(q.text("djrq"), "2024-03-01");
+    EXPECT_EQ(q.asDate("djrq"), QDate(2024, 3, 1));
+}
+
+TEST_F(DatasetTest, LikeIgnoresLetterCaseWhileEqualsStaysExact)
+{
+    int n = 0;
+    for (const char* name : {"ABC物流", "abc运输", "Abd", "x\\y"})
+        insertReceipt(QStringLiteral("L%1").arg(++n), QString::fromUtf8(name), 1, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    const struct {
+        const char* sql;
+        const char* param;
+        int count;
+    } cases[] = {
+        {"select * from dd_hkb where khmc like :k", "%abc%", 2},
+        {"select * from dd_hkb where khmc LIKE :k", "ab%", 3},
+        {"select * from dd_hkb where khmc like :k", "%物流", 1},
+        {"select * from dd_hkb where khmc like :k", "%\\%", 1}, // a typed backslash is a backslash
+        {"select * from dd_hkb where khmc = :k", "abc运输", 1},
+        {"select * from dd_hkb where khmc = :k", "ABC运输", 0},
+        {"select * from dd_hkb where khmc = :k", "abc运输 ", 0},
+    };
+    for (const auto& c : cases) {
+        q.setSql(QString::fromUtf8(c.sql));
+        q.setText("k", QString::fromUtf8(c.param));
+        q.open();
+        EXPECT_EQ(q.recordCount(), c.count) << c.sql << " " << c.param;
+    }
+}
+
+TEST_F(DatasetTest, ChineseNamesSortInPinyinOrder)
+{
+    // 阿 a, 北 bei, 重 chong/zhong, 大 da, 张 zhang, 赵 zhao
+    int n = 0;
+    for (const char* name : {"赵六", "阿里", "张三", "北京", "大连", "Beta"})
+        insertReceipt(QStringLiteral("P%1").arg(++n), QString::fromUtf8(name), 1, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    q.open("select khmc from dd_hkb order by khmc");
+    QStringList got;
+    for (q.first(); !q.eof(); q.next())
+        got << q.text("khmc");
+    const QStringList chinese = QStringList(got).filter(QRegularExpression("^[^A-Za-z]"));
+    EXPECT_EQ(chinese, QStringList({"阿里", "北京", "大连", "张三", "赵六"})) << qPrintable(got.join(","));
+}
+
+TEST_F(DatasetTest, FieldTextAndNumbers)
+{
+    insertReceipt("CW1", "a", 0.1 + 0.2, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    q.open("select hkje, djrq, iid, zddh from dd_hkb");
+    EXPECT_EQ(q.fieldKind(0), plat::FieldKind::Float);
+    EXPECT_EQ(q.text("hkje"), "0.3");
+    EXPECT_EQ(q.text("djrq"), "2024-03-05 9:05:07");
+    EXPECT_EQ(q.fieldKind(q.fieldIndex("iid")), plat::FieldKind::AutoInc);
+    EXPECT_EQ(q.text("HKJE"), "0.3"); // field names ignore case
+    q.open("select max(zddh) as expr1000 from dd_hkb where zddh like 'ZZ%'");
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.text("expr1000"), "");
+}
+
+TEST_F(DatasetTest, CachedRowsNavigateAndLocate)
+{
+    for (int i = 1; i <= 5; ++i)
+        insertReceipt(QStringLiteral("CW%1").arg(i), "a", i, QDateTime(QDate(2024, 1, i), QTime(0, 0)));
+    q.open("select * from dd_hkb order by iid");
+    ASSERT_EQ(q.recordCount(), 5);
+    int seen = 0;
+    for (q.first(); !q.eof(); q.next())
+        ++seen;
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(q.text("zddh"), "CW5");
+    q.setSql("select iid from dd_hkb where zddh = :z");
+    q.setText("z", "CW3");
+    q.open();
+    const qint64 iid = q.asInteger("iid");
+    q.open("select * from dd_hkb order by iid");
+    EXPECT_TRUE(q.locateIid(iid));
+    EXPECT_EQ(q.text("zddh"), "CW3");
+    EXPECT_FALSE(q.locateIid(99999));
+    EXPECT_EQ(q.text("zddh"), "CW3");
+    q.close();
+    EXPECT_EQ(q.text("zddh"), "");
+    EXPECT_EQ(q.recNo(), -1);
+}
+
+TEST_F(DatasetTest, UniqueViolationIsReportedAndATransactionRollsBackWhole)
+{
+    insertReceipt("CW240305010001", "a", 1, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    try {
+        insertReceipt("CW240305010001", "b", 2, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        FAIL() << "duplicate number stored";
+    } catch (const plat::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << qPrintable(e.text());
+    }
+    try {
+        plat::Transaction tx(dbhouse->adoacccon);
+        insertReceipt("CW2", "c", 3, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        dbhouse->qup->execSql("update dd_hkb set hkje = hkje + 100");
+        throw plat::UserError("stop");
+    } catch (const plat::UserError&) {
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "1");
+    EXPECT_EQ(sys.scalar("select sum(hkje) from dd_hkb"), "1");
+    {
+        // A retry after a collision inside one transaction.
+        plat::Transaction tx(dbhouse->adoacccon);
+        insertReceipt("CW3", "c", 3, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        bool collided = false;
+        try {
+            plat::Savepoint sp(dbhouse->adoacccon);
+            insertReceipt("CW240305010001", "d", 4, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+            sp.release();
+        } catch (const plat::DbError& e) {
+            collided = e.isUniqueViolation();
+        }
+        EXPECT_TRUE(collided);
+        insertReceipt("CW240305010002", "d", 4, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        tx.commit();
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "3");
+}
+
+TEST_F(DatasetTest, ReconnectUsesTheLoginParametersAndNoticesALostServer)
+{
+    insertReceipt("CW1", "a", 1, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    dbhouse->adoacccon.close();
+    EXPECT_FALSE(dbhouse->serverConnected());
+    EXPECT_THROW(q.open("select * from dd_hkb"), plat::DbError);
+    dbhouse->EnsureServerConnection();
+    EXPECT_TRUE(dbhouse->serverConnected());
+    q.open("select * from dd_hkb");
+    EXPECT_EQ(q.recordCount(), 1);
+
+    if (TestSystem::postgres()) {
+        // The server ends our session behind our back: the connection must say so.
+        q.open("select pg_backend_pid() as pid");
+        const qint64 pid = q.asInteger("pid");
+        const PgTestServer s = PgTestServer::fromEnvironment();
+        plat::Connection other("killer");
+        plat::ConnectionParams p = dbhouse->adoacccon.params();
+        ASSERT_TRUE(other.open(p));
+        other.run(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+        EXPECT_FALSE(dbhouse->serverConnected());
+        dbhouse->EnsureServerConnection();
+        EXPECT_TRUE(dbhouse->serverConnected());
+        q.open("select * from dd_hkb");
+        EXPECT_EQ(q.recordCount(), 1);
+    }
+}
+
+TEST_F(DatasetTest, EnsureServerConnectionWithTheServerGoneReturnsQuietly)
+{
+    if (TestSystem::postgres()) {
+        sys.settings->server_port = "1"; // nothing listens there
+        dbhouse->OpenServerDatabase(sys.settings->server_name);
+    } else {
+        QFile::remove(TGlobal::settingsFilePath()); // harmless; the database file goes below
+        dbhouse->adoacccon.close();
+        QFile::remove(Tdbhouse::embeddedServerDatabasePath());
+    }
+    dbhouse->EnsureServerConnection(); // no message, no throw
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+    EXPECT_FALSE(dbhouse->serverConnected());
+    EXPECT_THROW(q.open("select * from dd_hkb"), plat::DbError);
+}
+
+TEST(LocalDatabase, MissingOrBrokenFileIsNeverCreatedByOpening)
+{
+    TestSystem sys(false, false);
+    const QString path = Tdbhouse::localDatabasePath();
+    QFile::remove(path);
+    QString error;
+    EXPECT_FALSE(dbhouse->OpenLocalDatabase(&error));
+    EXPECT_FALSE(QFile::exists(path));
+    QFile junk(path);
+    junk.open(QIODevice::WriteOnly);
+    junk.write("this is not a database, just some text to fill a page...............");
+    junk.close();
+    EXPECT_FALSE(dbhouse->OpenLocalDatabase(&error));
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// The main window: start-up without the local database, the menu's form state, and the
+// opening pattern of business windows (gate, one window at a time, a fresh instance).
+#include "apppaths.h"
+#include "childwindow.h"
+#include "main.h"
+#include "startup.h"
+#include "testsystem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QTest>
+#include "shell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_closedDatasets = 0;
+
+class ProbeWindow : public plat::ChildWindow {
+public:
+    explicit ProbeWindow(const QString& title) { setWindowTitle(title); }
+    void closeDatasets() override { ++g_closedDatasets; }
+};
+
+void registerProbes()
+{
+    for (const char* name : {"TFormclysgl", "TFormysyskgl", "TFormcwszgl", "TFormcwskgl", "TFormclxxgl", "TFormclmttj",
+                             "TFormwxdjgl"}) {
+        const QString title = QString::fromUtf8(name);
+        plat::WindowRegistry::instance().addWindow(title, [title] { return new ProbeWindow(title); });
+    }
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QPushButton* button(TFormmain& w, const char* name)
+{
+    return w.findChild<QPushButton*>(QString::fromUtf8(name));
+}
+
+QAction* item(TFormmain& w, const char* name)
+{
+    return w.findChild<QAction*>(QString::fromUtf8(name));
+}
+
+TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
+{
+    QTemporaryDir dir;
+    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    plat::ScriptedAnswerer answers;
+    bool loginRan = false;
+    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); }); // a hang fails, never blocks
+    const int rc = runProgram();
+    plat::setProgramFilePath(QString());
+    plat::WindowRegistry::instance().setLogin(nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(answers.texts(), QStringList{"bddata error"});
+    EXPECT_FALSE(loginRan);
+    EXPECT_TRUE(QFile::exists(dir.filePath("qcfleet.ini")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("dat/tqvdemo.db")));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerProbes();
+        g_closedDatasets = 0;
+    }
+    TestSystem sys;
+};
+
+TEST_F(MainWindowTest, FormStateOfMenuAndNavigation)
+{
+    TFormmain w;
+    EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
+    for (const char* name : {"N18", "N30", "N38", "N3", "N43", "s_sjtj", "s_xzczy", "s_csh", "N42", "N2"})
+        EXPECT_FALSE(w.menuRights().isEnabled(name)) << name;
+    for (const char* name : {"N9", "N4", "n22", "N52", "m_jcsjgl", "About"})
+        EXPECT_TRUE(w.menuRights().isEnabled(name)) << name;
+    for (const char* name : {"N31", "N32", "N34", "N35", "N39", "N40", "N41", "N6", "N2", "N5", "N42", "s_xhmxcx", "N50", "N51"})
+        EXPECT_FALSE(item(w, name)->isVisible()) << name;
+    EXPECT_TRUE(item(w, "N18")->isVisible());
+    EXPECT_EQ(item(w, "N9")->shortcut(), QKeySequence(Qt::Key_F1));
+    w.show();
+    for (const char* name : {"spSkinButton13", "spSkinButton15", "spSkinButton6", "spSkinButton2", "spSkinButton3",
+                             "spSkinButton14", "spSkinButton16"})
+        EXPECT_TRUE(button(w, name)->isVisible()) << name;
+    for (const char* name : {"spSkinButton1", "spSkinButton5", "spSkinButton4", "spSkinButton12", "bitxtts"})
+        EXPECT_FALSE(button(w, name)->isVisible()) << name;
+    EXPECT_EQ(w.statusText(0), "当前操作员：");
+    EXPECT_EQ(w.statusText(2), "日期：");
+    EXPECT_TRUE(w.Timer1()->isActive()); // the login follows one second after the first show
+    EXPECT_EQ(w.Timer1()->interval(), 1000);
+}
+
+TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
+{
+    TFormmain w;
+    w.show();
+    w.Timer1()->stop();
+    w.menuRights().setEnabled("N38", true);
+    w.menuRights().setEnabled("N30", true);
+    w.menuRights().setEnabled("N44", true);
+
+    button(w, "spSkinButton13")->click();
+    plat::ChildWindow* first = w.openWindow("TFormclysgl");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->parentWidget()->isMaximized());
+
+    // The same button again: the window is closed and a fresh instance opened.
+    QPointer<plat::ChildWindow> old = first;
+    button(w, "spSkinButton13")->click();
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+    ASSERT_NE(w.openWindow("TFormclysgl"), nullptr);
+    EXPECT_EQ(g_closedDatasets, 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+
+    // No right: a message, and the open window stays.
+    for (const char* gated : {"spSkinButton6", "spSkinButton15", "spSkinButton5"}) {
+        sys.answers.clear();
+        button(w, gated)->click();
+        EXPECT_EQ(sys.answers.texts(), QStringList{"您没有此操作权限"}) << gated;
+        EXPECT_NE(w.openWindow("TFormclysgl"), nullptr) << gated;
+    }
+
+    // No gate: opens for everyone, replacing the open one.
+    button(w, "spSkinButton16")->click();
+    flushDeletes();
+    EXPECT_EQ(w.openWindow("TFormclysgl"), nullptr);
+    EXPECT_NE(w.openWindow("TFormclmttj"), nullptr);
+
+    button(w, "spSkinButton2")->click();
+    button(w, "spSkinButton3")->click();
+    flushDeletes();
+    EXPECT_EQ(w.openWindow("TFormcwskgl"), nullptr);
+    EXPECT_NE(w.openWindow("TFormclxxgl"), nullptr);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+
+    // A hidden button gated by a hidden item follows the granted state, not Qt's.
+    w.menuRights().setEnabled("N42", true);
+    sys.answers.clear();
+    button(w, "spSkinButton5")->click();
+    flushDeletes();
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+    EXPECT_NE(w.openWindow("TFormwxdjgl"), nullptr);
+
+    // Menu items open without a gate of their own.
+    item(w, "N38")->trigger();
+    flushDeletes();
+    EXPECT_NE(w.openWindow("TFormclysgl"), nullptr);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainWindowTest, LoginOutcomeDecidesWhetherTheMainWindowStays)
+{
+    for (const bool success : {true, false}) {
+        TFormmain w;
+        int runs = 0;
+        plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame& frame) {
+            ++runs;
+            frame.setStatusText(1, "admin");
+            LoginSucceeded = success;
+        });
+        w.show();
+        ASSERT_TRUE(w.Timer1()->isActive());
+        QTest::qWait(1300);
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(w.Timer1()->isActive());
+        EXPECT_EQ(w.isVisible(), success);
+        EXPECT_EQ(w.statusText(1), "admin");
+        plat::WindowRegistry::instance().setLogin(nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheProgramOrNothing)
+{
+    QList<QUrl> opened;
+    plat::setDesktopOpener([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    TFormmain w;
+    item(w, "N9")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    QFile f(TFormmain::helpDocumentPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 help}");
+    f.close();
+    item(w, "N9")->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toLocalFile(), TFormmain::helpDocumentPath());
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+    plat::setDesktopOpener(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The settings file: defaults on first start, letter case of the section, unknown keys kept,
+// the file name following the program's, GBK text.
+#include "apppaths.h"
+#include "gbk.h"
+#include "global.h"
+#include "inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readGbk(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return plat::fromGbk(f.readAll());
+}
+
+void writeGbk(const QString& path, const QString& text)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(plat::toGbk(text));
+}
+
+struct ProgramFolder {
+    QTemporaryDir dir;
+    explicit ProgramFolder(const QString& programName = QStringLiteral("qcfleet"))
+    {
+        plat::setProgramFilePath(dir.filePath(programName));
+    }
+    ~ProgramFolder() { plat::setProgramFilePath(QString()); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST(Settings, FirstStartUsesDefaultsAndWritesAllSixKeys)
+{
+    ProgramFolder folder;
+    {
+        TGlobal settings;
+        EXPECT_EQ(settings.server_name, "127.0.0.1");
+        EXPECT_EQ(settings.ss_czy, "admin");
+        EXPECT_EQ(settings.strall, "0");
+        EXPECT_EQ(settings.s_gsmc, "");
+        EXPECT_EQ(settings.server_type, "sqlite");
+    }
+    const QString text = readGbk(folder.file("qcfleet.ini"));
+    EXPECT_EQ(text,
+              "[Judge]\r\nserver_name=127.0.0.1\r\nss_czy=admin\r\nstrall=0\r\ns_gsmc=\r\ns_gsdh=\r\ns_gsdz=\r\n");
+}
+
+TEST(Settings, SectionInAnyCaseUnknownKeysKeptAndChineseInGbk)
+{
+    ProgramFolder folder;
+    const QString path = folder.file("qcfleet.ini");
+    writeGbk(path, "; workstation 3\r\n[JUDGE]\r\nSERVER_NAME=db-host\r\nmy_key=keep me\r\ns_gsmc=旧公司\r\n\r\n[other]\r\nx=1\r\n");
+    {
+        TGlobal settings;
+        EXPECT_EQ(settings.server_name, "db-host");
+        EXPECT_EQ(settings.s_gsmc, "旧公司");
+        settings.s_gsmc = QStringLiteral("晴川货运");
+        settings.ss_czy = QStringLiteral("0007");
+    }
+    const QString text = readGbk(path);
+    EXPECT_TRUE(text.startsWith("; workstation 3\r\n[JUDGE]\r\n")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("my_key=keep me\r\n"));
+    EXPECT_TRUE(text.contains("s_gsmc=晴川货运\r\n"));
+    EXPECT_TRUE(text.contains("ss_czy=0007\r\n"));
+    EXPECT_TRUE(text.contains("[other]\r\nx=1\r\n"));
+    EXPECT_EQ(text.count("[JUDGE]"), 1);
+    EXPECT_FALSE(text.contains("[Judge]"));
+    // The server keys are not written unless the file had them.
+    EXPECT_FALSE(text.contains("server_type"));
+    EXPECT_FALSE(text.contains("server_password"));
+    // GBK on disk: 晴 is 0xC7 0xE7.
+    QFile raw(path);
+    raw.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(raw.readAll().contains(QByteArray("\xC7\xE7", 2)));
+}
+
+TEST(Settings, FileNameFollowsTheProgramName)
+{
+    const struct {
+        const char* program;
+        const char* ini;
+    } cases[] = {{"qcfleet", "qcfleet.ini"}, {"fleet2", "fleet2.ini"}, {"OLD.EXE", "OLD.ini"}, {"a.b", "a.b.ini"}};
+    for (const auto& c : cases) {
+        ProgramFolder folder(QString::fromUtf8(c.program));
+        EXPECT_EQ(TGlobal::settingsFilePath(), folder.file(QString::fromUtf8(c.ini))) << c.program;
+        { TGlobal settings; }
+        EXPECT_TRUE(QFile::exists(folder.file(QString::fromUtf8(c.ini)))) << c.program;
+    }
+}
+
+TEST(Settings, ServerKeysAreReadAndWrittenBackOnlyWhenPresent)
+{
+    ProgramFolder folder;
+    const QString path = folder.file("qcfleet.ini");
+    writeGbk(path, "[judge]\r\nserver_type=postgres\r\nserver_port=5433\r\n");
+    {
+        TGlobal settings;
+        EXPECT_EQ(settings.server_type, "postgres");
+        EXPECT_EQ(settings.server_port, "5433");
+        EXPECT_EQ(settings.server_db, "mbtqdb");
+        EXPECT_EQ(settings.server_user, "sa");
+    }
+    const QString text = readGbk(path);
+    EXPECT_TRUE(text.contains("server_type=postgres"));
+    EXPECT_TRUE(text.contains("server_port=5433"));
+    EXPECT_FALSE(text.contains("server_db"));
+}
+
+TEST(Settings, UnwritableFileDoesNotStopTheProgram)
+{
+    ProgramFolder folder;
+    QDir(folder.dir.path()).mkdir("qcfleet.ini"); // a folder where the file should be
+    TGlobal* settings = new TGlobal;
+    EXPECT_FALSE(settings->SaveSettings());
+    delete settings; // must not throw or hang
+}
+
+} // namespace
