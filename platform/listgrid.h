@@ -1,0 +1,94 @@
+#pragma once
+#include "dataset.h"
+
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+class QLabel;
+class QSortFilterProxyModel;
+
+namespace plat {
+
+class DatasetModel;
+
+// One column of a list grid: which field, under which title, how wide, whether shown, and what
+// its footer cell says.
+struct GridColumn {
+    QString field;
+    QString caption;
+    int width = 90;
+    bool visible = true;
+    enum class Footer { None, Sum, Count, Text } footer = Footer::None;
+    QString footerText;    // Footer::Text, or a caption put before a sum ("合计：")
+    QString displayFormat; // "" = the field-text rules; "0.00" = two decimals
+};
+
+// The list grid of every list and query window: shows a dataset with captions and widths,
+// hidden columns, row numbers, sorting by a click on a title, a footer row with texts and
+// sums, find, and locating a row by iid. The dataset's current row follows the grid's, also
+// after sorting.
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget* parent = nullptr);
+    ~ListGrid() override;
+
+    void setDataset(Dataset* dataset); // follows the dataset's opening and closing
+    Dataset* dataset() const { return m_dataset; }
+    // An empty list shows every field of the dataset under its own name.
+    void setColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> columns() const { return m_columns; }
+    // The columns as they stand on screen (hidden ones left out), in order.
+    QList<GridColumn> visibleColumns() const;
+
+    void setRowNumbersVisible(bool visible);
+    void setFooterVisible(bool visible);
+    bool footerVisible() const;
+    // Sets the footer text of a column (windows that compute their totals themselves).
+    void setFooterText(const QString& field, const QString& text);
+    QString footerText(const QString& field) const;
+    void setSortingAllowed(bool allowed);
+    void sortByField(const QString& field, Qt::SortOrder order);
+
+    // Rows in the order shown (after sorting): exports and prints walk these.
+    int rowCountShown() const;
+    int datasetRow(int shownRow) const;
+    int shownRow(int datasetRow) const;
+    // The text of a cell as the grid shows it.
+    QString cellText(int datasetRow, const GridColumn& column) const;
+
+    // The dataset row of the grid's current row; -1 when there is none.
+    int currentDatasetRow() const;
+    // Makes the row with this iid current (grid and dataset); false when there is none.
+    bool locateIid(qint64 iid);
+    // Finds text (part of a cell, letter case ignored) in the visible columns after the current
+    // row, wrapping round; false when no cell holds it.
+    bool find(const QString& text);
+
+signals:
+    void rowClicked(int datasetRow);
+    void rowDoubleClicked(int datasetRow);
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    void reload();
+    void refreshFooter();
+    void followDatasetRow(int row);
+
+    Dataset* m_dataset = nullptr;
+    QList<GridColumn> m_columns;
+    DatasetModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QWidget* m_footer = nullptr;
+    QList<QLabel*> m_footerCells;
+    bool m_footerVisible = false;
+    bool m_syncing = false;
+};
+
+} // namespace plat
