@@ -1,0 +1,113 @@
+#include "cardbalance.h"
+
+#include "dbware.h"
+
+namespace md {
+
+namespace {
+
+void moveBalance(const QString& kh, double amount)
+{
+    plat::Dataset& qup = *dbhouse->qup;
+    qup.close();
+    qup.setSql(QStringLiteral("update w_kxxb set ye=ye+ :t0 where kh= :kh "));
+    qup.setNumber(QStringLiteral("t0"), amount);
+    qup.setText(QStringLiteral("kh"), kh);
+    qup.execSql();
+}
+
+// Deletes the record and, only when it was still stored, moves the balance by its amount: a
+// record removed twice (two workstations, one list each) must not move the balance twice.
+void deleteWithBalance(const QString& table, qint64 iid, const QString& kh, double amount)
+{
+    plat::Transaction transaction(dbhouse->adoacccon);
+    plat::Dataset& qup = *dbhouse->qup;
+    qup.close();
+    qup.setSql(QStringLiteral("delete from %1 where iid= :iid ").arg(table));
+    qup.setInteger(QStringLiteral("iid"), iid);
+    if (qup.execSql() > 0)
+        moveBalance(kh, amount);
+    transaction.commit();
+}
+
+} // namespace
+
+bool SaveFuelCard(const FuelCard& card)
+{
+    plat::Transaction transaction(dbhouse->adoacccon);
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(QStringLiteral("select count(*) as expr1001 from w_kxxb where kh= :kh "));
+    qcx.setText(QStringLiteral("kh"), card.kh);
+    qcx.open();
+    const bool replaced = qcx.asInteger(QStringLiteral("expr1001")) != 0;
+    qcx.close();
+    if (replaced) {
+        plat::Dataset& qup = *dbhouse->qup;
+        qup.close();
+        qup.setSql(QStringLiteral("delete from w_kxxb where kh= :kh "));
+        qup.setText(QStringLiteral("kh"), card.kh);
+        qup.execSql();
+    }
+    plat::Dataset& qins = *dbhouse->qins;
+    qins.close();
+    qins.setSql(QStringLiteral("insert into w_kxxb(kh,klb,ye,bzsm)") + QStringLiteral(" values(:kh,:klb,:ye,:bzsm) "));
+    qins.setText(QStringLiteral("kh"), card.kh);
+    qins.setText(QStringLiteral("klb"), card.klb);
+    qins.setNumber(QStringLiteral("ye"), card.ye);
+    qins.setText(QStringLiteral("bzsm"), card.bzsm);
+    qins.execSql();
+    transaction.commit();
+    return replaced;
+}
+
+void SaveTopUp(const TopUp& t)
+{
+    plat::Transaction transaction(dbhouse->adoacccon);
+    plat::Dataset& qins = *dbhouse->qins;
+    qins.close();
+    qins.setSql(QStringLiteral("insert into w_kczb(drq,kh,klb,czje,jyzmc,bzsm)")
+                + QStringLiteral(" values(:drq,:kh,:klb,:czje,:jyzmc,:bzsm) "));
+    qins.setDate(QStringLiteral("drq"), t.drq);
+    qins.setText(QStringLiteral("kh"), t.kh);
+    qins.setText(QStringLiteral("klb"), t.klb);
+    qins.setNumber(QStringLiteral("czje"), t.czje);
+    qins.setText(QStringLiteral("jyzmc"), t.jyzmc);
+    qins.setText(QStringLiteral("bzsm"), t.bzsm);
+    qins.execSql();
+    moveBalance(t.kh, t.czje);
+    transaction.commit();
+}
+
+void DeleteTopUp(qint64 iid, const QString& kh, double czje)
+{
+    deleteWithBalance(QStringLiteral("w_kczb"), iid, kh, -czje);
+}
+
+void SaveRefuelling(const Refuelling& r)
+{
+    plat::Transaction transaction(dbhouse->adoacccon);
+    plat::Dataset& qins = *dbhouse->qins;
+    qins.close();
+    qins.setSql(QStringLiteral("insert into w_cljyxxb(drq,cphm,sjxm,kh,klb,jygg,jyje,jysl,bzsm)")
+                + QStringLiteral(" values(:drq,:cphm,:sjxm,:kh,:klb,:jygg,:jyje,:jysl,:bzsm) "));
+    qins.setDate(QStringLiteral("drq"), r.drq);
+    qins.setText(QStringLiteral("cphm"), r.cphm);
+    qins.setText(QStringLiteral("sjxm"), r.sjxm);
+    qins.setText(QStringLiteral("kh"), r.kh);
+    qins.setText(QStringLiteral("klb"), r.klb);
+    qins.setText(QStringLiteral("jygg"), r.jygg);
+    qins.setNumber(QStringLiteral("jyje"), r.jyje);
+    qins.setNumber(QStringLiteral("jysl"), r.jysl);
+    qins.setText(QStringLiteral("bzsm"), r.bzsm);
+    qins.execSql();
+    moveBalance(r.kh, -r.jyje);
+    transaction.commit();
+}
+
+void DeleteRefuelling(qint64 iid, const QString& kh, double jyje)
+{
+    deleteWithBalance(QStringLiteral("w_cljyxxb"), iid, kh, jyje);
+}
+
+} // namespace md

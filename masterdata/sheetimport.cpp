@@ -1,0 +1,50 @@
+#include "sheetimport.h"
+
+#include "connection.h"
+#include "dberror.h"
+
+namespace md {
+
+int SheetImport::run(const QString& path, plat::Connection& connection) const
+{
+    plat::XlsReader sheet;
+    QString error;
+    if (!sheet.open(path, &error))
+        throw plat::UserError(error);
+    return run(sheet, connection);
+}
+
+int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection) const
+{
+    const int rows = sheet.rowCount();
+    if (started)
+        started(rows);
+    plat::Transaction transaction(connection);
+    int stored = 0;
+    for (int r = firstRow; r < rows; ++r) {
+        // An empty row between the clerk's rows is a gap, not the end of the data.
+        if (sheet.rowIsEmpty(r))
+            continue;
+        const SheetRow row(sheet, r);
+        if (skip && skip(row))
+            continue;
+        if (progress)
+            progress(r);
+        try {
+            store(row);
+        } catch (const plat::DbError& e) {
+            throw plat::UserError(QStringLiteral("第%1行数据导入失败：%2\n本次导入的数据已全部撤销，请改正后重新导入！")
+                                      .arg(r + 1)
+                                      .arg(e.text()));
+        } catch (const plat::UserError& e) {
+            throw plat::UserError(QStringLiteral("第%1行数据导入失败：%2\n本次导入的数据已全部撤销，请改正后重新导入！")
+                                      .arg(r + 1)
+                                      .arg(e.text()));
+        }
+        ++stored;
+    }
+    transaction.commit();
+    return stored;
+}
+
+} // namespace md
