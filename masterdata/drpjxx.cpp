@@ -1,0 +1,11 @@
+#include "drpjxx.h"
+
+#include "referenceimports.h"
+
+TFormdrpjxx::TFormdrpjxx(QWidget* owner)
+    : md::ReferenceImportDialog({QStringLiteral("导入配件记录"), QStringLiteral("配件记录导入格式"),
+                                 QStringLiteral("导入配件记录"), QStringLiteral("qspcx"), md::partImport()},
+                                owner)
+{
+    setObjectName(QStringLiteral("Formdrpjxx"));
+}

@@ -1,0 +1,142 @@
+#include "dyzl.h"
+
+#include "apppaths.h"
+#include "clicklabel.h"
+#include "dbware.h"
+#include "dberror.h"
+#include "messages.h"
+#include "profileimports.h"
+#include "shell.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Formdyzl"));
+    setWindowTitle(QStringLiteral("导入资料信息"));
+    setFixedSize(670, 290);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    auto addButton = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        if (handler)
+            connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        grid->addWidget(b, 0, column);
+        return b;
+    };
+    auto addLabel = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
+        auto* l = new md::ClickLabel(caption, this);
+        l->setObjectName(name);
+        connect(l, &md::ClickLabel::clicked, this, [this, handler] { (this->*handler)(); });
+        grid->addWidget(l, 1, column);
+        return l;
+    };
+    addButton(QStringLiteral("spSkinButton1"), QStringLiteral("导入商品信息"), 0, &TFormdyzl::spSkinButton1Click);
+    addButton(QStringLiteral("spSkinButton2"), QStringLiteral("导入客户信息"), 1, &TFormdyzl::spSkinButton2Click);
+    addButton(QStringLiteral("spSkinButton3"), QStringLiteral("导入学习车型信息"), 2, nullptr)->hide();
+    addButton(QStringLiteral("spSkinButton4"), QStringLiteral("导入车辆信息"), 3, nullptr)->hide();
+    addButton(QStringLiteral("spSkinButton5"), QStringLiteral("返回"), 4, &TFormdyzl::spSkinButton5Click);
+    addLabel(QStringLiteral("Label1"), QStringLiteral("导入商品信息格式"), 0, &TFormdyzl::Label1Click);
+    addLabel(QStringLiteral("Label2"), QStringLiteral("客户信息导入格式"), 1, &TFormdyzl::Label2Click);
+    addLabel(QStringLiteral("Label3"), QStringLiteral("学习车型导入格式"), 2, &TFormdyzl::Label3Click)->hide();
+    addLabel(QStringLiteral("Label4"), QStringLiteral("学习车型导入格式"), 3, &TFormdyzl::Label4Click)->hide();
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addWidget(new QLabel(QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，请严格参照"), this));
+    layout->addWidget(new QLabel(QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入借误！"), this));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("pg1"));
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+}
+
+void TFormdyzl::keyPressEvent(QKeyEvent* event)
+{
+    // Only 返回 closes the window.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFormdyzl::runImport(const QString& question, md::SheetImport import)
+{
+    if (!plat::askYesNo(this, question))
+        return;
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Open;
+    request.directory = plat::programDir();
+    request.filters = {QStringLiteral("excel (*.xls)")};
+    request.defaultSuffix = QStringLiteral("xls");
+    const QString path = plat::chooseFile(this, request).path;
+    if (path.isEmpty())
+        return;
+
+    // The workbook's headings stand in its first row; the bar counts rows as the spreadsheet
+    // numbers them.
+    import.firstRow = 1;
+    import.started = [this](int rows) {
+        m_progress->setRange(0, std::max(rows, 1));
+        m_progress->setValue(0);
+    };
+    import.progress = [this](int row) {
+        m_progress->setValue(std::min(row + 1, m_progress->maximum()));
+        m_progress->repaint();
+    };
+    try {
+        import.run(path, dbhouse->adoacccon);
+    } catch (const plat::UserError& e) {
+        m_progress->setValue(0);
+        plat::showError(this, e.text());
+        return;
+    } catch (const plat::DbError& e) {
+        m_progress->setValue(0);
+        plat::showError(this, e.text());
+        return;
+    }
+    plat::showInfo(this, QStringLiteral("导入成功！"));
+    m_progress->setValue(0);
+}
+
+void TFormdyzl::spSkinButton1Click()
+{
+    runImport(QStringLiteral("您确定要重新导入配件信息吗，如果是，则原有的配件信息数据会被清除"), md::goodsImport());
+}
+
+void TFormdyzl::spSkinButton2Click()
+{
+    runImport(QStringLiteral("您确定要重新导入客户信息吗，如果是，则原有的客户信息数据会被清除"), md::customerImport());
+}
+
+void TFormdyzl::spSkinButton5Click()
+{
+    close();
+}
+
+void TFormdyzl::Label1Click()
+{
+    plat::openLocalPath(QDir(plat::programDir()).filePath(QStringLiteral("配件信息.xls")));
+}
+
+void TFormdyzl::Label2Click()
+{
+    plat::openLocalPath(QDir(plat::programDir()).filePath(QStringLiteral("客户信息表.xls")));
+}
+
+void TFormdyzl::Label3Click()
+{
+    plat::openLocalPath(QDir(plat::programDir()).filePath(QStringLiteral("excel/dygs/学习车型.xls")));
+}
+
+void TFormdyzl::Label4Click()
+{
+    plat::openLocalPath(QDir(plat::programDir()).filePath(QStringLiteral("excel/dygs/车辆信息.xls")));
+}

@@ -1,0 +1,122 @@
+#include "importdialog.h"
+
+#include "apppaths.h"
+#include "clicklabel.h"
+#include "dbware.h"
+#include "dberror.h"
+#include "messages.h"
+#include "shell.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace md {
+
+QString ReferenceImportDialog::templateFolder()
+{
+    return QDir(plat::programDir()).filePath(QStringLiteral("导入模板"));
+}
+
+ReferenceImportDialog::ReferenceImportDialog(ImportDialogSpec spec, QWidget* owner)
+    : QDialog(owner), m_spec(std::move(spec))
+{
+    setWindowTitle(m_spec.caption);
+    setFixedSize(670, 290);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* format = new ClickLabel(m_spec.formatLabel, this);
+    format->setObjectName(QStringLiteral("Label2"));
+    connect(format, &ClickLabel::clicked, this, [this] { Label2Click(); });
+    auto* run = new QPushButton(m_spec.importButton, this);
+    run->setObjectName(QStringLiteral("BitBtn1"));
+    run->setAutoDefault(false);
+    connect(run, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    top->addWidget(format);
+    top->addStretch();
+    top->addWidget(run);
+    layout->addLayout(top);
+
+    // Labels of the form that play no part; kept hidden.
+    for (const QString& text : {QStringLiteral("节点编号："), QStringLiteral("父节点编号："), QStringLiteral("类别名称："),
+                                QStringLiteral("父节点名称："), QStringLiteral("请选择"), QStringLiteral("请选择"),
+                                QStringLiteral("请选择"), QStringLiteral("请选择")}) {
+        auto* unused = new QLabel(text, this);
+        unused->hide();
+    }
+
+    layout->addStretch();
+    layout->addWidget(new QLabel(QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，请严格参照"), this));
+    layout->addWidget(new QLabel(QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"), this));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("pg1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+}
+
+void ReferenceImportDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not close the dialog: only its own buttons and the title bar do.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void ReferenceImportDialog::Label2Click()
+{
+    plat::openLocalPath(templateFolder());
+}
+
+void ReferenceImportDialog::BitBtn1Click()
+{
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Open;
+    request.directory = plat::programDir();
+    request.filters = {QStringLiteral("Excel files (*.xls)"), QStringLiteral("All files (*.*)")};
+    request.defaultSuffix = QStringLiteral("xls");
+    const QString path = plat::chooseFile(this, request).path;
+    if (path.isEmpty())
+        return;
+
+    SheetImport import = m_spec.import;
+    import.started = [this](int rows) {
+        m_progress->setRange(0, std::max(rows, 1));
+        m_progress->setValue(0);
+    };
+    import.progress = [this](int) {
+        m_progress->setValue(std::min(m_progress->value() + 1, m_progress->maximum()));
+        m_progress->repaint();
+    };
+    try {
+        import.run(path, dbhouse->adoacccon);
+    } catch (const plat::UserError& e) {
+        m_progress->setValue(0);
+        plat::showError(this, e.text());
+        return;
+    } catch (const plat::DbError& e) {
+        m_progress->setValue(0);
+        plat::showError(this, e.text());
+        return;
+    }
+
+    // The list behind the dialog shows the imported rows; a refresh that fails is not the
+    // import's failure.
+    if (plat::Dataset* list = dbhouse->dataset(m_spec.listDataset); list && !list->sql().isEmpty()) {
+        try {
+            list->close();
+            list->open();
+        } catch (const plat::DbError&) {
+        }
+    }
+    plat::showInfo(this, QStringLiteral("导入成功"));
+    m_progress->setValue(0);
+    accept();
+}
+
+} // namespace md

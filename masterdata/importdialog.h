@@ -1,0 +1,47 @@
+#pragma once
+#include "sheetimport.h"
+
+#include <QDialog>
+#include <QString>
+
+class QProgressBar;
+class QPushButton;
+
+namespace md {
+
+class ClickLabel;
+
+// Everything that tells one reference import dialog from another.
+struct ImportDialogSpec {
+    QString caption;
+    QString formatLabel;  // Label2: opens the template folder
+    QString importButton; // BitBtn1
+    QString listDataset;  // the list refreshed after an import
+    SheetImport import;
+};
+
+// Lets the clerk load a prepared workbook of reference records (external fleet vehicles,
+// drivers, parts) into the stored records, each row replacing the record with its key.
+class ReferenceImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReferenceImportDialog(ImportDialogSpec spec, QWidget* owner);
+
+    // BitBtn1: choose the workbook and import it.
+    void BitBtn1Click();
+    // Label2: the folder of template workbooks.
+    void Label2Click();
+    QProgressBar* progress() const { return m_progress; }
+
+    // The folder of template workbooks beside the program.
+    static QString templateFolder();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ImportDialogSpec m_spec;
+    QProgressBar* m_progress = nullptr;
+};
+
+} // namespace md

@@ -1,0 +1,358 @@
+// Workbook imports: workbooks written by our own writer are read back and stored row by row in
+// one transaction, through the real dialogs, on SQLite and on PostgreSQL alike.
+#include "clock.h"
+#include "dbware.h"
+#include "drjsy.h"
+#include "drpjxx.h"
+#include "drwdcl.h"
+#include "dyzl.h"
+#include "importsamples.h"
+#include "shell.h"
+#include "testsystem.h"
+#include "xlsbook.h"
+#include "xlsreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cells = QList<QVariant>; // QString: a text cell, double: a number cell, invalid: empty
+
+class ImportTest : public ::testing::Test {
+protected:
+    TestSystem sys;
+
+    // Writes the rows (row 0 first) into a workbook in the program folder.
+    QString workbook(const QString& name, const QList<Cells>& rows)
+    {
+        plat::XlsBook book;
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) {
+                const QVariant& v = rows[r][c];
+                if (v.metaType().id() == QMetaType::Double)
+                    book.setNumber(r, c, v.toDouble());
+                else if (v.isValid())
+                    book.setText(r, c, v.toString());
+            }
+        const QString path = QDir(sys.programDir()).filePath(name);
+        book.save(path);
+        return path;
+    }
+
+    template <class Dialog>
+    int runReferenceImport(const QString& path, Dialog& dialog)
+    {
+        sys.answers.files.append({path, 0});
+        dialog.BitBtn1Click();
+        return dialog.result();
+    }
+
+    QString driverRows() { return sys.scalar("select count(*) from w_jsyb"); }
+    QString driverPhone(const QString& name) { return sys.scalar(QStringLiteral("select lxdh from w_jsyb where sjxm='%1'").arg(name)); }
+};
+
+TEST(XlsReaderTest, ReadsTextNumbersAndGapsOfTheFirstSheet)
+{
+    QTemporaryDir dir;
+    plat::XlsBook book;
+    book.setText(0, 0, "司机姓名");
+    book.setText(1, 0, "  王建国\t");
+    book.setNumber(1, 1, 13900000001.0);
+    book.setNumber(1, 2, 280.5);
+    book.setNumber(1, 3, -3);
+    book.setText(4, 1, "鄂A·1"); // rows 2 and 3 are empty
+    const QString path = dir.filePath("a.xls");
+    book.save(path);
+
+    plat::XlsReader sheet;
+    QString error;
+    ASSERT_TRUE(sheet.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.rowCount(), 5);
+    const struct {
+        int row, column;
+        QString text;
+        plat::XlsReader::CellKind kind;
+    } cases[] = {
+        {0, 0, "司机姓名", plat::XlsReader::CellKind::Text},
+        {1, 0, "  王建国\t", plat::XlsReader::CellKind::Text},
+        {1, 1, "13900000001", plat::XlsReader::CellKind::Number},
+        {1, 2, "280.5", plat::XlsReader::CellKind::Number},
+        {1, 3, "-3", plat::XlsReader::CellKind::Number},
+        {2, 0, "", plat::XlsReader::CellKind::Empty},
+        {4, 1, "鄂A·1", plat::XlsReader::CellKind::Text},
+        {4, 7, "", plat::XlsReader::CellKind::Empty},
+        {9, 0, "", plat::XlsReader::CellKind::Empty},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sheet.text(c.row, c.column), c.text) << c.row << "," << c.column;
+        EXPECT_EQ(sheet.cell(c.row, c.column).kind, c.kind) << c.row << "," << c.column;
+    }
+    EXPECT_TRUE(sheet.rowIsEmpty(3));
+    EXPECT_FALSE(sheet.rowIsEmpty(4));
+    EXPECT_EQ(plat::trimBlanks(QStringLiteral(" \t\r\n王 建国\x01 ")), QStringLiteral("王 建国"));
+    EXPECT_EQ(plat::trimBlanks(QStringLiteral("\u3000王\u3000")), QStringLiteral("\u3000王\u3000"));
+}
+
+TEST(XlsReaderTest, RefusesWhatIsNoWorkbook)
+{
+    QTemporaryDir dir;
+    plat::XlsBook book;
+    book.setText(0, 0, "x");
+    const QByteArray good = book.fileBytes();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text.xls", "车牌号,所属车队\n鄂A1,顺达\n"},
+        {"empty.xls", ""},
+        {"cut.xls", good.left(good.size() / 2)},
+        {"header-only.xls", good.left(512)},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        plat::XlsReader sheet;
+        QString error;
+        EXPECT_FALSE(sheet.open(path, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.name))) << error.toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0);
+    }
+    plat::XlsReader sheet;
+    QString error;
+    EXPECT_FALSE(sheet.open(dir.filePath("missing.xls"), &error));
+    EXPECT_TRUE(error.contains("不存在")) << error.toStdString();
+}
+
+TEST_F(ImportTest, DriversReplaceStoredOnesSkipBlankKeysAndGaps)
+{
+    sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('王建国','男','111','','','旧')");
+    sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('赵六','男','222','','','')");
+    dbhouse->qjsycx->open("select * from w_jsyb order by sjxm");
+    const QString path = workbook("drivers.xls", {
+        {"司机姓名", "性别", "联系电话", "身份证号", "家庭住址", "备注说明"},
+        {" 王建国 ", "男", 13907150001.0, "420106197805121234", "武汉市武昌区", {}},
+        {"   ", "女", "13800000000"},              // blank key: passed over
+        {},                                         // two empty rows between the data rows
+        {},
+        {"李红", "女", "13807160002", {}, {}, "夜班"},
+        {"孙七\t", {}, {}, {}, {}, {}},
+    });
+
+    TFormdrjsy dialog;
+    EXPECT_EQ(runReferenceImport(path, dialog), QDialog::Accepted);
+    EXPECT_EQ(sys.answers.lastText(), "导入成功");
+    EXPECT_EQ(driverRows(), "4");
+    EXPECT_EQ(driverPhone("王建国"), "13907150001");
+    EXPECT_EQ(sys.scalar("select bzsm from w_jsyb where sjxm='王建国'"), "");
+    EXPECT_EQ(sys.scalar("select sfzh from w_jsyb where sjxm='王建国'"), "420106197805121234");
+    EXPECT_EQ(sys.scalar("select bzsm from w_jsyb where sjxm='李红'"), "夜班");
+    EXPECT_EQ(sys.scalar("select count(*) from w_jsyb where sjxm='孙七' and xb=''"), "1");
+    EXPECT_EQ(driverPhone("赵六"), "222");
+    EXPECT_EQ(dbhouse->qjsycx->recordCount(), 4); // the list shows the import
+    EXPECT_EQ(dialog.progress()->value(), 0);
+}
+
+TEST_F(ImportTest, TheLastRowOfAKeyWinsAndAnImportRunTwiceKeepsOneRowPerKey)
+{
+    const QString path = workbook("fleet.xls", {
+        {"车牌号", "所属车队", "备注说明"},
+        {"鄂A1", "顺达车队", "第一行"},
+        {"鄂A2", "汉江车队"},
+        {"鄂A1", "长江车队", "第二行"},
+    });
+    for (int run = 0; run < 2; ++run) {
+        TFormdrwdcl dialog;
+        EXPECT_EQ(runReferenceImport(path, dialog), QDialog::Accepted);
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from w_wdclxxb"), "2");
+    EXPECT_EQ(sys.scalar("select sscd || bzsm from w_wdclxxb where cphm='鄂A1'"), "长江车队第二行");
+    EXPECT_EQ(sys.scalar("select count(*) from w_wdclxxb where pclb is null"), "2");
+}
+
+TEST_F(ImportTest, PartPricesThatAreNoNumberBecomeZero)
+{
+    const QString path = workbook("parts.xls", {
+        {"配件名称", "型号规格", "单位", "单价"},
+        {"机油滤清器", "JX0810", "个", 45.0},
+        {"刹车片", "前轮", "副", "abc"},
+        {"雨刮", {}, "根", {}},
+        {"灯泡", "H4", "只", " 12.5 "},
+    });
+    TFormdrpjxx dialog;
+    EXPECT_EQ(runReferenceImport(path, dialog), QDialog::Accepted);
+    const struct {
+        const char *spmc, *xhgg;
+        double dj;
+    } cases[] = {{"机油滤清器", "JX0810", 45}, {"刹车片", "前轮", 0}, {"雨刮", "", 0}, {"灯泡", "H4", 12.5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sys.scalar(QStringLiteral("select dj from jf_spmcbd where spmc='%1' and xhgg='%2'").arg(c.spmc, c.xhgg)).toDouble(), c.dj) << c.spmc;
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd where jf=0"), "4");
+}
+
+TEST_F(ImportTest, AFailingRowChangesNothingAndNamesTheRow)
+{
+    sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('王建国','男','111','','','旧')");
+    // Two drivers with one phone number cannot both be stored under this index.
+    dbhouse->adoacccon.run("create unique index ux_test_phone on w_jsyb (lxdh)");
+    const QString path = workbook("drivers.xls", {
+        {"司机姓名", "性别", "联系电话"},
+        {"王建国", "男", "13900000001"},
+        {"李红", "女", "13900000002"},
+        {},
+        {"张三", "男", "13900000002"},
+        {"孙七", "男", "13900000003"},
+    });
+    TFormdrjsy dialog;
+    EXPECT_NE(runReferenceImport(path, dialog), QDialog::Accepted);
+    ASSERT_FALSE(sys.answers.messages.isEmpty());
+    EXPECT_EQ(sys.answers.messages.last().kind, plat::Message::Error);
+    EXPECT_TRUE(sys.answers.lastText().contains("第5行")) << sys.answers.lastText().toStdString();
+    EXPECT_FALSE(sys.answers.texts().contains("导入成功"));
+    EXPECT_EQ(driverRows(), "1");
+    EXPECT_EQ(driverPhone("王建国"), "111");
+}
+
+TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)
+{
+    sys.exec("insert into w_wdclxxb(cphm,sscd,bzsm) values('鄂A1','顺达','')");
+    const QString path = QDir(sys.programDir()).filePath("fleet.xls");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("鄂A1,新车队\n");
+    f.close();
+    TFormdrwdcl dialog;
+    EXPECT_NE(runReferenceImport(path, dialog), QDialog::Accepted);
+    EXPECT_TRUE(sys.answers.lastText().contains("fleet.xls")) << sys.answers.lastText().toStdString();
+    EXPECT_EQ(sys.scalar("select sscd from w_wdclxxb"), "顺达");
+
+    // Cancelling the file choice does nothing and leaves the dialog open.
+    sys.answers.clear();
+    dialog.BitBtn1Click();
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+    EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
+}
+
+TEST_F(ImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
+{
+    plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    sys.exec("insert into jf_khzlb(khxm,djh) values('老客户','20240000007')");
+    sys.exec("insert into jf_khzlb(khxm,djh) values('张伟','20230000099')");
+    const QString path = workbook("customers.xls", {
+        {"客户姓名", "性别", "出生日期", "手机号码", "地址", "负责员工"},
+        {"张伟", "男", "19800315", "13907150011", "汉阳区", "刘芳"},
+        {"陈静", "女", 19921108.0, "13807160012", {}, "刘芳"},
+        {},
+        {"李四", "男", "1990-5-12"},
+        {"王五", {}, "1990"},
+        {"赵六"},
+    });
+    TFormdyzl window;
+    sys.answers.answers.append(true);
+    sys.answers.files.append({path, 0});
+    window.spSkinButton2Click();
+    EXPECT_EQ(sys.answers.lastText(), "导入成功！");
+    EXPECT_EQ(sys.answers.messages.first().kind, plat::Message::Question);
+    EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb"), "6");
+    const struct {
+        const char *name, *number, *pinyin, *birthday;
+    } cases[] = {
+        {"张伟", "20240000008", "zw", "03-15"},
+        {"陈静", "20240000009", "cj", "11-08"},
+        {"李四", "20240000010", "ls", "05-12"},
+        {"王五", "20240000011", "ww", "-"},
+        {"赵六", "20240000012", "zl", ""},
+    };
+    for (const auto& c : cases) {
+        const QString where = QStringLiteral(" from jf_khzlb where khxm='%1'").arg(c.name);
+        EXPECT_EQ(sys.scalar("select djh" + where), c.number) << c.name;
+        EXPECT_EQ(sys.scalar("select pyzjh" + where), c.pinyin) << c.name;
+        EXPECT_EQ(sys.scalar("select csrq" + where), c.birthday) << c.name;
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb where djrq >= '2024-05-20' and xhrq < '2024-05-21' and zjfs=0"), "5");
+    EXPECT_EQ(sys.scalar("select khsj || addr || ygxm || khdh || bz from jf_khzlb where khxm='张伟'"), "13907150011汉阳区刘芳");
+    plat::releaseClock();
+}
+
+TEST_F(ImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
+{
+    sys.exec("insert into jf_spmcb(spbh,spmc,dw) values('SP9','','箱')");
+    const QString path = workbook("goods.xls", {
+        {"商品编号", "商品名称", "单位", "进货单价", "销售单价"},
+        {"SP1", "机油", "桶", 32.0, "45"},
+        {"SP2", "刹车片", "副", "x", {}},
+        {"SP9", {}, "个"}, // no name: removes SP9 without a name, stores nothing
+    });
+    for (int run = 0; run < 2; ++run) {
+        TFormdyzl window;
+        sys.answers.files.append({path, 0});
+        window.spSkinButton1Click();
+        EXPECT_EQ(sys.answers.lastText(), "导入成功！");
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcb"), "2");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_kcb"), "2");
+    EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP1'").toDouble(), 77);
+    EXPECT_EQ(sys.scalar("select pyzjh from jf_spmcb where spbh='SP2'"), "scp");
+    EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP2'").toDouble(), 0);
+
+    // No: nothing is read or written. A sheet with only its headings still succeeds.
+    sys.answers.clear();
+    TFormdyzl window;
+    sys.answers.answers.append(false);
+    window.spSkinButton1Click();
+    EXPECT_TRUE(sys.answers.fileRequests.isEmpty());
+    sys.answers.files.append({workbook("headings.xls", {{"商品编号", "商品名称"}}), 0});
+    window.spSkinButton1Click();
+    EXPECT_EQ(sys.answers.lastText(), "导入成功！");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcb"), "2");
+}
+
+TEST_F(ImportTest, TheShippedSamplesImportAndOpenFromTheirLabels)
+{
+    md::WriteImportSamples(sys.programDir());
+    const QDir dir(sys.programDir());
+    {
+        TFormdrwdcl d;
+        EXPECT_EQ(runReferenceImport(dir.filePath(md::externalVehicleTemplate()), d), QDialog::Accepted);
+        TFormdrjsy j;
+        EXPECT_EQ(runReferenceImport(dir.filePath(md::driverTemplate()), j), QDialog::Accepted);
+        TFormdrpjxx p;
+        EXPECT_EQ(runReferenceImport(dir.filePath(md::partTemplate()), p), QDialog::Accepted);
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from w_wdclxxb"), "2");
+    EXPECT_EQ(sys.scalar("select sfzh from w_jsyb where sjxm='李红'"), "42010219850301456X");
+    EXPECT_EQ(sys.scalar("select dj from jf_spmcbd where spmc='刹车片'").toDouble(), 280.5);
+
+    TFormdyzl window;
+    sys.answers.files.append({dir.filePath(md::goodsSample()), 0});
+    window.spSkinButton1Click();
+    sys.answers.files.append({dir.filePath(md::customerSample()), 0});
+    window.spSkinButton2Click();
+    EXPECT_EQ(sys.scalar("select count(*) from jf_kcb"), "2");
+    EXPECT_EQ(sys.scalar("select csrq from jf_khzlb where khxm='陈静'"), "11-08");
+
+    QStringList opened;
+    plat::setDesktopOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    window.Label1Click();
+    window.Label2Click();
+    TFormdrpjxx parts;
+    parts.Label2Click();
+    plat::setDesktopOpener({});
+    EXPECT_EQ(opened, QStringList({dir.filePath(md::goodsSample()), dir.filePath(md::customerSample()),
+                                   dir.filePath("导入模板")}));
+    for (const QString& file : opened)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+} // namespace
