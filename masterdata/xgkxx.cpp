@@ -1,0 +1,110 @@
+#include "xgkxx.h"
+
+#include "cardbalance.h"
+#include "dbware.h"
+#include "guard.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormxgkxx::TFormxgkxx(QWidget* owner) : md::EntryDialog(owner)
+{
+    setWindowTitle(u"编辑油卡资料"_s);
+    auto* form = new QFormLayout;
+    auto addEdit = [&](const QString& label, const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMinimumWidth(240);
+        form->addRow(new QLabel(label, this), e);
+        return e;
+    };
+    addEdit(u"卡号"_s, u"Edit1"_s);
+    m_category = new QComboBox(this);
+    m_category->setObjectName(u"ComboBox1"_s);
+    m_category->setEditable(true);
+    form->addRow(new QLabel(u"卡类别"_s, this), m_category);
+    addEdit(u"当前卡中金额"_s, u"Edit2"_s);
+    addEdit(u"备注说明"_s, u"Edit3"_s);
+
+    QPushButton* saveButton = makeButton(u"BitBtn1"_s, u"保存"_s);
+    QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s);
+    QPushButton* ini = makeButton(u"ini"_s, u"ini"_s);
+    ini->hide();
+    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
+    connect(back, &QPushButton::clicked, this, &QDialog::close);
+    connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(back);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
+
+QLineEdit* TFormxgkxx::edit(const QString& name) const
+{
+    return findChild<QLineEdit*>(name);
+}
+
+void TFormxgkxx::reset()
+{
+    edit(u"Edit1"_s)->clear();
+    edit(u"Edit2"_s)->clear();
+    edit(u"Edit3"_s)->clear();
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(md::distinctListSql(u"select distinct klb from w_kxxb order by klb"_s));
+    qcx.open();
+    m_category->clear();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        m_category->addItem(qcx.text(u"klb"_s));
+    m_category->setEditText(QString());
+    qcx.close();
+}
+
+void TFormxgkxx::save()
+{
+    QLineEdit* number = edit(u"Edit1"_s);
+    QLineEdit* amount = edit(u"Edit2"_s);
+    // Blanks count as text: only a box with no characters is empty.
+    if (number->text().isEmpty()) {
+        plat::showInfo(this, u"卡号不能为空！"_s);
+        number->setFocus();
+        return;
+    }
+    if (amount->text().isEmpty()) {
+        plat::showInfo(this, u"金额不能为空！"_s);
+        amount->setFocus();
+        return;
+    }
+    const std::optional<double> ye = plat::parseNumber(amount->text());
+    if (!ye) {
+        plat::showInfo(this, u"金额不是有效的数值！"_s);
+        amount->setFocus();
+        return;
+    }
+
+    const bool modified = md::SaveFuelCard({number->text(), m_category->currentText(), *ye, edit(u"Edit3"_s)->text()});
+
+    plat::Dataset& list = *dbhouse->qykxx;
+    if (!list.sql().isEmpty()) {
+        list.close();
+        list.open();
+    }
+    if (modified) {
+        plat::showInfo(this, u"修改成功！"_s);
+        close();
+    } else {
+        reset();
+        plat::showInfo(this, u"新增保存成功！"_s);
+    }
+}

@@ -1,0 +1,161 @@
+#include "xzcljy.h"
+
+#include "boxbutton.h"
+#include "cardbalance.h"
+#include "clock.h"
+#include "datebutton.h"
+#include "dbware.h"
+#include "guard.h"
+#include "lookup.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
+{
+    setWindowTitle(u"加油管理"_s);
+    static const char* const labels[] = {"加油日期", "车牌号", "司机姓名", "卡号", "卡类别",
+                                         "加油规格", "加油金额", "加油升数", "备注说明"};
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 9; ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(u"Edit%1"_s.arg(i + 1));
+        box->setMinimumWidth(180);
+        // Two columns of boxes.
+        const int row = i / 2, column = (i % 2) * 2;
+        grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), row, column);
+        grid->addWidget(box, row, column + 1);
+    }
+    attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
+    md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
+    md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, plat::guard(this, [this] { BitBtn6Click(); }));
+    md::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, plat::guard(this, [this] { BitBtn7Click(); }));
+
+    QPushButton* refill = makeButton(u"BitBtn1"_s, u"重填"_s);
+    QPushButton* saveButton = makeButton(u"BitBtn2"_s, u"保存"_s);
+    QPushButton* back = makeButton(u"BitBtn3"_s, u"返回"_s);
+    connect(refill, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
+    connect(back, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(refill);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(back);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+QLineEdit* TFormxzcljy::edit(const QString& name) const
+{
+    return findChild<QLineEdit*>(name);
+}
+
+void TFormxzcljy::BitBtn1Click()
+{
+    edit(u"Edit1"_s)->setText(plat::dateText(plat::today()));
+    for (int i = 2; i <= 9; ++i)
+        edit(u"Edit%1"_s.arg(i))->clear();
+}
+
+void TFormxzcljy::BitBtn5Click()
+{
+    VehicleSourceFlag = true;
+    md::LookupRequest request;
+    request.lookup = md::Lookup::Vehicle;
+    request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
+    request.params = {{u"cphm"_s, md::contains(edit(u"Edit2"_s)->text())}};
+    request.fields = {u"cphm"_s};
+    request.dataset = dbhouse->qty;
+    request.ownVehicles = true;
+    const md::LookupResult picked = md::runLookup(this, request);
+    if (picked.confirmed())
+        edit(u"Edit2"_s)->setText(picked.value(u"cphm"_s));
+}
+
+void TFormxzcljy::BitBtn6Click()
+{
+    md::LookupRequest request;
+    request.lookup = md::Lookup::Driver;
+    request.sql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
+    request.params = {{u"sjxm"_s, md::contains(edit(u"Edit3"_s)->text())}};
+    request.fields = {u"sjxm"_s};
+    const md::LookupResult picked = md::runLookup(this, request);
+    if (picked.confirmed()) {
+        edit(u"Edit3"_s)->setText(picked.value(u"sjxm"_s));
+        edit(u"Edit4"_s)->setFocus();
+    }
+}
+
+void TFormxzcljy::BitBtn7Click()
+{
+    md::LookupRequest request;
+    request.lookup = md::Lookup::FuelCard;
+    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
+    request.params = {{u"kh"_s, md::contains(edit(u"Edit4"_s)->text())}};
+    request.fields = {u"kh"_s, u"klb"_s};
+    const md::LookupResult picked = md::runLookup(this, request);
+    if (picked.confirmed()) {
+        edit(u"Edit4"_s)->setText(picked.value(u"kh"_s));
+        edit(u"Edit5"_s)->setText(picked.value(u"klb"_s));
+    }
+}
+
+void TFormxzcljy::BitBtn2Click()
+{
+    QLineEdit* day = edit(u"Edit1"_s);
+    QLineEdit* plate = edit(u"Edit2"_s);
+    QLineEdit* amount = edit(u"Edit7"_s);
+    QLineEdit* litres = edit(u"Edit8"_s);
+    const struct {
+        QLineEdit* box;
+        const char16_t* message;
+    } required[] = {{day, u"加油日期不能为空！"}, {plate, u"车牌号不能为空！"}, {amount, u"加油金额不能为空！"}};
+    for (const auto& r : required) {
+        if (r.box->text().isEmpty()) {
+            plat::showInfo(this, QString::fromUtf16(r.message));
+            r.box->setFocus();
+            return;
+        }
+    }
+    if (litres->text().isEmpty())
+        litres->setText(u"0"_s);
+    const std::optional<QDate> drq = plat::parseDate(day->text());
+    if (!drq) {
+        plat::showInfo(this, u"加油日期不是有效的日期！"_s);
+        day->setFocus();
+        return;
+    }
+    const std::optional<double> jyje = plat::parseNumber(amount->text());
+    if (!jyje) {
+        plat::showInfo(this, u"加油金额不是有效的数值！"_s);
+        amount->setFocus();
+        return;
+    }
+    const std::optional<double> jysl = plat::parseNumber(litres->text());
+    if (!jysl) {
+        plat::showInfo(this, u"加油升数不是有效的数值！"_s);
+        litres->setFocus();
+        return;
+    }
+
+    md::SaveRefuelling({*drq, plate->text(), edit(u"Edit3"_s)->text(), edit(u"Edit4"_s)->text(), edit(u"Edit5"_s)->text(),
+                        edit(u"Edit6"_s)->text(), *jyje, *jysl, edit(u"Edit9"_s)->text()});
+
+    plat::Dataset& list = *dbhouse->qjycx;
+    if (!list.sql().isEmpty()) {
+        list.close();
+        list.open();
+    }
+    BitBtn1Click();
+    plat::showInfo(this, u"加油保存成功！"_s);
+}

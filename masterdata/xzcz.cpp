@@ -1,0 +1,169 @@
+#include "xzcz.h"
+
+#include "cardbalance.h"
+#include "clock.h"
+#include "dbware.h"
+#include "guard.h"
+#include "lookup.h"
+#include "pickdate.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
+{
+    setWindowTitle(u"充值管理"_s);
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString& label, QWidget* box, QWidget* button = nullptr) {
+        grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addWidget(box, row, 1);
+        if (button)
+            grid->addWidget(button, row, 2);
+        ++row;
+    };
+    auto newEdit = [&](const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMinimumWidth(220);
+        return e;
+    };
+    auto newCombo = [&](const QString& name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setEditable(true);
+        return c;
+    };
+    QPushButton* choose = makeButton(u"BitBtn3"_s, u"选择"_s);
+    addRow(u"卡号"_s, newEdit(u"Edit1"_s), choose);
+    addRow(u"卡类别"_s, newCombo(u"ComboBox1"_s));
+    QLineEdit* before = newEdit(u"eqye"_s);
+    before->setReadOnly(true);
+    before->setText(u"0"_s);
+    addRow(u"充值前余额"_s, before);
+    QComboBox* station = newCombo(u"cbjyzmc"_s);
+    station->setMaxVisibleItems(22);
+    addRow(u"加油站名称"_s, station);
+    addRow(u"充值金额"_s, newEdit(u"Edit2"_s));
+    addRow(u"备注说明"_s, newEdit(u"Edit3"_s));
+    QPushButton* pick = makeButton(u"BitBtn4"_s, u">>>"_s);
+    addRow(u"充值日期"_s, newEdit(u"Edit4"_s), pick);
+
+    QPushButton* saveButton = makeButton(u"BitBtn1"_s, u"保存"_s);
+    QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s);
+    QPushButton* ini = makeButton(u"ini"_s, u"ini"_s);
+    ini->hide();
+    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    connect(choose, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn3Click(); }));
+    connect(pick, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(back, &QPushButton::clicked, this, &QDialog::close);
+    connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(back);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+QLineEdit* TFormxzcz::edit(const QString& name) const
+{
+    return findChild<QLineEdit*>(name);
+}
+
+QComboBox* TFormxzcz::combo(const QString& name) const
+{
+    return findChild<QComboBox*>(name);
+}
+
+void TFormxzcz::reset()
+{
+    QComboBox* station = combo(u"cbjyzmc"_s);
+    station->clear();
+    station->setEditText(QString());
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.open(u"select * from w_jyzmcb order by jyzmc "_s);
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        station->addItem(qcx.text(u"jyzmc"_s));
+    station->setEditText(QString());
+    qcx.close();
+    edit(u"Edit1"_s)->clear();
+    combo(u"ComboBox1"_s)->setEditText(QString());
+    edit(u"eqye"_s)->setText(u"0"_s);
+    edit(u"Edit4"_s)->setText(plat::dateText(plat::today()));
+    edit(u"Edit2"_s)->clear();
+    edit(u"Edit3"_s)->clear();
+}
+
+void TFormxzcz::BitBtn3Click()
+{
+    md::LookupRequest request;
+    request.lookup = md::Lookup::FuelCard;
+    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
+    request.params = {{u"kh"_s, md::contains(edit(u"Edit1"_s)->text())}};
+    request.fields = {u"kh"_s, u"klb"_s, u"ye"_s};
+    const md::LookupResult picked = md::runLookup(this, request);
+    if (!picked.confirmed())
+        return;
+    edit(u"Edit1"_s)->setText(picked.value(u"kh"_s));
+    combo(u"ComboBox1"_s)->setEditText(picked.value(u"klb"_s));
+    edit(u"eqye"_s)->setText(picked.value(u"ye"_s));
+}
+
+void TFormxzcz::BitBtn4Click()
+{
+    const QDate date = TBrDateForm::pick(this);
+    if (date.isValid())
+        edit(u"Edit4"_s)->setText(plat::dateText(date));
+}
+
+void TFormxzcz::BitBtn1Click()
+{
+    QLineEdit* number = edit(u"Edit1"_s);
+    QLineEdit* amount = edit(u"Edit2"_s);
+    QLineEdit* day = edit(u"Edit4"_s);
+    if (number->text().isEmpty()) {
+        plat::showInfo(this, u"卡号，不能为空！"_s);
+        number->setFocus();
+        return;
+    }
+    if (amount->text().isEmpty())
+        amount->setText(u"0"_s);
+    if (edit(u"eqye"_s)->text().isEmpty())
+        edit(u"eqye"_s)->setText(u"0"_s);
+    const std::optional<QDate> drq = plat::parseDate(day->text());
+    if (!drq) {
+        plat::showInfo(this, u"充值日期不是有效的日期！"_s);
+        day->setFocus();
+        return;
+    }
+    const std::optional<double> czje = plat::parseNumber(amount->text());
+    if (!czje) {
+        plat::showInfo(this, u"充值金额不是有效的数值！"_s);
+        amount->setFocus();
+        return;
+    }
+
+    md::SaveTopUp({*drq, number->text(), combo(u"ComboBox1"_s)->currentText(), *czje,
+                   combo(u"cbjyzmc"_s)->currentText(), edit(u"Edit3"_s)->text()});
+
+    plat::Dataset& list = *dbhouse->qczcx;
+    if (!list.sql().isEmpty()) {
+        list.close();
+        list.open();
+        list.last();
+    }
+    reset();
+    plat::showInfo(this, u"充值成功！"_s);
+}
