@@ -1,0 +1,43 @@
+#include "ykxxgl.h"
+
+#include "xgkxx.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+md::ListWindowSpec TFormykxxgl::layout()
+{
+    md::ListWindowSpec s;
+    s.caption = u"油卡管理"_s;
+    s.dataset = u"qykxx"_s;
+    s.columns = {md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s), md::column(u"余额"_s, u"ye"_s),
+                 md::column(u"备注说明"_s, u"bzsm"_s, true, 240)};
+    s.searchLabel = u"卡号"_s;
+    s.searchHead = u"select * from w_kxxb where kh like :kh "_s;
+    s.searchParams = {u"kh"_s};
+    s.searchTail = u"order by kh "_s;
+    s.prefixSearch = true; // the card number begins with the typed text
+    s.buttons = md::ListButtons::bitBtn();
+    s.buttons.import.clear();
+    s.newDialog = md::newAfterReset<TFormxgkxx>();
+    s.modifyDialog = [](QWidget* owner, const plat::Dataset& row) -> QDialog* {
+        auto* dialog = new TFormxgkxx(owner);
+        dialog->reset();
+        dialog->edit(u"Edit1"_s)->setText(row.text(u"kh"_s));
+        dialog->category()->setEditText(row.text(u"klb"_s));
+        dialog->edit(u"Edit2"_s)->setText(row.text(u"ye"_s));
+        dialog->edit(u"Edit3"_s)->setText(row.text(u"bzsm"_s));
+        return dialog;
+    };
+    s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;
+    s.deleteSql = u"delete from w_kxxb where iid= :iid "_s;
+    s.searchesAfterDelete = true;
+    return s;
+}
+
+TFormykxxgl::TFormykxxgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+    setObjectName(u"Formykxxgl"_s);
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "listwindow.h"
+
+// Lets the clerk look through the fuel cards with their balances, add, change, delete and
+// export them.
+class TFormykxxgl : public md::ReferenceListWindow {
+    Q_OBJECT
+public:
+    explicit TFormykxxgl(QWidget* parent = nullptr);
+    static md::ListWindowSpec layout();
+};
