@@ -55,11 +55,11 @@ protected:
     }
     void addTopUp(const char* day, const char* kh, double amount)
     {
-        sys.exec(QStringLiteral("insert into w_kczb(drq,kh,klb,czje,jyzmc,bzsm) values('%1','%2','',%3,'','')").arg(day, kh).arg(amount));
+        sys.exec(QStringLiteral("insert into w_kczb(drq,kh,klb,czje,jyzmc,bzsm) values('%1 00:00:00','%2','',%3,'','')").arg(day, kh).arg(amount));
     }
     void addRefuelling(const char* day, const char* plate, const char* kh, double amount)
     {
-        sys.exec(QStringLiteral("insert into w_cljyxxb(drq,cphm,sjxm,kh,klb,jygg,jyje,jysl,bzsm) values('%1','%2','','%3','','',%4,0,'')")
+        sys.exec(QStringLiteral("insert into w_cljyxxb(drq,cphm,sjxm,kh,klb,jygg,jyje,jysl,bzsm) values('%1 00:00:00','%2','','%3','','',%4,0,'')")
                      .arg(day, plate, kh)
                      .arg(amount));
     }
@@ -200,7 +200,7 @@ TEST_F(FuelCardTest, TopUpDialogStoresTheTopUpWithItsBalanceAndRefreshesTheList)
     fill(dialog, {{"Edit1", "ZZ"}});
     dialog.BitBtn3Click();
     EXPECT_EQ(sys.answers.lastText(), "没有查询到您需要的记录！");
-    whenDialogShows([](QWidget* w) { w->findChild<QPushButton*>("BitBtn1") ? w->findChild<QPushButton*>("BitBtn1")->click() : static_cast<QDialog*>(w)->done(6); });
+    whenDialogShows([](QWidget* w) { w->findChild<QPushButton*>("BitBtn2")->click(); }); // 选择
     fill(dialog, {{"Edit1", "A"}});
     dialog.BitBtn3Click();
     EXPECT_EQ(dialog.edit("Edit1")->text(), "A1");
@@ -214,7 +214,7 @@ TEST_F(FuelCardTest, RefuellingListTotalsTheListedRowsAndDeletesGiveTheAmountBac
     addRefuelling("2024-05-20", "鄂A1", "A1", 40);
     addRefuelling("2024-05-01", "鄂A2", "", 25.5);
     addRefuelling("2024-04-01", "鄂A1", "A1", 7);
-    sys.exec("insert into w_cljyxxb(drq,jyje) values('2024-05-02',1000)"); // no plate
+    sys.exec("insert into w_cljyxxb(drq,jyje) values('2024-05-02 00:00:00',1000)"); // no plate
     TFormcljygl list;
     list.show();
     EXPECT_EQ(column(list.dataset(), "jyje"), (QStringList{"40", "25.5"}));
