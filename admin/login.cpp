@@ -274,6 +274,7 @@ void Tloginfm::attempt()
     } else if (m_failures > 2) {
         LoginSucceeded = false;
         done(QDialog::Rejected);
+        postProgramEnd();
     }
 
     GlobalSettings->ss_czy = Edit1->text();

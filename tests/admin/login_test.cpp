@@ -204,6 +204,7 @@ TEST_F(LoginTest, ThirdFailureClosesTheWindowUnsuccessfully)
     EXPECT_EQ(login->failureCount(), 3);
     EXPECT_EQ(logRows(), 3);
     EXPECT_EQ(enabledBusinessItems(), QStringList());
+    EXPECT_EQ(admintest::runUntilExit(), 0);
 }
 
 TEST_F(LoginTest, ExitBeforeAnyAttemptEndsTheProgram)
