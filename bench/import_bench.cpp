@@ -1,0 +1,145 @@
+// Importing a 10,000-row driver workbook (the reference import: one transaction, each row
+// deleting its key and inserting the row), against FreeXL reading the same workbook alone (every
+// cell fetched once) as the lower bound. SQLite always; PostgreSQL too when QCFLEET_PG_PORT
+// names a server (as scripts/test.sh sets it).
+#include "dbsetup.h"
+#include "dbware.h"
+#include "referenceimports.h"
+#include "xlsbook.h"
+#include "xlsreader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <freexl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int kRows = 10000;
+
+QString writeWorkbook(const QString& path)
+{
+    plat::XlsBook book;
+    const QStringList headings = {"司机姓名", "性别", "联系电话", "身份证号", "家庭住址", "备注说明"};
+    for (int c = 0; c < headings.size(); ++c)
+        book.setText(0, c, headings[c]);
+    for (int r = 1; r <= kRows; ++r) {
+        book.setText(r, 0, QStringLiteral("司机%1号").arg(r));
+        book.setText(r, 1, r % 3 ? QStringLiteral("男") : QStringLiteral("女"));
+        book.setNumber(r, 2, 13900000000.0 + r);
+        book.setText(r, 3, QStringLiteral("4201061978%1").arg(r, 8, 10, QLatin1Char('0')));
+        book.setText(r, 4, QStringLiteral("武汉市武昌区中南路%1号").arg(r % 300));
+        if (r % 4 == 0)
+            book.setText(r, 5, QStringLiteral("夜班"));
+    }
+    book.save(path);
+    return path;
+}
+
+template <typename F>
+double medianMs(int runs, F f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// FreeXL alone: open, select the first sheet, fetch every cell.
+void readWithFreeXl(const QString& path)
+{
+    const void* handle = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
+        std::fprintf(stderr, "freexl_open failed\n");
+        std::exit(1);
+    }
+    freexl_select_active_worksheet(handle, 0);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    freexl_worksheet_dimensions(handle, &rows, &columns);
+    size_t touched = 0;
+    for (unsigned int r = 0; r < rows; ++r)
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v;
+            freexl_get_cell_value(handle, r, c, &v);
+            touched += v.type;
+        }
+    freexl_close(handle);
+    if (touched == 0)
+        std::fprintf(stderr, "no cells\n");
+}
+
+void measure(const char* label, const plat::ConnectionParams& params, const QString& workbook)
+{
+    Tdbhouse module;
+    dbhouse = &module;
+    QString error;
+    if (!module.adoacccon.open(params, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    const double freexl = medianMs(5, [&] { readWithFreeXl(workbook); });
+    const double reader = medianMs(5, [&] {
+        plat::XlsReader sheet;
+        sheet.open(workbook);
+    });
+    const md::SheetImport import = md::driverImport();
+    const double first = medianMs(1, [&] { import.run(workbook, module.adoacccon); });
+    // Every key is stored now: each row replaces its record.
+    const double again = medianMs(3, [&] { import.run(workbook, module.adoacccon); });
+    std::printf("import %s: %d rows, FreeXL alone %.1f ms, our reader %.1f ms, import into an empty table %.1f ms "
+                "(ratio %.1f), import replacing every row %.1f ms (ratio %.1f)\n",
+                label, kRows, freexl, reader, first, first / freexl, again, again / freexl);
+    module.adoacccon.close();
+    dbhouse = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString workbook = writeWorkbook(dir.filePath(QStringLiteral("drivers.xls")));
+    QString error;
+    {
+        plat::ConnectionParams p;
+        p.file = dir.filePath(QStringLiteral("bench.db"));
+        if (!dbsetup::createServerDatabase(p, true, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        measure("sqlite", p, workbook);
+    }
+    const int port = qEnvironmentVariableIntValue("QCFLEET_PG_PORT");
+    if (port > 0) {
+        plat::ConnectionParams p;
+        p.backend = plat::Backend::Postgres;
+        p.host = qEnvironmentVariable("QCFLEET_PG_HOST", QStringLiteral("127.0.0.1"));
+        p.port = port;
+        p.user = qEnvironmentVariable("QCFLEET_PG_USER", QStringLiteral("postgres"));
+        p.database = QStringLiteral("qcfleet_importbench_%1").arg(QCoreApplication::applicationPid());
+        if (!dbsetup::createServerDatabase(p, true, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        measure("postgres", p, workbook);
+        plat::Connection admin(QStringLiteral("bench-admin"));
+        p.database = QStringLiteral("postgres");
+        if (admin.open(p))
+            admin.run(QStringLiteral("drop database qcfleet_importbench_%1 with (force)").arg(QCoreApplication::applicationPid()));
+    }
+    return 0;
+}
