@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <freexl.h>
@@ -81,6 +82,25 @@ void readWithFreeXl(const QString& path)
         std::fprintf(stderr, "no cells\n");
 }
 
+// The database's share alone: the same delete and insert per row through one prepared pair of
+// statements, in one transaction, with the values already in memory.
+void storeRawRows(plat::Connection& connection, const plat::XlsReader& sheet)
+{
+    plat::Transaction transaction(connection);
+    QSqlQuery del(connection.database());
+    del.prepare(QStringLiteral("delete from w_jsyb where sjxm=?"));
+    QSqlQuery ins(connection.database());
+    ins.prepare(QStringLiteral("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values(?,?,?,?,?,?)"));
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        del.addBindValue(sheet.text(r, 0));
+        del.exec();
+        for (int c = 0; c < 6; ++c)
+            ins.addBindValue(sheet.text(r, c));
+        ins.exec();
+    }
+    transaction.commit();
+}
+
 void measure(const char* label, const plat::ConnectionParams& params, const QString& workbook)
 {
     Tdbhouse module;
@@ -95,13 +115,17 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         plat::XlsReader sheet;
         sheet.open(workbook);
     });
+    plat::XlsReader sheet;
+    sheet.open(workbook);
+    const double raw = medianMs(3, [&] { storeRawRows(module.adoacccon, sheet); });
     const md::SheetImport import = md::driverImport();
     const double first = medianMs(1, [&] { import.run(workbook, module.adoacccon); });
     // Every key is stored now: each row replaces its record.
     const double again = medianMs(3, [&] { import.run(workbook, module.adoacccon); });
     std::printf("import %s: %d rows, FreeXL alone %.1f ms, our reader %.1f ms, import into an empty table %.1f ms "
-                "(ratio %.1f), import replacing every row %.1f ms (ratio %.1f)\n",
-                label, kRows, freexl, reader, first, first / freexl, again, again / freexl);
+                "(ratio %.1f), import replacing every row %.1f ms (ratio %.1f); the same statements prepared once, "
+                "values in memory %.1f ms\n",
+                label, kRows, freexl, reader, first, first / freexl, again, again / freexl, raw);
     module.adoacccon.close();
     dbhouse = nullptr;
 }
