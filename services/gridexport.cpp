@@ -1,0 +1,315 @@
+#include "gridexport.h"
+
+#include "dataset.h"
+#include "exportsupport.h"
+#include "gbk.h"
+#include "guard.h"
+#include "listgrid.h"
+#include "messages.h"
+#include "xlsbook.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+struct FormatEntry {
+    GridFileFormat format;
+    const char* filter;
+    const char* extension;
+};
+
+const FormatEntry formats[] = {
+    {GridFileFormat::Excel, "Excel 文档 (*.xls)", "xls"},
+    {GridFileFormat::Text, "Text files (*.txt)", "txt"},
+    {GridFileFormat::Csv, "Comma separated values (*.csv)", "csv"},
+    {GridFileFormat::Html, "HTML file (*.htm)", "htm"},
+    {GridFileFormat::Rtf, "Word 文档 (*.rtf)", "rtf"},
+};
+
+// The grid as the clerk sees it: shown columns, titles, and each cell's text in screen order.
+struct Table {
+    QList<plat::GridColumn> columns;
+    QVector<bool> textColumn; // the field holds text (not a number or date)
+    QVector<bool> numberColumn;
+    QVector<QStringList> rows;
+};
+
+Table tableOf(const plat::ListGrid* grid, int maxRows = -1)
+{
+    Table t;
+    t.columns = exportsupport::shownColumns(grid);
+    const plat::Dataset* d = grid->dataset();
+    for (const plat::GridColumn& c : std::as_const(t.columns)) {
+        const int f = d ? d->fieldIndex(c.field) : -1;
+        const plat::FieldKind kind = f < 0 ? plat::FieldKind::Text : d->fieldKind(f);
+        t.textColumn << (kind == plat::FieldKind::Text);
+        t.numberColumn << (kind == plat::FieldKind::Integer || kind == plat::FieldKind::LargeInt
+                           || kind == plat::FieldKind::Float);
+    }
+    int n = grid->rowCountShown();
+    if (maxRows >= 0)
+        n = std::min(n, maxRows);
+    t.rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const int row = grid->datasetRow(r);
+        QStringList cells;
+        cells.reserve(t.columns.size());
+        for (const plat::GridColumn& c : std::as_const(t.columns))
+            cells << grid->cellText(row, c);
+        t.rows << cells;
+    }
+    return t;
+}
+
+// ---- tab-separated text ----
+
+QString textCell(QString s)
+{
+    // A tab or line break inside a cell would start a new column or row.
+    for (QChar& c : s) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return s;
+}
+
+QString asText(const Table& t)
+{
+    QString out;
+    auto line = [&](const QStringList& cells) {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i)
+                out += QLatin1Char('\t');
+            out += textCell(cells.at(i));
+        }
+        out += QLatin1String("\r\n");
+    };
+    QStringList titles;
+    for (const plat::GridColumn& c : t.columns)
+        titles << c.caption;
+    line(titles);
+    for (const QStringList& r : t.rows)
+        line(r);
+    return out;
+}
+
+// ---- CSV ----
+
+QString csvCell(QString s, bool textColumn)
+{
+    // A spreadsheet would run a text cell that starts like a formula; the apostrophe keeps it
+    // text. Numbers keep their minus sign.
+    if (textColumn && !s.isEmpty()
+        && (s.front() == QLatin1Char('=') || s.front() == QLatin1Char('+') || s.front() == QLatin1Char('-')
+            || s.front() == QLatin1Char('@')))
+        s.prepend(QLatin1Char('\''));
+    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
+        || s.contains(QLatin1Char('\r'))) {
+        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        s = QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    return s;
+}
+
+QString asCsv(const Table& t)
+{
+    QString out;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += csvCell(t.columns.at(i).caption, true);
+    }
+    out += QLatin1String("\r\n");
+    for (const QStringList& r : t.rows) {
+        for (int i = 0; i < r.size(); ++i) {
+            if (i)
+                out += QLatin1Char(',');
+            out += csvCell(r.at(i), t.textColumn.at(i));
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+// ---- HTML ----
+
+QString htmlCell(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\'': out += QLatin1String("&#39;"); break;
+        case u'\n': out += QLatin1String("<br>"); break;
+        case u'\r': break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString asHtml(const Table& t)
+{
+    QString out = QStringLiteral("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
+                                 "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
+    for (const plat::GridColumn& c : t.columns)
+        out += QLatin1String("<th>") + htmlCell(c.caption) + QLatin1String("</th>");
+    out += QLatin1String("</tr>\r\n");
+    for (const QStringList& r : t.rows) {
+        out += QLatin1String("<tr>");
+        for (int i = 0; i < r.size(); ++i) {
+            out += t.numberColumn.at(i) ? QLatin1String("<td align=\"right\">") : QLatin1String("<td>");
+            out += htmlCell(r.at(i)) + QLatin1String("</td>");
+        }
+        out += QLatin1String("</tr>\r\n");
+    }
+    out += QLatin1String("</table>\r\n</body>\r\n</html>\r\n");
+    return out;
+}
+
+// ---- RTF ----
+
+QString rtfCell(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == u'\n') {
+            out += QLatin1String("\\line ");
+        } else if (u == u'\t') {
+            out += QLatin1String("\\tab ");
+        } else if (u < 0x20) {
+            // other control characters have no place in a cell
+        } else if (u < 0x80) {
+            out += c;
+        } else {
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+        }
+    }
+    return out;
+}
+
+QString asRtf(const Table& t)
+{
+    QString rowStart = QStringLiteral("\\trowd\\trgaph60");
+    int right = 0;
+    for (const plat::GridColumn& c : t.columns) {
+        right += std::max(c.width, 20) * 15; // pixels to twips
+        rowStart += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(right);
+    }
+    rowStart += QLatin1String("\r\n");
+    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n\\f0\\fs18\r\n");
+    auto row = [&](const QStringList& cells, bool bold) {
+        out += rowStart;
+        for (const QString& cell : cells) {
+            out += QLatin1String("\\pard\\intbl");
+            out += bold ? QLatin1String("\\b ") : QLatin1String(" ");
+            out += rtfCell(cell);
+            out += bold ? QLatin1String("\\b0\\cell ") : QLatin1String("\\cell ");
+        }
+        out += QLatin1String("\\row\r\n");
+    };
+    QStringList titles;
+    for (const plat::GridColumn& c : t.columns)
+        titles << c.caption;
+    row(titles, true);
+    for (const QStringList& r : t.rows)
+        row(r, false);
+    out += QLatin1String("\\pard\r\n}\r\n");
+    return out;
+}
+
+// ---- Excel 97-2003 ----
+
+void writeWorkbook(const Table& t, const QString& path)
+{
+    plat::XlsBook book;
+    for (int c = 0; c < t.columns.size(); ++c)
+        book.setText(0, c, t.columns.at(c).caption);
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const QStringList& cells = t.rows.at(r);
+        for (int c = 0; c < cells.size(); ++c) {
+            const QString& s = cells.at(c);
+            if (s.isEmpty())
+                continue;
+            // A number keeps what the grid shows and stays a number that Excel can add up.
+            bool ok = false;
+            const double x = t.numberColumn.at(c) ? s.toDouble(&ok) : 0.0;
+            if (ok)
+                book.setNumber(r + 1, c, x);
+            else
+                book.setText(r + 1, c, s);
+        }
+    }
+    book.save(path);
+}
+
+void writeText(const QString& text, const QString& path)
+{
+    const QByteArray bytes = plat::toGbk(text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
+}
+
+void write(const Table& t, GridFileFormat format, const QString& path)
+{
+    switch (format) {
+    case GridFileFormat::Excel: writeWorkbook(t, path); return;
+    case GridFileFormat::Text: writeText(asText(t), path); return;
+    case GridFileFormat::Csv: writeText(asCsv(t), path); return;
+    case GridFileFormat::Html: writeText(asHtml(t), path); return;
+    case GridFileFormat::Rtf: writeText(asRtf(t), path); return;
+    }
+}
+
+} // namespace
+
+void ExportGridToFile(QWidget* window, plat::ListGrid* grid)
+{
+    plat::guarded(window, [&] {
+        const plat::Dataset* dataset = grid ? grid->dataset() : nullptr;
+        if (!dataset || !dataset->active() || grid->rowCountShown() == 0) {
+            plat::showInfo(window, QStringLiteral("没有可导出的数据"));
+            return;
+        }
+        plat::FileRequest request;
+        for (const FormatEntry& f : formats)
+            request.filters << QString::fromUtf8(f.filter);
+        const plat::FileAnswer answer = plat::chooseFile(window, request);
+        QString path = answer.path.trimmed();
+        if (!path.isEmpty()) {
+            const FormatEntry& entry = formats[std::clamp(answer.filterIndex, 0, int(std::size(formats)) - 1)];
+            const QString extension = QString::fromLatin1(entry.extension);
+            if (path.right(3).toUpper() != extension.toUpper())
+                path += QLatin1Char('.') + extension;
+            if (QFileInfo::exists(path) && !plat::askOkCancel(window, QStringLiteral("文件名已存在，是否覆盖   ")))
+                return;
+            int rows = grid->rowCountShown();
+            if (entry.format == GridFileFormat::Excel) {
+                rows = exportsupport::rowsThatFit(window, rows, 65535);
+                if (rows < 0)
+                    return;
+            }
+            {
+                exportsupport::BusyCursor busy;
+                write(tableOf(grid, rows), entry.format, path);
+            }
+            plat::showInfo(window, QStringLiteral("导出成功  "));
+        } else {
+            path.clear();
+        }
+        exportsupport::openFolderOf(path);
+    });
+}
