@@ -218,7 +218,8 @@ bool XlsBook::place(int row, int column)
 
 void XlsBook::setText(int row, int column, const QString& text)
 {
-    if (!place(row, column))
+    // An empty text is an empty cell (readers such as FreeXL refuse empty shared strings).
+    if (text.isEmpty() || !place(row, column))
         return;
     const QString& s = text.size() > maxCellText ? text.left(maxCellText) : text;
     auto it = m_stringIndex.constFind(s);

@@ -15,8 +15,8 @@ public:
 
     explicit XlsBook(const QString& sheetName = QStringLiteral("Sheet1"));
 
-    // Rows and columns count from 0; cells come row after row. Cells outside the sheet are
-    // left out; a text longer than a cell holds (32767 characters) is cut.
+    // Rows and columns count from 0; cells come row after row. Cells outside the sheet and
+    // empty texts are left out; a text longer than a cell holds (32767 characters) is cut.
     void setText(int row, int column, const QString& text);
     void setNumber(int row, int column, double value);
 

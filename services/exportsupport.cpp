@@ -58,7 +58,7 @@ QList<plat::GridColumn> allColumns(const plat::ListGrid* grid)
 
 QList<plat::GridColumn> shownColumns(const plat::ListGrid* grid)
 {
-    return grid->columns().isEmpty() ? datasetFields(grid) : grid->visibleColumns();
+    return grid->visibleColumns();
 }
 
 int rowsThatFit(QWidget* parent, int rows, int askAbove)
