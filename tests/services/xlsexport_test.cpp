@@ -469,7 +469,8 @@ TEST_F(GridFileTest, ExcelFormatKeepsNumbersAsNumbers)
 }
 
 // Sample files for the spreadsheet program check of scripts/test.sh, with the CSV it must
-// produce from them.
+// produce from them. The Excel 2.1 sheet carries its texts in the workstation's code page, so
+// the check reads it as a Chinese workstation would.
 TEST(SpreadsheetSamples, WrittenWhenAsked)
 {
     const QString folder = qEnvironmentVariable("QCFLEET_XLS_SAMPLES");
@@ -480,7 +481,7 @@ TEST(SpreadsheetSamples, WrittenWhenAsked)
     XlsWriteLabel(f, 0, 0, "name");
     XlsWriteLabel(f, 0, 1, "count");
     XlsWriteLabel(f, 0, 2, "amount");
-    XlsWriteLabel(f, 1, 0, "truck");
+    XlsWriteLabel(f, 1, 0, "货车");
     XlsWriteInteger(f, 1, 1, 12);
     XlsWriteNumber(f, 1, 2, 1.5);
     XlsWriteLabel(f, 2, 0, "van");
@@ -496,7 +497,7 @@ TEST(SpreadsheetSamples, WrittenWhenAsked)
     book.save(folder + "/biff8.xls");
     QFile e2(folder + "/biff2.expected.csv"), e8(folder + "/biff8.expected.csv");
     ASSERT_TRUE(e2.open(QIODevice::WriteOnly) && e8.open(QIODevice::WriteOnly));
-    e2.write("name,count,amount\ntruck,12,1.5\nvan,70000,-2.25\n");
+    e2.write(QString("name,count,amount\n货车,12,1.5\nvan,70000,-2.25\n").toUtf8());
     e8.write(QString("客户,金额\n晴川物流有限公司,1.5\n张三,3\n").toUtf8());
 }
 
