@@ -216,21 +216,51 @@ bool XlsBook::place(int row, int column)
     return true;
 }
 
+// FNV-1a over the UTF-16 units: a list export looks up every cell, and this is several times
+// faster than a general-purpose string hash for the short texts of a list.
+static quint64 textHash(const QString& s)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const QChar c : s) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+quint32 XlsBook::stringIndex(const QString& text)
+{
+    if (m_slots.size() < 2 * (m_strings.size() + 1)) {
+        std::vector<quint32> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+        const size_t mask = grown.size() - 1;
+        for (size_t i = 0; i < m_hashes.size(); ++i) {
+            size_t at = m_hashes[i] & mask;
+            while (grown[at])
+                at = (at + 1) & mask;
+            grown[at] = quint32(i + 1);
+        }
+        m_slots.swap(grown);
+    }
+    const quint64 h = textHash(text);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = h & mask;
+    while (const quint32 slot = m_slots[at]) {
+        if (m_hashes[slot - 1] == h && m_strings.at(slot - 1) == text)
+            return slot - 1;
+        at = (at + 1) & mask;
+    }
+    m_strings.append(text);
+    m_hashes.push_back(h);
+    m_slots[at] = quint32(m_strings.size());
+    return quint32(m_strings.size() - 1);
+}
+
 void XlsBook::setText(int row, int column, const QString& text)
 {
     // An empty text is an empty cell (readers such as FreeXL refuse empty shared strings).
     if (text.isEmpty() || !place(row, column))
         return;
-    const QString& s = text.size() > maxCellText ? text.left(maxCellText) : text;
-    auto it = m_stringIndex.constFind(s);
-    quint32 index;
-    if (it == m_stringIndex.constEnd()) {
-        index = quint32(m_strings.size());
-        m_stringIndex.insert(s, index);
-        m_strings.append(s);
-    } else {
-        index = it.value();
-    }
+    const quint32 index = stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text);
     ++m_stringUses;
     char rec[14];
     qToLittleEndian(quint16(0x00FD), rec); // LABELSST

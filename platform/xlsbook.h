@@ -1,8 +1,9 @@
 #pragma once
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <vector>
 
 namespace plat {
 
@@ -30,11 +31,14 @@ public:
 
 private:
     bool place(int row, int column);
+    quint32 stringIndex(const QString& text);
 
     QString m_sheetName;
     QByteArray m_cells;
-    QHash<QString, quint32> m_stringIndex;
+    // The shared strings and an open-addressing index over them (slot = string index + 1).
     QVector<QString> m_strings;
+    std::vector<quint64> m_hashes;
+    std::vector<quint32> m_slots;
     quint32 m_stringUses = 0;
     int m_rowEnd = 0;
     int m_columnEnd = 0;

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <charconv>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -31,16 +33,32 @@ const FormatEntry formats[] = {
 
 // The grid as the clerk sees it: shown columns, titles, and each cell's text in screen order.
 struct Table {
+    const plat::ListGrid* grid;
+    int rows;
     QList<plat::GridColumn> columns;
     QVector<bool> textColumn; // the field holds text (not a number or date)
     QVector<bool> numberColumn;
-    QVector<QStringList> rows;
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const plat::GridColumn& c : columns)
+            out << c.caption;
+        return out;
+    }
+    // Walks the rows in screen order, handing each row's dataset row to f.
+    template <typename F>
+    void forEachRow(F f) const
+    {
+        for (int r = 0; r < rows; ++r)
+            f(r, grid->datasetRow(r));
+    }
+    QString cell(int datasetRow, int column) const { return grid->cellText(datasetRow, columns.at(column)); }
 };
 
-Table tableOf(const plat::ListGrid* grid, int maxRows = -1)
+Table tableOf(const plat::ListGrid* grid, int rows)
 {
-    Table t;
-    t.columns = exportsupport::shownColumns(grid);
+    Table t{grid, rows, exportsupport::shownColumns(grid), {}, {}};
     const plat::Dataset* d = grid->dataset();
     for (const plat::GridColumn& c : std::as_const(t.columns)) {
         const int f = d ? d->fieldIndex(c.field) : -1;
@@ -48,18 +66,6 @@ Table tableOf(const plat::ListGrid* grid, int maxRows = -1)
         t.textColumn << (kind == plat::FieldKind::Text);
         t.numberColumn << (kind == plat::FieldKind::Integer || kind == plat::FieldKind::LargeInt
                            || kind == plat::FieldKind::Float);
-    }
-    int n = grid->rowCountShown();
-    if (maxRows >= 0)
-        n = std::min(n, maxRows);
-    t.rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        const int row = grid->datasetRow(r);
-        QStringList cells;
-        cells.reserve(t.columns.size());
-        for (const plat::GridColumn& c : std::as_const(t.columns))
-            cells << grid->cellText(row, c);
-        t.rows << cells;
     }
     return t;
 }
@@ -79,20 +85,18 @@ QString textCell(QString s)
 QString asText(const Table& t)
 {
     QString out;
-    auto line = [&](const QStringList& cells) {
-        for (int i = 0; i < cells.size(); ++i) {
+    const QStringList titles = t.titles();
+    for (int i = 0; i < titles.size(); ++i)
+        out += (i ? QLatin1String("\t") : QLatin1String("")) + textCell(titles.at(i));
+    out += QLatin1String("\r\n");
+    t.forEachRow([&](int, int row) {
+        for (int i = 0; i < t.columns.size(); ++i) {
             if (i)
                 out += QLatin1Char('\t');
-            out += textCell(cells.at(i));
+            out += textCell(t.cell(row, i));
         }
         out += QLatin1String("\r\n");
-    };
-    QStringList titles;
-    for (const plat::GridColumn& c : t.columns)
-        titles << c.caption;
-    line(titles);
-    for (const QStringList& r : t.rows)
-        line(r);
+    });
     return out;
 }
 
@@ -117,20 +121,18 @@ QString csvCell(QString s, bool textColumn)
 QString asCsv(const Table& t)
 {
     QString out;
-    for (int i = 0; i < t.columns.size(); ++i) {
-        if (i)
-            out += QLatin1Char(',');
-        out += csvCell(t.columns.at(i).caption, true);
-    }
+    const QStringList titles = t.titles();
+    for (int i = 0; i < titles.size(); ++i)
+        out += (i ? QLatin1String(",") : QLatin1String("")) + csvCell(titles.at(i), true);
     out += QLatin1String("\r\n");
-    for (const QStringList& r : t.rows) {
-        for (int i = 0; i < r.size(); ++i) {
+    t.forEachRow([&](int, int row) {
+        for (int i = 0; i < t.columns.size(); ++i) {
             if (i)
                 out += QLatin1Char(',');
-            out += csvCell(r.at(i), t.textColumn.at(i));
+            out += csvCell(t.cell(row, i), t.textColumn.at(i));
         }
         out += QLatin1String("\r\n");
-    }
+    });
     return out;
 }
 
@@ -159,17 +161,17 @@ QString asHtml(const Table& t)
 {
     QString out = QStringLiteral("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
                                  "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
-    for (const plat::GridColumn& c : t.columns)
-        out += QLatin1String("<th>") + htmlCell(c.caption) + QLatin1String("</th>");
+    for (const QString& title : t.titles())
+        out += QLatin1String("<th>") + htmlCell(title) + QLatin1String("</th>");
     out += QLatin1String("</tr>\r\n");
-    for (const QStringList& r : t.rows) {
+    t.forEachRow([&](int, int row) {
         out += QLatin1String("<tr>");
-        for (int i = 0; i < r.size(); ++i) {
+        for (int i = 0; i < t.columns.size(); ++i) {
             out += t.numberColumn.at(i) ? QLatin1String("<td align=\"right\">") : QLatin1String("<td>");
-            out += htmlCell(r.at(i)) + QLatin1String("</td>");
+            out += htmlCell(t.cell(row, i)) + QLatin1String("</td>");
         }
         out += QLatin1String("</tr>\r\n");
-    }
+    });
     out += QLatin1String("</table>\r\n</body>\r\n</html>\r\n");
     return out;
 }
@@ -220,38 +222,55 @@ QString asRtf(const Table& t)
         }
         out += QLatin1String("\\row\r\n");
     };
-    QStringList titles;
-    for (const plat::GridColumn& c : t.columns)
-        titles << c.caption;
-    row(titles, true);
-    for (const QStringList& r : t.rows)
-        row(r, false);
+    row(t.titles(), true);
+    t.forEachRow([&](int, int r) {
+        QStringList cells;
+        for (int i = 0; i < t.columns.size(); ++i)
+            cells << t.cell(r, i);
+        row(cells, false);
+    });
     out += QLatin1String("\\pard\r\n}\r\n");
     return out;
 }
 
 // ---- Excel 97-2003 ----
 
+// The number a cell shows, read exactly as shown; nullopt for anything else.
+std::optional<double> shownNumber(const QString& s)
+{
+    char buffer[64];
+    if (s.isEmpty() || s.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u >= 0x80)
+            return std::nullopt;
+        buffer[i] = char(u);
+    }
+    double x = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + s.size(), x);
+    if (error != std::errc() || end != buffer + s.size())
+        return std::nullopt;
+    return x;
+}
+
 void writeWorkbook(const Table& t, const QString& path)
 {
     plat::XlsBook book;
-    for (int c = 0; c < t.columns.size(); ++c)
-        book.setText(0, c, t.columns.at(c).caption);
-    for (int r = 0; r < t.rows.size(); ++r) {
-        const QStringList& cells = t.rows.at(r);
-        for (int c = 0; c < cells.size(); ++c) {
-            const QString& s = cells.at(c);
-            if (s.isEmpty())
-                continue;
+    const QStringList titles = t.titles();
+    for (int c = 0; c < titles.size(); ++c)
+        book.setText(0, c, titles.at(c));
+    t.forEachRow([&](int r, int row) {
+        for (int c = 0; c < t.columns.size(); ++c) {
+            const QString s = t.cell(row, c);
             // A number keeps what the grid shows and stays a number that Excel can add up.
-            bool ok = false;
-            const double x = t.numberColumn.at(c) ? s.toDouble(&ok) : 0.0;
-            if (ok)
-                book.setNumber(r + 1, c, x);
+            const std::optional<double> x = t.numberColumn.at(c) ? shownNumber(s) : std::nullopt;
+            if (x)
+                book.setNumber(r + 1, c, *x);
             else
                 book.setText(r + 1, c, s);
         }
-    }
+    });
     book.save(path);
 }
 
