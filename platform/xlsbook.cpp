@@ -286,7 +286,7 @@ void XlsBook::setNumber(int row, int column, double value)
     m_cells.append(rec, sizeof rec);
 }
 
-QByteArray XlsBook::workbookStream() const
+QByteArray XlsBook::head() const
 {
     Records g;
     bof(g, 0x0005);
@@ -304,43 +304,56 @@ QByteArray XlsBook::workbookStream() const
     g.end();
     sharedStrings(g, m_strings, m_stringUses);
     g.whole(0x000A, {});
-
     qToLittleEndian(quint32(g.data.size()), g.data.data() + sheetPosAt);
 
-    Records s;
-    bof(s, 0x0010);
-    s.begin(0x0200); // DIMENSIONS
-    s.u32(0);
-    s.u32(quint32(m_rowEnd));
-    s.u16(0);
-    s.u16(quint16(m_columnEnd));
-    s.u16(0);
-    s.end();
-    QByteArray out = g.data;
-    out.reserve(g.data.size() + s.data.size() + m_cells.size() + 64);
-    out += s.data;
-    out += m_cells;
-    Records tail;
-    tail.whole(0x023E, body({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})); // WINDOW2
-    tail.whole(0x000A, {});
-    out += tail.data;
-    // Excel expects the workbook stream in the compound file's big blocks.
-    if (out.size() < 4096)
-        out.append(4096 - out.size(), '\0');
-    return out;
+    bof(g, 0x0010);
+    g.begin(0x0200); // DIMENSIONS
+    g.u32(0);
+    g.u32(quint32(m_rowEnd));
+    g.u16(0);
+    g.u16(quint16(m_columnEnd));
+    g.u16(0);
+    g.end();
+    return g.data;
+}
+
+QByteArray XlsBook::tail() const
+{
+    Records t;
+    t.whole(0x023E, body({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})); // WINDOW2
+    t.whole(0x000A, {});
+    return t.data;
+}
+
+// Excel expects the workbook stream in the compound file's big blocks: a short stream is
+// padded to 4096 bytes after its last record.
+static QByteArray padding(qsizetype streamSize)
+{
+    return streamSize < 4096 ? QByteArray(4096 - streamSize, '\0') : QByteArray();
+}
+
+QByteArray XlsBook::workbookStream() const
+{
+    QByteArray out = head() + m_cells + tail();
+    return out + padding(out.size());
 }
 
 QByteArray XlsBook::fileBytes() const
 {
-    const QByteArray stream = workbookStream();
+    const QByteArray h = head(), t = tail();
+    const QByteArray pad = padding(h.size() + m_cells.size() + t.size());
     std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf_output_memory_new());
     std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf_outfile_msole_new(sink.get()));
     if (!ole)
         throw std::runtime_error("compound file");
     {
         std::unique_ptr<GsfOutput, GObjectUnref> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
-        if (!child || !gsf_output_write(child.get(), size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData()))
-            || !gsf_output_close(child.get()))
+        bool ok = bool(child);
+        for (const QByteArray* part : {&h, &m_cells, &t, &pad}) {
+            ok = ok && (part->isEmpty()
+                        || gsf_output_write(child.get(), size_t(part->size()), reinterpret_cast<const guint8*>(part->constData())));
+        }
+        if (!ok || !gsf_output_close(child.get()))
             throw std::runtime_error("compound file");
     }
     if (!gsf_output_close(GSF_OUTPUT(ole.get())))

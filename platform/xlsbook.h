@@ -31,6 +31,9 @@ public:
 
 private:
     bool place(int row, int column);
+    // The records before and after the cells.
+    QByteArray head() const;
+    QByteArray tail() const;
     quint32 stringIndex(const QString& text);
 
     QString m_sheetName;

@@ -155,6 +155,18 @@ void XlsWriteNumber(XlsFile* file, int row, int column, double value)
 
 void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text)
 {
+    // Most cells of a list are short plain ASCII: straight into the record.
+    const qsizetype n = text.size();
+    bool ascii = n <= 255;
+    for (qsizetype i = 0; ascii && i < n; ++i)
+        ascii = text.at(i).unicode() < 0x80;
+    if (ascii) {
+        char* p = cell(file, recLabel, 8 + int(n), row, column);
+        *p++ = char(quint8(n));
+        for (const QChar c : text)
+            *p++ = char(c.unicode());
+        return;
+    }
     const QByteArray bytes = shortText(text);
     writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
 }
