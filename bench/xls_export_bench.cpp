@@ -58,7 +58,7 @@ double medianMs(int runs, const std::function<void()>& f)
     return t[t.size() / 2];
 }
 
-// The same bytes through a buffered stdio stream, in 4 KB pieces.
+// The same bytes through a buffered stdio stream, in 4 KB chunks.
 double plainWriteMs(const QString& from, const QString& to)
 {
     QFile in(from);

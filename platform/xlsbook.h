@@ -8,7 +8,7 @@
 namespace plat {
 
 // An Excel 97-2003 workbook (BIFF8 in a compound file) with one sheet, filled cell by cell
-// from the top row down and saved in one piece: what list exports hand to the clerk's Excel.
+// from the top row down and saved whole: what list exports hand to the clerk's Excel.
 class XlsBook {
 public:
     static constexpr int maxRows = 65536;

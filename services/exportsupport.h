@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-// Pieces the list exports share.
+// What the list exports share.
 namespace exportsupport {
 
 // The hourglass for the length of an export; every way out restores the cursor.
