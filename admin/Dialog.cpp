@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "messages.h"
+#include "keyfilter.h"
 #include "passwordrules.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ TDialogfm::TDialogfm(QWidget* parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(7);
     admin::makePasswordBox(Edit1);
-    admin::filterNumericKeys(Edit1);
+    installNumericKeyFilter(Edit1);
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);

@@ -1,6 +1,7 @@
 #include "mmlr1fm.h"
 
 #include "messages.h"
+#include "keyfilter.h"
 #include "passwordrules.h"
 
 #include <QGridLayout>
@@ -23,7 +24,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
         box->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
         box->setMaxLength(7);
         admin::makePasswordBox(box);
-        admin::filterNumericKeys(box);
+        installNumericKeyFilter(box);
         *boxes[i] = box;
         form->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         form->addWidget(box, i, 1);

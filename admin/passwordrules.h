@@ -12,9 +12,6 @@ bool isIntegerText(const QString& text);
 // typed text, or (in a database from before hashing) the plain password itself.
 bool passwordMatches(const QString& stored, const QString& typed);
 
-// Password and identifier boxes accept only "-", "." and the digits as typed keys.
-void filterNumericKeys(QLineEdit* box);
-
 // Shows "*" for every character typed.
 void makePasswordBox(QLineEdit* box);
 

@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "mmlr1fm.h"
 #include "passwordhash.h"
+#include "keyfilter.h"
 #include "passwordrules.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
     DBEdit3 = new QLineEdit(this);
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     DBEdit3->setMaxLength(2);
-    admin::filterNumericKeys(DBEdit3);
+    installNumericKeyFilter(DBEdit3);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户代号:"), DBEdit1);
     form->addRow(QStringLiteral("用户姓名:"), DBEdit2);
