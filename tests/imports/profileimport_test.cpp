@@ -1,0 +1,140 @@
+// The goods and customer import window: workbooks written by our own writer, read with the
+// spreadsheet's row and column numbering, stored in one transaction, on SQLite and PostgreSQL.
+#include "clock.h"
+#include "dbware.h"
+#include "dyzl.h"
+#include "importsamples.h"
+#include "shell.h"
+#include "testsystem.h"
+#include "xlsbook.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cells = QList<QVariant>; // QString: a text cell, double: a number cell, invalid: empty
+
+class ProfileImportTest : public ::testing::Test {
+protected:
+    TestSystem sys;
+
+    QString workbook(const QString& name, const QList<Cells>& rows)
+    {
+        plat::XlsBook book;
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) {
+                const QVariant& v = rows[r][c];
+                if (v.metaType().id() == QMetaType::Double)
+                    book.setNumber(r, c, v.toDouble());
+                else if (v.isValid())
+                    book.setText(r, c, v.toString());
+            }
+        const QString path = QDir(sys.programDir()).filePath(name);
+        book.save(path);
+        return path;
+    }
+};
+
+TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
+{
+    plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    sys.exec("insert into jf_khzlb(khxm,djh) values('老客户','20240000007')");
+    sys.exec("insert into jf_khzlb(khxm,djh) values('张伟','20230000099')");
+    const QString path = workbook("customers.xls", {
+        {"客户姓名", "性别", "出生日期", "手机号码", "地址", "负责员工"},
+        {"张伟", "男", "19800315", "13907150011", "汉阳区", "刘芳"},
+        {"陈静", "女", 19921108.0, "13807160012", {}, "刘芳"},
+        {},
+        {"李四", "男", "1990-5-12"},
+        {"王五", {}, "1990"},
+        {"赵六"},
+    });
+    TFormdyzl window;
+    sys.answers.answers.append(true);
+    sys.answers.files.append({path, 0});
+    window.spSkinButton2Click();
+    EXPECT_EQ(sys.answers.lastText(), "导入成功！");
+    EXPECT_EQ(sys.answers.messages.first().kind, plat::Message::Question);
+    EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb"), "6");
+    const struct {
+        const char *name, *number, *pinyin, *birthday;
+    } cases[] = {
+        {"张伟", "20240000008", "zw", "03-15"},
+        {"陈静", "20240000009", "cj", "11-08"},
+        {"李四", "20240000010", "ls", "05-12"},
+        {"王五", "20240000011", "ww", "-"},
+        {"赵六", "20240000012", "zl", ""},
+    };
+    for (const auto& c : cases) {
+        const QString where = QStringLiteral(" from jf_khzlb where khxm='%1'").arg(c.name);
+        EXPECT_EQ(sys.scalar("select djh" + where), c.number) << c.name;
+        EXPECT_EQ(sys.scalar("select pyzjh" + where), c.pinyin) << c.name;
+        EXPECT_EQ(sys.scalar("select csrq" + where), c.birthday) << c.name;
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb where djrq >= '2024-05-20' and xhrq < '2024-05-21' and zjfs=0"), "5");
+    EXPECT_EQ(sys.scalar("select khsj || addr || ygxm || khdh || bz from jf_khzlb where khxm='张伟'"), "13907150011汉阳区刘芳");
+    plat::releaseClock();
+}
+
+TEST_F(ProfileImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
+{
+    sys.exec("insert into jf_spmcb(spbh,spmc,dw) values('SP9','','箱')");
+    const QString path = workbook("goods.xls", {
+        {"商品编号", "商品名称", "单位", "进货单价", "销售单价"},
+        {"SP1", "机油", "桶", 32.0, "45"},
+        {"SP2", "刹车片", "副", "x", {}},
+        {"SP9", {}, "个"}, // no name: removes SP9 without a name, stores nothing
+    });
+    for (int run = 0; run < 2; ++run) {
+        TFormdyzl window;
+        sys.answers.files.append({path, 0});
+        window.spSkinButton1Click();
+        EXPECT_EQ(sys.answers.lastText(), "导入成功！");
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcb"), "2");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_kcb"), "2");
+    EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP1'").toDouble(), 77);
+    EXPECT_EQ(sys.scalar("select pyzjh from jf_spmcb where spbh='SP2'"), "scp");
+    EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP2'").toDouble(), 0);
+
+    // No: nothing is read or written. A sheet with only its headings still succeeds.
+    sys.answers.clear();
+    TFormdyzl window;
+    sys.answers.answers.append(false);
+    window.spSkinButton1Click();
+    EXPECT_TRUE(sys.answers.fileRequests.isEmpty());
+    sys.answers.files.append({workbook("headings.xls", {{"商品编号", "商品名称"}}), 0});
+    window.spSkinButton1Click();
+    EXPECT_EQ(sys.answers.lastText(), "导入成功！");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcb"), "2");
+}
+
+TEST_F(ProfileImportTest, TheShippedSamplesImportAndOpenFromTheirLabels)
+{
+    md::WriteImportSamples(sys.programDir());
+    const QDir dir(sys.programDir());
+    TFormdyzl window;
+    sys.answers.files.append({dir.filePath(md::goodsSample()), 0});
+    window.spSkinButton1Click();
+    sys.answers.files.append({dir.filePath(md::customerSample()), 0});
+    window.spSkinButton2Click();
+    EXPECT_EQ(sys.scalar("select count(*) from jf_kcb"), "2");
+    EXPECT_EQ(sys.scalar("select csrq from jf_khzlb where khxm='陈静'"), "11-08");
+
+    QStringList opened;
+    plat::setDesktopOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    window.Label1Click();
+    window.Label2Click();
+    plat::setDesktopOpener({});
+    EXPECT_EQ(opened, QStringList({dir.filePath(md::goodsSample()), dir.filePath(md::customerSample())}));
+    for (const QString& file : opened)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+} // namespace
