@@ -1,14 +1,25 @@
-// The goods and customer import window: workbooks written by our own writer, read with the
-// spreadsheet's row and column numbering, stored in one transaction, on SQLite and PostgreSQL.
+// The goods and customer import window (workbooks written by our own writer, read with the
+// spreadsheet's row and column numbering, stored in one transaction), and the reference lists'
+// 导入数据 buttons that open the import dialogs; on SQLite and PostgreSQL.
 #include "clock.h"
 #include "dbware.h"
+#include "drjsy.h"
+#include "drpjxx.h"
+#include "drwdcl.h"
 #include "dyzl.h"
+#include "importregistration.h"
+#include "jsygl.h"
+#include "spcx.h"
+#include "wdclgl.h"
 #include "importsamples.h"
 #include "shell.h"
 #include "testsystem.h"
 #include "xlsbook.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -135,6 +146,29 @@ TEST_F(ProfileImportTest, TheShippedSamplesImportAndOpenFromTheirLabels)
     EXPECT_EQ(opened, QStringList({dir.filePath(md::goodsSample()), dir.filePath(md::customerSample())}));
     for (const QString& file : opened)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST_F(ProfileImportTest, ReferenceListsOpenTheirImportDialogs)
+{
+    registerImportAndFuelWindows();
+    QStringList captions;
+    auto openImport = [&](plat::ChildWindow& list, const char* button) {
+        list.show();
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            captions << d->windowTitle();
+            d->close();
+        });
+        list.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    };
+    TFormwdclgl fleet;
+    openImport(fleet, "BitBtn7");
+    TFormjsygl drivers;
+    openImport(drivers, "BitBtn7");
+    TFormspcx parts;
+    openImport(parts, "spSkinButton5");
+    EXPECT_EQ(captions, QStringList({"导入外调车辆", "导入驾驶员记录", "导入配件记录"}));
 }
 
 } // namespace
