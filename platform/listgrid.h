@@ -6,7 +6,6 @@
 #include <QTableView>
 
 class QLabel;
-class QSortFilterProxyModel;
 
 namespace plat {
 
@@ -72,6 +71,7 @@ signals:
     void enterPressed();
 
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
@@ -79,16 +79,19 @@ protected:
 private:
     void reload();
     void refreshFooter();
+    void layoutFooter();
     void followDatasetRow(int row);
+    void applyColumns();
 
     Dataset* m_dataset = nullptr;
     QList<GridColumn> m_columns;
     DatasetModel* m_model = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
     QWidget* m_footer = nullptr;
     QList<QLabel*> m_footerCells;
     bool m_footerVisible = false;
     bool m_syncing = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace plat

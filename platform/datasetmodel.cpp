@@ -1,0 +1,171 @@
+#include "datasetmodel.h"
+
+#include "collation.h"
+
+#include <unicode/ucol.h>
+
+#include <algorithm>
+
+namespace plat {
+
+QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat)
+{
+    if (displayFormat.isEmpty() || value.isNull() || !value.isValid())
+        return fieldText(value, kind);
+    if (kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt) {
+        const int dot = int(displayFormat.indexOf(QLatin1Char('.')));
+        const int decimals = dot < 0 ? 0 : int(displayFormat.size()) - dot - 1;
+        return QString::number(value.toDouble(), 'f', decimals);
+    }
+    return fieldText(value, kind);
+}
+
+DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_dataset = dataset;
+    m_columns = columns;
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_columns)
+        m_fieldIndex << (m_dataset ? m_dataset->fieldIndex(c.field) : -1);
+    const int n = m_dataset && m_dataset->active() ? m_dataset->recordCount() : 0;
+    m_order.resize(n);
+    m_position.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_order[i] = m_position[i] = i;
+    endResetModel();
+}
+
+void DatasetModel::reset()
+{
+    setSource(m_dataset, m_columns);
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString DatasetModel::cellText(int datasetRow, const GridColumn& column) const
+{
+    if (!m_dataset)
+        return {};
+    const int field = m_dataset->fieldIndex(column.field);
+    return formatCell(m_dataset->valueAt(datasetRow, field), m_dataset->fieldKind(field), column.displayFormat);
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_dataset || index.row() >= m_order.size())
+        return {};
+    const int row = m_order.at(index.row());
+    const int field = m_fieldIndex.value(index.column(), -1);
+    if (role == Qt::DisplayRole) {
+        return formatCell(m_dataset->valueAt(row, field), m_dataset->fieldKind(field),
+                          m_columns.at(index.column()).displayFormat);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        switch (m_dataset->fieldKind(field)) {
+        case FieldKind::Float:
+        case FieldKind::Integer:
+        case FieldKind::LargeInt:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    return {};
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_columns.size() ? m_columns.at(section).caption : QVariant();
+    return section + 1; // row numbers follow the order shown
+}
+
+void DatasetModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_dataset || column < 0 || column >= m_columns.size() || m_order.isEmpty())
+        return;
+    const int field = m_fieldIndex.at(column);
+    if (field < 0)
+        return;
+    const int n = int(m_order.size());
+    QVector<int> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = i;
+    const FieldKind kind = m_dataset->fieldKind(field);
+    const bool numeric = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
+                         || kind == FieldKind::AutoInc || kind == FieldKind::Boolean;
+    // NULLs sort first; equal keys keep the dataset's order.
+    if (numeric || kind == FieldKind::DateTime) {
+        QVector<double> keys(n);
+        QVector<char> nulls(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = m_dataset->valueAt(i, field);
+            nulls[i] = v.isNull();
+            keys[i] = kind == FieldKind::DateTime ? double(v.toDateTime().toSecsSinceEpoch()) : v.toDouble();
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            if (nulls[a] != nulls[b])
+                return nulls[a] > nulls[b];
+            return keys[a] < keys[b];
+        });
+    } else {
+        // Pinyin order through ICU sort keys, made once per row.
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* coll = ucol_open("zh", &status);
+        QVector<QByteArray> keys(n);
+        for (int i = 0; i < n; ++i) {
+            const QString text = m_dataset->textAt(i, field);
+            QByteArray key(int(text.size()) * 4 + 16, Qt::Uninitialized);
+            const UChar* src = reinterpret_cast<const UChar*>(text.utf16());
+            int len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+            if (len > key.size()) {
+                key.resize(len);
+                len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+            }
+            key.truncate(std::max(0, len - 1));
+            keys[i] = key;
+        }
+        ucol_close(coll);
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    }
+    if (order == Qt::DescendingOrder)
+        std::reverse(rows.begin(), rows.end());
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> beforeRows;
+    for (const QModelIndex& i : before)
+        beforeRows << m_order.at(i.row());
+    m_order = rows;
+    for (int i = 0; i < n; ++i)
+        m_position[m_order[i]] = i;
+    QModelIndexList after;
+    for (int k = 0; k < before.size(); ++k)
+        after << index(m_position.at(beforeRows.at(k)), before.at(k).column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+int DatasetModel::datasetRow(int shownRow) const
+{
+    return shownRow >= 0 && shownRow < m_order.size() ? m_order.at(shownRow) : -1;
+}
+
+int DatasetModel::shownRow(int datasetRow) const
+{
+    return datasetRow >= 0 && datasetRow < m_position.size() ? m_position.at(datasetRow) : -1;
+}
+
+} // namespace plat

@@ -1,0 +1,43 @@
+#pragma once
+#include "dataset.h"
+#include "listgrid.h"
+
+#include <QAbstractTableModel>
+#include <QVector>
+
+namespace plat {
+
+// The rows of a dataset as a table for a list grid, in the order shown: sorting permutes the
+// rows here, never in the dataset, so a shown row always maps back to its dataset row.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr);
+
+    void setSource(Dataset* dataset, const QList<GridColumn>& columns);
+    void reset(); // after the dataset was opened or closed
+    const QList<GridColumn>& columns() const { return m_columns; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    int datasetRow(int shownRow) const;
+    int shownRow(int datasetRow) const;
+    QString cellText(int datasetRow, const GridColumn& column) const;
+    int fieldColumn(int column) const { return m_fieldIndex.value(column, -1); }
+
+private:
+    Dataset* m_dataset = nullptr;
+    QList<GridColumn> m_columns;
+    QVector<int> m_fieldIndex; // dataset column of each grid column
+    QVector<int> m_order;      // shown row -> dataset row
+    QVector<int> m_position;   // dataset row -> shown row
+};
+
+// Text with a display format of the "0.00" kind; the field-text rules otherwise.
+QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat);
+
+} // namespace plat

@@ -1,0 +1,127 @@
+// The list grid: columns as configured, sorting by a title click in pinyin or numeric order
+// with the current row mapping back to the dataset, row numbers, footer sums, find, locate.
+#include "listgrid.h"
+#include "testsystem.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::GridColumn;
+using plat::ListGrid;
+
+class ListGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const struct {
+            const char* name;
+            const char* code;
+            double amount;
+        } rows[] = {{"赵六", "zl", 30}, {"阿里", "al", 5.5}, {"张三", "zs", 100}, {"北京", "bj", -2}, {"大连", "dl", 0.25}};
+        for (const auto& r : rows) {
+            dbhouse->qins->setSql("insert into dd_hkb(zddh,khmc,khbh,hkje) values(:z,:k,:b,:h)");
+            dbhouse->qins->setText("z", QString::fromUtf8(r.code));
+            dbhouse->qins->setText("k", QString::fromUtf8(r.name));
+            dbhouse->qins->setText("b", "K-" + QString::fromUtf8(r.code));
+            dbhouse->qins->setNumber("h", r.amount);
+            dbhouse->qins->execSql();
+        }
+        ds.open("select * from dd_hkb order by iid");
+        grid.resize(600, 300);
+        grid.setDataset(&ds);
+        GridColumn name{"khmc", "客户名称", 120};
+        GridColumn code{"khbh", "编号", 60};
+        code.visible = false;
+        GridColumn amount{"hkje", "金额", 80};
+        amount.footer = GridColumn::Footer::Sum;
+        amount.displayFormat = "0.00";
+        GridColumn number{"zddh", "单号", 80};
+        number.footer = GridColumn::Footer::Count;
+        number.footerText = "共";
+        grid.setColumns({name, code, amount, number});
+        grid.setFooterVisible(true);
+        grid.show();
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid.rowCountShown(); ++r)
+            out << grid.cellText(grid.datasetRow(r), grid.columns().at(0));
+        return out;
+    }
+
+    void clickTitle(int column)
+    {
+        const QHeaderView* h = grid.horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
+    }
+
+    TestSystem sys;
+    plat::Dataset ds{"grid", &dbhouse->adoacccon};
+    ListGrid grid;
+};
+
+TEST_F(ListGridTest, ColumnsCaptionsAndFooter)
+{
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "客户名称");
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    ASSERT_EQ(grid.visibleColumns().size(), 3);
+    EXPECT_EQ(grid.visibleColumns().at(1).field, "hkje");
+    EXPECT_EQ(grid.columnWidth(0), 120);
+    EXPECT_EQ(grid.model()->index(1, 2).data().toString(), "5.50");
+    EXPECT_EQ(grid.footerText("hkje"), "133.75");
+    EXPECT_EQ(grid.footerText("zddh"), "共5");
+    grid.setFooterText("khmc", "合计");
+    EXPECT_EQ(grid.footerText("khmc"), "合计");
+}
+
+TEST_F(ListGridTest, TitleClickSortsAndRowsMapBackToTheDataset)
+{
+    clickTitle(0);
+    EXPECT_EQ(shownNames(), QStringList({"阿里", "北京", "大连", "张三", "赵六"}));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toInt(), 1);
+    clickTitle(0);
+    EXPECT_EQ(shownNames(), QStringList({"赵六", "张三", "大连", "北京", "阿里"}));
+    clickTitle(2);
+    EXPECT_EQ(shownNames(), QStringList({"北京", "大连", "阿里", "赵六", "张三"}));
+
+    // Clicking the second row shown makes its row current in the dataset.
+    const QRect cell = grid.visualRect(grid.model()->index(1, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ds.text("khmc"), "大连");
+    EXPECT_EQ(grid.currentDatasetRow(), ds.recNo());
+
+    // Locating by iid selects the right row in the sorted grid.
+    ds.locate("khmc", "张三");
+    const qint64 iid = ds.asInteger("iid");
+    ds.first();
+    EXPECT_TRUE(grid.locateIid(iid));
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    EXPECT_EQ(ds.text("khmc"), "张三");
+    EXPECT_FALSE(grid.locateIid(123456));
+}
+
+TEST_F(ListGridTest, FindWrapsAndReopeningResetsTheGrid)
+{
+    EXPECT_TRUE(grid.find("大"));
+    EXPECT_EQ(ds.text("khmc"), "大连");
+    EXPECT_TRUE(grid.find("1")); // 100.00 in the amount column of 张三... after 大连
+    EXPECT_EQ(ds.text("khmc"), "张三");
+    EXPECT_FALSE(grid.find("没有"));
+    EXPECT_FALSE(grid.find("k-")); // the hidden column is not searched
+    ds.setSql("select * from dd_hkb where hkje > :h order by iid");
+    ds.setNumber("h", 10);
+    ds.open();
+    EXPECT_EQ(grid.rowCountShown(), 2);
+    EXPECT_EQ(grid.footerText("hkje"), "130.00");
+    ds.close();
+    EXPECT_EQ(grid.rowCountShown(), 0);
+    EXPECT_EQ(grid.footerText("hkje"), "0.00");
+}
+
+} // namespace
