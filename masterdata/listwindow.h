@@ -1,0 +1,109 @@
+#pragma once
+#include "childwindow.h"
+#include "editdialog.h"
+#include "listgrid.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace md {
+
+// A read-only grid column: its title and field, hidden when not visible.
+inline plat::GridColumn column(const QString& caption, const QString& field, bool visible = true, int width = 120)
+{
+    plat::GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.visible = visible;
+    c.width = width;
+    return c;
+}
+
+// The component names of a list window's buttons; an empty name: the window has no such button.
+struct ListButtons {
+    QString search, add, modify, remove, exportXls, close, import;
+    // Buttons BitBtn1..BitBtn7 (BitBtn1 查询, BitBtn2 新增, BitBtn3 修改, BitBtn6 删除, BitBtn4
+    // 导出Excel, BitBtn5 返回, BitBtn7 导入数据).
+    static ListButtons bitBtn();
+    // Buttons spSkinButton1..7 (4 查询, 1 新增, 2 修改, 3 删除, 7 导出Excel, 6 返回, 5 导入数据).
+    static ListButtons skin();
+};
+
+// Everything that tells one reference list window from another.
+struct ListWindowSpec {
+    QString caption;
+    QString dataset;                  // the data-module dataset shown
+    QString gridName = QStringLiteral("dbgrid1");
+    QList<plat::GridColumn> columns;
+    // The search: the label and box of the name, the statement's head, its parameters (each
+    // "%" + the box's text + "%"), and its tail.
+    QString searchLabel;
+    QString searchHead;
+    QStringList searchParams;
+    QString searchTail;
+    // A second box ("联系电话" Edit2): when it is not empty, this condition joins the statement
+    // with its own contains parameter.
+    QString phoneLabel;
+    QString phoneCondition;
+    QString phoneParam;
+    bool searchInIni = false;          // the hidden ini button holds the search
+    bool emptiesSearchBoxWhenShown = false;
+    bool showsCount = false;           // the status bar sb1 with "总记录数：" and the count
+    ListButtons buttons;
+    EditDialogFactory newDialog;
+    bool resetsNewDialog = false;
+    EditDialogFactory modifyDialog;    // none: no modify button
+    QList<QPair<QString, QString>> modifyCopies; // field -> box, after the dialog's reset
+    QString deleteQuestion;
+    QString deleteSql;
+    bool searchesAfterDelete = false;  // otherwise the dataset is reopened
+    QString importDialog;              // the class of the import dialog; empty: no import
+    bool importHidden = false;
+};
+
+// A list of reference rows that the clerk searches by name (or pinyin code), adds to, changes,
+// deletes from and exports.
+class ReferenceListWindow : public plat::ChildWindow {
+    Q_OBJECT
+public:
+    explicit ReferenceListWindow(const ListWindowSpec& spec, QWidget* parent = nullptr);
+
+    const ListWindowSpec& spec() const { return m_spec; }
+    plat::Dataset& dataset() const { return *m_dataset; }
+    plat::ListGrid* grid() const { return m_grid; }
+    QLineEdit* searchBox() const { return m_search; }
+    QPushButton* button(const QString& name) const;
+    // The second panel of the status bar sb1: the count of the last search.
+    QString countText() const;
+
+    void search();
+    void addNew();
+    void modify();
+    void remove();
+    void exportRows();
+    void openImport();
+
+protected:
+    void firstShow() override;
+    void closeDatasets() override;
+
+private:
+    bool hasRows() const { return m_dataset->active() && !m_dataset->isEmpty(); }
+    QPushButton* addButton(class QLayout* row, const QString& name, const QString& caption,
+                           std::function<void()> handler);
+
+    ListWindowSpec m_spec;
+    plat::Dataset* m_dataset = nullptr;
+    plat::ListGrid* m_grid = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLineEdit* m_phone = nullptr;
+    class QLabel* m_count = nullptr;
+};
+
+} // namespace md
