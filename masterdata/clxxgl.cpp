@@ -23,10 +23,8 @@ md::ListWindowSpec TFormclxxgl::layout()
     s.searchHead = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
     s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = [](QWidget* owner) { return new TFormxzcl(owner); };
-    s.resetsNewDialog = true;
-    s.modifyDialog = [](QWidget* owner) { return new TFormxzcl(owner); };
-    s.modifyCopies = {{u"cphm"_s, u"Edit1"_s}, {u"cllx"_s, u"cblx"_s}, {u"cjh"_s, u"Edit2"_s}, {u"fdjh"_s, u"Edit3"_s}, {u"bzsm"_s, u"Edit4"_s}, {u"pclb"_s, u"cbpclb"_s}};
+    s.newDialog = md::newAfterReset<TFormxzcl>();
+    s.modifyDialog = md::modifyCopying<TFormxzcl>({{u"cphm"_s, u"Edit1"_s}, {u"cllx"_s, u"cblx"_s}, {u"cjh"_s, u"Edit2"_s}, {u"fdjh"_s, u"Edit3"_s}, {u"bzsm"_s, u"Edit4"_s}, {u"pclb"_s, u"cbpclb"_s}});
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_clxxb where iid= :iid "_s;
     s.importHidden = true;

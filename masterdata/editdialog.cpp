@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +14,7 @@
 
 namespace md {
 
-ReferenceEditDialog::ReferenceEditDialog(const EditDialogSpec& spec, QWidget* owner) : QDialog(owner), m_spec(spec)
+ReferenceEditDialog::ReferenceEditDialog(const EditDialogSpec& spec, QWidget* owner) : EntryDialog(owner), m_spec(spec)
 {
     setWindowTitle(spec.caption);
     auto* form = new QFormLayout;
@@ -43,26 +42,16 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogSpec& spec, QWidget* ow
             m_keyBox = w;
     }
 
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    saveButton->setObjectName(spec.saveButton);
-    auto* returnButton = new QPushButton(QStringLiteral("返回"), this);
-    returnButton->setObjectName(spec.returnButton);
+    QPushButton* saveButton = makeButton(spec.saveButton, QStringLiteral("保存"));
+    QPushButton* returnButton = makeButton(spec.returnButton, QStringLiteral("返回"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(returnButton);
-    QList<QPushButton*> all{saveButton, returnButton};
     if (spec.hasReset) {
-        auto* ini = new QPushButton(QStringLiteral("ini"), this);
-        ini->setObjectName(QStringLiteral("ini"));
+        QPushButton* ini = makeButton(QStringLiteral("ini"), QStringLiteral("ini"));
         ini->hide();
         connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
-        all << ini;
-    }
-    // No default button: Enter in a box saves nothing.
-    for (QPushButton* b : all) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
     }
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
     connect(returnButton, &QPushButton::clicked, this, &QDialog::close);
@@ -70,16 +59,6 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogSpec& spec, QWidget* ow
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
-}
-
-void ReferenceEditDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not close the dialog, and Enter presses no button.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 QWidget* ReferenceEditDialog::boxWidget(const QString& name) const
@@ -95,11 +74,6 @@ QLineEdit* ReferenceEditDialog::edit(const QString& name) const
 QComboBox* ReferenceEditDialog::combo(const QString& name) const
 {
     return findChild<QComboBox*>(name);
-}
-
-QPushButton* ReferenceEditDialog::button(const QString& name) const
-{
-    return findChild<QPushButton*>(name);
 }
 
 QString ReferenceEditDialog::boxText(const QString& name) const
@@ -134,7 +108,7 @@ void ReferenceEditDialog::reset()
         if (!box.listSql.isEmpty()) {
             plat::Dataset& qcx = *dbhouse->qcx;
             qcx.close();
-            qcx.setSql(box.listSql);
+            qcx.setSql(distinctListSql(box.listSql));
             qcx.open();
             c->clear();
             for (qcx.first(); !qcx.eof(); qcx.next())

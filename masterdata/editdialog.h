@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "entrydialog.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,7 +96,7 @@ struct EditDialogSpec {
 
 // The edit dialog of a reference table: the clerk types a row and saves it; the save keeps the
 // name unique by replacing or refusing, and refreshes the list behind the dialog.
-class ReferenceEditDialog : public QDialog {
+class ReferenceEditDialog : public EntryDialog {
     Q_OBJECT
 public:
     ReferenceEditDialog(const EditDialogSpec& spec, QWidget* owner);
@@ -111,10 +112,6 @@ public:
     void setBoxText(const QString& name, const QString& text);
     QLineEdit* edit(const QString& name) const;
     QComboBox* combo(const QString& name) const;
-    QPushButton* button(const QString& name) const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Outcome { Refused, NewEntry, Replaced };

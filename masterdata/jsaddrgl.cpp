@@ -19,7 +19,7 @@ md::ListWindowSpec TFormjsaddrgl::layout()
     s.searchParams = {u"pyzjh"_s, u"jsaddr"_s};
     s.searchInIni = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new TFormxzjsaddr(owner); };
+    s.newDialog = md::newPlain<TFormxzjsaddr>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jsaddrb where iid= :iid "_s;
     return s;

@@ -23,10 +23,8 @@ md::ListWindowSpec TFormjsygl::layout()
     s.searchHead = u"select * from w_jsyb where sjxm like :sjxm order by sjxm "_s;
     s.searchParams = {u"sjxm"_s};
     s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = [](QWidget* owner) { return new TFormxzjsy(owner); };
-    s.resetsNewDialog = true;
-    s.modifyDialog = [](QWidget* owner) { return new TFormxzjsy(owner); };
-    s.modifyCopies = {{u"sjxm"_s, u"Edit1"_s}, {u"xb"_s, u"cbxb"_s}, {u"sfzh"_s, u"Edit3"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"jtaddr"_s, u"Edit5"_s}, {u"bzsm"_s, u"Edit2"_s}};
+    s.newDialog = md::newAfterReset<TFormxzjsy>();
+    s.modifyDialog = md::modifyCopying<TFormxzjsy>({{u"sjxm"_s, u"Edit1"_s}, {u"xb"_s, u"cbxb"_s}, {u"sfzh"_s, u"Edit3"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"jtaddr"_s, u"Edit5"_s}, {u"bzsm"_s, u"Edit2"_s}});
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jsyb where iid= :iid "_s;
     s.importDialog = u"TFormdrjsy"_s;

@@ -22,8 +22,7 @@ md::ListWindowSpec TFormjyzgl::layout()
     s.searchInIni = true;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new TFormxzjyz(owner); };
-    s.resetsNewDialog = true;
+    s.newDialog = md::newAfterReset<TFormxzjyz>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jyzmcb where iid= :iid "_s;
     return s;

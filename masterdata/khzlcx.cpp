@@ -24,10 +24,8 @@ md::ListWindowSpec TFormkhzlcx::layout()
     s.searchInIni = true;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new TFormxzkhzl(owner); };
-    s.resetsNewDialog = true;
-    s.modifyDialog = [](QWidget* owner) { return new TFormxzkhzl(owner); };
-    s.modifyCopies = {{u"khmc"_s, u"Edit1"_s}, {u"bmmc"_s, u"cbbm"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"khdz"_s, u"Edit5"_s}};
+    s.newDialog = md::newAfterReset<TFormxzkhzl>();
+    s.modifyDialog = md::modifyCopying<TFormxzkhzl>({{u"khmc"_s, u"Edit1"_s}, {u"bmmc"_s, u"cbbm"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"khdz"_s, u"Edit5"_s}});
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_khmcb where iid= :iid "_s;
     s.importHidden = true;

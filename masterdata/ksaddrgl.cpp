@@ -19,7 +19,7 @@ md::ListWindowSpec TFormksaddrgl::layout()
     s.searchParams = {u"pyzjh"_s, u"ksaddr"_s};
     s.searchInIni = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new TFormxzksdz(owner); };
+    s.newDialog = md::newPlain<TFormxzksdz>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_ksaddrb where iid= :iid "_s;
     return s;

@@ -4,6 +4,7 @@
 #include "guard.h"
 #include "listexport.h"
 #include "mainframe.h"
+#include "wheelrows.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -53,7 +54,7 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowSpec& spec, QWidget* pa
     const ListButtons& b = spec.buttons;
     if (spec.searchInIni) {
         // The hidden button that holds the search; the visible 查询 presses it.
-        QPushButton* ini = addButton(row, u"ini"_s, u"ini"_s, [this] { search(); });
+        QPushButton* ini = addButton(row, spec.searchButtonHolder, spec.searchButtonHolder, [this] { search(); });
         ini->hide();
         addButton(row, b.search, u"查询"_s, [this] { search(); });
     } else {
@@ -80,7 +81,11 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowSpec& spec, QWidget* pa
     m_grid->setObjectName(spec.gridName);
     m_grid->setColumns(spec.columns);
     m_grid->setDataset(m_dataset);
-    m_grid->setRowNumbersVisible(true);
+    m_grid->setRowNumbersVisible(!spec.plainGrid);
+    m_grid->setSortingAllowed(!spec.plainGrid);
+    if (spec.wheelMovesRows)
+        new WheelRowMover(m_grid, this);
+    setShowsMaximized(!spec.placedAtCorner);
     if (spec.modifyDialog) {
         connect(m_grid, &plat::ListGrid::rowClicked, this, [this] {
             if (hasRows())
@@ -133,6 +138,8 @@ QString ReferenceListWindow::countText() const
 
 void ReferenceListWindow::firstShow()
 {
+    if (m_spec.placedAtCorner)
+        move(ChildWindowLeft, ChildWindowTop);
     if (m_spec.emptiesSearchBoxWhenShown)
         m_search->clear();
     search();
@@ -140,12 +147,13 @@ void ReferenceListWindow::firstShow()
 
 void ReferenceListWindow::closeDatasets()
 {
-    m_dataset->close();
+    if (!m_spec.keepsDatasetOpen)
+        m_dataset->close();
 }
 
 void ReferenceListWindow::search()
 {
-    const QString pattern = u"%"_s + m_search->text() + u"%"_s;
+    const QString pattern = (m_spec.prefixSearch ? QString() : u"%"_s) + m_search->text() + u"%"_s;
     QString sql = m_spec.searchHead;
     const bool byPhone = m_phone && !m_phone->text().isEmpty();
     if (byPhone)
@@ -156,7 +164,7 @@ void ReferenceListWindow::search()
     for (const QString& param : m_spec.searchParams)
         m_dataset->setText(param, pattern);
     if (byPhone)
-        m_dataset->setText(m_spec.phoneParam, u"%"_s + m_phone->text() + u"%"_s);
+        m_dataset->setText(m_spec.phoneParam, m_spec.exactPhone ? m_phone->text() : u"%"_s + m_phone->text() + u"%"_s);
     m_dataset->open();
     if (m_count)
         m_count->setText(QString::number(m_dataset->recordCount()));
@@ -164,9 +172,7 @@ void ReferenceListWindow::search()
 
 void ReferenceListWindow::addNew()
 {
-    std::unique_ptr<ReferenceEditDialog> dialog(m_spec.newDialog(this));
-    if (m_spec.resetsNewDialog)
-        dialog->reset();
+    std::unique_ptr<QDialog> dialog(m_spec.newDialog(this));
     dialog->exec();
 }
 
@@ -174,10 +180,7 @@ void ReferenceListWindow::modify()
 {
     if (!hasRows())
         return;
-    std::unique_ptr<ReferenceEditDialog> dialog(m_spec.modifyDialog(this));
-    dialog->reset();
-    for (const auto& [field, box] : m_spec.modifyCopies)
-        dialog->setBoxText(box, m_dataset->text(field));
+    std::unique_ptr<QDialog> dialog(m_spec.modifyDialog(this, *m_dataset));
     dialog->exec();
     dialog.reset();
     // The saved row is stored anew with a new iid, so this finds it only when the dialog
@@ -205,7 +208,11 @@ void ReferenceListWindow::remove()
 
 void ReferenceListWindow::exportRows()
 {
-    if (hasRows())
+    if (!hasRows())
+        return;
+    if (m_spec.exportsThroughExcelWriter)
+        exportGridToExcel(this, m_grid);
+    else
         exportListToXls(this, m_grid);
 }
 

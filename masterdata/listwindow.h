@@ -56,16 +56,58 @@ struct ListWindowSpec {
     bool emptiesSearchBoxWhenShown = false;
     bool showsCount = false;           // the status bar sb1 with "总记录数：" and the count
     ListButtons buttons;
-    EditDialogFactory newDialog;
-    bool resetsNewDialog = false;
-    EditDialogFactory modifyDialog;    // none: no modify button
-    QList<QPair<QString, QString>> modifyCopies; // field -> box, after the dialog's reset
+    // 新增: the dialog, ready to show. 修改: the dialog with the current row copied in; none: no
+    // modify button.
+    std::function<QDialog*(QWidget* owner)> newDialog;
+    std::function<QDialog*(QWidget* owner, const plat::Dataset& row)> modifyDialog;
     QString deleteQuestion;
     QString deleteSql;
     bool searchesAfterDelete = false;  // otherwise the dataset is reopened
     QString importDialog;              // the class of the import dialog; empty: no import
     bool importHidden = false;
+    // The parts and employee lists: a plain grid (no title sorting, no row numbers), placed at
+    // the frame's corner in their own size, their search held by the hidden BitBtn1 and begun
+    // by the text (the employee's contact matching whole), their dataset left open on close.
+    bool plainGrid = false;
+    bool placedAtCorner = false;
+    QString searchButtonHolder = QStringLiteral("ini");
+    bool prefixSearch = false;
+    bool exactPhone = false;
+    bool keepsDatasetOpen = false;
+    bool wheelMovesRows = false;
+    bool exportsThroughExcelWriter = false;
 };
+
+// 新增 of the replace-by-key dialogs: the dialog after its reset.
+template <class Dialog>
+std::function<QDialog*(QWidget*)> newAfterReset()
+{
+    return [](QWidget* owner) {
+        auto* dialog = new Dialog(owner);
+        dialog->reset();
+        return dialog;
+    };
+}
+
+template <class Dialog>
+std::function<QDialog*(QWidget*)> newPlain()
+{
+    return [](QWidget* owner) { return new Dialog(owner); };
+}
+
+// 修改: the dialog after its reset, with these fields of the current row copied as text into
+// these boxes.
+template <class Dialog>
+std::function<QDialog*(QWidget*, const plat::Dataset&)> modifyCopying(QList<QPair<QString, QString>> copies)
+{
+    return [copies](QWidget* owner, const plat::Dataset& row) {
+        auto* dialog = new Dialog(owner);
+        dialog->reset();
+        for (const auto& [field, box] : copies)
+            dialog->setBoxText(box, row.text(field));
+        return dialog;
+    };
+}
 
 // A list of reference rows that the clerk searches by name (or pinyin code), adds to, changes,
 // deletes from and exports.

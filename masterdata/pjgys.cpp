@@ -22,8 +22,7 @@ md::ListWindowSpec TFormpjgys::layout()
     s.searchInIni = true;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new TFormxzgys(owner); };
-    s.resetsNewDialog = true;
+    s.newDialog = md::newAfterReset<TFormxzgys>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_gysmcb where iid= :iid "_s;
     return s;

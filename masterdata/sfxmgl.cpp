@@ -18,7 +18,7 @@ md::ListWindowSpec TFormsfxmgl::layout()
     s.searchHead = u"select * from w_sfxmb where xmmc like :xmmc order by xmmc "_s;
     s.searchParams = {u"xmmc"_s};
     s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = [](QWidget* owner) { return new TFormxzsfxm(owner); };
+    s.newDialog = md::newPlain<TFormxzsfxm>();
     s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;
     s.deleteSql = u"delete from w_sfxmb where iid= :iid "_s;
     s.searchesAfterDelete = true;

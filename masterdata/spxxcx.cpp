@@ -20,7 +20,7 @@ md::ListWindowSpec TFormspxxcx::layout()
     s.searchInIni = true;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new Tformxzspxx(owner); };
+    s.newDialog = md::newPlain<Tformxzspxx>();
     s.deleteQuestion = u"您确定要删除选择的这条记录吗？"_s;
     s.deleteSql = u"delete from w_spmcb where iid= :iid "_s;
     s.searchesAfterDelete = true;

@@ -21,10 +21,8 @@ md::ListWindowSpec TFormwdclgl::layout()
     s.searchHead = u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
     s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = [](QWidget* owner) { return new TFormxzwdcl(owner); };
-    s.resetsNewDialog = true;
-    s.modifyDialog = [](QWidget* owner) { return new TFormxzwdcl(owner); };
-    s.modifyCopies = {{u"cphm"_s, u"Edit1"_s}, {u"sscd"_s, u"cbsscd"_s}, {u"bzsm"_s, u"Edit4"_s}};
+    s.newDialog = md::newAfterReset<TFormxzwdcl>();
+    s.modifyDialog = md::modifyCopying<TFormxzwdcl>({{u"cphm"_s, u"Edit1"_s}, {u"sscd"_s, u"cbsscd"_s}, {u"bzsm"_s, u"Edit4"_s}});
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_wdclxxb where iid= :iid "_s;
     s.importDialog = u"TFormdrwdcl"_s;

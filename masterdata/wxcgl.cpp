@@ -22,8 +22,7 @@ md::ListWindowSpec TFormwxcgl::layout()
     s.searchInIni = true;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
-    s.newDialog = [](QWidget* owner) { return new TFormxzwxc(owner); };
-    s.resetsNewDialog = true;
+    s.newDialog = md::newAfterReset<TFormxzwxc>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_wxcmcb where iid= :iid "_s;
     return s;
