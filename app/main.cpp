@@ -255,6 +255,11 @@ void TFormmain::FormShow()
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
+    // The start-up benchmark measures up to this point and ends the program here.
+    if (qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW")) {
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        return;
+    }
     m_timer->start();
 }
 

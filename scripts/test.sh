@@ -4,26 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-
-pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-pgroot=$(mktemp -d /tmp/qcfleet-pg.XXXXXX)
-as_postgres() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
-[ "$(id -u)" -eq 0 ] && chown postgres "$pgroot"
-port=""
-for p in $(seq 25432 25532); do
-  if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then port=$p; break; fi
-done
-[ -n "$port" ] || { echo "no free port for the test server" >&2; exit 1; }
-as_postgres "$pgbin/initdb" -D "$pgroot/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >/dev/null
-as_postgres "$pgbin/pg_ctl" -D "$pgroot/data" -l "$pgroot/server.log" -w \
-  -o "-p $port -k $pgroot -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
-stop_server() {
-  as_postgres "$pgbin/pg_ctl" -D "$pgroot/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$pgroot"
-}
-trap stop_server EXIT
-
-export QCFLEET_PG_HOST=127.0.0.1 QCFLEET_PG_PORT=$port QCFLEET_PG_USER=postgres
-ctest --test-dir build -j"$(nproc)" --output-on-failure "$@"
+scripts/with-test-server.sh ctest --test-dir build -j"$(nproc)" --output-on-failure "$@"

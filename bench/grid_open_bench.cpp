@@ -1,0 +1,135 @@
+// Opening 100,000 transport lines (w_ysmxb) into a list grid, against the raw query with the
+// same driver (every value of every row read once) as the lower bound. SQLite always;
+// PostgreSQL too when QCFLEET_PG_PORT names a server (as scripts/test.sh sets it).
+#include "dataset.h"
+#include "dbsetup.h"
+#include "listgrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int kRows = 100000;
+
+void fill(plat::Connection& c)
+{
+    plat::Transaction tx(c);
+    QSqlQuery q(c.database());
+    q.prepare("insert into w_ysmxb(djh,cphm,zhdd,xhdd,drqc,gls,avgyj,hwmc,zl,yfdj,yfje,zhyzje,jzfs,zsrje,jyje,qtxhje,"
+              "glje,gzje,zzcje,skr,djrq,nf,yf,bzsm,yskje,wskje,jldjlx,khmc,zdjh) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+              "?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QStringList places = {"武汉", "北京", "上海", "广州", "长沙", "郑州"};
+    const QStringList goods = {"钢材", "水泥", "化肥", "粮食", "家电"};
+    for (int i = 0; i < kRows; ++i) {
+        const QVariantList v = {
+            QStringLiteral("YS240305%1%2").arg(i % 90 + 10).arg(i, 6, 10, QLatin1Char('0')),
+            QStringLiteral("鄂A%1").arg(10000 + i % 500),
+            places[i % places.size()], places[(i + 2) % places.size()], QStringLiteral("2024-03-05"),
+            double(100 + i % 900), 2.35, goods[i % goods.size()], 30.5, 120.0, 3660.0, 0.0, QStringLiteral("按吨"),
+            3660.0, 800.0, 50.0, 120.0, 300.0, 1270.0, QStringLiteral("张三"),
+            QStringLiteral("2024-%1-%2 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+            2024, i % 12 + 1, QStringLiteral("备注"), 1000.0, 2660.0, 1,
+            QStringLiteral("客户%1").arg(i % 1000), QStringLiteral("ZH2403050%1").arg(i / 5)};
+        for (const QVariant& x : v)
+            q.addBindValue(x);
+        q.exec();
+    }
+    tx.commit();
+}
+
+template <typename F>
+double medianMs(int runs, F f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void measure(const char* label, plat::Connection& c)
+{
+    fill(c);
+    const QString sql = QStringLiteral("select * from w_ysmxb order by iid");
+    const double raw = medianMs(5, [&] {
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        q.exec(sql);
+        const int n = q.record().count();
+        qint64 touched = 0;
+        while (q.next())
+            for (int i = 0; i < n; ++i)
+                touched += q.value(i).isValid();
+        if (touched == 0)
+            std::fprintf(stderr, "no rows\n");
+    });
+    plat::Dataset ds(QStringLiteral("bench"), &c);
+    plat::ListGrid grid;
+    grid.resize(1200, 800);
+    grid.setDataset(&ds);
+    grid.show();
+    const double ours = medianMs(5, [&] {
+        ds.open(sql);
+        grid.viewport()->repaint();
+    });
+    std::printf("grid open %s: %d rows, raw query %.1f ms, dataset into grid %.1f ms, ratio %.2f\n", label, ds.recordCount(),
+                raw, ours, ours / raw);
+    const double sort = medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
+    std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString error;
+    {
+        plat::ConnectionParams p;
+        p.file = dir.filePath(QStringLiteral("bench.db"));
+        if (!dbsetup::createServerDatabase(p, true, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        plat::Connection c(QStringLiteral("bench-sqlite"));
+        c.open(p);
+        measure("sqlite", c);
+    }
+    const int port = qEnvironmentVariableIntValue("QCFLEET_PG_PORT");
+    if (port > 0) {
+        plat::ConnectionParams p;
+        p.backend = plat::Backend::Postgres;
+        p.host = qEnvironmentVariable("QCFLEET_PG_HOST", QStringLiteral("127.0.0.1"));
+        p.port = port;
+        p.user = qEnvironmentVariable("QCFLEET_PG_USER", QStringLiteral("postgres"));
+        p.database = QStringLiteral("qcfleet_bench_%1").arg(QCoreApplication::applicationPid());
+        if (!dbsetup::createServerDatabase(p, true, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        {
+            plat::Connection c(QStringLiteral("bench-pg"));
+            c.open(p);
+            measure("postgres", c);
+        }
+        plat::Connection admin(QStringLiteral("bench-admin"));
+        p.database = QStringLiteral("postgres");
+        if (admin.open(p))
+            admin.run(QStringLiteral("drop database qcfleet_bench_%1 with (force)").arg(QCoreApplication::applicationPid()));
+    }
+    return 0;
+}
