@@ -7,14 +7,14 @@ namespace {
 #include "pinyin_table.inc"
 
 // Readings of our own: the polyphonic characters whose reading in names the clerks rely on (行 as
-// in 银行, 厦 as in 厦门, 曾 and 都 as in names and cities), and the characters of GBK for which
+// in 银行, 厦 as in 厦门, 曾 as the family name), and the characters of GBK for which
 // ICU knows no reading (measure-word compounds, Hangzhou numerals, compatibility ideographs).
 struct Reading {
     char32_t code;
     char initial;
 };
 constexpr Reading kOwnReadings[] = {
-    {U'行', 'h'}, {U'厦', 'x'}, {U'曾', 'z'}, {U'都', 'd'},
+    {U'行', 'h'}, {U'厦', 'x'}, {U'曾', 'z'},
     {0x5159, 's'}, // 兙 shíkè
     {0x5161, 'b'}, // 兡 bǎikè
     {0x55E7, 'j'}, // 嗧 jiālún
