@@ -129,7 +129,7 @@ TEST_F(EditDialogTest, RefusedInsertKeepsTheStoredRow)
 {
     sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('李四','男','139','42','武汉','老司机')");
     // A schema the insert no longer fits: the database refuses it after the delete.
-    sys.exec("alter table w_jsyb rename column bzsm to bzsm_old");
+    dbhouse->adoacccon.run("alter table w_jsyb rename column bzsm to bzsm_old");
     TFormxzjsy d;
     d.reset();
     d.setBoxText("Edit1", "李四");
@@ -160,16 +160,15 @@ TEST_F(EditDialogTest, InsertOnlyRefusesAStoredNameAndRefreshesWithAllRows)
     EXPECT_EQ(dbhouse->qdzcx->recordCount(), 2); // every loading address, whatever was searched
 }
 
-TEST_F(EditDialogTest, MaterialRefreshFailureIsNotShown)
+TEST_F(EditDialogTest, NewMaterialLoadsEveryMaterialIntoTheMaterialsList)
 {
+    sys.exec("insert into w_spmcb(spmc,pyzjh) values('水泥','sn')");
+    dbhouse->qspxxcx->close(); // opened from the goods lookup: the list is not open
     Tformxzspxx d;
-    sys.exec("alter table w_spmcb rename column pyzjh to pyzjh2");
-    sys.exec("alter table w_spmcb add column pyzjh text");
     d.setBoxText("Edit2", "钢材");
     d.save();
     EXPECT_TRUE(sys.answers.texts().isEmpty());
-    EXPECT_EQ(count("w_spmcb"), "1");
-    EXPECT_TRUE(dbhouse->qspxxcx->active());
+    EXPECT_EQ(dbhouse->qspxxcx->recordCount(), 2);
 }
 
 TEST_F(EditDialogTest, ChargeItemIsReplacedSilentlyWithANewIidAndTheDefaultFlag)
