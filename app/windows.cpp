@@ -1,10 +1,12 @@
 #include "windows.h"
 
+#include "adminwindows.h"
 #include "mainframe.h"
 #include "registration.h"
 
 void registerAllWindows()
 {
     // Each layer adds its windows here as it is built.
+    registerAdminWindows();
     registerMasterdataWindows();
 }

@@ -2,9 +2,9 @@
 
 #include "dbware.h"
 #include "guard.h"
-#include "listexport.h"
 #include "mainframe.h"
 #include "wheelrows.h"
+#include "xlsexport.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -211,9 +211,9 @@ void ReferenceListWindow::exportRows()
     if (!hasRows())
         return;
     if (m_spec.exportsThroughExcelWriter)
-        exportGridToExcel(this, m_grid);
+        ExportGridToExcel(m_grid);
     else
-        exportListToXls(this, m_grid);
+        ExportToXls(m_dataset, m_grid);
 }
 
 void ReferenceListWindow::openImport()

@@ -381,7 +381,13 @@ void Dataset::moveTo(int row)
 
 int Dataset::fieldIndex(const QString& name) const
 {
-    return m_fieldIndex.value(name.toLower(), -1);
+    // Grids and exports ask for every cell: a scan of the few names costs less than hashing
+    // a lower-cased copy. The last of equal names wins, as in the index.
+    for (qsizetype i = m_fieldNames.size() - 1; i >= 0; --i) {
+        if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
 }
 
 QVariant Dataset::valueAt(int row, int column) const

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace plat {
@@ -12,7 +13,10 @@ QString floatText(double value)
         return QString::number(value);
     if (value == 0)
         return QStringLiteral("0");
-    QString t = QString::number(value, 'g', 15);
+    // printf's %.15g, through the standard library's exact and fast conversion.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    QString t = QString::fromLatin1(buffer, result.ptr - buffer);
     if (t.contains(QLatin1Char('e'))) {
         // 1e+15 → 1E15, 1.5e-07 → 1.5E-7, as the clerks know it from their spreadsheets.
         const int e = int(t.indexOf(QLatin1Char('e')));
@@ -22,9 +26,30 @@ QString floatText(double value)
     return t;
 }
 
+namespace {
+// The digits of a number, zero-padded, for the dates that lists show on every row.
+void putDigits(QChar*& out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = QChar(u'0' + value % 10);
+    out += width;
+}
+} // namespace
+
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? QLocale::c().toString(date, u"yyyy-MM-dd") : QString();
+    if (!date.isValid())
+        return {};
+    if (date.year() < 1 || date.year() > 9999)
+        return QLocale::c().toString(date, u"yyyy-MM-dd");
+    QString t(10, Qt::Uninitialized);
+    QChar* p = t.data();
+    putDigits(p, date.year(), 4);
+    *p++ = QLatin1Char('-');
+    putDigits(p, date.month(), 2);
+    *p++ = QLatin1Char('-');
+    putDigits(p, date.day(), 2);
+    return t;
 }
 
 QString dateTimeText(const QDateTime& moment)

@@ -69,6 +69,18 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
     return box.clickedButton() == yes;
 }
 
+bool askOkCancel(QWidget* parent, const QString& text, const QString& caption)
+{
+    const Message m{Message::Question, caption, text};
+    if (current())
+        return current()->ask(parent, m);
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
 FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
 {
     if (current())

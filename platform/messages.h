@@ -46,6 +46,8 @@ void showWarning(QWidget* parent, const QString& text, const QString& caption = 
 void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("错误"));
 // Yes/No; true for Yes.
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("询问"));
+// OK/Cancel with the information icon; true for OK.
+bool askOkCancel(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
 FileAnswer chooseFile(QWidget* parent, const FileRequest& request);
 
 // Records every message and answers from scripts: questions from a queue (Yes once the queue is

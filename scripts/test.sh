@@ -4,4 +4,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-scripts/with-test-server.sh ctest --test-dir build -j"$(nproc)" --output-on-failure "$@"
+samples=$(mktemp -d /tmp/qcfleet-xls.XXXXXX)
+trap 'rm -rf "$samples"' EXIT
+QCFLEET_XLS_SAMPLES=$samples scripts/with-test-server.sh ctest --test-dir build -j"$(nproc)" --output-on-failure "$@"
+
+# When LibreOffice is installed, it reads one written Excel 2.1 sheet (as a Chinese workstation
+# would, its texts being in the workstation's code page) and one Excel 97-2003 workbook back.
+if command -v soffice >/dev/null 2>&1 && [ -f "$samples/biff2.xls" ] && [ -f "$samples/biff8.xls" ]; then
+  for kind in biff2 biff8; do
+    LANG=zh_CN.GBK timeout 300 soffice -env:UserInstallation="file://$samples/profile" --headless \
+      --convert-to "csv:Text - txt - csv (StarCalc):44,34,76" --outdir "$samples/out" "$samples/$kind.xls" \
+      >/dev/null 2>&1 || true
+    if ! diff <(tr -d '\r' < "$samples/out/$kind.csv" 2>/dev/null) "$samples/$kind.expected.csv"; then
+      echo "LibreOffice reads $kind.xls otherwise than written" >&2
+      exit 1
+    fi
+  done
+  echo "LibreOffice reads the written workbooks back as written"
+fi

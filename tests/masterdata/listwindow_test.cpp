@@ -4,6 +4,8 @@
 #include "jsygl.h"
 #include "khzlcx.h"
 #include "mainframe.h"
+#include "shell.h"
+#include "ygcx.h"
 #include "registration.h"
 #include "sfxmgl.h"
 #include "spxxcx.h"
@@ -11,6 +13,8 @@
 #include "xzjsy.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -153,6 +157,30 @@ TEST_F(ListWindowTest, MaterialsDeleteCountsAgainChargeItemsOpenWithAnEmptyBox)
     EXPECT_EQ(items.dataset().recordCount(), 1);
     items.close();
     EXPECT_FALSE(dbhouse->qty->active());
+}
+
+TEST_F(ListWindowTest, ExportWritesTheListsRowsToTheChosenFile)
+{
+    QList<QUrl> opened;
+    plat::setDesktopOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('王五','男','139','4201','武汉','')");
+    sys.exec("insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values('张三','zs','138','')");
+    QTemporaryDir dir;
+    TFormjsygl drivers;
+    drivers.show();
+    sys.answers.files = {{dir.filePath("drivers.xls"), 0}};
+    drivers.button("BitBtn4")->click();
+    EXPECT_GT(QFileInfo(dir.filePath("drivers.xls")).size(), 0);
+    TFormygcx employees;
+    employees.show();
+    sys.answers.files = {{dir.filePath("employees.xls"), 0}};
+    employees.button("spSkinButton7")->click();
+    EXPECT_GT(QFileInfo(dir.filePath("employees.xls")).size(), 0);
+    EXPECT_EQ(opened.size(), 2);
+    plat::setDesktopOpener({});
 }
 
 TEST_F(ListWindowTest, EveryListIsRegisteredWithTheMainWindow)

@@ -1,0 +1,63 @@
+#include "Dialog.h"
+
+#include "messages.h"
+#include "keyfilter.h"
+#include "passwordrules.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TDialogfm::TDialogfm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Dialogfm"));
+    setWindowTitle(QStringLiteral("对话输入框"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(7);
+    admin::makePasswordBox(Edit1);
+    installNumericKeyFilter(Edit1);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {BitBtn1, BitBtn2})
+        b->setAutoDefault(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(new QLabel(QStringLiteral("请输入密码"), this));
+    column->addWidget(Edit1);
+    auto* tip = new QLabel(QStringLiteral("提示：密码为数字,且最长不超过7位！"), this);
+    tip->setStyleSheet(QStringLiteral("color: red;"));
+    column->addWidget(tip);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    column->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (!Edit1->text().isEmpty())
+            confirm();
+    });
+}
+
+QString TDialogfm::password() const
+{
+    return Edit1->text();
+}
+
+void TDialogfm::confirm()
+{
+    // A password the login would refuse would lock its operator out.
+    if (!admin::isIntegerText(Edit1->text())) {
+        plat::showInfo(this, QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"));
+        Edit1->setFocus();
+        return;
+    }
+    accept();
+}

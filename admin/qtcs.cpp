@@ -1,0 +1,77 @@
+#include "qtcs.h"
+
+#include "dbware.h"
+#include "global.h"
+#include "guard.h"
+#include "messages.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormqtcs::TFormqtcs(QWidget* parent) : plat::ChildWindow(parent)
+{
+    setObjectName(QStringLiteral("Formqtcs"));
+    setWindowTitle(QStringLiteral("其它参数"));
+
+    auto* group = new QGroupBox(QStringLiteral("报表抬头设置"), this);
+    group->setObjectName(QStringLiteral("GroupBox5"));
+    Edit5 = new QLineEdit(group);
+    Edit5->setObjectName(QStringLiteral("Edit5"));
+    Edit6 = new QLineEdit(group);
+    Edit6->setObjectName(QStringLiteral("Edit6"));
+    Edit7 = new QLineEdit(group);
+    Edit7->setObjectName(QStringLiteral("Edit7"));
+    BitBtn5 = new QPushButton(QStringLiteral("保存"), group);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn6 = new QPushButton(QStringLiteral("返回"), group);
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("公司名称"), Edit5);
+    form->addRow(QStringLiteral("公司地址"), Edit6);
+    form->addRow(QStringLiteral("公司电话"), Edit7);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn5);
+    buttons->addWidget(BitBtn6);
+    auto* inner = new QVBoxLayout(group);
+    inner->addLayout(form);
+    inner->addLayout(buttons);
+    group->setMinimumWidth(480);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(group, 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addStretch(1);
+
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFormqtcs::firstShow()
+{
+    Edit5->setText(GlobalSettings->s_gsmc);
+    Edit6->setText(GlobalSettings->s_gsdz);
+    Edit7->setText(GlobalSettings->s_gsdh);
+    dbhouse->qck->open(QStringLiteral("select * from jf_ckb order by ckmc "));
+}
+
+void TFormqtcs::closeDatasets()
+{
+    dbhouse->qck->close();
+}
+
+void TFormqtcs::BitBtn5Click()
+{
+    GlobalSettings->s_gsmc = Edit5->text();
+    GlobalSettings->s_gsdz = Edit6->text();
+    GlobalSettings->s_gsdh = Edit7->text();
+    if (!GlobalSettings->SaveSettings()) {
+        plat::showError(this, QStringLiteral("设置文件无法写入，保存失败！"));
+        return;
+    }
+    plat::showInfo(this, QStringLiteral("保存成功！"));
+}

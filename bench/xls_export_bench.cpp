@@ -1,0 +1,137 @@
+// Exporting a list of 65,000 rows × 12 columns: the Excel 2.1 sheet of ExportToXls and the
+// Excel 97-2003 workbooks of ExportGridToFile and ExportGridToExcel, each against writing the
+// same bytes with a plain buffered file write (the floor any export has to pay).
+#include "dataset.h"
+#include "dbsetup.h"
+#include "gridexport.h"
+#include "listgrid.h"
+#include "messages.h"
+#include "shell.h"
+#include "xlsexport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int kRows = 65000;
+
+void fill(plat::Connection& c)
+{
+    plat::Transaction tx(c);
+    QSqlQuery q(c.database());
+    q.prepare("insert into w_ysmxb(djh,cphm,zhdd,xhdd,drqc,gls,hwmc,zl,yfje,djrq,nf,khmc) values(?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QStringList places = {"武汉", "北京", "上海", "广州", "长沙", "郑州"};
+    const QStringList goods = {"钢材", "水泥", "化肥", "粮食", "家电"};
+    for (int i = 0; i < kRows; ++i) {
+        const QVariantList v = {
+            QStringLiteral("YS240305%1%2").arg(i % 90 + 10).arg(i, 6, 10, QLatin1Char('0')),
+            QStringLiteral("鄂A%1").arg(10000 + i % 500), places[i % places.size()], places[(i + 2) % places.size()],
+            QStringLiteral("2024-03-05"), double(100 + i % 900) + 0.5, goods[i % goods.size()], 30.25 + i % 7,
+            3660.0 + i, QStringLiteral("2024-%1-%2 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+            2024, QStringLiteral("客户%1").arg(i % 1000)};
+        for (const QVariant& x : v)
+            q.addBindValue(x);
+        q.exec();
+    }
+    tx.commit();
+}
+
+double medianMs(int runs, const std::function<void()>& f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// The same bytes through a buffered stdio stream, in 4 KB chunks.
+double plainWriteMs(const QString& from, const QString& to)
+{
+    QFile in(from);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    return medianMs(5, [&] {
+        std::FILE* f = std::fopen(QFile::encodeName(to).constData(), "wb");
+        for (qsizetype at = 0; at < bytes.size(); at += 4096)
+            std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(4096, bytes.size() - at)), f);
+        std::fclose(f);
+    });
+}
+
+void report(const char* label, const QString& file, double ms, const QString& scratch)
+{
+    const double floor = plainWriteMs(file, scratch);
+    std::printf("%-40s %8.1f ms  %6.2f MB  plain write %6.1f ms  ratio %.2f\n", label, ms, QFile(file).size() / 1e6, floor,
+                ms / floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString error;
+    plat::ConnectionParams p;
+    p.file = dir.filePath(QStringLiteral("bench.db"));
+    if (!dbsetup::createServerDatabase(p, true, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    plat::Connection c(QStringLiteral("bench-sqlite"));
+    c.open(p);
+    fill(c);
+
+    plat::Dataset ds(QStringLiteral("bench"), &c);
+    ds.open(QStringLiteral("select djh,cphm,zhdd,xhdd,drqc,gls,hwmc,zl,yfje,djrq,nf,khmc from w_ysmxb order by iid"));
+    plat::ListGrid grid;
+    grid.resize(1200, 800);
+    grid.setDataset(&ds);
+    grid.show();
+
+    plat::ScriptedAnswerer answers;
+    plat::setDesktopOpener([](const QUrl&) { return true; });
+    const QString scratch = dir.filePath(QStringLiteral("plain.bin"));
+    std::printf("%d rows x %d columns\n", ds.recordCount(), ds.fieldCount());
+
+    const QString biff2 = dir.filePath(QStringLiteral("list2.xls"));
+    const double ms2 = medianMs(5, [&] {
+        answers.clear();
+        answers.files << plat::FileAnswer{biff2, 0};
+        ExportToXls(&ds, &grid);
+    });
+    report("ExportToXls (Excel 2.1)", biff2, ms2, scratch);
+
+    const QString biff8 = dir.filePath(QStringLiteral("list8.xls"));
+    const double ms8 = medianMs(5, [&] {
+        answers.clear();
+        answers.files << plat::FileAnswer{biff8, 0};
+        ExportGridToFile(&grid, &grid);
+    });
+    report("ExportGridToFile (Excel 97-2003)", biff8, ms8, scratch);
+
+    const QString texts8 = dir.filePath(QStringLiteral("texts8.xls"));
+    const double msTexts = medianMs(5, [&] {
+        answers.clear();
+        answers.files << plat::FileAnswer{texts8, 0};
+        ExportGridToExcel(&grid);
+    });
+    report("ExportGridToExcel (Excel 97-2003)", texts8, msTexts, scratch);
+    plat::setDesktopOpener({});
+    return 0;
+}

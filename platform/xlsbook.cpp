@@ -1,0 +1,374 @@
+#include "xlsbook.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace plat {
+namespace {
+
+constexpr int maxRecordBody = 8224;
+constexpr int maxCellText = 32767;
+
+// Appends records to a stream and knows where the open record started, so that the shared
+// string table can spill into CONTINUE records at the size limit.
+class Records {
+public:
+    QByteArray data;
+
+    void begin(quint16 id)
+    {
+        m_start = data.size();
+        u16(id);
+        u16(0);
+    }
+    void end()
+    {
+        qToLittleEndian(quint16(data.size() - m_start - 4), data.data() + m_start + 2);
+    }
+    void whole(quint16 id, const QByteArray& body)
+    {
+        begin(id);
+        data += body;
+        end();
+    }
+    int room() const { return maxRecordBody - int(data.size() - m_start - 4); }
+    int offsetInRecord() const { return int(data.size() - m_start); }
+    void u8(quint8 v) { data.append(char(v)); }
+    void u16(quint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        data.append(b, 2);
+    }
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        data.append(b, 4);
+    }
+
+private:
+    qsizetype m_start = 0;
+};
+
+QByteArray body(std::initializer_list<quint16> words)
+{
+    QByteArray out;
+    for (quint16 w : words) {
+        char b[2];
+        qToLittleEndian(w, b);
+        out.append(b, 2);
+    }
+    return out;
+}
+
+bool fitsLatin1(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+// A short name (font or sheet): length byte, flags byte, characters.
+QByteArray shortName(const QString& s)
+{
+    QByteArray out;
+    const bool wide = !fitsLatin1(s);
+    out.append(char(quint8(s.size())));
+    out.append(char(wide ? 1 : 0));
+    for (const QChar c : s) {
+        out.append(char(c.unicode() & 0xFF));
+        if (wide)
+            out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+void bof(Records& r, quint16 kind)
+{
+    // BIFF8, build and year of Excel 97, lowest version that can read it BIFF8.
+    QByteArray b = body({0x0600, kind, 0x0DBB, 0x07CC});
+    b += body({0, 0, 0x0006, 0});
+    r.whole(0x0809, b);
+}
+
+void font(Records& r)
+{
+    QByteArray b = body({200, 0, 0x7FFF, 400, 0});
+    b.append(char(0)); // underline
+    b.append(char(0)); // family
+    b.append(char(134)); // GB2312 character set
+    b.append(char(0));
+    b += shortName(QStringLiteral("宋体"));
+    r.whole(0x0031, b);
+}
+
+// Fifteen style formats and one cell format (index 15), the least a workbook carries.
+void cellFormats(Records& r)
+{
+    for (int i = 0; i < 16; ++i) {
+        const bool style = i < 15;
+        QByteArray b = body({0, 0, quint16(style ? 0xFFF5 : 0x0001)});
+        b.append(char(0x20)); // bottom aligned
+        b.append(char(0));
+        b.append(char(0));
+        b.append(char(style && i > 0 ? 0xF4 : 0x00));
+        b += body({0, 0, 0, 0, 0x20C0});
+        r.whole(0x00E0, b);
+    }
+    // The built-in style "Normal" on format 0.
+    QByteArray normal = body({0x8000});
+    normal.append(char(0));
+    normal.append(char(0xFF));
+    r.whole(0x0293, normal);
+}
+
+struct Bucket {
+    quint32 streamPos;
+    quint16 recordOffset;
+};
+
+void sharedStrings(Records& r, const QVector<QString>& strings, quint32 uses)
+{
+    const int perBucket = std::max(8, int(strings.size() / 128 + 1));
+    QVector<Bucket> buckets;
+    r.begin(0x00FC);
+    r.u32(uses);
+    r.u32(quint32(strings.size()));
+    for (int i = 0; i < strings.size(); ++i) {
+        const QString& s = strings.at(i);
+        const bool wide = !fitsLatin1(s);
+        const int charBytes = wide ? 2 : 1;
+        // A string's header never splits, and it starts in a record that holds its first character.
+        if (r.room() < 3 + charBytes) {
+            r.end();
+            r.begin(0x003C);
+        }
+        if (i % perBucket == 0)
+            buckets.append({quint32(r.data.size()), quint16(r.offsetInRecord())});
+        r.u16(quint16(s.size()));
+        r.u8(wide ? 1 : 0);
+        const QChar* c = s.constData();
+        int left = int(s.size());
+        while (left > 0) {
+            int n = std::min(left, r.room() / charBytes);
+            if (n == 0) {
+                // The rest goes on in a CONTINUE record that repeats the flags byte.
+                r.end();
+                r.begin(0x003C);
+                r.u8(wide ? 1 : 0);
+                continue;
+            }
+            const qsizetype at = r.data.size();
+            r.data.resize(at + qsizetype(n) * charBytes);
+            char* p = r.data.data() + at;
+            for (int k = 0; k < n; ++k, ++c) {
+                const char16_t u = c->unicode();
+                *p++ = char(u & 0xFF);
+                if (wide)
+                    *p++ = char(u >> 8);
+            }
+            left -= n;
+        }
+    }
+    r.end();
+    r.begin(0x00FF);
+    r.u16(quint16(perBucket));
+    for (const Bucket& b : buckets) {
+        r.u32(b.streamPos);
+        r.u16(b.recordOffset);
+        r.u16(0);
+    }
+    r.end();
+}
+
+struct GObjectUnref {
+    void operator()(void* p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+
+} // namespace
+
+XlsBook::XlsBook(const QString& sheetName) : m_sheetName(sheetName.left(31))
+{
+}
+
+bool XlsBook::place(int row, int column)
+{
+    if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
+        return false;
+    m_rowEnd = std::max(m_rowEnd, row + 1);
+    m_columnEnd = std::max(m_columnEnd, column + 1);
+    return true;
+}
+
+// FNV-1a over the UTF-16 units: a list export looks up every cell, and this is several times
+// faster than a general-purpose string hash for the short texts of a list.
+static quint64 textHash(const QString& s)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const QChar c : s) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+quint32 XlsBook::stringIndex(const QString& text)
+{
+    if (m_slots.size() < 2 * (m_strings.size() + 1)) {
+        std::vector<quint32> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+        const size_t mask = grown.size() - 1;
+        for (size_t i = 0; i < m_hashes.size(); ++i) {
+            size_t at = m_hashes[i] & mask;
+            while (grown[at])
+                at = (at + 1) & mask;
+            grown[at] = quint32(i + 1);
+        }
+        m_slots.swap(grown);
+    }
+    const quint64 h = textHash(text);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = h & mask;
+    while (const quint32 slot = m_slots[at]) {
+        if (m_hashes[slot - 1] == h && m_strings.at(slot - 1) == text)
+            return slot - 1;
+        at = (at + 1) & mask;
+    }
+    m_strings.append(text);
+    m_hashes.push_back(h);
+    m_slots[at] = quint32(m_strings.size());
+    return quint32(m_strings.size() - 1);
+}
+
+void XlsBook::setText(int row, int column, const QString& text)
+{
+    // An empty text is an empty cell (readers such as FreeXL refuse empty shared strings).
+    if (text.isEmpty() || !place(row, column))
+        return;
+    const quint32 index = stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text);
+    ++m_stringUses;
+    char rec[14];
+    qToLittleEndian(quint16(0x00FD), rec); // LABELSST
+    qToLittleEndian(quint16(10), rec + 2);
+    qToLittleEndian(quint16(row), rec + 4);
+    qToLittleEndian(quint16(column), rec + 6);
+    qToLittleEndian(quint16(15), rec + 8);
+    qToLittleEndian(index, rec + 10);
+    m_cells.append(rec, sizeof rec);
+}
+
+void XlsBook::setNumber(int row, int column, double value)
+{
+    if (!place(row, column))
+        return;
+    char rec[18];
+    qToLittleEndian(quint16(0x0203), rec); // NUMBER
+    qToLittleEndian(quint16(14), rec + 2);
+    qToLittleEndian(quint16(row), rec + 4);
+    qToLittleEndian(quint16(column), rec + 6);
+    qToLittleEndian(quint16(15), rec + 8);
+    qToLittleEndian(value, rec + 10);
+    m_cells.append(rec, sizeof rec);
+}
+
+QByteArray XlsBook::head() const
+{
+    Records g;
+    bof(g, 0x0005);
+    g.whole(0x0042, body({1200}));                                       // CODEPAGE: UTF-16
+    g.whole(0x003D, body({0, 0, 0x3A98, 0x1F40, 0x0038, 0, 0, 1, 600})); // WINDOW1
+    g.whole(0x0022, body({0}));                                          // DATEMODE 1900
+    for (int i = 0; i < 5; ++i)
+        font(g);
+    cellFormats(g);
+    g.begin(0x0085); // BOUNDSHEET; the sheet's position is filled in below
+    const qsizetype sheetPosAt = g.data.size();
+    g.u32(0);
+    g.u16(0);
+    g.data += shortName(m_sheetName);
+    g.end();
+    sharedStrings(g, m_strings, m_stringUses);
+    g.whole(0x000A, {});
+    qToLittleEndian(quint32(g.data.size()), g.data.data() + sheetPosAt);
+
+    bof(g, 0x0010);
+    g.begin(0x0200); // DIMENSIONS
+    g.u32(0);
+    g.u32(quint32(m_rowEnd));
+    g.u16(0);
+    g.u16(quint16(m_columnEnd));
+    g.u16(0);
+    g.end();
+    return g.data;
+}
+
+QByteArray XlsBook::tail() const
+{
+    Records t;
+    t.whole(0x023E, body({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})); // WINDOW2
+    t.whole(0x000A, {});
+    return t.data;
+}
+
+// Excel expects the workbook stream in the compound file's big blocks: a short stream is
+// padded to 4096 bytes after its last record.
+static QByteArray padding(qsizetype streamSize)
+{
+    return streamSize < 4096 ? QByteArray(4096 - streamSize, '\0') : QByteArray();
+}
+
+QByteArray XlsBook::workbookStream() const
+{
+    QByteArray out = head() + m_cells + tail();
+    return out + padding(out.size());
+}
+
+QByteArray XlsBook::fileBytes() const
+{
+    const QByteArray h = head(), t = tail();
+    const QByteArray pad = padding(h.size() + m_cells.size() + t.size());
+    std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf_output_memory_new());
+    std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf_outfile_msole_new(sink.get()));
+    if (!ole)
+        throw std::runtime_error("compound file");
+    {
+        std::unique_ptr<GsfOutput, GObjectUnref> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
+        bool ok = bool(child);
+        for (const QByteArray* part : {&h, &m_cells, &t, &pad}) {
+            ok = ok && (part->isEmpty()
+                        || gsf_output_write(child.get(), size_t(part->size()), reinterpret_cast<const guint8*>(part->constData())));
+        }
+        if (!ok || !gsf_output_close(child.get()))
+            throw std::runtime_error("compound file");
+    }
+    if (!gsf_output_close(GSF_OUTPUT(ole.get())))
+        throw std::runtime_error("compound file");
+    const gsf_off_t size = gsf_output_size(sink.get());
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+}
+
+void XlsBook::save(const QString& path) const
+{
+    const QByteArray bytes = fileBytes();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
+}
+
+} // namespace plat

@@ -1,0 +1,121 @@
+#include "docnumber.h"
+
+#include "clock.h"
+#include "dbware.h"
+#include "dberror.h"
+
+#include <QLocale>
+
+namespace {
+
+struct Numbering {
+    plat::Dataset* dataset;
+    const char* statement;
+    const char* parameter;
+    int width;
+};
+
+// The running number's width is never exceeded: numbers compare as text, so a longer number
+// would not be found as the largest one and the same number would come back again.
+QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
+{
+    plat::Dataset& q = *n.dataset;
+    q.close();
+    q.setSql(QString::fromUtf8(n.statement));
+    q.setText(QString::fromLatin1(n.parameter), base + QLatin1Char('%'));
+    q.open();
+    const QString largest = q.text(QStringLiteral("expr1000"));
+    q.close();
+
+    qint64 running = 1;
+    if (!largest.isEmpty()) {
+        const QString tail = largest.mid(base.size(), n.width);
+        bool ok = !tail.isEmpty();
+        for (const QChar c : tail)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!ok)
+            throw plat::UserError(QStringLiteral("单据编号“%1”的流水号不是数字，无法生成新编号！").arg(largest));
+        running = tail.toLongLong() + 1;
+    }
+    qint64 limit = 1;
+    for (int i = 0; i < n.width; ++i)
+        limit *= 10;
+    if (running >= limit)
+        throw plat::UserError(fullMessage);
+    return base + QStringLiteral("%1").arg(running, n.width, 10, QLatin1Char('0'));
+}
+
+QString dayBase(const char* prefix)
+{
+    return QString::fromLatin1(prefix) + QLocale::c().toString(plat::today(), QStringLiteral("yyMMdd")) + OperatorId;
+}
+
+QString nextOfDay(plat::Dataset* dataset, const char* prefix, const char* statement, const char* parameter, int width)
+{
+    return nextNumber({dataset, statement, parameter, width}, dayBase(prefix),
+                      QStringLiteral("当日单据编号已用完，无法保存！"));
+}
+
+} // namespace
+
+QString NextZHNumber()
+{
+    return nextOfDay(dbhouse->qlsh, "ZH", "select max(zdjh) as expr1000 from w_yshzb where zdjh like :zdjh", "zdjh", 4);
+}
+
+QString NextYSNumber()
+{
+    return nextOfDay(dbhouse->qlsh, "YS", "select max(djh) as expr1000 from w_yshzb where djh like :djh", "djh", 4);
+}
+
+QString NextFPNumber()
+{
+    return nextOfDay(dbhouse->qlsh, "FP", "select max(djh) as expr1000 from cl_fpb where djh like :djh", "djh", 5);
+}
+
+QString NextCWNumber()
+{
+    return nextOfDay(dbhouse->qlsh, "CW", "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh", "zddh", 5);
+}
+
+QString NextWXNumber()
+{
+    return nextOfDay(dbhouse->cx, "WX", "select max(djh) as expr1000 from w_wxhzb where djh like :djh", "djh", 4);
+}
+
+QString NextTDNumber()
+{
+    return nextOfDay(dbhouse->cx, "TD", "select max(zdtddjh) as expr1000 from w_hchzb where zdtddjh like :zdtddjh ",
+                     "zdtddjh", 4);
+}
+
+QString NextPCNumber()
+{
+    return nextOfDay(dbhouse->cx, "PC", "select max(djh) as expr1000 from w_pcb where djh like :djh", "djh", 4);
+}
+
+QString NextCustomerNumber()
+{
+    return nextNumber({dbhouse->qlsh, "select max(djh) as expr1000 from jf_khzlb where djh like :djh ", "djh", 7},
+                      QLocale::c().toString(plat::today(), QStringLiteral("yyyy")),
+                      QStringLiteral("本年客户编号已用完，无法保存！"));
+}
+
+QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
+                           const std::function<void(const QString& number)>& store)
+{
+    // A few rounds are plenty: each collision means another workstation saved in between.
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        const QString number = draw();
+        plat::Savepoint savepoint(connection);
+        try {
+            store(number);
+            savepoint.release();
+            return number;
+        } catch (const plat::DbError& e) {
+            if (!e.isUniqueViolation() || attempt == attempts)
+                throw;
+        }
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "connection.h"
+
+#include <QString>
+
+#include <functional>
+
+// New document numbers: prefix, today's date as yymmdd, the operator's identifier and a
+// running number, one more than the largest stored number of that base. A number is not
+// reserved: two calls before a save return the same number.
+QString NextZHNumber(); // whole-trip number, w_yshzb.zdjh
+QString NextYSNumber(); // transport order, w_yshzb.djh
+QString NextFPNumber(); // invoice, cl_fpb.djh
+QString NextCWNumber(); // receipt or payment, dd_hkb.zddh
+QString NextWXNumber(); // repair order, w_wxhzb.djh
+QString NextTDNumber(); // return registration, w_hchzb.zdtddjh
+QString NextPCNumber(); // dispatch order, w_pcb.djh
+// Imported customers, jf_khzlb.djh: the year and seven digits, counted per year.
+QString NextCustomerNumber();
+
+// Stores a new document under a fresh number: store(number) runs inside a savepoint of the
+// connection's transaction; when another workstation stored the same number meanwhile (a
+// unique violation), the next number is drawn and the store runs again. Returns the number
+// that was stored. A full numbering base or any other error ends the save.
+QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
+                           const std::function<void(const QString& number)>& store);

@@ -1,0 +1,156 @@
+#include "xlsexport.h"
+
+#include "dataset.h"
+#include "exportsupport.h"
+#include "listgrid.h"
+#include "messages.h"
+#include "shell.h"
+#include "xlsbook.h"
+#include "xlswriter.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+QWidget* ownerOf(plat::ListGrid* grid)
+{
+    return grid ? grid->window() : nullptr;
+}
+
+// Suspends the grid's painting for the length of an export.
+class FrozenGrid {
+public:
+    explicit FrozenGrid(plat::ListGrid* grid) : m_grid(grid) { grid->setUpdatesEnabled(false); }
+    ~FrozenGrid()
+    {
+        if (m_grid)
+            m_grid->setUpdatesEnabled(true);
+    }
+
+private:
+    QPointer<plat::ListGrid> m_grid;
+};
+
+void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sheetRow, int column)
+{
+    if (field < 0) {
+        XlsWriteLabel(file, sheetRow, column, QString());
+        return;
+    }
+    switch (d.fieldKind(field)) {
+    case plat::FieldKind::Integer:
+    case plat::FieldKind::LargeInt: {
+        const QVariant v = d.valueAt(row, field);
+        bool ok = true;
+        const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
+        if (!ok)
+            return; // a value that is not a number leaves its cell empty
+        // An INTEGER cell holds 0..65535; anything else would come back as another number.
+        if (n >= 0 && n <= 65535)
+            XlsWriteInteger(file, sheetRow, column, int(n));
+        else
+            XlsWriteNumber(file, sheetRow, column, double(n));
+        return;
+    }
+    case plat::FieldKind::Float: {
+        const QVariant v = d.valueAt(row, field);
+        bool ok = true;
+        const double x = v.isNull() ? 0.0 : v.toDouble(&ok);
+        if (ok)
+            XlsWriteNumber(file, sheetRow, column, x);
+        return;
+    }
+    default:
+        XlsWriteLabel(file, sheetRow, column, d.textAt(row, field));
+    }
+}
+
+} // namespace
+
+void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
+{
+    if (!dataset || !grid || !dataset->active() || dataset->isEmpty())
+        return;
+    QWidget* owner = ownerOf(grid);
+    const int rows = exportsupport::rowsThatFit(owner, dataset->recordCount(), 65535);
+    if (rows < 0)
+        return;
+    plat::FileRequest request;
+    request.filters = {QStringLiteral("Excel files (*.xls)")};
+    request.defaultSuffix = QStringLiteral("xls");
+    const QString path = plat::chooseFile(owner, request).path;
+    if (path.isEmpty())
+        return;
+
+    {
+        exportsupport::BusyCursor busy;
+        XlsFile* file = XlsCreate(path);
+        XlsWriteFormat(file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+        FrozenGrid frozen(grid);
+        exportsupport::Repainter repainter;
+        const QList<plat::GridColumn> columns = exportsupport::allColumns(grid);
+        QVector<int> fields;
+        for (int c = 0; c < columns.size(); ++c) {
+            fields << dataset->fieldIndex(columns.at(c).field);
+            if (columns.at(c).visible)
+                XlsWriteLabel(file, 0, c, columns.at(c).caption);
+        }
+        for (int k = 0; k < rows && dataset->active(); ++k) {
+            for (int c = 0; c < columns.size(); ++c) {
+                if (columns.at(c).visible)
+                    writeCell(file, *dataset, k, fields.at(c), k + 1, c);
+            }
+            repainter.tick();
+        }
+        if (dataset->active())
+            dataset->first();
+        XlsClose(file);
+    }
+    plat::showInfo(owner, QStringLiteral("数据导出完毕！"));
+    exportsupport::openFolderOf(path);
+}
+
+void ExportGridToExcel(plat::ListGrid* grid)
+{
+    plat::Dataset* dataset = grid ? grid->dataset() : nullptr;
+    if (!dataset || !dataset->active() || dataset->isEmpty())
+        return;
+    QWidget* owner = ownerOf(grid);
+    const int rows = exportsupport::rowsThatFit(owner, dataset->recordCount(), 65536);
+    if (rows < 0)
+        return;
+    plat::FileRequest request;
+    request.filters = {QStringLiteral("Excel文件(*.xls)")};
+    QString path = plat::chooseFile(owner, request).path;
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        path += QLatin1String(".xls");
+    if (QFileInfo::exists(path) && !plat::askYesNo(owner, QStringLiteral("该文件已经存在，要覆盖吗？")))
+        return;
+
+    {
+        exportsupport::BusyCursor busy;
+        FrozenGrid frozen(grid);
+        exportsupport::Repainter repainter;
+        const QList<plat::GridColumn> columns = exportsupport::shownColumns(grid);
+        QVector<int> fields;
+        plat::XlsBook book;
+        for (int c = 0; c < columns.size(); ++c) {
+            fields << dataset->fieldIndex(columns.at(c).field);
+            book.setText(0, c, columns.at(c).caption);
+        }
+        for (int k = 0; k < rows && dataset->active(); ++k) {
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString text = fields.at(c) < 0 ? QString() : dataset->textAt(k, fields.at(c));
+                if (!text.isEmpty())
+                    book.setText(k + 1, c, text);
+            }
+            repainter.tick();
+        }
+        book.save(path);
+    }
+    if (!plat::openLocalPath(path))
+        plat::showError(owner, QStringLiteral("无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！"));
+}

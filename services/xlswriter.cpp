@@ -1,0 +1,184 @@
+#include "xlswriter.h"
+
+#include "gbk.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+struct XlsFile {
+    QFile file;
+    QByteArray buffer;
+    bool failed = false;
+};
+
+namespace {
+
+constexpr quint16 recBof = 0x0009;
+constexpr quint16 recFormatCount = 0x001F;
+constexpr quint16 recFormat = 0x001E;
+constexpr quint16 recInteger = 0x0002;
+constexpr quint16 recNumber = 0x0003;
+constexpr quint16 recLabel = 0x0004;
+constexpr quint16 recEof = 0x000A;
+constexpr int flushSize = 1 << 16;
+
+// The standard number formats of an Excel 2.1 sheet, written byte for byte as Excel 2.1 knows
+// them.
+const char* const standardFormats[] = {
+    "General",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    "/\"$/\"#,##0_);//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0_);[Red]//(/\"$/\"#,##0//)",
+    "/\"$/\"#,##0.00_);//(/\"$/\"#,##0.00//)",
+    "/\"$/\"#,##0.00_);[Red]//(/\"$/\"#,##0.00//)",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "m/d/yy",
+    "d//-mmm//-yy",
+    "d//-mmm",
+    "mmm//-yy",
+    "h:mm// AM/PM",
+    "h:mm:ss// AM/PM",
+    "h:mm",
+    "h:mm:ss",
+    "m/d/yy// h:mm",
+};
+
+void flush(XlsFile* f)
+{
+    if (f->buffer.isEmpty())
+        return;
+    if (!f->failed && f->file.write(f->buffer) != f->buffer.size())
+        f->failed = true;
+    f->buffer.clear();
+}
+
+char* reserve(XlsFile* f, int bytes)
+{
+    if (f->buffer.size() + bytes > flushSize)
+        flush(f);
+    const qsizetype at = f->buffer.size();
+    f->buffer.resize(at + bytes);
+    return f->buffer.data() + at;
+}
+
+void put16(char*& p, quint16 v)
+{
+    qToLittleEndian(v, p);
+    p += 2;
+}
+
+char* record(XlsFile* f, quint16 id, int length)
+{
+    char* p = reserve(f, 4 + length);
+    put16(p, id);
+    put16(p, quint16(length));
+    return p;
+}
+
+// Row, column and the three cell attributes (always 0: visible, unlocked, font 0, format 0,
+// general alignment, no borders).
+char* cell(XlsFile* f, quint16 id, int bodyLength, int row, int column)
+{
+    char* p = record(f, id, bodyLength);
+    put16(p, quint16(row));
+    put16(p, quint16(column));
+    p[0] = p[1] = p[2] = 0;
+    return p + 3;
+}
+
+// The code page 936 form of a text, at most 255 bytes. Plain ASCII needs no converter.
+QByteArray shortText(const QString& text)
+{
+    bool ascii = text.size() <= 255;
+    for (const QChar c : text) {
+        if (!ascii || c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text.toLatin1();
+    return plat::gbkPrefix(text, 255);
+}
+
+void writeCountedText(XlsFile* f, char* p, const QByteArray& bytes)
+{
+    *p++ = char(quint8(bytes.size()));
+    std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+XlsFile* XlsCreate(const QString& fileName)
+{
+    auto f = std::make_unique<XlsFile>();
+    f->file.setFileName(fileName);
+    if (!f->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("无法创建文件“%1”：%2").arg(fileName, f->file.errorString()).toStdString());
+    f->buffer.reserve(flushSize);
+    char* p = record(f.get(), recBof, 4);
+    put16(p, 0x0005);
+    put16(p, 0x0010);
+    p = record(f.get(), recFormatCount, 2);
+    put16(p, 21);
+    for (const char* format : standardFormats)
+        XlsWriteFormat(f.get(), QString::fromLatin1(format));
+    return f.release();
+}
+
+void XlsWriteFormat(XlsFile* file, const QString& format)
+{
+    const QByteArray bytes = shortText(format);
+    writeCountedText(file, record(file, recFormat, 1 + int(bytes.size())), bytes);
+}
+
+void XlsWriteInteger(XlsFile* file, int row, int column, int value)
+{
+    char* p = cell(file, recInteger, 9, row, column);
+    put16(p, quint16(value));
+}
+
+void XlsWriteNumber(XlsFile* file, int row, int column, double value)
+{
+    char* p = cell(file, recNumber, 15, row, column);
+    qToLittleEndian(value, p);
+}
+
+void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text)
+{
+    // Most cells of a list are short plain ASCII: straight into the record.
+    const qsizetype n = text.size();
+    bool ascii = n <= 255;
+    for (qsizetype i = 0; ascii && i < n; ++i)
+        ascii = text.at(i).unicode() < 0x80;
+    if (ascii) {
+        char* p = cell(file, recLabel, 8 + int(n), row, column);
+        *p++ = char(quint8(n));
+        for (const QChar c : text)
+            *p++ = char(c.unicode());
+        return;
+    }
+    const QByteArray bytes = shortText(text);
+    writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+}
+
+void XlsClose(XlsFile* file)
+{
+    std::unique_ptr<XlsFile> f(file);
+    record(f.get(), recEof, 0);
+    flush(f.get());
+    const QString name = f->file.fileName();
+    const QString reason = f->file.errorString();
+    f->file.close();
+    if (f->failed || f->file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("写入文件“%1”失败：%2").arg(name, reason).toStdString());
+}

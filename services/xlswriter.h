@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// The program's own writer of Excel 2.1 (BIFF2) sheets, one open file at a time per handle:
+// create, write cells, close. Texts are stored in code page 936.
+struct XlsFile;
+
+// Creates (or replaces without asking) the file and writes the start of a sheet with the 21
+// standard number formats. A file that cannot be created raises std::runtime_error.
+XlsFile* XlsCreate(const QString& fileName);
+void XlsWriteFormat(XlsFile* file, const QString& format);
+// Rows and columns count from 0. An INTEGER cell holds 0..65535; the value keeps its low 16 bits.
+void XlsWriteInteger(XlsFile* file, int row, int column, int value);
+void XlsWriteNumber(XlsFile* file, int row, int column, double value);
+// At most 255 bytes of text; a longer text is cut before the character that does not fit.
+void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text);
+// Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here,
+// so a cut-off file is never reported as exported.
+void XlsClose(XlsFile* file);
