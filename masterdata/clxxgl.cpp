@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormclxxgl::layout()
+md::ListWindowConfig TFormclxxgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"车辆信息管理"_s;
     s.dataset = u"qclgl"_s;
     s.gridName = u"dbgrid1"_s;

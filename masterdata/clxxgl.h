@@ -6,5 +6,5 @@ class TFormclxxgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormclxxgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -5,9 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcdzxx::layout()
+md::LookupConfig TFormdcdzxx::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"装卸货地点查询"_s;
     s.label = u"请输入地点"_s;
     s.dataset = u"qty"_s;

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcjsdz::layout()
+md::LookupConfig TFormdcjsdz::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"到达地点查询"_s;
     s.label = u"请输入到达地点"_s;
     s.dataset = u"qty"_s;

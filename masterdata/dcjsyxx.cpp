@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcjsyxx::layout()
+md::LookupConfig TFormdcjsyxx::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"司机查询"_s;
     s.label = u"请输入司机姓名"_s;
     s.dataset = u"qty"_s;

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcjyzxx::layout()
+md::LookupConfig TFormdcjyzxx::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"加油站信息查询"_s;
     s.label = u"请输入加油站名称"_s;
     s.dataset = u"qty"_s;

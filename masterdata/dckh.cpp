@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdckh::layout()
+md::LookupConfig TFormdckh::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"客户信息查询"_s;
     s.label = u"请输入客户名称"_s;
     s.dataset = u"qdckh"_s;

@@ -7,5 +7,5 @@ class TFormdckh : public md::LookupDialog {
 public:
     // dataset: the one the caller filled; nullptr: qdckh.
     explicit TFormdckh(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupSpec layout();
+    static md::LookupConfig layout();
 };

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcksdz::layout()
+md::LookupConfig TFormdcksdz::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"起始地址查询"_s;
     s.label = u"请输入起始地点"_s;
     s.dataset = u"qty"_s;

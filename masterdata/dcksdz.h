@@ -7,5 +7,5 @@ class TFormdcksdz : public md::LookupDialog {
 public:
     // dataset: the one the caller filled; nullptr: qty.
     explicit TFormdcksdz(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupSpec layout();
+    static md::LookupConfig layout();
 };

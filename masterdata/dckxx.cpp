@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdckxx::layout()
+md::LookupConfig TFormdckxx::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"卡记录查询"_s;
     s.label = u"请输入卡号"_s;
     s.dataset = u"qdckh"_s;

@@ -7,5 +7,5 @@ class TFormdckxx : public md::LookupDialog {
 public:
     // dataset: the one the caller filled; nullptr: qdckh.
     explicit TFormdckxx(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupSpec layout();
+    static md::LookupConfig layout();
 };

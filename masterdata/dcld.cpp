@@ -2,9 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcld::layout(bool ownVehicles)
+md::LookupConfig TFormdcld::layout(bool ownVehicles)
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"车辆查询"_s;
     s.label = u"请输入车牌号"_s;
     s.searchSql = ownVehicles ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s

@@ -9,7 +9,7 @@ public:
     // dataset: qty or qdcty, as the caller filled it; ownVehicles: which table the own search
     // reads (w_clxxb or w_wdclxxb).
     TFormdcld(QWidget* owner, plat::Dataset* dataset, bool ownVehicles);
-    static md::LookupSpec layout(bool ownVehicles);
+    static md::LookupConfig layout(bool ownVehicles);
     bool ownVehicles() const { return m_own; }
 
 private:

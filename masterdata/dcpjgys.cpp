@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcpjgys::layout()
+md::LookupConfig TFormdcpjgys::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"配件供应商查询"_s;
     s.label = u"请输入供应商"_s;
     s.dataset = u"qty"_s;

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcsp::layout()
+md::LookupConfig TFormdcsp::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"配件信息查询"_s;
     s.label = u"输入配件称或规格"_s;
     s.dataset = u"qdcsp"_s;

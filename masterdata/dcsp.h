@@ -7,5 +7,5 @@ class TFormdcsp : public md::LookupDialog {
 public:
     // dataset: the one the caller filled; nullptr: qdcsp.
     explicit TFormdcsp(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupSpec layout();
+    static md::LookupConfig layout();
 };

@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcwxc::layout()
+md::LookupConfig TFormdcwxc::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"维修厂查询"_s;
     s.label = u"请输入维修厂名"_s;
     s.dataset = u"qty"_s;

@@ -5,9 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupSpec TFormdcwzxx::layout()
+md::LookupConfig TFormdcwzxx::layout()
 {
-    md::LookupSpec s;
+    md::LookupConfig s;
     s.caption = u"货物名称查询"_s;
     s.label = u"请输入货物名称"_s;
     s.dataset = u"qty"_s;

@@ -7,5 +7,5 @@ class TFormdcwzxx : public md::LookupDialog {
 public:
     // dataset: the one the caller filled; nullptr: qty.
     explicit TFormdcwzxx(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupSpec layout();
+    static md::LookupConfig layout();
 };

@@ -14,11 +14,11 @@
 
 namespace md {
 
-ReferenceEditDialog::ReferenceEditDialog(const EditDialogSpec& spec, QWidget* owner) : EntryDialog(owner), m_spec(spec)
+ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget* owner) : EntryDialog(owner), m_config(config)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(config.caption);
     auto* form = new QFormLayout;
-    for (const EditBox& box : spec.boxes) {
+    for (const EditBox& box : config.boxes) {
         QWidget* w = nullptr;
         if (box.kind == EditBox::Line) {
             w = new QLineEdit(this);
@@ -42,13 +42,13 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogSpec& spec, QWidget* ow
             m_keyBox = w;
     }
 
-    QPushButton* saveButton = makeButton(spec.saveButton, QStringLiteral("保存"));
-    QPushButton* returnButton = makeButton(spec.returnButton, QStringLiteral("返回"));
+    QPushButton* saveButton = makeButton(config.saveButton, QStringLiteral("保存"));
+    QPushButton* returnButton = makeButton(config.returnButton, QStringLiteral("返回"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(returnButton);
-    if (spec.hasReset) {
+    if (config.hasReset) {
         QPushButton* ini = makeButton(QStringLiteral("ini"), QStringLiteral("ini"));
         ini->hide();
         connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
@@ -99,7 +99,7 @@ void ReferenceEditDialog::setBoxText(const QString& name, const QString& text)
 
 void ReferenceEditDialog::reset()
 {
-    for (const EditBox& box : m_spec.boxes) {
+    for (const EditBox& box : m_config.boxes) {
         if (box.kind == EditBox::Line) {
             edit(box.name)->clear();
             continue;
@@ -142,25 +142,25 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
     // insert never loses the row it was to replace.
     plat::Transaction transaction(dbhouse->adoacccon);
     bool stored = false;
-    if (!m_spec.countSql.isEmpty()) {
+    if (!m_config.countSql.isEmpty()) {
         qcx.close();
-        qcx.setSql(m_spec.countSql);
-        bind(qcx, m_spec.keyParams);
+        qcx.setSql(m_config.countSql);
+        bind(qcx, m_config.keyParams);
         qcx.open();
         stored = qcx.asInteger(QStringLiteral("expr1001")) != 0;
         qcx.close();
     }
-    if (stored && m_spec.kind == SaveKind::InsertOnly) {
+    if (stored && m_config.kind == SaveKind::InsertOnly) {
         plat::showInfo(this, QStringLiteral("存在相同记录！"));
         return Outcome::Refused;
     }
-    if (m_spec.kind == SaveKind::SilentReplace || (stored && m_spec.kind == SaveKind::ReplaceByKey)) {
-        qup.setSql(m_spec.deleteSql);
-        bind(qup, m_spec.keyParams);
+    if (m_config.kind == SaveKind::SilentReplace || (stored && m_config.kind == SaveKind::ReplaceByKey)) {
+        qup.setSql(m_config.deleteSql);
+        bind(qup, m_config.keyParams);
         qup.execSql();
     }
-    qins.setSql(m_spec.insertSql);
-    bind(qins, m_spec.insertParams);
+    qins.setSql(m_config.insertSql);
+    bind(qins, m_config.insertParams);
     qins.execSql();
     transaction.commit();
     return stored ? Outcome::Replaced : Outcome::NewEntry;
@@ -168,22 +168,22 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
 
 void ReferenceEditDialog::refreshList()
 {
-    plat::Dataset* list = dbhouse->dataset(m_spec.listDataset);
+    plat::Dataset* list = dbhouse->dataset(m_config.listDataset);
     if (!list)
         return;
     auto run = [&] {
-        if (!m_spec.refreshSql.isEmpty()) {
+        if (!m_config.refreshSql.isEmpty()) {
             list->close();
-            list->setSql(m_spec.refreshSql);
+            list->setSql(m_config.refreshSql);
             list->open();
         } else if (!list->sql().isEmpty()) {
             list->close();
             list->open();
         }
-        if (m_spec.refreshMovesToLast && list->active())
+        if (m_config.refreshMovesToLast && list->active())
             list->last();
     };
-    if (!m_spec.refreshErrorsIgnored) {
+    if (!m_config.refreshErrorsIgnored) {
         run();
         return;
     }
@@ -196,13 +196,13 @@ void ReferenceEditDialog::refreshList()
 
 void ReferenceEditDialog::save()
 {
-    const EditBox& key = m_spec.boxes.first();
+    const EditBox& key = m_config.boxes.first();
     if (boxText(key.name).isEmpty()) {
-        plat::showInfo(this, m_spec.emptyKeyMessage);
+        plat::showInfo(this, m_config.emptyKeyMessage);
         m_keyBox->setFocus();
         return;
     }
-    for (const EditBox& box : m_spec.boxes)
+    for (const EditBox& box : m_config.boxes)
         if (!box.whenEmpty.isEmpty() && boxText(box.name).isEmpty())
             setBoxText(box.name, box.whenEmpty);
 
@@ -211,14 +211,14 @@ void ReferenceEditDialog::save()
         return;
     refreshList();
 
-    switch (m_spec.kind) {
+    switch (m_config.kind) {
     case SaveKind::ReplaceByKey:
         if (outcome == Outcome::Replaced) {
-            plat::showInfo(this, m_spec.modifyMessage);
+            plat::showInfo(this, m_config.modifyMessage);
             close();
         } else {
             reset();
-            plat::showInfo(this, m_spec.newMessage);
+            plat::showInfo(this, m_config.newMessage);
         }
         break;
     case SaveKind::InsertOnly:

@@ -71,7 +71,7 @@ enum class SaveKind {
 };
 
 // Everything that tells one reference table's edit dialog from another.
-struct EditDialogSpec {
+struct EditDialogConfig {
     QString caption;
     QList<EditBox> boxes; // the first box holds the key
     QString saveButton;
@@ -99,9 +99,9 @@ struct EditDialogSpec {
 class ReferenceEditDialog : public EntryDialog {
     Q_OBJECT
 public:
-    ReferenceEditDialog(const EditDialogSpec& spec, QWidget* owner);
+    ReferenceEditDialog(const EditDialogConfig& config, QWidget* owner);
 
-    const EditDialogSpec& spec() const { return m_spec; }
+    const EditDialogConfig& config() const { return m_config; }
     // The hidden button ini: empties the boxes and fills the lists from the stored values.
     void reset();
     // The save button's handler.
@@ -120,7 +120,7 @@ private:
     void refreshList();
     QWidget* boxWidget(const QString& name) const;
 
-    EditDialogSpec m_spec;
+    EditDialogConfig m_config;
     QWidget* m_keyBox = nullptr;
 };
 

@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormjsaddrgl::layout()
+md::ListWindowConfig TFormjsaddrgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"到达地址设置"_s;
     s.dataset = u"qdzcx"_s;
     s.gridName = u"dbgrid1"_s;

@@ -6,5 +6,5 @@ class TFormjsaddrgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormjsaddrgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormjsygl::layout()
+md::ListWindowConfig TFormjsygl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"驾驶员管理"_s;
     s.dataset = u"qjsycx"_s;
     s.gridName = u"dbgrid1"_s;

@@ -6,5 +6,5 @@ class TFormjsygl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormjsygl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

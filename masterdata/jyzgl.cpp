@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormjyzgl::layout()
+md::ListWindowConfig TFormjyzgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"加油站管理"_s;
     s.dataset = u"qjyzcx"_s;
     s.gridName = u"dbgrid3"_s;

@@ -6,5 +6,5 @@ class TFormjyzgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormjyzgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

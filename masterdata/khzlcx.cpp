@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormkhzlcx::layout()
+md::ListWindowConfig TFormkhzlcx::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"客户资料查询"_s;
     s.dataset = u"qkhzlcx"_s;
     s.gridName = u"dbgrid3"_s;

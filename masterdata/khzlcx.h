@@ -6,5 +6,5 @@ class TFormkhzlcx : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormkhzlcx(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -6,5 +6,5 @@ class TFormksaddrgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormksaddrgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

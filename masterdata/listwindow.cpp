@@ -32,36 +32,36 @@ ListButtons ListButtons::skin()
             u"spSkinButton7"_s, u"spSkinButton6"_s, u"spSkinButton5"_s};
 }
 
-ReferenceListWindow::ReferenceListWindow(const ListWindowSpec& spec, QWidget* parent)
-    : plat::ChildWindow(parent), m_spec(spec), m_dataset(dbhouse->dataset(spec.dataset))
+ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget* parent)
+    : plat::ChildWindow(parent), m_config(config), m_dataset(dbhouse->dataset(config.dataset))
 {
     Q_ASSERT(m_dataset);
-    setWindowTitle(spec.caption);
+    setWindowTitle(config.caption);
 
     auto* box = new QGroupBox(u"查询条件"_s, this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(spec.searchLabel, box));
+    row->addWidget(new QLabel(config.searchLabel, box));
     m_search = new QLineEdit(box);
     m_search->setObjectName(u"Edit1"_s);
     m_search->setMinimumWidth(180);
     row->addWidget(m_search);
-    if (!spec.phoneLabel.isEmpty()) {
-        row->addWidget(new QLabel(spec.phoneLabel, box));
+    if (!config.phoneLabel.isEmpty()) {
+        row->addWidget(new QLabel(config.phoneLabel, box));
         m_phone = new QLineEdit(box);
         m_phone->setObjectName(u"Edit2"_s);
         row->addWidget(m_phone);
     }
-    const ListButtons& b = spec.buttons;
-    if (spec.searchInIni) {
+    const ListButtons& b = config.buttons;
+    if (config.searchInIni) {
         // The hidden button that holds the search; the visible 查询 presses it.
-        QPushButton* ini = addButton(row, spec.searchButtonHolder, spec.searchButtonHolder, [this] { search(); });
+        QPushButton* ini = addButton(row, config.searchButtonHolder, config.searchButtonHolder, [this] { search(); });
         ini->hide();
         addButton(row, b.search, u"查询"_s, [this] { search(); });
     } else {
         addButton(row, b.search, u"查询"_s, [this] { search(); });
     }
     addButton(row, b.add, u"新增"_s, [this] { addNew(); });
-    if (spec.modifyDialog)
+    if (config.modifyDialog)
         addButton(row, b.modify, u"修改"_s, [this] { modify(); });
     addButton(row, b.remove, u"删除"_s, [this] { remove(); });
     addButton(row, b.exportXls, u"导出Excel"_s, [this] { exportRows(); });
@@ -69,24 +69,24 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowSpec& spec, QWidget* pa
     row->addStretch();
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addLayout(row);
-    if (!spec.importDialog.isEmpty() || spec.importHidden) {
+    if (!config.importDialog.isEmpty() || config.importHidden) {
         auto* second = new QHBoxLayout;
         QPushButton* import = addButton(second, b.import, u"导入数据"_s, [this] { openImport(); });
-        import->setVisible(!spec.importHidden);
+        import->setVisible(!config.importHidden);
         second->addStretch();
         boxLayout->addLayout(second);
     }
 
     m_grid = new plat::ListGrid(this);
-    m_grid->setObjectName(spec.gridName);
-    m_grid->setColumns(spec.columns);
+    m_grid->setObjectName(config.gridName);
+    m_grid->setColumns(config.columns);
     m_grid->setDataset(m_dataset);
-    m_grid->setRowNumbersVisible(!spec.plainGrid);
-    m_grid->setSortingAllowed(!spec.plainGrid);
-    if (spec.wheelMovesRows)
+    m_grid->setRowNumbersVisible(!config.plainGrid);
+    m_grid->setSortingAllowed(!config.plainGrid);
+    if (config.wheelMovesRows)
         new WheelRowMover(m_grid, this);
-    setShowsMaximized(!spec.placedAtCorner);
-    if (spec.modifyDialog) {
+    setShowsMaximized(!config.placedAtCorner);
+    if (config.modifyDialog) {
         connect(m_grid, &plat::ListGrid::rowClicked, this, [this] {
             if (hasRows())
                 CurrentRowId = m_dataset->asInteger(u"iid"_s);
@@ -103,7 +103,7 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowSpec& spec, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(m_grid, 1);
-    if (spec.showsCount) {
+    if (config.showsCount) {
         auto* status = new QStatusBar(this);
         status->setObjectName(u"sb1"_s);
         status->setSizeGripEnabled(false);
@@ -138,33 +138,33 @@ QString ReferenceListWindow::countText() const
 
 void ReferenceListWindow::firstShow()
 {
-    if (m_spec.placedAtCorner)
+    if (m_config.placedAtCorner)
         move(ChildWindowLeft, ChildWindowTop);
-    if (m_spec.emptiesSearchBoxWhenShown)
+    if (m_config.emptiesSearchBoxWhenShown)
         m_search->clear();
     search();
 }
 
 void ReferenceListWindow::closeDatasets()
 {
-    if (!m_spec.keepsDatasetOpen)
+    if (!m_config.keepsDatasetOpen)
         m_dataset->close();
 }
 
 void ReferenceListWindow::search()
 {
-    const QString pattern = (m_spec.prefixSearch ? QString() : u"%"_s) + m_search->text() + u"%"_s;
-    QString sql = m_spec.searchHead;
+    const QString pattern = (m_config.prefixSearch ? QString() : u"%"_s) + m_search->text() + u"%"_s;
+    QString sql = m_config.searchHead;
     const bool byPhone = m_phone && !m_phone->text().isEmpty();
     if (byPhone)
-        sql += m_spec.phoneCondition;
-    sql += m_spec.searchTail;
+        sql += m_config.phoneCondition;
+    sql += m_config.searchTail;
     m_dataset->close();
     m_dataset->setSql(sql);
-    for (const QString& param : m_spec.searchParams)
+    for (const QString& param : m_config.searchParams)
         m_dataset->setText(param, pattern);
     if (byPhone)
-        m_dataset->setText(m_spec.phoneParam, m_spec.exactPhone ? m_phone->text() : u"%"_s + m_phone->text() + u"%"_s);
+        m_dataset->setText(m_config.phoneParam, m_config.exactPhone ? m_phone->text() : u"%"_s + m_phone->text() + u"%"_s);
     m_dataset->open();
     if (m_count)
         m_count->setText(QString::number(m_dataset->recordCount()));
@@ -172,7 +172,7 @@ void ReferenceListWindow::search()
 
 void ReferenceListWindow::addNew()
 {
-    std::unique_ptr<QDialog> dialog(m_spec.newDialog(this));
+    std::unique_ptr<QDialog> dialog(m_config.newDialog(this));
     dialog->exec();
 }
 
@@ -180,11 +180,11 @@ void ReferenceListWindow::modify()
 {
     if (!hasRows())
         return;
-    std::unique_ptr<QDialog> dialog(m_spec.modifyDialog(this, *m_dataset));
+    std::unique_ptr<QDialog> dialog(m_config.modifyDialog(this, *m_dataset));
     dialog->exec();
     dialog.reset();
-    // The saved row is stored anew with a new iid, so this finds it only when the dialog
-    // saved nothing; otherwise the list stays where the refresh left it.
+    // Back to the row last clicked. A row the dialog stored anew has a new iid: then nothing
+    // matches and the list stays where the refresh left it.
     m_grid->locateIid(CurrentRowId);
 }
 
@@ -192,13 +192,13 @@ void ReferenceListWindow::remove()
 {
     if (!hasRows())
         return;
-    if (!plat::askYesNo(this, m_spec.deleteQuestion))
+    if (!plat::askYesNo(this, m_config.deleteQuestion))
         return;
     plat::Dataset& qup = *dbhouse->qup;
-    qup.setSql(m_spec.deleteSql);
+    qup.setSql(m_config.deleteSql);
     qup.setInteger(u"iid"_s, m_dataset->asInteger(u"iid"_s));
     qup.execSql();
-    if (m_spec.searchesAfterDelete) {
+    if (m_config.searchesAfterDelete) {
         search();
     } else {
         m_dataset->close();
@@ -210,7 +210,7 @@ void ReferenceListWindow::exportRows()
 {
     if (!hasRows())
         return;
-    if (m_spec.exportsThroughExcelWriter)
+    if (m_config.exportsThroughExcelWriter)
         ExportGridToExcel(m_grid);
     else
         ExportToXls(m_dataset, m_grid);
@@ -219,7 +219,7 @@ void ReferenceListWindow::exportRows()
 void ReferenceListWindow::openImport()
 {
     // The import dialogs register themselves by class name.
-    if (const auto factory = plat::WindowRegistry::instance().dialog(m_spec.importDialog)) {
+    if (const auto factory = plat::WindowRegistry::instance().dialog(m_config.importDialog)) {
         std::unique_ptr<QDialog> dialog(factory(this));
         dialog->exec();
     }

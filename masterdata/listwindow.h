@@ -36,7 +36,7 @@ struct ListButtons {
 };
 
 // Everything that tells one reference list window from another.
-struct ListWindowSpec {
+struct ListWindowConfig {
     QString caption;
     QString dataset;                  // the data-module dataset shown
     QString gridName = QStringLiteral("dbgrid1");
@@ -114,9 +114,9 @@ std::function<QDialog*(QWidget*, const plat::Dataset&)> modifyCopying(QList<QPai
 class ReferenceListWindow : public plat::ChildWindow {
     Q_OBJECT
 public:
-    explicit ReferenceListWindow(const ListWindowSpec& spec, QWidget* parent = nullptr);
+    explicit ReferenceListWindow(const ListWindowConfig& config, QWidget* parent = nullptr);
 
-    const ListWindowSpec& spec() const { return m_spec; }
+    const ListWindowConfig& config() const { return m_config; }
     plat::Dataset& dataset() const { return *m_dataset; }
     plat::ListGrid* grid() const { return m_grid; }
     QLineEdit* searchBox() const { return m_search; }
@@ -140,7 +140,7 @@ private:
     QPushButton* addButton(class QLayout* row, const QString& name, const QString& caption,
                            std::function<void()> handler);
 
-    ListWindowSpec m_spec;
+    ListWindowConfig m_config;
     plat::Dataset* m_dataset = nullptr;
     plat::ListGrid* m_grid = nullptr;
     QLineEdit* m_search = nullptr;

@@ -18,16 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace md {
 
-LookupDialog::LookupDialog(const LookupSpec& spec, plat::Dataset* dataset, QWidget* owner)
-    : QDialog(owner), m_spec(spec), m_dataset(dataset)
+LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner)
+    : QDialog(owner), m_config(config), m_dataset(dataset)
 {
     Q_ASSERT(m_dataset);
-    setWindowTitle(spec.caption);
+    setWindowTitle(config.caption);
 
     auto* box = new QGroupBox(u"查询条件"_s, this);
     box->setObjectName(u"GroupBox1"_s);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(new QLabel(spec.label, box));
+    row->addWidget(new QLabel(config.label, box));
     m_search = new QLineEdit(box);
     m_search->setObjectName(u"Edit1"_s);
     row->addWidget(m_search, 1);
@@ -40,16 +40,16 @@ LookupDialog::LookupDialog(const LookupSpec& spec, plat::Dataset* dataset, QWidg
         connect(b, &QPushButton::clicked, this, plat::guard(this, handler));
         row->addWidget(b);
     };
-    const bool v = spec.vehicleButtons;
+    const bool v = config.vehicleButtons;
     addButton(v ? u"BitBtn3"_s : u"BitBtn1"_s, u"查询"_s, [this] { search(); });
     addButton(v ? u"BitBtn1"_s : u"BitBtn2"_s, v ? u"确定"_s : u"选择"_s, [this] { confirm(); });
     addButton(v ? u"BitBtn2"_s : u"BitBtn3"_s, u"取消"_s, [this] { done(Cancelled); });
-    if (spec.addDialog)
-        addButton(u"BitBtn4"_s, spec.addButtonCaption, [this] { addRecord(); });
+    if (config.addDialog)
+        addButton(u"BitBtn4"_s, config.addButtonCaption, [this] { addRecord(); });
 
     m_grid = new plat::ListGrid(this);
     m_grid->setObjectName(u"DBGrid1"_s);
-    m_grid->setColumns(spec.columns);
+    m_grid->setColumns(config.columns);
     m_grid->setDataset(m_dataset);
     m_grid->setRowNumbersVisible(true);
     m_grid->setSortingAllowed(false);
@@ -61,10 +61,10 @@ LookupDialog::LookupDialog(const LookupSpec& spec, plat::Dataset* dataset, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(m_grid, 1);
-    if (spec.resizable)
-        resize(spec.size);
+    if (config.resizable)
+        resize(config.size);
     else
-        setFixedSize(spec.size);
+        setFixedSize(config.size);
 }
 
 QPushButton* LookupDialog::button(const QString& name) const
@@ -77,7 +77,7 @@ void LookupDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // After QDialog has given the focus to its first widget.
     QTimer::singleShot(0, this, [this] {
-        if (m_spec.focusInGrid)
+        if (m_config.focusInGrid)
             m_grid->setFocus();
         else
             m_search->setFocus();
@@ -97,16 +97,16 @@ void LookupDialog::keyPressEvent(QKeyEvent* event)
 void LookupDialog::search()
 {
     m_dataset->close();
-    m_dataset->setSql(m_spec.searchSql);
+    m_dataset->setSql(m_config.searchSql);
     const QString pattern = u"%"_s + m_search->text() + u"%"_s;
-    for (const QString& param : m_spec.searchParams)
+    for (const QString& param : m_config.searchParams)
         m_dataset->setText(param, pattern);
     m_dataset->open();
 }
 
 void LookupDialog::confirmFromGrid()
 {
-    if (m_spec.confirmNeedsRows && (!m_dataset->active() || m_dataset->isEmpty()))
+    if (m_config.confirmNeedsRows && (!m_dataset->active() || m_dataset->isEmpty()))
         return;
     confirm();
 }
@@ -114,7 +114,7 @@ void LookupDialog::confirmFromGrid()
 void LookupDialog::addRecord()
 {
     {
-        std::unique_ptr<ReferenceEditDialog> dialog(m_spec.addDialog(this));
+        std::unique_ptr<ReferenceEditDialog> dialog(m_config.addDialog(this));
         plat::guarded(this, [&] { dialog->exec(); });
     }
     search();

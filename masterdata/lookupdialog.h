@@ -21,7 +21,7 @@ inline plat::GridColumn lookupColumn(const QString& caption, const QString& fiel
 }
 
 // Everything that tells one lookup dialog from another.
-struct LookupSpec {
+struct LookupConfig {
     QString caption;
     QString label;                 // what to type into the search box
     QString dataset;               // qty, qdckh or qdcsp; the vehicle lookup takes its caller's
@@ -46,7 +46,7 @@ public:
     static constexpr int Confirmed = 6;
     static constexpr int Cancelled = 7;
 
-    LookupDialog(const LookupSpec& spec, plat::Dataset* dataset, QWidget* owner);
+    LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner);
 
     plat::Dataset& dataset() const { return *m_dataset; }
     plat::ListGrid* grid() const { return m_grid; }
@@ -67,7 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    LookupSpec m_spec;
+    LookupConfig m_config;
     plat::Dataset* m_dataset;
     plat::ListGrid* m_grid = nullptr;
     QLineEdit* m_search = nullptr;

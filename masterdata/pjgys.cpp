@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormpjgys::layout()
+md::ListWindowConfig TFormpjgys::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"配件供货商管理"_s;
     s.dataset = u"qpjgys"_s;
     s.gridName = u"dbgrid3"_s;

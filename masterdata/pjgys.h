@@ -6,5 +6,5 @@ class TFormpjgys : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormpjgys(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormsfxmgl::layout()
+md::ListWindowConfig TFormsfxmgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"其它收费项目设置"_s;
     s.dataset = u"qty"_s;
     s.gridName = u"dbgrid1"_s;

@@ -6,5 +6,5 @@ class TFormsfxmgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormsfxmgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

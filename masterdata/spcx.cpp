@@ -9,9 +9,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormspcx::layout()
+md::ListWindowConfig TFormspcx::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"配件信息管理"_s;
     s.dataset = u"qspcx"_s;
     s.gridName = u"DBGrid1"_s;

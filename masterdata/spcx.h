@@ -7,5 +7,5 @@ class TFormspcx : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormspcx(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormspxxcx::layout()
+md::ListWindowConfig TFormspxxcx::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"物资信息管理"_s;
     s.dataset = u"qspxxcx"_s;
     s.gridName = u"dbgrid1"_s;

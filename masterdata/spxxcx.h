@@ -6,5 +6,5 @@ class TFormspxxcx : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormspxxcx(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

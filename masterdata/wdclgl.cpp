@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormwdclgl::layout()
+md::ListWindowConfig TFormwdclgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"外调车队管理"_s;
     s.dataset = u"qclgl"_s;
     s.gridName = u"dbgrid1"_s;

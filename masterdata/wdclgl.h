@@ -6,5 +6,5 @@ class TFormwdclgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormwdclgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormwxcgl::layout()
+md::ListWindowConfig TFormwxcgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"维修厂管理"_s;
     s.dataset = u"qwxcgl"_s;
     s.gridName = u"dbgrid3"_s;

@@ -6,5 +6,5 @@ class TFormwxcgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormwxcgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

@@ -16,9 +16,9 @@ EditBox pickCategory()
 }
 } // namespace
 
-md::EditDialogSpec TFormxzcl::layout()
+md::EditDialogConfig TFormxzcl::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"编辑车辆"_s;
     s.boxes = {
         EditBox::line(u"车牌号"_s, u"Edit1"_s),

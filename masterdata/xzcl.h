@@ -6,5 +6,5 @@ class TFormxzcl : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzcl(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzgys::layout()
+md::EditDialogConfig TFormxzgys::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新增配件供货商"_s;
     s.boxes = {
         EditBox::line(u"配件供应商名称"_s, u"Edit1"_s),

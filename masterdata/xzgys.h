@@ -6,5 +6,5 @@ class TFormxzgys : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzgys(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

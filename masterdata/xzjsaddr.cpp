@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzjsaddr::layout()
+md::EditDialogConfig TFormxzjsaddr::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新增到达地址"_s;
     s.boxes = {EditBox::line(u"到达地址"_s, u"Edit2"_s)};
     s.saveButton = u"BitBtn1"_s;

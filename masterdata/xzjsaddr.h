@@ -6,5 +6,5 @@ class TFormxzjsaddr : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzjsaddr(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

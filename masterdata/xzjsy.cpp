@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzjsy::layout()
+md::EditDialogConfig TFormxzjsy::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"编辑驾驶员"_s;
     s.boxes = {
         EditBox::line(u"司机姓名"_s, u"Edit1"_s),

@@ -6,5 +6,5 @@ class TFormxzjsy : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzjsy(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

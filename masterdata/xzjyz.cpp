@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzjyz::layout()
+md::EditDialogConfig TFormxzjyz::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新增加油站名称"_s;
     s.boxes = {
         EditBox::line(u"加油站名称"_s, u"Edit1"_s),

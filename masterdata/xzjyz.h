@@ -6,5 +6,5 @@ class TFormxzjyz : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzjyz(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzkhzl::layout()
+md::EditDialogConfig TFormxzkhzl::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新加客户资料"_s;
     s.boxes = {
         EditBox::line(u"客户名称"_s, u"Edit1"_s),

@@ -6,5 +6,5 @@ class TFormxzkhzl : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzkhzl(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

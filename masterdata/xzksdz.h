@@ -6,5 +6,5 @@ class TFormxzksdz : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzksdz(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

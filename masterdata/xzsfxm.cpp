@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzsfxm::layout()
+md::EditDialogConfig TFormxzsfxm::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新增收费项目"_s;
     s.boxes = {EditBox::line(u"收费项目名称"_s, u"Edit1"_s)};
     s.saveButton = u"BitBtn1"_s;

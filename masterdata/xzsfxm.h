@@ -6,5 +6,5 @@ class TFormxzsfxm : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzsfxm(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

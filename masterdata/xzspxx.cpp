@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec Tformxzspxx::layout()
+md::EditDialogConfig Tformxzspxx::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新增物资"_s;
     s.boxes = {EditBox::line(u"物资名称"_s, u"Edit2"_s)};
     s.saveButton = u"BitBtn1"_s;

@@ -6,5 +6,5 @@ class Tformxzspxx : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit Tformxzspxx(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzwdcl::layout()
+md::EditDialogConfig TFormxzwdcl::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"编辑车队管理"_s;
     s.boxes = {
         EditBox::line(u"车牌号"_s, u"Edit1"_s),

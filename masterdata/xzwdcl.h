@@ -6,5 +6,5 @@ class TFormxzwdcl : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzwdcl(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
 
-md::EditDialogSpec TFormxzwxc::layout()
+md::EditDialogConfig TFormxzwxc::layout()
 {
-    md::EditDialogSpec s;
+    md::EditDialogConfig s;
     s.caption = u"新增维修厂"_s;
     s.boxes = {
         EditBox::line(u"维修厂名称"_s, u"Edit1"_s),

@@ -6,5 +6,5 @@ class TFormxzwxc : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzwxc(QWidget* owner = nullptr);
-    static md::EditDialogSpec layout();
+    static md::EditDialogConfig layout();
 };

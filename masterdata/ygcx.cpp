@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 using md::column;
 
-md::ListWindowSpec TFormygcx::layout()
+md::ListWindowConfig TFormygcx::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"员工信息查询"_s;
     s.dataset = u"qygcx"_s;
     s.gridName = u"DBGrid1"_s;

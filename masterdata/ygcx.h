@@ -7,5 +7,5 @@ class TFormygcx : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormygcx(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

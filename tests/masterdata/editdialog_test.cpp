@@ -213,7 +213,7 @@ TEST_F(EditDialogTest, EmptyKeyIsRefusedWithTheDialogsMessageBeforeAnythingIsWri
         // Every other box holds text; only the key is empty.
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
             e->setText("x");
-        d->setBoxText(d->spec().boxes.first().name, "");
+        d->setBoxText(d->config().boxes.first().name, "");
         d->save();
         EXPECT_EQ(sys.answers.texts(), QStringList{QString::fromUtf8(c.message)}) << c.table;
         EXPECT_EQ(count(c.table), "0") << c.table;
