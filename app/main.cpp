@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -118,6 +119,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
     initAppResource();
     setObjectName(QStringLiteral("Formmain"));
     setWindowTitle(kApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/icon.png")));
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);

@@ -2,9 +2,11 @@
 
 #include "adminwindows.h"
 #include "mainframe.h"
+#include "registration.h"
 
 void registerAllWindows()
 {
     // Each layer adds its windows here as it is built.
     registerAdminWindows();
+    registerMasterdataWindows();
 }

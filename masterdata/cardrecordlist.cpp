@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace md {
 
-CardRecordListWindow::CardRecordListWindow(const ListWindowSpec& spec, const QString& dateLabel, QWidget* parent)
-    : ReferenceListWindow(spec, parent), m_dateLabel(dateLabel)
+CardRecordListWindow::CardRecordListWindow(const ListWindowConfig& config, const QString& dateLabel, QWidget* parent)
+    : ReferenceListWindow(config, parent), m_dateLabel(dateLabel)
 {
     // The date boxes stand right after the search box.
     QBoxLayout* row = searchRow();

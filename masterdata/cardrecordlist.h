@@ -11,7 +11,7 @@ namespace md {
 class CardRecordListWindow : public ReferenceListWindow {
     Q_OBJECT
 public:
-    CardRecordListWindow(const ListWindowSpec& spec, const QString& dateLabel, QWidget* parent = nullptr);
+    CardRecordListWindow(const ListWindowConfig& config, const QString& dateLabel, QWidget* parent = nullptr);
 
     QLineEdit* fromBox() const { return m_from; }
     QLineEdit* toBox() const { return m_to; }

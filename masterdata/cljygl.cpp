@@ -12,9 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowSpec TFormcljygl::layout()
+md::ListWindowConfig TFormcljygl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"车辆加油管理"_s;
     s.dataset = u"qjycx"_s;
     s.columns = {md::column(u"加油日期"_s, u"drq"_s), md::column(u"车牌号"_s, u"cphm"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
@@ -106,7 +106,7 @@ void TFormcljygl::remove()
 {
     if (!hasCurrentRow())
         return;
-    if (!plat::askYesNo(this, spec().deleteQuestion))
+    if (!plat::askYesNo(this, config().deleteQuestion))
         return;
     md::DeleteRefuelling(dataset().asInteger(u"iid"_s), dataset().text(u"kh"_s), dataset().asFloat(u"jyje"_s));
     search();

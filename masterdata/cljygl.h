@@ -9,7 +9,7 @@ class TFormcljygl : public md::CardRecordListWindow {
     Q_OBJECT
 public:
     explicit TFormcljygl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 
     void search() override;
     void remove() override;

@@ -8,9 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowSpec TFormkjygl::layout()
+md::ListWindowConfig TFormkjygl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"卡充值管理"_s;
     s.dataset = u"qczcx"_s;
     s.columns = {md::column(u"充值日期"_s, u"drq"_s), md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s),
@@ -47,7 +47,7 @@ void TFormkjygl::remove()
 {
     if (!hasCurrentRow())
         return;
-    if (!plat::askYesNo(this, spec().deleteQuestion))
+    if (!plat::askYesNo(this, config().deleteQuestion))
         return;
     md::DeleteTopUp(dataset().asInteger(u"iid"_s), dataset().text(u"kh"_s), dataset().asFloat(u"czje"_s));
     search();

@@ -7,7 +7,7 @@ class TFormkjygl : public md::CardRecordListWindow {
     Q_OBJECT
 public:
     explicit TFormkjygl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 
     void search() override;
     void remove() override;

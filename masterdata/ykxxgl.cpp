@@ -7,9 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowSpec TFormykxxgl::layout()
+md::ListWindowConfig TFormykxxgl::layout()
 {
-    md::ListWindowSpec s;
+    md::ListWindowConfig s;
     s.caption = u"油卡管理"_s;
     s.dataset = u"qykxx"_s;
     s.columns = {md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s), md::column(u"余额"_s, u"ye"_s),

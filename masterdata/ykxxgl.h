@@ -7,5 +7,5 @@ class TFormykxxgl : public md::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormykxxgl(QWidget* parent = nullptr);
-    static md::ListWindowSpec layout();
+    static md::ListWindowConfig layout();
 };

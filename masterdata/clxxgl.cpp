@@ -1,0 +1,36 @@
+#include "clxxgl.h"
+
+#include "xzcl.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormclxxgl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"车辆信息管理"_s;
+    s.dataset = u"qclgl"_s;
+    s.gridName = u"dbgrid1"_s;
+    s.columns = {
+        column(u"车牌号"_s, u"cphm"_s),
+        column(u"车辆类型"_s, u"cllx"_s),
+        column(u"车架号"_s, u"cjh"_s),
+        column(u"发动机号"_s, u"fdjh"_s),
+        column(u"备注"_s, u"bzsm"_s),
+        column(u"派车类别"_s, u"pclb"_s, false),
+    };
+    s.searchLabel = u"车牌号"_s;
+    s.searchHead = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
+    s.searchParams = {u"cphm"_s};
+    s.buttons = md::ListButtons::bitBtn();
+    s.newDialog = md::newAfterReset<TFormxzcl>();
+    s.modifyDialog = md::modifyCopying<TFormxzcl>({{u"cphm"_s, u"Edit1"_s}, {u"cllx"_s, u"cblx"_s}, {u"cjh"_s, u"Edit2"_s}, {u"fdjh"_s, u"Edit3"_s}, {u"bzsm"_s, u"Edit4"_s}, {u"pclb"_s, u"cbpclb"_s}});
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_clxxb where iid= :iid "_s;
+    s.importHidden = true;
+    return s;
+}
+
+TFormclxxgl::TFormclxxgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

@@ -1,0 +1,29 @@
+#include "dcdzxx.h"
+
+#include "dbware.h"
+#include "xzksdz.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdcdzxx::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"装卸货地点查询"_s;
+    s.label = u"请输入地点"_s;
+    s.dataset = u"qty"_s;
+    s.searchSql = u"select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr "_s;
+    s.searchParams = {u"ksaddr"_s};
+    s.columns = {
+        md::lookupColumn(u"装卸货地点"_s, u"ksaddr"_s),
+    };
+    s.focusInGrid = true;
+    s.size = QSize(613, 475);
+    s.addButtonCaption = u"新增地点"_s;
+    s.addDialog = [](QWidget* owner) { return new TFormxzksdz(owner); };
+    return s;
+}
+
+TFormdcdzxx::TFormdcdzxx(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

@@ -1,0 +1,25 @@
+#include "dcjsdz.h"
+
+#include "dbware.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdcjsdz::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"到达地点查询"_s;
+    s.label = u"请输入到达地点"_s;
+    s.dataset = u"qty"_s;
+    s.searchSql = u"select * from w_jsaddrb where jsaddr like :jsaddr or  pyzjh like :pyzjh order by jsaddr "_s;
+    s.searchParams = {u"jsaddr"_s, u"pyzjh"_s};
+    s.columns = {
+        md::lookupColumn(u"到达地点"_s, u"jsaddr"_s),
+    };
+    s.size = QSize(613, 475);
+    return s;
+}
+
+TFormdcjsdz::TFormdcjsdz(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

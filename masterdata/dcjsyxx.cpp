@@ -1,0 +1,26 @@
+#include "dcjsyxx.h"
+
+#include "dbware.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdcjsyxx::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"司机查询"_s;
+    s.label = u"请输入司机姓名"_s;
+    s.dataset = u"qty"_s;
+    s.searchSql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
+    s.searchParams = {u"sjxm"_s};
+    s.columns = {
+        md::lookupColumn(u"司机姓名"_s, u"sjxm"_s),
+    };
+    s.focusInGrid = true;
+    s.size = QSize(613, 475);
+    return s;
+}
+
+TFormdcjsyxx::TFormdcjsyxx(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

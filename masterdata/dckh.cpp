@@ -1,0 +1,28 @@
+#include "dckh.h"
+
+#include "dbware.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdckh::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"客户信息查询"_s;
+    s.label = u"请输入客户名称"_s;
+    s.dataset = u"qdckh"_s;
+    s.searchSql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
+    s.searchParams = {u"khmc"_s, u"pyzjh"_s};
+    s.columns = {
+        md::lookupColumn(u"客户名称"_s, u"khmc"_s),
+        md::lookupColumn(u"联系电话"_s, u"lxdh"_s),
+    };
+    s.confirmNeedsRows = true;
+    s.resizable = true;
+    s.size = QSize(700, 520);
+    return s;
+}
+
+TFormdckh::TFormdckh(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

@@ -1,0 +1,28 @@
+#include "dckxx.h"
+
+#include "dbware.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdckxx::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"卡记录查询"_s;
+    s.label = u"请输入卡号"_s;
+    s.dataset = u"qdckh"_s;
+    s.searchSql = u"select * from w_kxxb where kh like :kh order by kh "_s;
+    s.searchParams = {u"kh"_s};
+    s.columns = {
+        md::lookupColumn(u"卡号"_s, u"kh"_s),
+        md::lookupColumn(u"卡类别"_s, u"klb"_s),
+        md::lookupColumn(u"卡中余额"_s, u"ye"_s),
+    };
+    s.resizable = true;
+    s.size = QSize(700, 520);
+    return s;
+}
+
+TFormdckxx::TFormdckxx(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

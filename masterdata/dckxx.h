@@ -1,0 +1,11 @@
+#pragma once
+#include "lookupdialog.h"
+
+// Lets the clerk pick a fuel card from the rows the calling window found, or search again.
+class TFormdckxx : public md::LookupDialog {
+    Q_OBJECT
+public:
+    // dataset: the one the caller filled; nullptr: qdckh.
+    explicit TFormdckxx(QWidget* owner, plat::Dataset* dataset = nullptr);
+    static md::LookupConfig layout();
+};

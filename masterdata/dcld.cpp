@@ -1,0 +1,24 @@
+#include "dcld.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdcld::layout(bool ownVehicles)
+{
+    md::LookupConfig s;
+    s.caption = u"车辆查询"_s;
+    s.label = u"请输入车牌号"_s;
+    s.searchSql = ownVehicles ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s
+                              : u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
+    s.searchParams = {u"cphm"_s};
+    // External fleet vehicles have no type: the column stays empty for them.
+    s.columns = {md::lookupColumn(u"车牌号"_s, u"cphm"_s), md::lookupColumn(u"车辆类型"_s, u"cllx"_s)};
+    s.focusInGrid = true;
+    s.size = QSize(640, 500);
+    s.vehicleButtons = true;
+    return s;
+}
+
+TFormdcld::TFormdcld(QWidget* owner, plat::Dataset* dataset, bool ownVehicles)
+    : md::LookupDialog(layout(ownVehicles), dataset, owner), m_own(ownVehicles)
+{
+}

@@ -1,0 +1,26 @@
+#include "dcpjgys.h"
+
+#include "dbware.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdcpjgys::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"配件供应商查询"_s;
+    s.label = u"请输入供应商"_s;
+    s.dataset = u"qty"_s;
+    s.searchSql = u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s;
+    s.searchParams = {u"gysmc"_s};
+    s.columns = {
+        md::lookupColumn(u"供应商名称"_s, u"gysmc"_s),
+    };
+    s.focusInGrid = true;
+    s.size = QSize(613, 475);
+    return s;
+}
+
+TFormdcpjgys::TFormdcpjgys(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

@@ -1,0 +1,142 @@
+#include "dcqtxmxx.h"
+
+#include "dbware.h"
+#include "guard.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : QDialog(owner)
+{
+    setWindowTitle(u"其它收费项目查询"_s);
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(u"dbgrid1"_s);
+    m_grid->setColumnCount(2);
+    m_grid->setHorizontalHeaderLabels({u"选择"_s, u"项目名称"_s});
+    m_grid->setColumnWidth(0, 60);
+    m_grid->setColumnWidth(1, 260);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // A click on a title sorts by that column, a second click turns the order round.
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        QHeaderView* header = m_grid->horizontalHeader();
+        const Qt::SortOrder order = header->isSortIndicatorShown() && header->sortIndicatorSection() == column
+                                            && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        m_grid->sortItems(column, order);
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+    });
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+
+    auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
+        if (!ok || text.isEmpty())
+            return;
+        const int n = m_grid->rowCount();
+        const int start = m_grid->currentRow() + 1;
+        for (int k = 0; k < n; ++k) {
+            const int row = (start + k) % n;
+            if (m_grid->item(row, 1)->text().contains(text, Qt::CaseInsensitive)) {
+                m_grid->setCurrentCell(row, 1);
+                return;
+            }
+        }
+    });
+
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"BitBtn1"_s);
+    auto* back = new QPushButton(u"返回"_s, this);
+    back->setObjectName(u"BitBtn2"_s);
+    for (QPushButton* b : {ok, back}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(ok, &QPushButton::clicked, this, [this] { done(6); });
+    connect(back, &QPushButton::clicked, this, [this] { done(7); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(back);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(420, 520);
+}
+
+void TFormdcqtxmxx::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        plat::guarded(this, [this] { load(); });
+    }
+}
+
+void TFormdcqtxmxx::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter moves on to the next cell.
+        const int next = m_grid->currentColumn() + 1;
+        if (next < m_grid->columnCount())
+            m_grid->setCurrentCell(m_grid->currentRow(), next);
+        else if (m_grid->currentRow() + 1 < m_grid->rowCount())
+            m_grid->setCurrentCell(m_grid->currentRow() + 1, 0);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormdcqtxmxx::load()
+{
+    // Every charge item, whatever the caller searched before; no item starts ticked.
+    plat::Dataset& qty = *dbhouse->qty;
+    qty.close();
+    qty.setSql(u"select * from w_sfxmb order by xmmc "_s);
+    qty.open();
+    m_grid->setRowCount(qty.recordCount());
+    m_ticks.clear();
+    int row = 0;
+    for (qty.first(); !qty.eof(); qty.next(), ++row) {
+        auto* tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        tick->setCheckState(Qt::Unchecked);
+        auto* name = new QTableWidgetItem(qty.text(u"xmmc"_s));
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_grid->setItem(row, 0, tick);
+        m_grid->setItem(row, 1, name);
+        m_ticks << tick;
+    }
+    qty.first();
+}
+
+void TFormdcqtxmxx::setTicked(int shownRow, bool ticked)
+{
+    if (QTableWidgetItem* tick = m_grid->item(shownRow, 0))
+        tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList TFormdcqtxmxx::tickedItems() const
+{
+    QStringList names;
+    for (QTableWidgetItem* tick : m_ticks)
+        if (tick->checkState() == Qt::Checked)
+            names << m_grid->item(tick->row(), 1)->text();
+    return names;
+}

@@ -1,0 +1,28 @@
+#include "dcwzxx.h"
+
+#include "dbware.h"
+#include "xzspxx.h"
+
+using namespace Qt::StringLiterals;
+
+md::LookupConfig TFormdcwzxx::layout()
+{
+    md::LookupConfig s;
+    s.caption = u"货物名称查询"_s;
+    s.label = u"请输入货物名称"_s;
+    s.dataset = u"qty"_s;
+    s.searchSql = u"select * from w_spmcb where spmc like :spmc or pyzjh like :pyzjh order by spmc "_s;
+    s.searchParams = {u"spmc"_s, u"pyzjh"_s};
+    s.columns = {
+        md::lookupColumn(u"货物名称"_s, u"spmc"_s),
+    };
+    s.size = QSize(613, 475);
+    s.addButtonCaption = u"新增货物名称"_s;
+    s.addDialog = [](QWidget* owner) { return new Tformxzspxx(owner); };
+    return s;
+}
+
+TFormdcwzxx::TFormdcwzxx(QWidget* owner, plat::Dataset* dataset)
+    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+{
+}

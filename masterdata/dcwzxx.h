@@ -1,0 +1,11 @@
+#pragma once
+#include "lookupdialog.h"
+
+// Lets the clerk pick the goods carried from the rows the calling window found, or search again.
+class TFormdcwzxx : public md::LookupDialog {
+    Q_OBJECT
+public:
+    // dataset: the one the caller filled; nullptr: qty.
+    explicit TFormdcwzxx(QWidget* owner, plat::Dataset* dataset = nullptr);
+    static md::LookupConfig layout();
+};

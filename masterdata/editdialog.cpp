@@ -1,0 +1,231 @@
+#include "editdialog.h"
+
+#include "dbware.h"
+#include "guard.h"
+#include "pinyin.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace md {
+
+ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget* owner) : EntryDialog(owner), m_config(config)
+{
+    setWindowTitle(config.caption);
+    auto* form = new QFormLayout;
+    for (const EditBox& box : config.boxes) {
+        QWidget* w = nullptr;
+        if (box.kind == EditBox::Line) {
+            w = new QLineEdit(this);
+        } else {
+            auto* c = new QComboBox(this);
+            c->setEditable(box.kind == EditBox::FreeList);
+            c->addItems(box.items);
+            c->setCurrentIndex(-1);
+            c->setMinimumWidth(220);
+            w = c;
+        }
+        w->setObjectName(box.name);
+        w->setMinimumWidth(260);
+        auto* label = new QLabel(box.label, this);
+        form->addRow(label, w);
+        if (box.hidden) {
+            label->hide();
+            w->hide();
+        }
+        if (!m_keyBox)
+            m_keyBox = w;
+    }
+
+    QPushButton* saveButton = makeButton(config.saveButton, QStringLiteral("保存"));
+    QPushButton* returnButton = makeButton(config.returnButton, QStringLiteral("返回"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(returnButton);
+    if (config.hasReset) {
+        QPushButton* ini = makeButton(QStringLiteral("ini"), QStringLiteral("ini"));
+        ini->hide();
+        connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+    }
+    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
+    connect(returnButton, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
+
+QWidget* ReferenceEditDialog::boxWidget(const QString& name) const
+{
+    return findChild<QWidget*>(name);
+}
+
+QLineEdit* ReferenceEditDialog::edit(const QString& name) const
+{
+    return findChild<QLineEdit*>(name);
+}
+
+QComboBox* ReferenceEditDialog::combo(const QString& name) const
+{
+    return findChild<QComboBox*>(name);
+}
+
+QString ReferenceEditDialog::boxText(const QString& name) const
+{
+    if (QLineEdit* e = edit(name))
+        return e->text();
+    if (QComboBox* c = combo(name))
+        return c->currentText();
+    return {};
+}
+
+void ReferenceEditDialog::setBoxText(const QString& name, const QString& text)
+{
+    if (QLineEdit* e = edit(name)) {
+        e->setText(text);
+    } else if (QComboBox* c = combo(name)) {
+        if (c->isEditable())
+            c->setCurrentText(text);
+        else
+            c->setCurrentIndex(c->findText(text, Qt::MatchExactly));
+    }
+}
+
+void ReferenceEditDialog::reset()
+{
+    for (const EditBox& box : m_config.boxes) {
+        if (box.kind == EditBox::Line) {
+            edit(box.name)->clear();
+            continue;
+        }
+        QComboBox* c = combo(box.name);
+        if (!box.listSql.isEmpty()) {
+            plat::Dataset& qcx = *dbhouse->qcx;
+            qcx.close();
+            qcx.setSql(distinctListSql(box.listSql));
+            qcx.open();
+            c->clear();
+            for (qcx.first(); !qcx.eof(); qcx.next())
+                c->addItem(qcx.valueAt(qcx.recNo(), 0).toString());
+            qcx.close();
+        }
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->setEditText(QString());
+    }
+}
+
+void ReferenceEditDialog::bind(plat::Dataset& ds, const QList<EditParam>& params) const
+{
+    for (const EditParam& p : params) {
+        if (p.box.isEmpty())
+            ds.setText(p.param, p.fixed);
+        else if (p.pinyinOfBox)
+            ds.setText(p.param, plat::PinyinInitials(boxText(p.box)));
+        else
+            ds.setText(p.param, boxText(p.box));
+    }
+}
+
+ReferenceEditDialog::Outcome ReferenceEditDialog::write()
+{
+    plat::Dataset& qcx = *dbhouse->qcx;
+    plat::Dataset& qup = *dbhouse->qup;
+    plat::Dataset& qins = *dbhouse->qins;
+    // The count, the delete of the stored row and the insert stand or fall together: a refused
+    // insert never loses the row it was to replace.
+    plat::Transaction transaction(dbhouse->adoacccon);
+    bool stored = false;
+    if (!m_config.countSql.isEmpty()) {
+        qcx.close();
+        qcx.setSql(m_config.countSql);
+        bind(qcx, m_config.keyParams);
+        qcx.open();
+        stored = qcx.asInteger(QStringLiteral("expr1001")) != 0;
+        qcx.close();
+    }
+    if (stored && m_config.kind == SaveKind::InsertOnly) {
+        plat::showInfo(this, QStringLiteral("存在相同记录！"));
+        return Outcome::Refused;
+    }
+    if (m_config.kind == SaveKind::SilentReplace || (stored && m_config.kind == SaveKind::ReplaceByKey)) {
+        qup.setSql(m_config.deleteSql);
+        bind(qup, m_config.keyParams);
+        qup.execSql();
+    }
+    qins.setSql(m_config.insertSql);
+    bind(qins, m_config.insertParams);
+    qins.execSql();
+    transaction.commit();
+    return stored ? Outcome::Replaced : Outcome::NewEntry;
+}
+
+void ReferenceEditDialog::refreshList()
+{
+    plat::Dataset* list = dbhouse->dataset(m_config.listDataset);
+    if (!list)
+        return;
+    auto run = [&] {
+        if (!m_config.refreshSql.isEmpty()) {
+            list->close();
+            list->setSql(m_config.refreshSql);
+            list->open();
+        } else if (!list->sql().isEmpty()) {
+            list->close();
+            list->open();
+        }
+        if (m_config.refreshMovesToLast && list->active())
+            list->last();
+    };
+    if (!m_config.refreshErrorsIgnored) {
+        run();
+        return;
+    }
+    try {
+        run();
+    } catch (const plat::DbError&) {
+        // This refresh serves only the materials list, which may not be open at all.
+    }
+}
+
+void ReferenceEditDialog::save()
+{
+    const EditBox& key = m_config.boxes.first();
+    if (boxText(key.name).isEmpty()) {
+        plat::showInfo(this, m_config.emptyKeyMessage);
+        m_keyBox->setFocus();
+        return;
+    }
+    for (const EditBox& box : m_config.boxes)
+        if (!box.whenEmpty.isEmpty() && boxText(box.name).isEmpty())
+            setBoxText(box.name, box.whenEmpty);
+
+    const Outcome outcome = write();
+    if (outcome == Outcome::Refused)
+        return;
+    refreshList();
+
+    switch (m_config.kind) {
+    case SaveKind::ReplaceByKey:
+        if (outcome == Outcome::Replaced) {
+            plat::showInfo(this, m_config.modifyMessage);
+            close();
+        } else {
+            reset();
+            plat::showInfo(this, m_config.newMessage);
+        }
+        break;
+    case SaveKind::InsertOnly:
+    case SaveKind::SilentReplace:
+        edit(key.name)->clear();
+        break;
+    }
+}
+
+} // namespace md

@@ -1,0 +1,130 @@
+#pragma once
+#include "entrydialog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace plat {
+class Dataset;
+}
+
+namespace md {
+
+// One box of an edit dialog: its label, component name, kind and where its list comes from.
+struct EditBox {
+    enum Kind {
+        Line,     // a plain text box
+        FreeList, // free text with a list of values (editable combo box)
+        PickList  // pick-only list
+    };
+    QString label;
+    QString name;
+    Kind kind = Line;
+    QStringList items;   // fixed list items
+    QString listSql;     // the reset fills the list from this statement (one column, in its order)
+    bool hidden = false;
+    QString whenEmpty;   // the save puts this text into the box when it is empty
+
+    static EditBox line(const QString& label, const QString& name) { return make(label, name, Line); }
+    static EditBox freeList(const QString& label, const QString& name, const QString& listSql,
+                            const QStringList& items = {})
+    {
+        EditBox b = make(label, name, FreeList);
+        b.listSql = listSql;
+        b.items = items;
+        return b;
+    }
+    static EditBox make(const QString& label, const QString& name, Kind kind)
+    {
+        EditBox b;
+        b.label = label;
+        b.name = name;
+        b.kind = kind;
+        return b;
+    }
+};
+
+// A statement parameter and what it takes: the text of a box, the pinyin code of a box, or a
+// fixed text.
+struct EditParam {
+    QString param;
+    QString box;
+    bool pinyinOfBox = false;
+    QString fixed;
+    static EditParam text(const QString& param, const QString& box) { return {param, box, false, {}}; }
+    static EditParam pinyin(const QString& param, const QString& box) { return {param, box, true, {}}; }
+    static EditParam constant(const QString& param, const QString& value) { return {param, {}, false, value}; }
+};
+
+// How a save treats a name that is already stored.
+enum class SaveKind {
+    ReplaceByKey,  // count, delete the stored row, insert: a modification; a new name is a new entry
+    InsertOnly,    // a stored name is refused with "存在相同记录！"
+    SilentReplace  // delete and insert without asking or telling
+};
+
+// Everything that tells one reference table's edit dialog from another.
+struct EditDialogConfig {
+    QString caption;
+    QList<EditBox> boxes; // the first box holds the key
+    QString saveButton;
+    QString returnButton;
+    SaveKind kind = SaveKind::ReplaceByKey;
+    bool hasReset = false; // the hidden button ini
+    QString emptyKeyMessage;
+    QString countSql;
+    QString deleteSql;
+    QString insertSql;
+    QList<EditParam> keyParams;    // count and delete
+    QList<EditParam> insertParams;
+    QString newMessage;    // after a new entry (ReplaceByKey)
+    QString modifyMessage; // after a replaced row (ReplaceByKey)
+    // The list refreshed after a save: the data-module dataset, and either its own statement run
+    // again (refreshSql empty) or this statement.
+    QString listDataset;
+    QString refreshSql;
+    bool refreshErrorsIgnored = false;
+    bool refreshMovesToLast = false;
+};
+
+// The edit dialog of a reference table: the clerk types a row and saves it; the save keeps the
+// name unique by replacing or refusing, and refreshes the list behind the dialog.
+class ReferenceEditDialog : public EntryDialog {
+    Q_OBJECT
+public:
+    ReferenceEditDialog(const EditDialogConfig& config, QWidget* owner);
+
+    const EditDialogConfig& config() const { return m_config; }
+    // The hidden button ini: empties the boxes and fills the lists from the stored values.
+    void reset();
+    // The save button's handler.
+    void save();
+
+    QString boxText(const QString& name) const;
+    // For a pick-only list: selects the item equal to the text, or none.
+    void setBoxText(const QString& name, const QString& text);
+    QLineEdit* edit(const QString& name) const;
+    QComboBox* combo(const QString& name) const;
+
+private:
+    enum class Outcome { Refused, NewEntry, Replaced };
+    Outcome write();
+    void bind(plat::Dataset& ds, const QList<EditParam>& params) const;
+    void refreshList();
+    QWidget* boxWidget(const QString& name) const;
+
+    EditDialogConfig m_config;
+    QWidget* m_keyBox = nullptr;
+};
+
+// A dialog factory by which lists and lookups open the edit dialogs.
+using EditDialogFactory = std::function<ReferenceEditDialog*(QWidget* owner)>;
+
+} // namespace md

@@ -1,0 +1,30 @@
+#include "jsaddrgl.h"
+
+#include "xzjsaddr.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormjsaddrgl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"到达地址设置"_s;
+    s.dataset = u"qdzcx"_s;
+    s.gridName = u"dbgrid1"_s;
+    s.columns = {
+        column(u"到达地址"_s, u"jsaddr"_s),
+    };
+    s.searchLabel = u"到达地址"_s;
+    s.searchHead = u"select * from w_jsaddrb where pyzjh like :pyzjh or jsaddr like :jsaddr order by jsaddr  "_s;
+    s.searchParams = {u"pyzjh"_s, u"jsaddr"_s};
+    s.searchInIni = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newPlain<TFormxzjsaddr>();
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_jsaddrb where iid= :iid "_s;
+    return s;
+}
+
+TFormjsaddrgl::TFormjsaddrgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

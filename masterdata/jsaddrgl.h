@@ -1,0 +1,10 @@
+#pragma once
+#include "listwindow.h"
+
+// Lets the clerk search, add, delete and export the arrival addresses.
+class TFormjsaddrgl : public md::ReferenceListWindow {
+    Q_OBJECT
+public:
+    explicit TFormjsaddrgl(QWidget* parent = nullptr);
+    static md::ListWindowConfig layout();
+};

@@ -1,0 +1,36 @@
+#include "jsygl.h"
+
+#include "xzjsy.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormjsygl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"驾驶员管理"_s;
+    s.dataset = u"qjsycx"_s;
+    s.gridName = u"dbgrid1"_s;
+    s.columns = {
+        column(u"司机姓名"_s, u"sjxm"_s),
+        column(u"性别"_s, u"xb"_s),
+        column(u"联系电话"_s, u"lxdh"_s),
+        column(u"身份证号"_s, u"sfzh"_s),
+        column(u"家庭住址"_s, u"jtaddr"_s),
+        column(u"备注说明"_s, u"bzsm"_s),
+    };
+    s.searchLabel = u"司机姓名"_s;
+    s.searchHead = u"select * from w_jsyb where sjxm like :sjxm order by sjxm "_s;
+    s.searchParams = {u"sjxm"_s};
+    s.buttons = md::ListButtons::bitBtn();
+    s.newDialog = md::newAfterReset<TFormxzjsy>();
+    s.modifyDialog = md::modifyCopying<TFormxzjsy>({{u"sjxm"_s, u"Edit1"_s}, {u"xb"_s, u"cbxb"_s}, {u"sfzh"_s, u"Edit3"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"jtaddr"_s, u"Edit5"_s}, {u"bzsm"_s, u"Edit2"_s}});
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_jsyb where iid= :iid "_s;
+    s.importDialog = u"TFormdrjsy"_s;
+    return s;
+}
+
+TFormjsygl::TFormjsygl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

@@ -1,0 +1,40 @@
+#include "khzlcx.h"
+
+#include "xzkhzl.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormkhzlcx::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"客户资料查询"_s;
+    s.dataset = u"qkhzlcx"_s;
+    s.gridName = u"dbgrid3"_s;
+    s.columns = {
+        column(u"客户名称"_s, u"khmc"_s),
+        column(u"部门"_s, u"bmmc"_s),
+        column(u"联系电话"_s, u"lxdh"_s),
+        column(u"客户地址"_s, u"khdz"_s),
+    };
+    s.searchLabel = u"客户姓名"_s;
+    s.searchHead = u"select * from w_khmcb where (khmc like :khmc or pyzjh like :pyzjh ) "_s;
+    s.searchParams = {u"khmc"_s, u"pyzjh"_s};
+    s.searchTail = u" order by khmc "_s;
+    s.searchInIni = true;
+    s.showsCount = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newAfterReset<TFormxzkhzl>();
+    s.modifyDialog = md::modifyCopying<TFormxzkhzl>({{u"khmc"_s, u"Edit1"_s}, {u"bmmc"_s, u"cbbm"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"khdz"_s, u"Edit5"_s}});
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_khmcb where iid= :iid "_s;
+    s.importHidden = true;
+    s.phoneLabel = u"联系电话"_s;
+    s.phoneCondition = u" and  lxdh like :lxdh  "_s;
+    s.phoneParam = u"lxdh"_s;
+    return s;
+}
+
+TFormkhzlcx::TFormkhzlcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

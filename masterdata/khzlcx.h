@@ -1,0 +1,10 @@
+#pragma once
+#include "listwindow.h"
+
+// Lets the clerk search, add, change, delete and export the customers.
+class TFormkhzlcx : public md::ReferenceListWindow {
+    Q_OBJECT
+public:
+    explicit TFormkhzlcx(QWidget* parent = nullptr);
+    static md::ListWindowConfig layout();
+};

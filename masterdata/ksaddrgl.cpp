@@ -1,0 +1,30 @@
+#include "ksaddrgl.h"
+
+#include "xzksdz.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormksaddrgl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"装卸货地址设置"_s;
+    s.dataset = u"qdzcx"_s;
+    s.gridName = u"dbgrid1"_s;
+    s.columns = {
+        column(u"装卸货地址"_s, u"ksaddr"_s),
+    };
+    s.searchLabel = u"装卸货地址"_s;
+    s.searchHead = u"select * from w_ksaddrb where pyzjh like :pyzjh or ksaddr like :ksaddr order by ksaddr  "_s;
+    s.searchParams = {u"pyzjh"_s, u"ksaddr"_s};
+    s.searchInIni = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newPlain<TFormxzksdz>();
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_ksaddrb where iid= :iid "_s;
+    return s;
+}
+
+TFormksaddrgl::TFormksaddrgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

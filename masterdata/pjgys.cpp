@@ -1,0 +1,33 @@
+#include "pjgys.h"
+
+#include "xzgys.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormpjgys::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"配件供货商管理"_s;
+    s.dataset = u"qpjgys"_s;
+    s.gridName = u"dbgrid3"_s;
+    s.columns = {
+        column(u"配件供应商名称"_s, u"gysmc"_s),
+        column(u"联系电话"_s, u"lxdh"_s),
+    };
+    s.searchLabel = u"供应商名称"_s;
+    s.searchHead = u"select * from w_gysmcb where (gysmc like :gysmc or pyzjh like :pyzjh ) "_s;
+    s.searchParams = {u"gysmc"_s, u"pyzjh"_s};
+    s.searchTail = u" order by gysmc "_s;
+    s.searchInIni = true;
+    s.showsCount = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newAfterReset<TFormxzgys>();
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_gysmcb where iid= :iid "_s;
+    return s;
+}
+
+TFormpjgys::TFormpjgys(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

@@ -1,0 +1,32 @@
+#include "sfxmgl.h"
+
+#include "xzsfxm.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormsfxmgl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"其它收费项目设置"_s;
+    s.dataset = u"qty"_s;
+    s.gridName = u"dbgrid1"_s;
+    s.columns = {
+        column(u"收费项目名称"_s, u"xmmc"_s),
+    };
+    s.searchLabel = u"收费项目名称"_s;
+    s.searchHead = u"select * from w_sfxmb where xmmc like :xmmc order by xmmc "_s;
+    s.searchParams = {u"xmmc"_s};
+    s.buttons = md::ListButtons::bitBtn();
+    s.newDialog = md::newPlain<TFormxzsfxm>();
+    s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;
+    s.deleteSql = u"delete from w_sfxmb where iid= :iid "_s;
+    s.searchesAfterDelete = true;
+    s.emptiesSearchBoxWhenShown = true;
+    s.buttons.remove = u"BitBtn3"_s;
+    return s;
+}
+
+TFormsfxmgl::TFormsfxmgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

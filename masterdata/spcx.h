@@ -1,0 +1,11 @@
+#pragma once
+#include "listwindow.h"
+
+// Lets the clerk search the parts catalogue by name or model, add, change, delete, export and
+// import parts.
+class TFormspcx : public md::ReferenceListWindow {
+    Q_OBJECT
+public:
+    explicit TFormspcx(QWidget* parent = nullptr);
+    static md::ListWindowConfig layout();
+};

@@ -1,0 +1,32 @@
+#include "spxxcx.h"
+
+#include "xzspxx.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormspxxcx::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"物资信息管理"_s;
+    s.dataset = u"qspxxcx"_s;
+    s.gridName = u"dbgrid1"_s;
+    s.columns = {
+        column(u"物资名称"_s, u"spmc"_s),
+    };
+    s.searchLabel = u"物资名称"_s;
+    s.searchHead = u"select * from w_spmcb where pyzjh like :pyzjh or spmc like :spmc order by spmc  "_s;
+    s.searchParams = {u"pyzjh"_s, u"spmc"_s};
+    s.searchInIni = true;
+    s.showsCount = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newPlain<Tformxzspxx>();
+    s.deleteQuestion = u"您确定要删除选择的这条记录吗？"_s;
+    s.deleteSql = u"delete from w_spmcb where iid= :iid "_s;
+    s.searchesAfterDelete = true;
+    return s;
+}
+
+TFormspxxcx::TFormspxxcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

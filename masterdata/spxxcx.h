@@ -1,0 +1,10 @@
+#pragma once
+#include "listwindow.h"
+
+// Lets the clerk search, add, delete and export the materials.
+class TFormspxxcx : public md::ReferenceListWindow {
+    Q_OBJECT
+public:
+    explicit TFormspxxcx(QWidget* parent = nullptr);
+    static md::ListWindowConfig layout();
+};

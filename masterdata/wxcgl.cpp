@@ -1,0 +1,33 @@
+#include "wxcgl.h"
+
+#include "xzwxc.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormwxcgl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"维修厂管理"_s;
+    s.dataset = u"qwxcgl"_s;
+    s.gridName = u"dbgrid3"_s;
+    s.columns = {
+        column(u"维修厂名称"_s, u"wxcmc"_s),
+        column(u"联系电话"_s, u"lxdh"_s),
+    };
+    s.searchLabel = u"维修厂名称"_s;
+    s.searchHead = u"select * from w_wxcmcb where (wxcmc like :wxcmc or pyzjh like :pyzjh ) "_s;
+    s.searchParams = {u"wxcmc"_s, u"pyzjh"_s};
+    s.searchTail = u" order by wxcmc "_s;
+    s.searchInIni = true;
+    s.showsCount = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newAfterReset<TFormxzwxc>();
+    s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
+    s.deleteSql = u"delete from w_wxcmcb where iid= :iid "_s;
+    return s;
+}
+
+TFormwxcgl::TFormwxcgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "entrydialog.h"
+
+class QComboBox;
+
+// Lets the clerk change the unit and price of a stored part.
+class TFormxgsp : public md::EntryDialog {
+    Q_OBJECT
+public:
+    explicit TFormxgsp(QWidget* owner = nullptr);
+    void save();
+
+    QLineEdit* edit(const QString& name) const;
+    QComboBox* unitBox() const { return m_unit; }
+
+private:
+    QComboBox* m_unit = nullptr;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include "editdialog.h"
+
+// Lets the clerk enter a new gas station or change a stored one.
+class TFormxzjyz : public md::ReferenceEditDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzjyz(QWidget* owner = nullptr);
+    static md::EditDialogConfig layout();
+};

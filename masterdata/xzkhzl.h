@@ -1,0 +1,10 @@
+#pragma once
+#include "editdialog.h"
+
+// Lets the clerk enter a new customer or change a stored one.
+class TFormxzkhzl : public md::ReferenceEditDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzkhzl(QWidget* owner = nullptr);
+    static md::EditDialogConfig layout();
+};

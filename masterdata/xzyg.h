@@ -1,0 +1,17 @@
+#pragma once
+#include "entrydialog.h"
+
+// Lets the clerk enter employees one after the other, with the pinyin code filled from the name.
+class TFormxzyg : public md::EntryDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzyg(QWidget* owner = nullptr);
+    void save();
+    QLineEdit* edit(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clearBoxes();
+};

@@ -1,0 +1,45 @@
+#include "ygcx.h"
+
+#include "xzyg.h"
+
+using namespace Qt::StringLiterals;
+using md::column;
+
+md::ListWindowConfig TFormygcx::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"员工信息查询"_s;
+    s.dataset = u"qygcx"_s;
+    s.gridName = u"DBGrid1"_s;
+    s.columns = {
+        column(u"员工姓名"_s, u"ygxm"_s),
+        column(u"助记符"_s, u"pyzjh"_s),
+        column(u"联系方式"_s, u"lxdh"_s),
+        column(u"备注说明"_s, u"bzsm"_s),
+    };
+    s.searchLabel = u"员工姓名或拼音助记符"_s;
+    s.searchHead = u"select * from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )"_s;
+    s.searchParams = {u"ygxm"_s, u"pyzjh"_s};
+    s.prefixSearch = true;
+    s.phoneLabel = u"联系方式"_s;
+    s.phoneCondition = u"\n and lxdh= :lxdh "_s;
+    s.phoneParam = u"lxdh"_s;
+    s.exactPhone = true;
+    s.searchTail = u" order by iid "_s;
+    s.searchInIni = true;
+    s.searchButtonHolder = u"BitBtn1"_s;
+    s.showsCount = true;
+    s.buttons = md::ListButtons::skin();
+    s.newDialog = md::newPlain<TFormxzyg>();
+    s.deleteQuestion = u"您确定要删除选中的记录吗？"_s;
+    s.deleteSql = u"delete from jf_ygb where iid= :iid "_s;
+    s.plainGrid = true;
+    s.placedAtCorner = true;
+    s.keepsDatasetOpen = true;
+    s.exportsThroughExcelWriter = true;
+    return s;
+}
+
+TFormygcx::TFormygcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+{
+}
