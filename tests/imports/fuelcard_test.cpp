@@ -6,6 +6,7 @@
 #include "importregistration.h"
 #include "kjygl.h"
 #include "main.h"
+#include "shell.h"
 #include "testsystem.h"
 #include "xgkxx.h"
 #include "xzcljy.h"
@@ -14,6 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,6 +246,17 @@ TEST_F(FuelCardTest, RefuellingListTotalsTheListedRowsAndDeletesGiveTheAmountBac
     EXPECT_EQ(sys.answers.lastText(), "您确定要删除此条记录吗？");
     EXPECT_DOUBLE_EQ(balance("A1"), 150);
     EXPECT_EQ(list.totalText(), "0");
+
+    // 导出Excel writes the list into the file the clerk names.
+    fill(list, {{"Edit2", ""}, {"Edit3", ""}});
+    button(list, "BitBtn1")->click();
+    const QString path = QDir(sys.programDir()).filePath("加油.xls");
+    sys.answers.files.append({path, 0});
+    plat::setDesktopOpener([](const QUrl&) { return true; });
+    button(list, "BitBtn4")->click();
+    plat::setDesktopOpener({});
+    EXPECT_EQ(sys.answers.lastText(), "数据导出完毕！");
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
 }
 
 TEST_F(FuelCardTest, RefuellingDialogChecksItsBoxesAndTakesTheAmountOffTheCard)
