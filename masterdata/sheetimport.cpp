@@ -5,6 +5,18 @@
 
 namespace md {
 
+namespace {
+
+plat::UserError rowFailure(int row, const QString& reason)
+{
+    // The clerk's spreadsheet numbers its rows from 1.
+    return plat::UserError(QStringLiteral("第%1行数据导入失败：%2\n本次导入的数据已全部撤销，请改正后重新导入！")
+                               .arg(row + 1)
+                               .arg(reason));
+}
+
+} // namespace
+
 int SheetImport::run(const QString& path, plat::Connection& connection) const
 {
     plat::XlsReader sheet;
@@ -33,13 +45,9 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
         try {
             store(row);
         } catch (const plat::DbError& e) {
-            throw plat::UserError(QStringLiteral("第%1行数据导入失败：%2\n本次导入的数据已全部撤销，请改正后重新导入！")
-                                      .arg(r + 1)
-                                      .arg(e.text()));
+            throw rowFailure(r, e.text());
         } catch (const plat::UserError& e) {
-            throw plat::UserError(QStringLiteral("第%1行数据导入失败：%2\n本次导入的数据已全部撤销，请改正后重新导入！")
-                                      .arg(r + 1)
-                                      .arg(e.text()));
+            throw rowFailure(r, e.text());
         }
         ++stored;
     }
