@@ -30,7 +30,8 @@ Tdbhouse::Tdbhouse()
 
 Tdbhouse::~Tdbhouse()
 {
-    // Datasets go with their parent; the connections close in their own destructors.
+    // The datasets' prepared statements go before the connections they were prepared on.
+    qDeleteAll(findChildren<plat::Dataset*>(QString(), Qt::FindDirectChildrenOnly));
     if (dbhouse == this)
         dbhouse = nullptr;
 }

@@ -45,6 +45,7 @@ bool Connection::isOpen() const
 bool Connection::open(const ConnectionParams& params, QString* error)
 {
     close();
+    ++m_generation;
     m_params = params;
     m_failed = false;
     auto fail = [&](const QString& text) {
@@ -102,6 +103,8 @@ bool Connection::open(const ConnectionParams& params, QString* error)
 
 void Connection::close()
 {
+    ++m_generation;
+    emit m_events.aboutToClose();
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = database();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -17,6 +18,14 @@ struct ConnectionParams {
     QString user;
     QString password;
     int connectTimeoutSeconds = 5;
+};
+
+// Tells the datasets of a connection that it is about to close, so that they give up the
+// statements they prepared on it while it still exists.
+class ConnectionEvents : public QObject {
+    Q_OBJECT
+signals:
+    void aboutToClose();
 };
 
 // One named database connection of the data module.
@@ -40,6 +49,9 @@ public:
     bool connected();
     bool isOpen() const;
     QSqlDatabase database() const;
+    // Changes whenever the connection is opened or closed: statements prepared before are void.
+    quint64 generation() const { return m_generation; }
+    ConnectionEvents* events() { return &m_events; }
 
     // Transactions; see Transaction below for the guard every writing action uses.
     void begin();
@@ -54,6 +66,8 @@ private:
     ConnectionParams m_params;
     int m_depth = 0;
     bool m_failed = false;
+    quint64 m_generation = 0;
+    ConnectionEvents m_events;
 };
 
 // One writing action = one transaction. Commit explicitly at the end; leaving the scope

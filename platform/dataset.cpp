@@ -88,6 +88,8 @@ Dataset::Dataset(QString name, Connection* connection, QObject* parent)
     : QObject(parent), m_name(std::move(name)), m_conn(connection)
 {
     setObjectName(m_name);
+    if (m_conn)
+        connect(m_conn->events(), &ConnectionEvents::aboutToClose, this, &Dataset::forgetPrepared);
 }
 
 void Dataset::close()
@@ -220,11 +222,16 @@ QVariant Dataset::bindable(const QVariant& value, bool likePattern) const
     }
 }
 
-void Dataset::runStatement(QSqlQuery& query)
+Dataset::~Dataset() = default;
+
+void Dataset::forgetPrepared()
 {
-    const Prepared p = prepare();
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    m_query.reset();
+    m_querySql.clear();
+}
+
+QSqlQuery& Dataset::runStatement()
+{
     auto fail = [&](const QSqlError& e) {
         const QString code = e.nativeErrorCode();
         const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067")
@@ -234,23 +241,40 @@ void Dataset::runStatement(QSqlQuery& query)
             text = e.text().trimmed();
         throw DbError(text, unique);
     };
-    if (!m_conn->isOpen())
+    if (!m_conn->isOpen()) {
+        forgetPrepared();
         throw DbError(QStringLiteral("数据库连接已关闭"));
-    if (!query.prepare(p.sql))
-        fail(query.lastError());
-    for (int i = 0; i < p.params.size(); ++i) {
-        const auto it = m_params.constFind(p.params.at(i));
-        query.addBindValue(it == m_params.constEnd() ? nullValue() : bindable(it.value(), p.likeParam.at(i)));
+    }
+    if (!m_query || m_queryGeneration != m_conn->generation() || m_querySql != m_sql) {
+        forgetPrepared();
+        const Prepared p = prepare();
+        m_query = std::make_unique<QSqlQuery>(m_conn->database());
+        m_query->setForwardOnly(true);
+        m_query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!m_query->prepare(p.sql)) {
+            const QSqlError e = m_query->lastError();
+            forgetPrepared();
+            fail(e);
+        }
+        m_querySql = m_sql;
+        m_queryGeneration = m_conn->generation();
+        m_queryParams = p.params;
+        m_queryLike = p.likeParam;
+    }
+    QSqlQuery& query = *m_query;
+    for (int i = 0; i < m_queryParams.size(); ++i) {
+        const auto it = m_params.constFind(m_queryParams.at(i));
+        query.bindValue(i, it == m_params.constEnd() ? nullValue() : bindable(it.value(), m_queryLike.at(i)));
     }
     if (!query.exec())
         fail(query.lastError());
+    return query;
 }
 
 void Dataset::open()
 {
     close();
-    QSqlQuery q(m_conn->database());
-    runStatement(q);
+    QSqlQuery& q = runStatement();
 
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -308,6 +332,7 @@ void Dataset::open()
         }
         m_rows.append(std::move(row));
     }
+    q.finish(); // releases the result (and SQLite's read lock); the statement stays prepared
     for (int i = 0; i < n; ++i)
         if (fromValues[i])
             m_kinds[i] = kindOfValues(m_rows, i);
@@ -323,9 +348,10 @@ void Dataset::open()
 int Dataset::execSql()
 {
     close();
-    QSqlQuery q(m_conn->database());
-    runStatement(q);
-    return q.numRowsAffected();
+    QSqlQuery& q = runStatement();
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
 }
 
 void Dataset::setCurrent(int row)

@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
+class QSqlQuery;
+
 namespace plat {
 
 // A named query of the data module. A window closes it, puts its statement and parameter
@@ -21,6 +25,7 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     Dataset(QString name, Connection* connection, QObject* parent = nullptr);
+    ~Dataset() override;
 
     QString name() const { return m_name; }
     Connection* connection() const { return m_conn; }
@@ -100,13 +105,21 @@ private:
     };
     Prepared prepare() const;
     QVariant bindable(const QVariant& value, bool likePattern) const;
-    void runStatement(class QSqlQuery& query);
+    // The statement prepared on the database, kept while the text and the connection stay the
+    // same: a window that runs one statement row after row pays for preparing it once.
+    QSqlQuery& runStatement();
+    void forgetPrepared();
     void setCurrent(int row);
 
     QString m_name;
     Connection* m_conn;
     QString m_sql;
     QHash<QString, QVariant> m_params;
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_querySql;
+    quint64 m_queryGeneration = 0;
+    QStringList m_queryParams;
+    QVector<bool> m_queryLike;
     bool m_active = false;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;

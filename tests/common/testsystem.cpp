@@ -125,7 +125,6 @@ TestSystem::TestSystem(bool openLocal, bool openServer)
     if (postgres()) {
         const PgTestServer s = PgTestServer::fromEnvironment();
         m_pgDatabase = QStringLiteral("qcfleet_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++t.counter);
-        Templates::dropPg(m_pgDatabase);
         plat::Connection admin(QStringLiteral("test-create"));
         QString error;
         if (!admin.open(pgParams(QStringLiteral("postgres")), &error))
