@@ -181,6 +181,9 @@ void Tuserfm::showRow()
     DBEdit1->setText(q.text(QStringLiteral("dm")));
     DBEdit2->setText(q.text(QStringLiteral("loginuser")));
     DBEdit3->setText(q.text(QStringLiteral("userid")));
+    // Reaching the administrator's row with the keys, not a click, must not leave its code open.
+    if (isAdministrator(DBEdit1->text()))
+        DBEdit1->setReadOnly(true);
 }
 
 void Tuserfm::rowClicked()
