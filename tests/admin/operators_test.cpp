@@ -327,6 +327,7 @@ TEST(PasswordEntryBox, ChecksItsBoxesInOrder)
         {"1", "2", "", "请重输确认密码！", "系统", "Edit3"},
         {"1", "2", "3", "新密码与确认密码不相符,请重输！", "系统", "Edit3"},
         {"1", "2.5", "2.5", "密码必须为数字值！", "提示", "Edit2"},
+        {"1", "2\n", "2\n", "密码必须为数字值！", "提示", "Edit2"}, // pasted with its line end
     };
     for (const auto& c : cases) {
         sys.answers.clear();
