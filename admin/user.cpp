@@ -35,6 +35,7 @@ bool isAdministrator(const QString& code)
 
 Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
 {
+    setTitleButtons(TitleButtons::None);
     setObjectName(QStringLiteral("userfm"));
     setWindowTitle(QStringLiteral("用户管理"));
 
