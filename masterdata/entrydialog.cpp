@@ -2,9 +2,12 @@
 
 #include "dbware.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace md {
 namespace {
@@ -32,11 +35,29 @@ protected:
     }
 };
 
+QString distinctListSql(const QString& statement)
+{
+    // PostgreSQL puts NULL last where the clerks are used to seeing it first.
+    if (dbhouse->adoacccon.backend() == plat::Backend::Postgres)
+        return statement.trimmed() + QStringLiteral(" nulls first ");
+    return statement;
+}
+
 } // namespace
 
 QPushButton* EntryDialog::button(const QString& name) const
 {
     return findChild<QPushButton*>(name);
+}
+
+QLineEdit* EntryDialog::edit(const QString& name) const
+{
+    return findChild<QLineEdit*>(name);
+}
+
+QComboBox* EntryDialog::combo(const QString& name) const
+{
+    return findChild<QComboBox*>(name);
 }
 
 void EntryDialog::keyPressEvent(QKeyEvent* event)
@@ -57,18 +78,33 @@ QPushButton* EntryDialog::makeButton(const QString& name, const QString& caption
     return b;
 }
 
+void EntryDialog::finishLayout(QLayout* boxes, const QList<QPushButton*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addLayout(row);
+}
+
 void acceptPriceKeysOnly(QLineEdit* box)
 {
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->installEventFilter(new PriceKeyFilter(box));
 }
 
-QString distinctListSql(const QString& statement)
+void fillStoredValues(QComboBox* box, const QString& statement)
 {
-    // PostgreSQL puts NULL last where the clerks are used to seeing it first.
-    if (dbhouse->adoacccon.backend() == plat::Backend::Postgres)
-        return statement.trimmed() + QStringLiteral(" nulls first ");
-    return statement;
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(distinctListSql(statement));
+    qcx.open();
+    box->clear();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        box->addItem(qcx.textAt(qcx.recNo(), 0));
+    qcx.close();
 }
 
 } // namespace md

@@ -5,11 +5,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -53,33 +51,15 @@ TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
     connect(model, &QLineEdit::returnPressed, price, [price] { price->setFocus(); });
     connect(price, &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->setFocus(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
-QLineEdit* TFormxzsp::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
+    finishLayout(form, {saveButton, back});
 }
 
 void TFormxzsp::reset()
 {
     edit(u"Edit1"_s)->clear();
     edit(u"Edit2"_s)->clear();
-    plat::Dataset& qcx = *dbhouse->qcx;
-    qcx.close();
-    qcx.setSql(md::distinctListSql(u"select distinct dw from jf_spmcbd order by dw "_s));
-    qcx.open();
-    m_unit->clear();
-    for (qcx.first(); !qcx.eof(); qcx.next())
-        m_unit->addItem(qcx.text(u"dw"_s));
+    md::fillStoredValues(m_unit, u"select distinct dw from jf_spmcbd order by dw "_s);
     m_unit->setEditText(QString());
-    qcx.close();
     edit(u"Edit3"_s)->clear();
 }
 
