@@ -12,29 +12,6 @@
 namespace md {
 namespace {
 
-class PriceKeyFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return
-            || key->key() == Qt::Key_Enter)
-            return false;
-        // Moves within the box (arrows, Home, End, Tab) carry no text and pass.
-        if (text.isEmpty())
-            return false;
-        if (text.size() == 1 && (text.at(0) == QLatin1Char('.') || (text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))))
-            return false;
-        return true;
-    }
-};
-
 QString distinctListSql(const QString& statement)
 {
     // PostgreSQL puts NULL last where the clerks are used to seeing it first.
@@ -87,12 +64,6 @@ void EntryDialog::finishLayout(QLayout* boxes, const QList<QPushButton*>& button
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addLayout(row);
-}
-
-void acceptPriceKeysOnly(QLineEdit* box)
-{
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    box->installEventFilter(new PriceKeyFilter(box));
 }
 
 void fillStoredValues(QComboBox* box, const QString& statement)

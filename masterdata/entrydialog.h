@@ -26,10 +26,6 @@ protected:
     void finishLayout(QLayout* boxes, const QList<QPushButton*>& buttons);
 };
 
-// The price boxes take only the full stop, digits, Backspace and Esc; every other key (the minus
-// sign too) is discarded.
-void acceptPriceKeysOnly(QLineEdit* box);
-
 // Replaces the items of the box with the stored values that the statement ("select distinct ...
 // order by ...") lists in its first column, the empty and missing values first on every database.
 void fillStoredValues(QComboBox* box, const QString& statement);

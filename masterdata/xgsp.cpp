@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,9 +30,9 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
     m_unit->setObjectName(u"cbdw"_s);
     m_unit->setEditable(true);
     form->addRow(new QLabel(u"单位"_s, this), m_unit);
-    md::acceptPriceKeysOnly(addEdit(u"单价"_s, u"Edit3"_s).second);
+    installDecimalKeyFilter(addEdit(u"单价"_s, u"Edit3"_s).second);
     auto [pointsLabel, points] = addEdit(u"兑换需积分数"_s, u"Edit4"_s);
-    md::acceptPriceKeysOnly(points);
+    installDecimalKeyFilter(points);
     pointsLabel->hide();
     points->hide();
 

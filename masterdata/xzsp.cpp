@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -35,8 +36,8 @@ TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
     form->addRow(pointsLabel, points);
     pointsLabel->hide();
     points->hide();
-    md::acceptPriceKeysOnly(price);
-    md::acceptPriceKeysOnly(points);
+    installDecimalKeyFilter(price);
+    installDecimalKeyFilter(points);
 
     QPushButton* saveButton = makeButton(u"spSkinButton4"_s, u"保存"_s);
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);
