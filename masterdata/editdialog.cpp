@@ -23,6 +23,7 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget
         } else {
             auto* c = new QComboBox(this);
             c->setEditable(box.kind == EditBox::FreeList);
+            c->setInsertPolicy(QComboBox::NoInsert); // the list holds stored values only
             c->addItems(box.items);
             c->setCurrentIndex(-1);
             c->setMinimumWidth(220);
@@ -123,10 +124,8 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
         stored = qcx.asInteger(QStringLiteral("expr1001")) != 0;
         qcx.close();
     }
-    if (stored && m_config.kind == SaveKind::InsertOnly) {
-        plat::showInfo(this, QStringLiteral("存在相同记录！"));
-        return Outcome::Refused;
-    }
+    if (stored && m_config.kind == SaveKind::InsertOnly)
+        return Outcome::Refused; // told after the transaction has ended
     if (m_config.kind == SaveKind::SilentReplace || (stored && m_config.kind == SaveKind::ReplaceByKey)) {
         qup.setSql(m_config.deleteSql);
         bind(qup, m_config.keyParams);
@@ -175,13 +174,17 @@ void ReferenceEditDialog::save()
         m_keyBox->setFocus();
         return;
     }
+    if (refuseOverlongName(m_keyBox, key.label, boxText(key.name)))
+        return;
     for (const EditBox& box : m_config.boxes)
         if (!box.whenEmpty.isEmpty() && boxText(box.name).isEmpty())
             setBoxText(box.name, box.whenEmpty);
 
     const Outcome outcome = write();
-    if (outcome == Outcome::Refused)
+    if (outcome == Outcome::Refused) {
+        plat::showInfo(this, QStringLiteral("存在相同记录！"));
         return;
+    }
     refreshList();
 
     switch (m_config.kind) {

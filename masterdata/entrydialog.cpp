@@ -1,6 +1,7 @@
 #include "entrydialog.h"
 
 #include "dbware.h"
+#include "messages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -53,6 +54,15 @@ QPushButton* EntryDialog::makeButton(const QString& name, const QString& caption
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
+}
+
+bool EntryDialog::refuseOverlongName(QWidget* box, const QString& label, const QString& name)
+{
+    if (name.toUcs4().size() <= MaxNameLength)
+        return false;
+    plat::showInfo(this, label + QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
+    box->setFocus();
+    return true;
 }
 
 void EntryDialog::finishLayout(QLayout* boxes, const QList<QPushButton*>& buttons)

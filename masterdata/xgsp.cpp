@@ -29,6 +29,7 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
     m_unit = new QComboBox(this);
     m_unit->setObjectName(u"cbdw"_s);
     m_unit->setEditable(true);
+    m_unit->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(new QLabel(u"单位"_s, this), m_unit);
     installDecimalKeyFilter(addEdit(u"单价"_s, u"Edit3"_s).second);
     auto [pointsLabel, points] = addEdit(u"兑换需积分数"_s, u"Edit4"_s);

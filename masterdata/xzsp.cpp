@@ -28,6 +28,7 @@ TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
     m_unit = new QComboBox(this);
     m_unit->setObjectName(u"cbdw"_s);
     m_unit->setEditable(true);
+    m_unit->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(new QLabel(u"单位"_s, this), m_unit);
     QLineEdit* price = addEdit(u"单价"_s, u"Edit3"_s);
     auto* pointsLabel = new QLabel(u"兑换需积分数"_s, this);
@@ -73,6 +74,9 @@ void TFormxzsp::save()
         name->setFocus();
         return;
     }
+    QLineEdit* model = edit(u"Edit2"_s);
+    if (refuseOverlongName(name, u"商品名称"_s, name->text()) || refuseOverlongName(model, u"规格型号"_s, model->text()))
+        return;
     if (price->text().isEmpty())
         price->setText(u"0"_s);
     if (edit(u"Edit4"_s)->text().isEmpty())
@@ -90,12 +94,12 @@ void TFormxzsp::save()
     plat::Dataset& qup = *dbhouse->qup;
     qup.setSql(u"delete from jf_spmcbd where spmc= :spmc and xhgg= :xhgg "_s);
     qup.setText(u"spmc"_s, name->text());
-    qup.setText(u"xhgg"_s, edit(u"Edit2"_s)->text());
+    qup.setText(u"xhgg"_s, model->text());
     qup.execSql();
     plat::Dataset& qins = *dbhouse->qins;
     qins.setSql(u"insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values(:spmc,:xhgg,:dw,:dj,:jf)"_s);
     qins.setText(u"spmc"_s, name->text());
-    qins.setText(u"xhgg"_s, edit(u"Edit2"_s)->text());
+    qins.setText(u"xhgg"_s, model->text());
     qins.setText(u"dw"_s, m_unit->currentText());
     qins.setNumber(u"dj"_s, *dj);
     qins.setInteger(u"jf"_s, 0);

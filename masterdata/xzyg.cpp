@@ -54,6 +54,8 @@ void TFormxzyg::save()
         edit(u"Edit1"_s)->setFocus();
         return;
     }
+    if (refuseOverlongName(edit(u"Edit1"_s), u"员工姓名"_s, edit(u"Edit1"_s)->text()))
+        return;
     // The stored employee of that name is replaced only together with the insert of the new row.
     plat::Transaction transaction(dbhouse->adoacccon);
     plat::Dataset& qup = *dbhouse->qup;

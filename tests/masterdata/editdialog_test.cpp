@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -218,6 +219,56 @@ TEST_F(EditDialogTest, EmptyKeyIsRefusedWithTheDialogsMessageBeforeAnythingIsWri
         EXPECT_EQ(sys.answers.texts(), QStringList{QString::fromUtf8(c.message)}) << c.table;
         EXPECT_EQ(count(c.table), "0") << c.table;
     }
+}
+
+// n different Chinese characters: a name the database cannot shorten by compressing it.
+QString varied(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QChar(char16_t(0x4E00 + i * 97 % 20000));
+    return s;
+}
+
+TEST_F(EditDialogTest, OverlongNameIsRefusedAndTheLongestAllowedIsStored)
+{
+    sys.exec("insert into w_khmcb(khmc,pyzjh,bmmc,lxdh,khdz) values('武汉','wh','','1','')");
+    TFormxzkhzl d;
+    d.reset();
+    d.setBoxText("Edit1", varied(1000));
+    d.setBoxText("Edit4", "139");
+    d.save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"客户名称不能超过200个字！"});
+    EXPECT_EQ(d.boxText("Edit4"), "139"); // the other boxes keep what was typed
+    EXPECT_EQ(count("w_khmcb"), "1");
+
+    sys.answers.clear();
+    d.setBoxText("Edit1", varied(200));
+    d.save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(count("w_khmcb", "khmc = '" + varied(200) + "'"), "1");
+
+    sys.answers.clear();
+    TFormxzksdz address;
+    address.setBoxText("Edit2", varied(201));
+    address.save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"装卸货地址不能超过200个字！"});
+    EXPECT_EQ(count("w_ksaddrb"), "0");
+}
+
+TEST_F(EditDialogTest, EnterInATypeBoxLeavesItsListToTheStoredTypes)
+{
+    sys.exec("insert into w_clxxb(cphm,cllx) values('鄂A1','货车')");
+    TFormxzcl d;
+    d.reset();
+    d.show();
+    QComboBox* types = d.combo("cblx");
+    types->setEditText("挂车");
+    QTest::keyClick(types, Qt::Key_Return);
+    EXPECT_EQ(types->count(), 1);
+    EXPECT_EQ(types->currentText(), "挂车");
+    EXPECT_TRUE(d.isVisible()); // Enter saves nothing
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
 }
 
 TEST_F(EditDialogTest, ShopsStationsAndSuppliersReplaceByName)

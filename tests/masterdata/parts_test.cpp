@@ -59,6 +59,25 @@ TEST_F(PartsTest, NewPartsReplaceByNameAndModelAndABadPriceKeepsTheStoredPart)
     }
 }
 
+TEST_F(PartsTest, OverlongPartOrEmployeeNamesAreRefusedBeforeAnythingIsWritten)
+{
+    const QString longest(200, QChar(u'轴'));
+    TFormxzsp part;
+    part.reset();
+    newPart(part, longest + "轴", "A", "个", "1");
+    newPart(part, "轴承", longest + "A", "个", "1");
+    TFormxzyg employee;
+    employee.show();
+    employee.edit("Edit1")->setText(longest + "张");
+    employee.button("spSkinButton4")->click();
+    EXPECT_EQ(sys.answers.texts(),
+              (QStringList{"商品名称不能超过200个字！", "规格型号不能超过200个字！", "员工姓名不能超过200个字！"}));
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "0");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_ygb"), "0");
+    newPart(part, longest, longest, "个", "1");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "1");
+}
+
 TEST_F(PartsTest, PriceBoxTakesOnlyDigitsAndFullStops)
 {
     TFormxzsp d;
@@ -85,7 +104,10 @@ TEST_F(PartsTest, ModifyChangesOnlyUnitAndPrice)
     EXPECT_EQ(sys.scalar("select dj from jf_spmcbd"), "80");
     sys.answers.clear();
     d.edit("Edit3")->setText("95.5");
+    d.show();
     d.unitBox()->setEditText("套");
+    QTest::keyClick(d.unitBox(), Qt::Key_Return);
+    EXPECT_EQ(d.unitBox()->count(), 0); // its list stays empty
     d.button("spSkinButton4")->click();
     EXPECT_EQ(sys.answers.texts(), QStringList{"修改成功！"});
     EXPECT_EQ(sys.scalar("select spmc || xhgg || dw || dj || jf from jf_spmcbd"), "刹车片X9套95.50");
