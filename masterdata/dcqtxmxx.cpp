@@ -72,7 +72,7 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(420, 520);
+    setFixedSize(613, 520);
 }
 
 void TFormdcqtxmxx::showEvent(QShowEvent* event)

@@ -93,13 +93,15 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
                 CurrentRowId = m_dataset->asInteger(u"iid"_s);
         });
     }
-    auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-        if (ok)
-            m_grid->find(text);
-    });
+    if (!config.plainGrid) {
+        auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(find, &QShortcut::activated, this, [this] {
+            bool ok = false;
+            const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
+            if (ok)
+                m_grid->find(text);
+        });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

@@ -1,7 +1,7 @@
 #pragma once
 #include "editdialog.h"
 
-// Lets the clerk enter a new arrival address or change a stored one.
+// Lets the clerk enter arrival addresses one after the other; an address already stored is refused.
 class TFormxzjsaddr : public md::ReferenceEditDialog {
     Q_OBJECT
 public:

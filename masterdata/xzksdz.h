@@ -1,7 +1,7 @@
 #pragma once
 #include "editdialog.h"
 
-// Lets the clerk enter a new loading address or change a stored one.
+// Lets the clerk enter loading addresses one after the other; an address already stored is refused.
 class TFormxzksdz : public md::ReferenceEditDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #pragma once
 #include "editdialog.h"
 
-// Lets the clerk enter a new charge item or change a stored one.
+// Lets the clerk enter charge items one after the other; a name already stored is entered anew.
 class TFormxzsfxm : public md::ReferenceEditDialog {
     Q_OBJECT
 public:

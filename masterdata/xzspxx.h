@@ -1,7 +1,7 @@
 #pragma once
 #include "editdialog.h"
 
-// Lets the clerk enter a new material or change a stored one.
+// Lets the clerk enter materials one after the other; a name already stored is refused.
 class Tformxzspxx : public md::ReferenceEditDialog {
     Q_OBJECT
 public:
