@@ -269,6 +269,16 @@ QString ListGrid::cellText(int datasetRow, const GridColumn& column) const
     return m_model->cellText(datasetRow, column);
 }
 
+ShownColumn ListGrid::shownColumn(const GridColumn& column) const
+{
+    return m_model->shownColumn(column);
+}
+
+QStringView ListGrid::cellText(int datasetRow, const ShownColumn& column, QString& scratch) const
+{
+    return m_model->cellText(datasetRow, column, scratch);
+}
+
 int ListGrid::currentDatasetRow() const
 {
     const QModelIndex i = currentIndex();
