@@ -233,19 +233,28 @@ bool XlsBook::place(int row, int column)
     return true;
 }
 
-// The records of a long list run to many megabytes: realloc grows them without copying or
-// clearing what is already there.
+// The records of a long list run to many megabytes: they grow without being cleared first.
+void XlsBook::growCells(size_t capacity)
+{
+    char* grown = static_cast<char*>(std::realloc(m_cells.get(), capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    (void)m_cells.release();
+    m_cells.reset(grown);
+    m_cellCapacity = capacity;
+}
+
+void XlsBook::reserveCells(int count)
+{
+    const size_t needed = m_cellBytes + size_t(std::max(0, count)) * 18; // a NUMBER record is the longest
+    if (needed > m_cellCapacity)
+        growCells(needed);
+}
+
 char* XlsBook::cellRecord(int bytes)
 {
-    if (m_cellBytes + size_t(bytes) > m_cellCapacity) {
-        const size_t capacity = std::max({size_t(1) << 16, m_cellCapacity * 2, m_cellBytes + size_t(bytes)});
-        char* grown = static_cast<char*>(std::realloc(m_cells.get(), capacity));
-        if (!grown)
-            throw std::bad_alloc();
-        m_cells.release();
-        m_cells.reset(grown);
-        m_cellCapacity = capacity;
-    }
+    if (m_cellBytes + size_t(bytes) > m_cellCapacity)
+        growCells(std::max({size_t(1) << 16, m_cellCapacity * 2, m_cellBytes + size_t(bytes)}));
     char* p = m_cells.get() + m_cellBytes;
     m_cellBytes += size_t(bytes);
     return p;
@@ -265,7 +274,8 @@ static quint32 textHash(QStringView s)
 
 quint32 XlsBook::stringIndex(QStringView text)
 {
-    if (m_slots.size() < 2 * (m_strings.size() + 1)) {
+    // Filled up to three quarters: a smaller table stays in the cache for longer.
+    if (4 * (m_strings.size() + 1) > 3 * m_slots.size()) {
         std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, 0});
         const size_t mask = grown.size() - 1;
         for (const Slot& slot : m_slots) {

@@ -23,6 +23,8 @@ public:
     void setText(int row, int column, QStringView text);
     void setText(int row, int column, const QString& text) { setText(row, column, QStringView(text)); }
     void setNumber(int row, int column, double value);
+    // Room for this many more cells, so that a long list's records are not moved as they grow.
+    void reserveCells(int count);
 
     // The BIFF8 records of the workbook stream.
     QByteArray workbookStream() const;
@@ -48,6 +50,7 @@ private:
 
     bool place(int row, int column);
     char* cellRecord(int bytes);
+    void growCells(size_t capacity);
     // The records before and after the cells.
     QByteArray head() const;
     QByteArray tail() const;

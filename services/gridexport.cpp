@@ -267,6 +267,7 @@ std::optional<double> shownNumber(QStringView s)
 void writeWorkbook(const Table& t, const QString& path)
 {
     plat::XlsBook book;
+    book.reserveCells((t.rows + 1) * int(t.columns.size()));
     const QStringList titles = t.titles();
     for (int c = 0; c < titles.size(); ++c)
         book.setText(0, c, titles.at(c));

@@ -138,6 +138,7 @@ void ExportGridToExcel(plat::ListGrid* grid)
         const QList<plat::GridColumn> columns = exportsupport::shownColumns(grid);
         QVector<int> fields;
         plat::XlsBook book;
+        book.reserveCells((rows + 1) * int(columns.size()));
         for (int c = 0; c < columns.size(); ++c) {
             fields << dataset->fieldIndex(columns.at(c).field);
             book.setText(0, c, columns.at(c).caption);
