@@ -149,9 +149,15 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
         QVector<double> keys(n);
         QVector<char> nulls(n);
         for (int i = 0; i < n; ++i) {
-            const QVariant v = m_dataset->valueAt(i, field);
+            const QVariant& v = m_dataset->valueRef(i, field);
             nulls[i] = v.isNull();
-            keys[i] = kind == FieldKind::DateTime ? double(v.toDateTime().toSecsSinceEpoch()) : v.toDouble();
+            if (kind == FieldKind::DateTime) {
+                // The wall-clock date and time as stored, without a detour through the time zone.
+                const QDateTime t = v.toDateTime();
+                keys[i] = double(t.date().toJulianDay()) * 86400.0 + t.time().msecsSinceStartOfDay() / 1000.0;
+            } else {
+                keys[i] = v.toDouble();
+            }
         }
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             if (nulls[a] != nulls[b])

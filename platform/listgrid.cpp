@@ -167,7 +167,7 @@ void ListGrid::refreshFooter()
             double sum = 0;
             if (m_dataset && field >= 0)
                 for (int r = 0; r < m_dataset->recordCount(); ++r)
-                    sum += m_dataset->valueAt(r, field).toDouble();
+                    sum += m_dataset->valueRef(r, field).toDouble();
             text = c.footerText + formatCell(sum, FieldKind::Float, c.displayFormat);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;

@@ -34,10 +34,8 @@ private:
 
 void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sheetRow, int column, QString& scratch)
 {
-    if (field < 0) {
-        XlsWriteLabel(file, sheetRow, column, QStringView());
-        return;
-    }
+    if (field < 0)
+        return; // a column without its field in the list has no value: its cell stays empty
     switch (d.fieldKind(field)) {
     case plat::FieldKind::Integer:
     case plat::FieldKind::LargeInt: {
