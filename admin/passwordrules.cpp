@@ -9,7 +9,8 @@ namespace admin {
 
 bool isIntegerText(const QString& text)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    // Anchored on the whole text: "$" alone would let a pasted line end through.
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     return integer.match(text).hasMatch();
 }
 

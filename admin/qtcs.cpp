@@ -14,6 +14,7 @@
 
 TFormqtcs::TFormqtcs(QWidget* parent) : plat::ChildWindow(parent)
 {
+    setTitleButtons(TitleButtons::None);
     setObjectName(QStringLiteral("Formqtcs"));
     setWindowTitle(QStringLiteral("其它参数"));
 

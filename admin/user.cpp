@@ -35,6 +35,7 @@ bool isAdministrator(const QString& code)
 
 Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
 {
+    setTitleButtons(TitleButtons::None);
     setObjectName(QStringLiteral("userfm"));
     setWindowTitle(QStringLiteral("用户管理"));
 
@@ -181,6 +182,9 @@ void Tuserfm::showRow()
     DBEdit1->setText(q.text(QStringLiteral("dm")));
     DBEdit2->setText(q.text(QStringLiteral("loginuser")));
     DBEdit3->setText(q.text(QStringLiteral("userid")));
+    // Reaching the administrator's row with the keys, not a click, must not leave its code open.
+    if (isAdministrator(DBEdit1->text()))
+        DBEdit1->setReadOnly(true);
 }
 
 void Tuserfm::rowClicked()

@@ -27,6 +27,7 @@ const QList<TFormxtcsh::Step>& TFormxtcsh::steps()
 
 TFormxtcsh::TFormxtcsh(QWidget* parent) : plat::ChildWindow(parent)
 {
+    setTitleButtons(TitleButtons::None);
     setObjectName(QStringLiteral("Formxtcsh"));
     setWindowTitle(QStringLiteral("系统初始化"));
 

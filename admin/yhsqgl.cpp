@@ -30,6 +30,7 @@ const QString kCodeEmpty = QStringLiteral("代号不能为空！");
 
 Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
 {
+    setTitleButtons(TitleButtons::None);
     setObjectName(QStringLiteral("yhsqglfm"));
     setWindowTitle(QStringLiteral("用户授权管理"));
 

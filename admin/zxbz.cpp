@@ -33,6 +33,7 @@ TFormzxbz::TFormzxbz(QWidget* parent) : plat::ChildWindow(parent)
     setObjectName(QStringLiteral("Formzxbz"));
     setWindowTitle(QStringLiteral("在线技术支持"));
     setShowsMaximized(false);
+    setTitleButtons(TitleButtons::MinimiseOnly);
 
     auto* title = new QLabel(QStringLiteral("晴川软件技术服务部"), this);
     title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));

@@ -351,7 +351,18 @@ void TFormmain::openWindow(const QString& className, bool modalWithOwner)
         return;
     m_open.insert(className, window);
     connect(window, &plat::ChildWindow::closing, this, [this, className] { m_open.remove(className); });
-    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    Qt::WindowFlags flags = Qt::SubWindow;
+    switch (window->titleButtons()) {
+    case plat::ChildWindow::TitleButtons::All:
+        break;
+    case plat::ChildWindow::TitleButtons::None:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case plat::ChildWindow::TitleButtons::MinimiseOnly:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+        break;
+    }
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
     if (window->showsMaximized()) {

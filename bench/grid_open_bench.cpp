@@ -1,19 +1,15 @@
 // Opening 100,000 transport lines (w_ysmxb) into a list grid, against the raw query with the
 // same driver (every value of every row read once) as the lower bound. SQLite always;
 // PostgreSQL too when QCFLEET_PG_PORT names a server (as scripts/test.sh sets it).
+#include "benchsupport.h"
 #include "dataset.h"
-#include "dbsetup.h"
 #include "listgrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -45,48 +41,30 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
-template <typename F>
-double medianMs(int runs, F f)
+void measure(const char* label, const plat::ConnectionParams& params)
 {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-void measure(const char* label, plat::Connection& c)
-{
+    plat::Connection c(QStringLiteral("bench-%1").arg(QLatin1String(label)));
+    c.open(params);
     fill(c);
     const QString sql = QStringLiteral("select * from w_ysmxb order by iid");
-    const double raw = medianMs(5, [&] {
+    const double raw = bench::medianMs(5, [&] {
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
         q.exec(sql);
-        const int n = q.record().count();
-        qint64 touched = 0;
-        while (q.next())
-            for (int i = 0; i < n; ++i)
-                touched += q.value(i).isValid();
-        if (touched == 0)
-            std::fprintf(stderr, "no rows\n");
+        bench::readEveryValue(q);
     });
     plat::Dataset ds(QStringLiteral("bench"), &c);
     plat::ListGrid grid;
     grid.resize(1200, 800);
     grid.setDataset(&ds);
     grid.show();
-    const double ours = medianMs(5, [&] {
+    const double ours = bench::medianMs(5, [&] {
         ds.open(sql);
         grid.viewport()->repaint();
     });
     std::printf("grid open %s: %d rows, raw query %.1f ms, dataset into grid %.1f ms, ratio %.2f\n", label, ds.recordCount(),
                 raw, ours, ours / raw);
-    const double sort = medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
+    const double sort = bench::medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
 }
 
@@ -97,39 +75,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QString error;
-    {
-        plat::ConnectionParams p;
-        p.file = dir.filePath(QStringLiteral("bench.db"));
-        if (!dbsetup::createServerDatabase(p, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        plat::Connection c(QStringLiteral("bench-sqlite"));
-        c.open(p);
-        measure("sqlite", c);
-    }
-    const int port = qEnvironmentVariableIntValue("QCFLEET_PG_PORT");
-    if (port > 0) {
-        plat::ConnectionParams p;
-        p.backend = plat::Backend::Postgres;
-        p.host = qEnvironmentVariable("QCFLEET_PG_HOST", QStringLiteral("127.0.0.1"));
-        p.port = port;
-        p.user = qEnvironmentVariable("QCFLEET_PG_USER", QStringLiteral("postgres"));
-        p.database = QStringLiteral("qcfleet_bench_%1").arg(QCoreApplication::applicationPid());
-        if (!dbsetup::createServerDatabase(p, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        {
-            plat::Connection c(QStringLiteral("bench-pg"));
-            c.open(p);
-            measure("postgres", c);
-        }
-        plat::Connection admin(QStringLiteral("bench-admin"));
-        p.database = QStringLiteral("postgres");
-        if (admin.open(p))
-            admin.run(QStringLiteral("drop database qcfleet_bench_%1 with (force)").arg(QCoreApplication::applicationPid()));
-    }
-    return 0;
+    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_bench"), measure);
 }

@@ -2,23 +2,20 @@
 // deleting its key and inserting the row), against FreeXL reading the same workbook alone (every
 // cell fetched once) as the lower bound. SQLite always; PostgreSQL too when QCFLEET_PG_PORT
 // names a server (as scripts/test.sh sets it).
-#include "dbsetup.h"
+#include "benchsupport.h"
 #include "dbware.h"
 #include "referenceimports.h"
 #include "xlsbook.h"
 #include "xlsreader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <freexl.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -41,20 +38,6 @@ QString writeWorkbook(const QString& path)
     }
     book.save(path);
     return path;
-}
-
-template <typename F>
-double medianMs(int runs, F f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 // FreeXL alone: open, select the first sheet, fetch every cell.
@@ -110,18 +93,18 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
-    const double freexl = medianMs(5, [&] { readWithFreeXl(workbook); });
-    const double reader = medianMs(5, [&] {
+    const double freexl = bench::medianMs(5, [&] { readWithFreeXl(workbook); });
+    const double reader = bench::medianMs(5, [&] {
         plat::XlsReader sheet;
         sheet.open(workbook);
     });
     plat::XlsReader sheet;
     sheet.open(workbook);
-    const double raw = medianMs(3, [&] { storeRawRows(module.adoacccon, sheet); });
+    const double raw = bench::medianMs(3, [&] { storeRawRows(module.adoacccon, sheet); });
     const md::SheetImport import = md::driverImport();
-    const double first = medianMs(1, [&] { import.run(workbook, module.adoacccon); });
+    const double first = bench::medianMs(1, [&] { import.run(workbook, module.adoacccon); });
     // Every key is stored now: each row replaces its record.
-    const double again = medianMs(3, [&] { import.run(workbook, module.adoacccon); });
+    const double again = bench::medianMs(3, [&] { import.run(workbook, module.adoacccon); });
     std::printf("import %s: %d rows, FreeXL alone %.1f ms, our reader %.1f ms, import into an empty table %.1f ms "
                 "(ratio %.1f), import replacing every row %.1f ms (ratio %.1f); the same statements prepared once, "
                 "values in memory %.1f ms\n",
@@ -137,33 +120,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString workbook = writeWorkbook(dir.filePath(QStringLiteral("drivers.xls")));
-    QString error;
-    {
-        plat::ConnectionParams p;
-        p.file = dir.filePath(QStringLiteral("bench.db"));
-        if (!dbsetup::createServerDatabase(p, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        measure("sqlite", p, workbook);
-    }
-    const int port = qEnvironmentVariableIntValue("QCFLEET_PG_PORT");
-    if (port > 0) {
-        plat::ConnectionParams p;
-        p.backend = plat::Backend::Postgres;
-        p.host = qEnvironmentVariable("QCFLEET_PG_HOST", QStringLiteral("127.0.0.1"));
-        p.port = port;
-        p.user = qEnvironmentVariable("QCFLEET_PG_USER", QStringLiteral("postgres"));
-        p.database = QStringLiteral("qcfleet_importbench_%1").arg(QCoreApplication::applicationPid());
-        if (!dbsetup::createServerDatabase(p, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        measure("postgres", p, workbook);
-        plat::Connection admin(QStringLiteral("bench-admin"));
-        p.database = QStringLiteral("postgres");
-        if (admin.open(p))
-            admin.run(QStringLiteral("drop database qcfleet_importbench_%1 with (force)").arg(QCoreApplication::applicationPid()));
-    }
-    return 0;
+    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_importbench"),
+                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, workbook); });
 }

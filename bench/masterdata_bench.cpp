@@ -2,7 +2,7 @@
 // to the dialog on screen, and the customer list opened with its count, each against the raw
 // query with the same driver (every value of every row read once); and pinyin codes per second
 // for names of four characters. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server.
-#include "dbsetup.h"
+#include "benchsupport.h"
 #include "dbware.h"
 #include "khzlcx.h"
 #include "lookup.h"
@@ -10,16 +10,12 @@
 #include "pinyin.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -43,20 +39,6 @@ QStringList makeNames(int count)
     return names;
 }
 
-template <typename F>
-double medianMs(int runs, F f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 void fill(plat::Connection& c, const QStringList& names)
 {
     plat::Transaction tx(c);
@@ -76,24 +58,18 @@ void fill(plat::Connection& c, const QStringList& names)
 // The raw query: the same statement, every value of every row read once.
 double rawMs(plat::Connection& c, const QString& sql, const QString& pattern)
 {
-    return medianMs(5, [&] {
+    return bench::medianMs(5, [&] {
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
         q.prepare(sql);
         q.addBindValue(pattern);
         q.addBindValue(pattern);
         q.exec();
-        const int n = q.record().count();
-        qint64 touched = 0;
-        while (q.next())
-            for (int i = 0; i < n; ++i)
-                touched += q.value(i).isValid();
-        if (touched == 0)
-            std::fprintf(stderr, "no rows\n");
+        bench::readEveryValue(q);
     });
 }
 
-void measure(const char* label, plat::ConnectionParams params)
+void measure(const char* label, const plat::ConnectionParams& params)
 {
     const QStringList names = makeNames(kCustomers);
     Tdbhouse module;
@@ -114,7 +90,7 @@ void measure(const char* label, plat::ConnectionParams params)
                                    QStringLiteral("select * from w_khmcb where khmc %1 ? or  pyzjh %1 ? order by khmc ").arg(like),
                                    md::contains(code));
     static int shownRows = 0;
-    const double lookup = medianMs(5, [&] {
+    const double lookup = bench::medianMs(5, [&] {
         md::LookupRequest r;
         r.lookup = md::Lookup::Customer;
         r.sql = lookupSql;
@@ -140,7 +116,7 @@ void measure(const char* label, plat::ConnectionParams params)
         QStringLiteral("select * from w_khmcb where (khmc %1 ? or pyzjh %1 ? )  order by khmc ").arg(like),
         QStringLiteral("%%"));
     QString count;
-    const double list = medianMs(5, [&] {
+    const double list = bench::medianMs(5, [&] {
         TFormkhzlcx w;
         w.resize(1200, 800);
         w.show();
@@ -168,7 +144,7 @@ void measurePinyin()
         return out;
     }();
     qint64 letters = 0;
-    const double ms = medianMs(5, [&] {
+    const double ms = bench::medianMs(5, [&] {
         for (const QString& n : names)
             letters += plat::PinyinInitials(n).size();
     });
@@ -187,33 +163,5 @@ int main(int argc, char** argv)
     plat::ScriptedAnswerer answers; // no box ever waits for a click
     measurePinyin();
     QTemporaryDir dir;
-    QString error;
-    {
-        plat::ConnectionParams p;
-        p.file = dir.filePath(QStringLiteral("bench.db"));
-        if (!dbsetup::createServerDatabase(p, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        measure("sqlite", p);
-    }
-    const int port = qEnvironmentVariableIntValue("QCFLEET_PG_PORT");
-    if (port > 0) {
-        plat::ConnectionParams p;
-        p.backend = plat::Backend::Postgres;
-        p.host = qEnvironmentVariable("QCFLEET_PG_HOST", QStringLiteral("127.0.0.1"));
-        p.port = port;
-        p.user = qEnvironmentVariable("QCFLEET_PG_USER", QStringLiteral("postgres"));
-        p.database = QStringLiteral("qcfleet_mdbench_%1").arg(QCoreApplication::applicationPid());
-        if (!dbsetup::createServerDatabase(p, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        measure("postgres", p);
-        plat::Connection admin(QStringLiteral("bench-admin"));
-        p.database = QStringLiteral("postgres");
-        if (admin.open(p))
-            admin.run(QStringLiteral("drop database qcfleet_mdbench_%1 with (force)").arg(QCoreApplication::applicationPid()));
-    }
-    return 0;
+    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_mdbench"), measure);
 }

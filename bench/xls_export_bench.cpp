@@ -1,8 +1,8 @@
 // Exporting a list of 65,000 rows × 12 columns: the Excel 2.1 sheet of ExportToXls and the
 // Excel 97-2003 workbooks of ExportGridToFile and ExportGridToExcel, each against writing the
 // same bytes with a plain buffered file write (the floor any export has to pay).
+#include "benchsupport.h"
 #include "dataset.h"
-#include "dbsetup.h"
 #include "gridexport.h"
 #include "listgrid.h"
 #include "messages.h"
@@ -10,15 +10,12 @@
 #include "xlsexport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -45,26 +42,13 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
-double medianMs(int runs, const std::function<void()>& f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 // The same bytes through a buffered stdio stream, in 4 KB chunks.
 double plainWriteMs(const QString& from, const QString& to)
 {
     QFile in(from);
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
-    return medianMs(5, [&] {
+    return bench::medianMs(5, [&] {
         std::FILE* f = std::fopen(QFile::encodeName(to).constData(), "wb");
         for (qsizetype at = 0; at < bytes.size(); at += 4096)
             std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(4096, bytes.size() - at)), f);
@@ -86,15 +70,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QString error;
-    plat::ConnectionParams p;
-    p.file = dir.filePath(QStringLiteral("bench.db"));
-    if (!dbsetup::createServerDatabase(p, true, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const std::optional<plat::ConnectionParams> p = bench::newSqliteDatabase(dir.path());
+    if (!p)
         return 1;
-    }
     plat::Connection c(QStringLiteral("bench-sqlite"));
-    c.open(p);
+    c.open(*p);
     fill(c);
 
     plat::Dataset ds(QStringLiteral("bench"), &c);
@@ -110,7 +90,7 @@ int main(int argc, char** argv)
     std::printf("%d rows x %d columns\n", ds.recordCount(), ds.fieldCount());
 
     const QString biff2 = dir.filePath(QStringLiteral("list2.xls"));
-    const double ms2 = medianMs(5, [&] {
+    const double ms2 = bench::medianMs(5, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{biff2, 0};
         ExportToXls(&ds, &grid);
@@ -118,7 +98,7 @@ int main(int argc, char** argv)
     report("ExportToXls (Excel 2.1)", biff2, ms2, scratch);
 
     const QString biff8 = dir.filePath(QStringLiteral("list8.xls"));
-    const double ms8 = medianMs(5, [&] {
+    const double ms8 = bench::medianMs(5, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{biff8, 0};
         ExportGridToFile(&grid, &grid);
@@ -126,7 +106,7 @@ int main(int argc, char** argv)
     report("ExportGridToFile (Excel 97-2003)", biff8, ms8, scratch);
 
     const QString texts8 = dir.filePath(QStringLiteral("texts8.xls"));
-    const double msTexts = medianMs(5, [&] {
+    const double msTexts = bench::medianMs(5, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{texts8, 0};
         ExportGridToExcel(&grid);

@@ -2,6 +2,8 @@
 
 #include "dbware.h"
 
+#include <functional>
+
 namespace md {
 
 namespace {
@@ -27,6 +29,20 @@ void deleteWithBalance(const QString& table, qint64 iid, const QString& kh, doub
     qup.setInteger(QStringLiteral("iid"), iid);
     if (qup.execSql() > 0)
         moveBalance(kh, amount);
+    transaction.commit();
+}
+
+// Stores a record and moves the balance of its card by the amount, both or neither.
+void insertWithBalance(const QString& insertSql, const QString& kh, double amount,
+                       const std::function<void(plat::Dataset&)>& bind)
+{
+    plat::Transaction transaction(dbhouse->adoacccon);
+    plat::Dataset& qins = *dbhouse->qins;
+    qins.close();
+    qins.setSql(insertSql);
+    bind(qins);
+    qins.execSql();
+    moveBalance(kh, amount);
     transaction.commit();
 }
 
@@ -63,20 +79,16 @@ bool SaveFuelCard(const FuelCard& card)
 
 void SaveTopUp(const TopUp& t)
 {
-    plat::Transaction transaction(dbhouse->adoacccon);
-    plat::Dataset& qins = *dbhouse->qins;
-    qins.close();
-    qins.setSql(QStringLiteral("insert into w_kczb(drq,kh,klb,czje,jyzmc,bzsm)")
-                + QStringLiteral(" values(:drq,:kh,:klb,:czje,:jyzmc,:bzsm) "));
-    qins.setDate(QStringLiteral("drq"), t.drq);
-    qins.setText(QStringLiteral("kh"), t.kh);
-    qins.setText(QStringLiteral("klb"), t.klb);
-    qins.setNumber(QStringLiteral("czje"), t.czje);
-    qins.setText(QStringLiteral("jyzmc"), t.jyzmc);
-    qins.setText(QStringLiteral("bzsm"), t.bzsm);
-    qins.execSql();
-    moveBalance(t.kh, t.czje);
-    transaction.commit();
+    insertWithBalance(QStringLiteral("insert into w_kczb(drq,kh,klb,czje,jyzmc,bzsm)")
+                          + QStringLiteral(" values(:drq,:kh,:klb,:czje,:jyzmc,:bzsm) "),
+                      t.kh, t.czje, [&](plat::Dataset& qins) {
+        qins.setDate(QStringLiteral("drq"), t.drq);
+        qins.setText(QStringLiteral("kh"), t.kh);
+        qins.setText(QStringLiteral("klb"), t.klb);
+        qins.setNumber(QStringLiteral("czje"), t.czje);
+        qins.setText(QStringLiteral("jyzmc"), t.jyzmc);
+        qins.setText(QStringLiteral("bzsm"), t.bzsm);
+    });
 }
 
 void DeleteTopUp(qint64 iid, const QString& kh, double czje)
@@ -86,23 +98,19 @@ void DeleteTopUp(qint64 iid, const QString& kh, double czje)
 
 void SaveRefuelling(const Refuelling& r)
 {
-    plat::Transaction transaction(dbhouse->adoacccon);
-    plat::Dataset& qins = *dbhouse->qins;
-    qins.close();
-    qins.setSql(QStringLiteral("insert into w_cljyxxb(drq,cphm,sjxm,kh,klb,jygg,jyje,jysl,bzsm)")
-                + QStringLiteral(" values(:drq,:cphm,:sjxm,:kh,:klb,:jygg,:jyje,:jysl,:bzsm) "));
-    qins.setDate(QStringLiteral("drq"), r.drq);
-    qins.setText(QStringLiteral("cphm"), r.cphm);
-    qins.setText(QStringLiteral("sjxm"), r.sjxm);
-    qins.setText(QStringLiteral("kh"), r.kh);
-    qins.setText(QStringLiteral("klb"), r.klb);
-    qins.setText(QStringLiteral("jygg"), r.jygg);
-    qins.setNumber(QStringLiteral("jyje"), r.jyje);
-    qins.setNumber(QStringLiteral("jysl"), r.jysl);
-    qins.setText(QStringLiteral("bzsm"), r.bzsm);
-    qins.execSql();
-    moveBalance(r.kh, -r.jyje);
-    transaction.commit();
+    insertWithBalance(QStringLiteral("insert into w_cljyxxb(drq,cphm,sjxm,kh,klb,jygg,jyje,jysl,bzsm)")
+                          + QStringLiteral(" values(:drq,:cphm,:sjxm,:kh,:klb,:jygg,:jyje,:jysl,:bzsm) "),
+                      r.kh, -r.jyje, [&](plat::Dataset& qins) {
+        qins.setDate(QStringLiteral("drq"), r.drq);
+        qins.setText(QStringLiteral("cphm"), r.cphm);
+        qins.setText(QStringLiteral("sjxm"), r.sjxm);
+        qins.setText(QStringLiteral("kh"), r.kh);
+        qins.setText(QStringLiteral("klb"), r.klb);
+        qins.setText(QStringLiteral("jygg"), r.jygg);
+        qins.setNumber(QStringLiteral("jyje"), r.jyje);
+        qins.setNumber(QStringLiteral("jysl"), r.jysl);
+        qins.setText(QStringLiteral("bzsm"), r.bzsm);
+    });
 }
 
 void DeleteRefuelling(qint64 iid, const QString& kh, double jyje)

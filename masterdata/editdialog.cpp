@@ -6,11 +6,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace md {
 
@@ -44,10 +42,6 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget
 
     QPushButton* saveButton = makeButton(config.saveButton, QStringLiteral("保存"));
     QPushButton* returnButton = makeButton(config.returnButton, QStringLiteral("返回"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(returnButton);
     if (config.hasReset) {
         QPushButton* ini = makeButton(QStringLiteral("ini"), QStringLiteral("ini"));
         ini->hide();
@@ -55,25 +49,12 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget
     }
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
     connect(returnButton, &QPushButton::clicked, this, &QDialog::close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    finishLayout(form, {saveButton, returnButton});
 }
 
 QWidget* ReferenceEditDialog::boxWidget(const QString& name) const
 {
     return findChild<QWidget*>(name);
-}
-
-QLineEdit* ReferenceEditDialog::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
-}
-
-QComboBox* ReferenceEditDialog::combo(const QString& name) const
-{
-    return findChild<QComboBox*>(name);
 }
 
 QString ReferenceEditDialog::boxText(const QString& name) const
@@ -105,16 +86,8 @@ void ReferenceEditDialog::reset()
             continue;
         }
         QComboBox* c = combo(box.name);
-        if (!box.listSql.isEmpty()) {
-            plat::Dataset& qcx = *dbhouse->qcx;
-            qcx.close();
-            qcx.setSql(distinctListSql(box.listSql));
-            qcx.open();
-            c->clear();
-            for (qcx.first(); !qcx.eof(); qcx.next())
-                c->addItem(qcx.valueAt(qcx.recNo(), 0).toString());
-            qcx.close();
-        }
+        if (!box.listSql.isEmpty())
+            fillStoredValues(c, box.listSql);
         c->setCurrentIndex(-1);
         if (c->isEditable())
             c->setEditText(QString());

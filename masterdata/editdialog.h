@@ -7,10 +7,6 @@
 
 #include <functional>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
 namespace plat {
 class Dataset;
 }
@@ -110,8 +106,6 @@ public:
     QString boxText(const QString& name) const;
     // For a pick-only list: selects the item equal to the text, or none.
     void setBoxText(const QString& name, const QString& text);
-    QLineEdit* edit(const QString& name) const;
-    QComboBox* combo(const QString& name) const;
 
 private:
     enum class Outcome { Refused, NewEntry, Replaced };

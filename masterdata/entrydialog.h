@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
+#include <QList>
 
+class QComboBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -13,18 +16,18 @@ class EntryDialog : public QDialog {
 public:
     using QDialog::QDialog;
     QPushButton* button(const QString& name) const;
+    QLineEdit* edit(const QString& name) const;
+    QComboBox* combo(const QString& name) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     QPushButton* makeButton(const QString& name, const QString& caption);
+    // The boxes above, the buttons in a row below them on the right.
+    void finishLayout(QLayout* boxes, const QList<QPushButton*>& buttons);
 };
 
-// The price boxes take only the full stop, digits, Backspace and Esc; every other key (the minus
-// sign too) is discarded.
-void acceptPriceKeysOnly(QLineEdit* box);
-
-// A list of stored values ("select distinct ... order by ..."), with the empty and missing
-// values first on every database.
-QString distinctListSql(const QString& statement);
+// Replaces the items of the box with the stored values that the statement ("select distinct ...
+// order by ...") lists in its first column, the empty and missing values first on every database.
+void fillStoredValues(QComboBox* box, const QString& statement);
 
 } // namespace md

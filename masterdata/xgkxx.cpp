@@ -6,11 +6,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -41,18 +39,7 @@ TFormxgkxx::TFormxgkxx(QWidget* owner) : md::EntryDialog(owner)
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
-QLineEdit* TFormxgkxx::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
+    finishLayout(form, {saveButton, back});
 }
 
 void TFormxgkxx::reset()
@@ -60,15 +47,8 @@ void TFormxgkxx::reset()
     edit(u"Edit1"_s)->clear();
     edit(u"Edit2"_s)->clear();
     edit(u"Edit3"_s)->clear();
-    plat::Dataset& qcx = *dbhouse->qcx;
-    qcx.close();
-    qcx.setSql(md::distinctListSql(u"select distinct klb from w_kxxb order by klb"_s));
-    qcx.open();
-    m_category->clear();
-    for (qcx.first(); !qcx.eof(); qcx.next())
-        m_category->addItem(qcx.text(u"klb"_s));
+    md::fillStoredValues(m_category, u"select distinct klb from w_kxxb order by klb"_s);
     m_category->setEditText(QString());
-    qcx.close();
 }
 
 void TFormxgkxx::save()

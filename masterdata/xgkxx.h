@@ -2,7 +2,6 @@
 #include "entrydialog.h"
 
 class QComboBox;
-class QLineEdit;
 
 // Lets the clerk register a fuel card or change one: number, category, the balance on the card
 // and a remark.
@@ -15,7 +14,6 @@ public:
     void reset();
     // 保存.
     void save();
-    QLineEdit* edit(const QString& name) const;
     QComboBox* category() const { return m_category; }
 
 private:

@@ -2,14 +2,13 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -31,9 +30,9 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
     m_unit->setObjectName(u"cbdw"_s);
     m_unit->setEditable(true);
     form->addRow(new QLabel(u"单位"_s, this), m_unit);
-    md::acceptPriceKeysOnly(addEdit(u"单价"_s, u"Edit3"_s).second);
+    installDecimalKeyFilter(addEdit(u"单价"_s, u"Edit3"_s).second);
     auto [pointsLabel, points] = addEdit(u"兑换需积分数"_s, u"Edit4"_s);
-    md::acceptPriceKeysOnly(points);
+    installDecimalKeyFilter(points);
     pointsLabel->hide();
     points->hide();
 
@@ -41,18 +40,7 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
-QLineEdit* TFormxgsp::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
+    finishLayout(form, {saveButton, back});
 }
 
 void TFormxgsp::save()

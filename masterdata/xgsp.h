@@ -10,7 +10,6 @@ public:
     explicit TFormxgsp(QWidget* owner = nullptr);
     void save();
 
-    QLineEdit* edit(const QString& name) const;
     QComboBox* unitBox() const { return m_unit; }
 
 private:

@@ -9,11 +9,9 @@
 #include "lookup.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -44,20 +42,8 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
     connect(back, &QPushButton::clicked, this, &QDialog::close);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(refill);
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    finishLayout(grid, {refill, saveButton, back});
     setFixedSize(sizeHint());
-}
-
-QLineEdit* TFormxzcljy::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
 }
 
 void TFormxzcljy::BitBtn1Click()

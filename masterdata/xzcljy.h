@@ -1,8 +1,6 @@
 #pragma once
 #include "entrydialog.h"
 
-class QLineEdit;
-
 // Lets the clerk record a refuelling: the day, the vehicle, its driver, the fuel card that paid,
 // the grade, amount and litres.
 class TFormxzcljy : public md::EntryDialog {
@@ -15,5 +13,4 @@ public:
     void BitBtn5Click(); // the vehicle lookup
     void BitBtn6Click(); // the driver lookup
     void BitBtn7Click(); // the card lookup
-    QLineEdit* edit(const QString& name) const;
 };

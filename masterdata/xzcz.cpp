@@ -9,11 +9,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -66,24 +64,8 @@ TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    finishLayout(grid, {saveButton, back});
     setFixedSize(sizeHint());
-}
-
-QLineEdit* TFormxzcz::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
-}
-
-QComboBox* TFormxzcz::combo(const QString& name) const
-{
-    return findChild<QComboBox*>(name);
 }
 
 void TFormxzcz::reset()

@@ -1,9 +1,6 @@
 #pragma once
 #include "entrydialog.h"
 
-class QComboBox;
-class QLineEdit;
-
 // Lets the clerk load money onto a fuel card: the card, the gas station, the amount and the day.
 class TFormxzcz : public md::EntryDialog {
     Q_OBJECT
@@ -15,6 +12,4 @@ public:
     void BitBtn1Click(); // 保存
     void BitBtn3Click(); // 选择: the card lookup
     void BitBtn4Click(); // >>>: the date picker
-    QLineEdit* edit(const QString& name) const;
-    QComboBox* combo(const QString& name) const;
 };

@@ -2,14 +2,13 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -37,8 +36,8 @@ TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
     form->addRow(pointsLabel, points);
     pointsLabel->hide();
     points->hide();
-    md::acceptPriceKeysOnly(price);
-    md::acceptPriceKeysOnly(points);
+    installDecimalKeyFilter(price);
+    installDecimalKeyFilter(points);
 
     QPushButton* saveButton = makeButton(u"spSkinButton4"_s, u"保存"_s);
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);
@@ -53,33 +52,15 @@ TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
     connect(model, &QLineEdit::returnPressed, price, [price] { price->setFocus(); });
     connect(price, &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->setFocus(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
-QLineEdit* TFormxzsp::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
+    finishLayout(form, {saveButton, back});
 }
 
 void TFormxzsp::reset()
 {
     edit(u"Edit1"_s)->clear();
     edit(u"Edit2"_s)->clear();
-    plat::Dataset& qcx = *dbhouse->qcx;
-    qcx.close();
-    qcx.setSql(md::distinctListSql(u"select distinct dw from jf_spmcbd order by dw "_s));
-    qcx.open();
-    m_unit->clear();
-    for (qcx.first(); !qcx.eof(); qcx.next())
-        m_unit->addItem(qcx.text(u"dw"_s));
+    md::fillStoredValues(m_unit, u"select distinct dw from jf_spmcbd order by dw "_s);
     m_unit->setEditText(QString());
-    qcx.close();
     edit(u"Edit3"_s)->clear();
 }
 

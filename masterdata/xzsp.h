@@ -13,7 +13,6 @@ public:
     void reset();
     void save();
 
-    QLineEdit* edit(const QString& name) const;
     QComboBox* unitBox() const { return m_unit; }
 
 private:

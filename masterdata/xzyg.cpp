@@ -5,11 +5,9 @@
 #include "pinyin.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -34,18 +32,7 @@ TFormxzyg::TFormxzyg(QWidget* owner) : md::EntryDialog(owner)
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
-QLineEdit* TFormxzyg::edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
+    finishLayout(form, {saveButton, back});
 }
 
 void TFormxzyg::showEvent(QShowEvent* event)

@@ -7,7 +7,6 @@ class TFormxzyg : public md::EntryDialog {
 public:
     explicit TFormxzyg(QWidget* owner = nullptr);
     void save();
-    QLineEdit* edit(const QString& name) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

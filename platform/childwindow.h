@@ -13,6 +13,11 @@ public:
     // at the frame's top left corner in their own size.
     bool showsMaximized() const { return m_maximized; }
     void setShowsMaximized(bool maximized) { m_maximized = maximized; }
+    // The buttons of the window's title bar (in the menu bar while maximised): windows without
+    // them are left through their own "返回" or "关闭".
+    enum class TitleButtons { All, None, MinimiseOnly };
+    TitleButtons titleButtons() const { return m_titleButtons; }
+    void setTitleButtons(TitleButtons buttons) { m_titleButtons = buttons; }
 
 signals:
     // Emitted from the close handler, before the window is freed: the holder forgets it here.
@@ -29,6 +34,7 @@ protected:
 private:
     bool m_shown = false;
     bool m_maximized = true;
+    TitleButtons m_titleButtons = TitleButtons::All;
 };
 
 } // namespace plat

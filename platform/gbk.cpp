@@ -1,6 +1,9 @@
 #include "gbk.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 #include <memory>
 
@@ -79,6 +82,33 @@ QByteArray gbkPrefix(const QString& text, int maxBytes)
         i += len;
     }
     return out;
+}
+
+bool forEachGbkHan(const std::function<void(char32_t)>& visit)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter conv(ucnv_open("GBK", &status));
+    if (U_FAILURE(status))
+        return false;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char bytes[2] = {char(lead), char(trail)};
+            UChar out[4];
+            status = U_ZERO_ERROR;
+            ucnv_reset(conv.get());
+            const int n = ucnv_toUChars(conv.get(), out, 4, bytes, 2, &status);
+            if (U_FAILURE(status) || n < 1)
+                continue;
+            UChar32 c;
+            int i = 0;
+            U16_NEXT(out, i, n, c);
+            UErrorCode e = U_ZERO_ERROR;
+            if (uscript_getScript(c, &e) == USCRIPT_HAN && u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC))
+                visit(char32_t(c));
+        }
+    return true;
 }
 
 } // namespace plat

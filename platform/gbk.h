@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace plat {
 
 // Code page 936: every text file the program reads or writes uses it. Characters that GBK
@@ -12,5 +14,9 @@ QString fromGbk(const QByteArray& bytes);
 // two-byte character.
 int gbkLength(const QString& text);
 QByteArray gbkPrefix(const QString& text, int maxBytes);
+
+// Calls visit with the Chinese character of every double-byte GBK code that decodes to one, in
+// the order of the codes. False when ICU has no GBK converter.
+bool forEachGbkHan(const std::function<void(char32_t)>& visit);
 
 } // namespace plat

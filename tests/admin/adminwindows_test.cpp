@@ -7,6 +7,8 @@
 #include "testsystem.h"
 #include "xtcsh.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -118,6 +120,22 @@ TEST_F(AdminWindowsTest, ReportHeaderTextsAreSavedAsTypedEmptyOnesToo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame.openWindow("TFormqtcs"), nullptr);
     EXPECT_FALSE(dbhouse->qck->active());
+}
+
+TEST_F(AdminWindowsTest, ReportHeaderSaveThatCannotWriteSaysSo)
+{
+    plat::ChildWindow* w = open("s_qtsz", "TFormqtcs");
+    ASSERT_NE(w, nullptr);
+    // A folder where the settings file belongs: nothing can be written there.
+    const QString path = GlobalSettings->path();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkdir(path));
+    w->findChild<QLineEdit*>("Edit5")->setText("新公司");
+    w->findChild<QPushButton*>("BitBtn5")->click();
+    ASSERT_EQ(sys.answers.messages.size(), 1);
+    EXPECT_EQ(sys.answers.messages[0].kind, plat::Message::Error);
+    EXPECT_EQ(sys.answers.messages[0].text, "设置文件无法写入，保存失败！");
+    QDir().rmdir(path);
 }
 
 TEST_F(AdminWindowsTest, InitialisationEmptiesExactlyItsThirtyTables)

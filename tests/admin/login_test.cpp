@@ -88,6 +88,7 @@ TEST_F(LoginTest, AttemptSequenceCountsOnlyRealFailures)
         {"", "1", "请输和用户名和密码", 0, 0, nullptr},
         {"admin", "1a", "密码必须为数字值！", 0, 0, nullptr},
         {"admin", "1.0", "密码必须为数字值！", 0, 0, nullptr},
+        {"admin", "1\n", "密码必须为数字值！", 0, 0, nullptr},
         {"admin", "01", "口令错误!,请核对后重新输入！", 1, 1, "admin"}, // textual: leading zeros count
         {"admin ", "1", "用户或密码输入不对！", 2, 2, "admin"},         // the code left from before
     };

@@ -223,6 +223,20 @@ TEST_F(OperatorsTest, ModifyKeepsCodesAndIdentifiersUniqueAndMovesRights)
     EXPECT_EQ(stored("select count(*) from yhqxb where loginuser='clerk'"), "0");
 }
 
+TEST_F(OperatorsTest, AdministratorsCodeStaysClosedWhenReachedWithTheKeys)
+{
+    clickRow("clerk");
+    EXPECT_FALSE(box("DBEdit1")->isReadOnly());
+    auto* grid = window->findChild<plat::ListGrid*>("DBGrid1");
+    QTest::keyClick(grid, Qt::Key_Up);
+    ASSERT_EQ(dbhouse->quserk->text("dm"), "admin");
+    EXPECT_TRUE(box("DBEdit1")->isReadOnly());
+    QTest::keyClicks(box("DBEdit1"), "x");
+    auto answer = passwordBox(QString("1"));
+    press("保存");
+    EXPECT_EQ(stored("select dm from userk where userid='01'"), "admin");
+}
+
 TEST_F(OperatorsTest, MovingToAnotherRowDropsWhatWasTyped)
 {
     clickRow("clerk");
@@ -313,6 +327,7 @@ TEST(PasswordEntryBox, ChecksItsBoxesInOrder)
         {"1", "2", "", "请重输确认密码！", "系统", "Edit3"},
         {"1", "2", "3", "新密码与确认密码不相符,请重输！", "系统", "Edit3"},
         {"1", "2.5", "2.5", "密码必须为数字值！", "提示", "Edit2"},
+        {"1", "2\n", "2\n", "密码必须为数字值！", "提示", "Edit2"}, // pasted with its line end
     };
     for (const auto& c : cases) {
         sys.answers.clear();

@@ -26,7 +26,12 @@ int g_closedDatasets = 0;
 
 class ProbeWindow : public plat::ChildWindow {
 public:
-    explicit ProbeWindow(const QString& title) { setWindowTitle(title); }
+    explicit ProbeWindow(const QString& title)
+    {
+        setWindowTitle(title);
+        if (title == QLatin1String("TFormclmttj"))
+            setTitleButtons(TitleButtons::None);
+    }
     void closeDatasets() override { ++g_closedDatasets; }
 };
 
@@ -121,6 +126,7 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(first->parentWidget()->isMaximized());
+    EXPECT_TRUE(first->parentWidget()->windowFlags() & Qt::WindowCloseButtonHint);
 
     // The same button again: the window is closed and a fresh instance opened.
     QPointer<plat::ChildWindow> old = first;
@@ -143,7 +149,9 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
     button(w, "spSkinButton16")->click();
     flushDeletes();
     EXPECT_EQ(w.openWindow("TFormclysgl"), nullptr);
-    EXPECT_NE(w.openWindow("TFormclmttj"), nullptr);
+    ASSERT_NE(w.openWindow("TFormclmttj"), nullptr);
+    // A window without title-bar buttons is left through its own buttons only.
+    EXPECT_FALSE(w.openWindow("TFormclmttj")->parentWidget()->windowFlags() & Qt::WindowCloseButtonHint);
 
     button(w, "spSkinButton2")->click();
     button(w, "spSkinButton3")->click();

@@ -6,7 +6,7 @@
 #include "drwdcl.h"
 #include "importsamples.h"
 #include "shell.h"
-#include "testsystem.h"
+#include "workbooktest.h"
 #include "xlsbook.h"
 #include "xlsreader.h"
 
@@ -19,29 +19,8 @@
 
 namespace {
 
-using Cells = QList<QVariant>; // QString: a text cell, double: a number cell, invalid: empty
-
-class ImportTest : public ::testing::Test {
+class ImportTest : public WorkbookTest {
 protected:
-    TestSystem sys;
-
-    // Writes the rows (row 0 first) into a workbook in the program folder.
-    QString workbook(const QString& name, const QList<Cells>& rows)
-    {
-        plat::XlsBook book;
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c) {
-                const QVariant& v = rows[r][c];
-                if (v.metaType().id() == QMetaType::Double)
-                    book.setNumber(r, c, v.toDouble());
-                else if (v.isValid())
-                    book.setText(r, c, v.toString());
-            }
-        const QString path = QDir(sys.programDir()).filePath(name);
-        book.save(path);
-        return path;
-    }
-
     template <class Dialog>
     int runReferenceImport(const QString& path, Dialog& dialog)
     {

@@ -13,8 +13,7 @@
 #include "wdclgl.h"
 #include "importsamples.h"
 #include "shell.h"
-#include "testsystem.h"
-#include "xlsbook.h"
+#include "workbooktest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,28 +25,7 @@
 
 namespace {
 
-using Cells = QList<QVariant>; // QString: a text cell, double: a number cell, invalid: empty
-
-class ProfileImportTest : public ::testing::Test {
-protected:
-    TestSystem sys;
-
-    QString workbook(const QString& name, const QList<Cells>& rows)
-    {
-        plat::XlsBook book;
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c) {
-                const QVariant& v = rows[r][c];
-                if (v.metaType().id() == QMetaType::Double)
-                    book.setNumber(r, c, v.toDouble());
-                else if (v.isValid())
-                    book.setText(r, c, v.toString());
-            }
-        const QString path = QDir(sys.programDir()).filePath(name);
-        book.save(path);
-        return path;
-    }
-};
+class ProfileImportTest : public WorkbookTest {};
 
 TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
 {

@@ -1,11 +1,9 @@
 // Pinyin codes: the character rule on a table of names, and an initial for every Chinese
 // character that GBK encodes, as ICU reads it unless our own table fixes the reading.
+#include "gbk.h"
 #include "pinyin.h"
 
 #include <unicode/translit.h>
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/uscript.h>
 
 #include <QStringList>
 
@@ -44,32 +42,11 @@ TEST(Pinyin, CodesOfNames)
     }
 }
 
-// Walks every double-byte GBK code that decodes to a Chinese character.
+// Walks every double-byte GBK code that decodes to a Chinese character; no GBK converter fails the test.
 template <typename F>
 void forEachGbkHan(F&& f)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* gbk = ucnv_open("GBK", &status);
-    ASSERT_TRUE(U_SUCCESS(status));
-    for (int lead = 0x81; lead <= 0xFE; ++lead)
-        for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail == 0x7F)
-                continue;
-            const char bytes[2] = {char(lead), char(trail)};
-            UChar out[4];
-            status = U_ZERO_ERROR;
-            ucnv_reset(gbk);
-            const int n = ucnv_toUChars(gbk, out, 4, bytes, 2, &status);
-            if (U_FAILURE(status) || n < 1)
-                continue;
-            UChar32 c;
-            int i = 0;
-            U16_NEXT(out, i, n, c);
-            UErrorCode e = U_ZERO_ERROR;
-            if (uscript_getScript(c, &e) == USCRIPT_HAN && u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC))
-                f(char32_t(c));
-        }
-    ucnv_close(gbk);
+    ASSERT_TRUE(plat::forEachGbkHan(f));
 }
 
 TEST(Pinyin, EveryChineseCharacterOfGbkHasAnInitial)

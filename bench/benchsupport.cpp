@@ -1,0 +1,89 @@
+#include "benchsupport.h"
+
+#include "dbsetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace bench {
+namespace {
+
+bool create(const plat::ConnectionParams& params)
+{
+    QString error;
+    if (dbsetup::createServerDatabase(params, true, &error))
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return false;
+}
+
+} // namespace
+
+double medianMs(int runs, const std::function<void()>& run)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void readEveryValue(QSqlQuery& query)
+{
+    const int n = query.record().count();
+    qint64 touched = 0;
+    while (query.next())
+        for (int i = 0; i < n; ++i)
+            touched += query.value(i).isValid();
+    if (touched == 0)
+        std::fprintf(stderr, "no rows\n");
+}
+
+std::optional<plat::ConnectionParams> newSqliteDatabase(const QString& folder)
+{
+    plat::ConnectionParams p;
+    p.file = QDir(folder).filePath(QStringLiteral("bench.db"));
+    if (!create(p))
+        return std::nullopt;
+    return p;
+}
+
+int onEachBackend(const QString& folder, const QString& postgresPrefix,
+                  const std::function<void(const char* label, const plat::ConnectionParams& params)>& measure)
+{
+    const std::optional<plat::ConnectionParams> sqlite = newSqliteDatabase(folder);
+    if (!sqlite)
+        return 1;
+    measure("sqlite", *sqlite);
+    const int port = qEnvironmentVariableIntValue("QCFLEET_PG_PORT");
+    if (port <= 0)
+        return 0;
+    plat::ConnectionParams p;
+    p.backend = plat::Backend::Postgres;
+    p.host = qEnvironmentVariable("QCFLEET_PG_HOST", QStringLiteral("127.0.0.1"));
+    p.port = port;
+    p.user = qEnvironmentVariable("QCFLEET_PG_USER", QStringLiteral("postgres"));
+    const QString name = QStringLiteral("%1_%2").arg(postgresPrefix).arg(QCoreApplication::applicationPid());
+    p.database = name;
+    if (!create(p))
+        return 1;
+    measure("postgres", p);
+    plat::Connection admin(QStringLiteral("bench-admin"));
+    p.database = QStringLiteral("postgres");
+    if (admin.open(p))
+        admin.run(QStringLiteral("drop database %1 with (force)").arg(name));
+    return 0;
+}
+
+} // namespace bench

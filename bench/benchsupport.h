@@ -1,0 +1,30 @@
+#pragma once
+#include "connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+
+// What the benchmarks share: the median of timed runs, the raw lower bound's reading of a query,
+// and the fresh databases they measure on.
+namespace bench {
+
+// The median wall time of the runs, in milliseconds.
+double medianMs(int runs, const std::function<void()>& run);
+
+// Reads every value of every row of the executed query once.
+void readEveryValue(QSqlQuery& query);
+
+// A fresh SQLite database with every table, bench.db in the folder; nothing after printing why not.
+std::optional<plat::ConnectionParams> newSqliteDatabase(const QString& folder);
+
+// Measures on a fresh SQLite database in the folder, and on a fresh PostgreSQL database too when
+// QCFLEET_PG_PORT names a server (as scripts/test.sh sets it); that one is named after the prefix
+// and the process and dropped afterwards. The exit code: 1 when a database could not be created.
+int onEachBackend(const QString& folder, const QString& postgresPrefix,
+                  const std::function<void(const char* label, const plat::ConnectionParams& params)>& measure);
+
+} // namespace bench
