@@ -418,14 +418,25 @@ int Dataset::fieldIndex(const QString& name) const
 
 QVariant Dataset::valueAt(int row, int column) const
 {
+    return valueRef(row, column);
+}
+
+const QVariant& Dataset::valueRef(int row, int column) const
+{
+    static const QVariant missing;
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fieldNames.size())
-        return {};
+        return missing;
     return m_rows.at(row).at(column);
 }
 
 QString Dataset::textAt(int row, int column) const
 {
-    return fieldText(valueAt(row, column), fieldKind(column));
+    return fieldText(valueRef(row, column), fieldKind(column));
+}
+
+QStringView Dataset::textView(int row, int column, QString& scratch) const
+{
+    return fieldTextView(valueRef(row, column), fieldKind(column), scratch);
 }
 
 QVariant Dataset::value(const QString& field) const

@@ -83,6 +83,11 @@ public:
     // ---- any row ----
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, int column) const;
+    // The stored value itself, without a copy, for walks over every cell (exports, sums);
+    // a missing row or field reads as NULL.
+    const QVariant& valueRef(int row, int column) const;
+    // The field text of a cell: a view of the stored text, or the text written into scratch.
+    QStringView textView(int row, int column, QString& scratch) const;
 
     // Makes the first row whose field equals the value current; false (current row unchanged)
     // when none does.

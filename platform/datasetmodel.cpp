@@ -8,16 +8,37 @@
 
 namespace plat {
 
+int displayDecimals(const QString& displayFormat)
+{
+    if (displayFormat.isEmpty())
+        return -1;
+    const int dot = int(displayFormat.indexOf(QLatin1Char('.')));
+    return dot < 0 ? 0 : int(displayFormat.size()) - dot - 1;
+}
+
+namespace {
+bool formatted(const QVariant& value, FieldKind kind, int decimals)
+{
+    return decimals >= 0 && value.isValid() && !value.isNull()
+           && (kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt);
+}
+} // namespace
+
 QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat)
 {
-    if (displayFormat.isEmpty() || value.isNull() || !value.isValid())
-        return fieldText(value, kind);
-    if (kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt) {
-        const int dot = int(displayFormat.indexOf(QLatin1Char('.')));
-        const int decimals = dot < 0 ? 0 : int(displayFormat.size()) - dot - 1;
+    const int decimals = displayDecimals(displayFormat);
+    if (formatted(value, kind, decimals))
         return QString::number(value.toDouble(), 'f', decimals);
-    }
     return fieldText(value, kind);
+}
+
+QStringView formatCellView(const QVariant& value, FieldKind kind, int decimals, QString& scratch)
+{
+    if (formatted(value, kind, decimals)) {
+        scratch = QString::number(value.toDouble(), 'f', decimals);
+        return scratch;
+    }
+    return fieldTextView(value, kind, scratch);
 }
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -58,7 +79,23 @@ QString DatasetModel::cellText(int datasetRow, const GridColumn& column) const
     if (!m_dataset)
         return {};
     const int field = m_dataset->fieldIndex(column.field);
-    return formatCell(m_dataset->valueAt(datasetRow, field), m_dataset->fieldKind(field), column.displayFormat);
+    return formatCell(m_dataset->valueRef(datasetRow, field), m_dataset->fieldKind(field), column.displayFormat);
+}
+
+ShownColumn DatasetModel::shownColumn(const GridColumn& column) const
+{
+    ShownColumn c;
+    c.field = m_dataset ? m_dataset->fieldIndex(column.field) : -1;
+    c.kind = m_dataset ? m_dataset->fieldKind(c.field) : FieldKind::Text;
+    c.decimals = displayDecimals(column.displayFormat);
+    return c;
+}
+
+QStringView DatasetModel::cellText(int datasetRow, const ShownColumn& column, QString& scratch) const
+{
+    static const QVariant none;
+    const QVariant& value = m_dataset ? m_dataset->valueRef(datasetRow, column.field) : none;
+    return formatCellView(value, column.kind, column.decimals, scratch);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
@@ -68,7 +105,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int row = m_order.at(index.row());
     const int field = m_fieldIndex.value(index.column(), -1);
     if (role == Qt::DisplayRole) {
-        return formatCell(m_dataset->valueAt(row, field), m_dataset->fieldKind(field),
+        return formatCell(m_dataset->valueRef(row, field), m_dataset->fieldKind(field),
                           m_columns.at(index.column()).displayFormat);
     }
     if (role == Qt::TextAlignmentRole) {
@@ -112,9 +149,15 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
         QVector<double> keys(n);
         QVector<char> nulls(n);
         for (int i = 0; i < n; ++i) {
-            const QVariant v = m_dataset->valueAt(i, field);
+            const QVariant& v = m_dataset->valueRef(i, field);
             nulls[i] = v.isNull();
-            keys[i] = kind == FieldKind::DateTime ? double(v.toDateTime().toSecsSinceEpoch()) : v.toDouble();
+            if (kind == FieldKind::DateTime) {
+                // The wall-clock date and time as stored, without a detour through the time zone.
+                const QDateTime t = v.toDateTime();
+                keys[i] = double(t.date().toJulianDay()) * 86400.0 + t.time().msecsSinceStartOfDay() / 1000.0;
+            } else {
+                keys[i] = v.toDouble();
+            }
         }
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             if (nulls[a] != nulls[b])

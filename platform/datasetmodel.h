@@ -27,6 +27,10 @@ public:
     int datasetRow(int shownRow) const;
     int shownRow(int datasetRow) const;
     QString cellText(int datasetRow, const GridColumn& column) const;
+    // A column resolved against the dataset once, and its cells' texts without a new string
+    // per cell: for walks over every row (exports).
+    ShownColumn shownColumn(const GridColumn& column) const;
+    QStringView cellText(int datasetRow, const ShownColumn& column, QString& scratch) const;
     int fieldColumn(int column) const { return m_fieldIndex.value(column, -1); }
 
 private:
@@ -39,5 +43,9 @@ private:
 
 // Text with a display format of the "0.00" kind; the field-text rules otherwise.
 QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat);
+// The decimals of a display format ("0.00" -> 2); -1 for none.
+int displayDecimals(const QString& displayFormat);
+// formatCell with the decimals already read: a view of the stored text, or of scratch.
+QStringView formatCellView(const QVariant& value, FieldKind kind, int decimals, QString& scratch);
 
 } // namespace plat

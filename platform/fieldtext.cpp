@@ -4,29 +4,144 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace plat {
 
-QString floatText(double value)
+namespace {
+
+// printf's %.15g of a finite, non-zero value, the exponent written as the clerks know it from
+// their spreadsheets (1E15, 1.5E-7). Returns the length written into out.
+//
+// Most values of a list have a shortest round-trip form of at most 15 digits. Such a form lies
+// closer to the value than half a step of the 15-digit grid, so it is exactly what %.15g
+// rounds to: the fast shortest conversion gives the digits, laid out the way %g lays them out.
+// Other values (0.1 + 0.2, subnormals) take the exact 15-digit conversion.
+int floatChars(double value, char (&out)[32])
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (value == 0)
-        return QStringLiteral("0");
-    // printf's %.15g, through the standard library's exact and fast conversion.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    QString t = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (t.contains(QLatin1Char('e'))) {
-        // 1e+15 → 1E15, 1.5e-07 → 1.5E-7, as the clerks know it from their spreadsheets.
-        const int e = int(t.indexOf(QLatin1Char('e')));
-        const int exp = t.mid(e + 1).toInt();
-        t = t.left(e) + QLatin1Char('E') + QString::number(exp);
+    // Money and quantities first: a value that is exactly the double nearest to some n / 100 of
+    // at most 15 digits is that decimal, printed in fixed notation (its exponent lies between
+    // -2 and 12).
+    if (std::fabs(value) < 1e13) {
+        const long long n = std::llround(value * 100);
+        if (double(n) / 100.0 == value) {
+            int k = 0;
+            if (n < 0)
+                out[k++] = '-';
+            const unsigned long long a = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+            k = int(std::to_chars(out + k, out + sizeof out, a / 100).ptr - out);
+            const int cents = int(a % 100);
+            if (cents != 0) {
+                out[k++] = '.';
+                out[k++] = char('0' + cents / 10);
+                if (cents % 10 != 0)
+                    out[k++] = char('0' + cents % 10);
+            }
+            return k;
+        }
     }
-    return t;
+    char digits[32];
+    int count = 0;
+    int exponent = 0;
+    if (std::fabs(value) >= std::numeric_limits<double>::min()) {
+        char sci[32];
+        const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+        const char* p = sci + (value < 0);
+        const char* end = result.ptr;
+        digits[count++] = *p++;
+        if (*p == '.')
+            for (++p; *p != 'e'; ++p)
+                digits[count++] = *p;
+        ++p; // 'e'
+        const bool negative = *p == '-';
+        for (++p; p < end; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    if (count == 0 || count > 15) {
+        // The exact 15-digit conversion, with its exponent rewritten.
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+        const int n = int(result.ptr - buffer);
+        const char* e = static_cast<const char*>(std::memchr(buffer, 'e', size_t(n)));
+        if (!e) {
+            std::memcpy(out, buffer, size_t(n));
+            return n;
+        }
+        int k = int(e - buffer);
+        std::memcpy(out, buffer, size_t(k));
+        out[k++] = 'E';
+        const char* p = e + 1;
+        if (*p == '-')
+            out[k++] = '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        const char* end = buffer + n;
+        while (p + 1 < end && *p == '0')
+            ++p;
+        while (p < end)
+            out[k++] = *p++;
+        return k;
+    }
+    int k = 0;
+    if (value < 0)
+        out[k++] = '-';
+    if (exponent < -4 || exponent >= 15) {
+        out[k++] = digits[0];
+        if (count > 1) {
+            out[k++] = '.';
+            for (int i = 1; i < count; ++i)
+                out[k++] = digits[i];
+        }
+        out[k++] = 'E';
+        if (exponent < 0)
+            out[k++] = '-';
+        const auto result = std::to_chars(out + k, out + sizeof out, std::abs(exponent));
+        return int(result.ptr - out);
+    }
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            out[k++] = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            out[k++] = '.';
+            for (int i = exponent + 1; i < count; ++i)
+                out[k++] = digits[i];
+        }
+        return k;
+    }
+    out[k++] = '0';
+    out[k++] = '.';
+    for (int i = 0; i < -exponent - 1; ++i)
+        out[k++] = '0';
+    for (int i = 0; i < count; ++i)
+        out[k++] = digits[i];
+    return k;
 }
 
-namespace {
+void setLatin1(QString& out, const char* text, int n)
+{
+    out.resize(n);
+    QChar* d = out.data();
+    for (int i = 0; i < n; ++i)
+        d[i] = QLatin1Char(text[i]);
+}
+
+void setFloat(QString& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out = QString::number(value);
+        return;
+    }
+    if (value == 0) {
+        setLatin1(out, "0", 1);
+        return;
+    }
+    char buffer[32];
+    setLatin1(out, buffer, floatChars(value, buffer));
+}
+
 // The digits of a number, zero-padded, for the dates that lists show on every row.
 void putDigits(QChar*& out, int value, int width)
 {
@@ -34,61 +149,158 @@ void putDigits(QChar*& out, int value, int width)
         out[i] = QChar(u'0' + value % 10);
     out += width;
 }
+
+void setDate(QString& out, const QDate& date)
+{
+    if (!date.isValid()) {
+        out.truncate(0);
+        return;
+    }
+    if (date.year() < 1 || date.year() > 9999) {
+        out = QLocale::c().toString(date, u"yyyy-MM-dd");
+        return;
+    }
+    // Year, month and day from the day number (the proleptic Gregorian calendar, as QDate
+    // counts), without the general calendar machinery.
+    const qint64 z = date.toJulianDay() - 1721120; // days since 0000-03-01
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = int(z - era * 146097);
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int d = doy - (153 * mp + 2) / 5 + 1;
+    const int m = mp < 10 ? mp + 3 : mp - 9;
+    const int y = int(yoe + era * 400) + (m <= 2);
+    out.resize(10);
+    QChar* p = out.data();
+    putDigits(p, y, 4);
+    *p++ = QLatin1Char('-');
+    putDigits(p, m, 2);
+    *p++ = QLatin1Char('-');
+    putDigits(p, d, 2);
+}
+
+void setDateTime(QString& out, const QDateTime& moment)
+{
+    if (!moment.isValid()) {
+        out.truncate(0);
+        return;
+    }
+    setDate(out, moment.date());
+    const QTime t = moment.time();
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+        return;
+    // " H:mm:ss"
+    const int h = t.hour();
+    const qsizetype at = out.size();
+    out.resize(at + (h < 10 ? 8 : 9));
+    QChar* p = out.data() + at;
+    *p++ = QLatin1Char(' ');
+    putDigits(p, h, h < 10 ? 1 : 2);
+    *p++ = QLatin1Char(':');
+    putDigits(p, t.minute(), 2);
+    *p++ = QLatin1Char(':');
+    putDigits(p, t.second(), 2);
+}
+
+void setInteger(QString& out, qint64 value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    setLatin1(out, buffer, int(result.ptr - buffer));
+}
+
+// The stored text itself where the field text is exactly that text.
+const QString* ownText(const QVariant& value, int type, FieldKind kind)
+{
+    if (type != QMetaType::QString || kind == FieldKind::Float || kind == FieldKind::Boolean || value.isNull())
+        return nullptr;
+    return static_cast<const QString*>(value.constData());
+}
+
+// Every other field text, written into out.
+void setFieldText(QString& out, const QVariant& value, int type, FieldKind kind)
+{
+    if (type == QMetaType::UnknownType || value.isNull()) {
+        out.truncate(0);
+        return;
+    }
+    switch (kind) {
+    case FieldKind::Float:
+        setFloat(out, type == QMetaType::Double ? *static_cast<const double*>(value.constData()) : value.toDouble());
+        return;
+    case FieldKind::DateTime:
+        if (type == QMetaType::QDateTime)
+            setDateTime(out, *static_cast<const QDateTime*>(value.constData()));
+        else if (type == QMetaType::QDate)
+            setDate(out, *static_cast<const QDate*>(value.constData()));
+        else
+            out = value.toString();
+        return;
+    case FieldKind::Boolean:
+        out = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return;
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+    case FieldKind::AutoInc:
+    case FieldKind::Text:
+        break;
+    }
+    switch (type) {
+    case QMetaType::Double:
+        setFloat(out, *static_cast<const double*>(value.constData()));
+        return;
+    case QMetaType::LongLong:
+        setInteger(out, *static_cast<const qlonglong*>(value.constData()));
+        return;
+    case QMetaType::Int:
+        setInteger(out, *static_cast<const int*>(value.constData()));
+        return;
+    default:
+        out = value.toString();
+    }
+}
+
 } // namespace
+
+QString floatText(double value)
+{
+    QString t;
+    setFloat(t, value);
+    return t;
+}
 
 QString dateText(const QDate& date)
 {
-    if (!date.isValid())
-        return {};
-    if (date.year() < 1 || date.year() > 9999)
-        return QLocale::c().toString(date, u"yyyy-MM-dd");
-    QString t(10, Qt::Uninitialized);
-    QChar* p = t.data();
-    putDigits(p, date.year(), 4);
-    *p++ = QLatin1Char('-');
-    putDigits(p, date.month(), 2);
-    *p++ = QLatin1Char('-');
-    putDigits(p, date.day(), 2);
+    QString t;
+    setDate(t, date);
     return t;
 }
 
 QString dateTimeText(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return {};
-    const QTime t = moment.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return dateText(moment.date());
-    return dateText(moment.date()) + QLatin1Char(' ') + QLocale::c().toString(t, u"H:mm:ss");
+    QString t;
+    setDateTime(t, moment);
+    return t;
 }
 
 QString fieldText(const QVariant& value, FieldKind kind)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (kind) {
-    case FieldKind::Float:
-        return floatText(value.toDouble());
-    case FieldKind::DateTime:
-        if (value.metaType().id() == QMetaType::QDateTime)
-            return dateTimeText(value.toDateTime());
-        if (value.metaType().id() == QMetaType::QDate)
-            return dateText(value.toDate());
-        return value.toString();
-    case FieldKind::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldKind::Integer:
-    case FieldKind::LargeInt:
-    case FieldKind::AutoInc:
-        if (value.metaType().id() == QMetaType::Double)
-            return floatText(value.toDouble());
-        return value.toString();
-    case FieldKind::Text:
-        if (value.metaType().id() == QMetaType::Double)
-            return floatText(value.toDouble());
-        return value.toString();
-    }
-    return value.toString();
+    const int type = value.metaType().id();
+    if (const QString* own = ownText(value, type, kind))
+        return *own;
+    QString t;
+    setFieldText(t, value, type, kind);
+    return t;
+}
+
+QStringView fieldTextView(const QVariant& value, FieldKind kind, QString& scratch)
+{
+    const int type = value.metaType().id();
+    if (const QString* own = ownText(value, type, kind))
+        return *own;
+    setFieldText(scratch, value, type, kind);
+    return scratch;
 }
 
 std::optional<QDate> parseDate(const QString& text)

@@ -15,6 +15,9 @@ enum class FieldKind { Text, Integer, LargeInt, Float, DateTime, Boolean, AutoIn
 // The text the clerk sees for a stored value: NULL as "", floats with at most 15 significant
 // digits, dates as yyyy-mm-dd plus " H:mm:ss" when the time is not midnight.
 QString fieldText(const QVariant& value, FieldKind kind);
+// The same text without a new string for every cell: a view of the stored text itself, or of
+// scratch, into which the text was written (valid until scratch changes).
+QStringView fieldTextView(const QVariant& value, FieldKind kind, QString& scratch);
 QString floatText(double value);
 QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& moment);

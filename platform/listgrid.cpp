@@ -167,7 +167,7 @@ void ListGrid::refreshFooter()
             double sum = 0;
             if (m_dataset && field >= 0)
                 for (int r = 0; r < m_dataset->recordCount(); ++r)
-                    sum += m_dataset->valueAt(r, field).toDouble();
+                    sum += m_dataset->valueRef(r, field).toDouble();
             text = c.footerText + formatCell(sum, FieldKind::Float, c.displayFormat);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;
@@ -267,6 +267,16 @@ int ListGrid::shownRow(int datasetRow) const
 QString ListGrid::cellText(int datasetRow, const GridColumn& column) const
 {
     return m_model->cellText(datasetRow, column);
+}
+
+ShownColumn ListGrid::shownColumn(const GridColumn& column) const
+{
+    return m_model->shownColumn(column);
+}
+
+QStringView ListGrid::cellText(int datasetRow, const ShownColumn& column, QString& scratch) const
+{
+    return m_model->cellText(datasetRow, column, scratch);
 }
 
 int ListGrid::currentDatasetRow() const

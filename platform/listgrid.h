@@ -23,6 +23,14 @@ struct GridColumn {
     QString displayFormat; // "" = the field-text rules; "0.00" = two decimals
 };
 
+// A grid column resolved against its dataset: the field's index and kind, and the decimals of
+// its display format (-1: the field-text rules).
+struct ShownColumn {
+    int field = -1;
+    FieldKind kind = FieldKind::Text;
+    int decimals = -1;
+};
+
 // The list grid of every list and query window: shows a dataset with captions and widths,
 // hidden columns, row numbers, sorting by a click on a title, a footer row with texts and
 // sums, find, and locating a row by iid. The dataset's current row follows the grid's, also
@@ -56,6 +64,10 @@ public:
     int shownRow(int datasetRow) const;
     // The text of a cell as the grid shows it.
     QString cellText(int datasetRow, const GridColumn& column) const;
+    // The same for walks over every row: the column resolved once, each cell's text a view of
+    // the stored text or of scratch (valid until scratch changes).
+    ShownColumn shownColumn(const GridColumn& column) const;
+    QStringView cellText(int datasetRow, const ShownColumn& column, QString& scratch) const;
 
     // The dataset row of the grid's current row; -1 when there is none.
     int currentDatasetRow() const;

@@ -9,8 +9,11 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -41,6 +44,12 @@ public:
         end();
     }
     int room() const { return maxRecordBody - int(data.size() - m_start - 4); }
+    char* grow(qsizetype bytes)
+    {
+        const qsizetype at = data.size();
+        data.resize(at + bytes);
+        return data.data() + at;
+    }
     int offsetInRecord() const { return int(data.size() - m_start); }
     void u8(quint8 v) { data.append(char(v)); }
     void u16(quint16 v)
@@ -139,46 +148,54 @@ struct Bucket {
     quint16 recordOffset;
 };
 
-void sharedStrings(Records& r, const QVector<QString>& strings, quint32 uses)
+void sharedStrings(Records& r, const std::vector<char16_t>& text, const std::vector<XlsBook::SharedString>& strings,
+                   quint32 uses)
 {
-    const int perBucket = std::max(8, int(strings.size() / 128 + 1));
-    QVector<Bucket> buckets;
+    const int count = int(strings.size());
+    const int perBucket = std::max(8, count / 128 + 1);
+    qsizetype bytes = 16 + qsizetype(count / perBucket + 1) * 8;
+    for (const XlsBook::SharedString& s : strings)
+        bytes += 3 + qsizetype(s.length) * (s.wide ? 2 : 1);
+    r.data.reserve(r.data.size() + bytes + bytes / maxRecordBody * 8 + 64);
+
+    std::vector<Bucket> buckets;
+    buckets.reserve(size_t(count / perBucket + 1));
     r.begin(0x00FC);
     r.u32(uses);
-    r.u32(quint32(strings.size()));
-    for (int i = 0; i < strings.size(); ++i) {
-        const QString& s = strings.at(i);
-        const bool wide = !fitsLatin1(s);
-        const int charBytes = wide ? 2 : 1;
+    r.u32(quint32(count));
+    for (int i = 0; i < count; ++i) {
+        const XlsBook::SharedString& s = strings[size_t(i)];
+        const int charBytes = s.wide ? 2 : 1;
         // A string's header never splits, and it starts in a record that holds its first character.
         if (r.room() < 3 + charBytes) {
             r.end();
             r.begin(0x003C);
         }
         if (i % perBucket == 0)
-            buckets.append({quint32(r.data.size()), quint16(r.offsetInRecord())});
-        r.u16(quint16(s.size()));
-        r.u8(wide ? 1 : 0);
-        const QChar* c = s.constData();
-        int left = int(s.size());
+            buckets.push_back({quint32(r.data.size()), quint16(r.offsetInRecord())});
+        char* h = r.grow(3);
+        qToLittleEndian(quint16(s.length), h);
+        h[2] = char(s.wide ? 1 : 0);
+        const char16_t* c = text.data() + s.offset;
+        int left = int(s.length);
         while (left > 0) {
-            int n = std::min(left, r.room() / charBytes);
+            const int n = std::min(left, r.room() / charBytes);
             if (n == 0) {
                 // The rest goes on in a CONTINUE record that repeats the flags byte.
                 r.end();
                 r.begin(0x003C);
-                r.u8(wide ? 1 : 0);
+                r.u8(s.wide ? 1 : 0);
                 continue;
             }
-            const qsizetype at = r.data.size();
-            r.data.resize(at + qsizetype(n) * charBytes);
-            char* p = r.data.data() + at;
-            for (int k = 0; k < n; ++k, ++c) {
-                const char16_t u = c->unicode();
-                *p++ = char(u & 0xFF);
-                if (wide)
-                    *p++ = char(u >> 8);
+            char* p = r.grow(qsizetype(n) * charBytes);
+            if (s.wide) {
+                for (int k = 0; k < n; ++k, p += 2)
+                    qToLittleEndian(quint16(c[k]), p);
+            } else {
+                for (int k = 0; k < n; ++k)
+                    p[k] = char(c[k]);
             }
+            c += n;
             left -= n;
         }
     }
@@ -216,74 +233,108 @@ bool XlsBook::place(int row, int column)
     return true;
 }
 
+// The records of a long list run to many megabytes: they grow without being cleared first.
+void XlsBook::growCells(size_t capacity)
+{
+    char* grown = static_cast<char*>(std::realloc(m_cells.get(), capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    (void)m_cells.release();
+    m_cells.reset(grown);
+    m_cellCapacity = capacity;
+}
+
+void XlsBook::reserveCells(int count)
+{
+    const size_t needed = m_cellBytes + size_t(std::max(0, count)) * 18; // a NUMBER record is the longest
+    if (needed > m_cellCapacity)
+        growCells(needed);
+}
+
+char* XlsBook::cellRecord(int bytes)
+{
+    if (m_cellBytes + size_t(bytes) > m_cellCapacity)
+        growCells(std::max({size_t(1) << 16, m_cellCapacity * 2, m_cellBytes + size_t(bytes)}));
+    char* p = m_cells.get() + m_cellBytes;
+    m_cellBytes += size_t(bytes);
+    return p;
+}
+
 // FNV-1a over the UTF-16 units: a list export looks up every cell, and this is several times
 // faster than a general-purpose string hash for the short texts of a list.
-static quint64 textHash(const QString& s)
+static quint32 textHash(QStringView s)
 {
     quint64 h = 1469598103934665603ull;
     for (const QChar c : s) {
         h ^= c.unicode();
         h *= 1099511628211ull;
     }
-    return h;
+    return quint32(h ^ (h >> 32));
 }
 
-quint32 XlsBook::stringIndex(const QString& text)
+quint32 XlsBook::stringIndex(QStringView text)
 {
-    if (m_slots.size() < 2 * (m_strings.size() + 1)) {
-        std::vector<quint32> grown(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    // Filled up to three quarters: a smaller table stays in the cache for longer.
+    if (4 * (m_strings.size() + 1) > 3 * m_slots.size()) {
+        std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, 0});
         const size_t mask = grown.size() - 1;
-        for (size_t i = 0; i < m_hashes.size(); ++i) {
-            size_t at = m_hashes[i] & mask;
-            while (grown[at])
+        for (const Slot& slot : m_slots) {
+            if (!slot.string)
+                continue;
+            size_t at = slot.hash & mask;
+            while (grown[at].string)
                 at = (at + 1) & mask;
-            grown[at] = quint32(i + 1);
+            grown[at] = slot;
         }
         m_slots.swap(grown);
     }
-    const quint64 h = textHash(text);
+    const quint32 h = textHash(text);
     const size_t mask = m_slots.size() - 1;
+    const size_t bytes = size_t(text.size()) * sizeof(char16_t);
     size_t at = h & mask;
-    while (const quint32 slot = m_slots[at]) {
-        if (m_hashes[slot - 1] == h && m_strings.at(slot - 1) == text)
+    while (const quint32 slot = m_slots[at].string) {
+        const SharedString& s = m_strings[slot - 1];
+        if (m_slots[at].hash == h && s.length == quint32(text.size())
+            && std::memcmp(m_text.data() + s.offset, text.utf16(), bytes) == 0)
             return slot - 1;
         at = (at + 1) & mask;
     }
-    m_strings.append(text);
-    m_hashes.push_back(h);
-    m_slots[at] = quint32(m_strings.size());
+    bool wide = false;
+    for (const QChar c : text)
+        wide = wide || c.unicode() > 0xFF;
+    m_strings.push_back({quint32(m_text.size()), quint32(text.size()), wide});
+    m_text.insert(m_text.end(), text.utf16(), text.utf16() + text.size());
+    m_slots[at] = {h, quint32(m_strings.size())};
     return quint32(m_strings.size() - 1);
 }
 
-void XlsBook::setText(int row, int column, const QString& text)
+void XlsBook::setText(int row, int column, QStringView text)
 {
     // An empty text is an empty cell (readers such as FreeXL refuse empty shared strings).
     if (text.isEmpty() || !place(row, column))
         return;
     const quint32 index = stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text);
     ++m_stringUses;
-    char rec[14];
+    char* rec = cellRecord(14);
     qToLittleEndian(quint16(0x00FD), rec); // LABELSST
     qToLittleEndian(quint16(10), rec + 2);
     qToLittleEndian(quint16(row), rec + 4);
     qToLittleEndian(quint16(column), rec + 6);
     qToLittleEndian(quint16(15), rec + 8);
     qToLittleEndian(index, rec + 10);
-    m_cells.append(rec, sizeof rec);
 }
 
 void XlsBook::setNumber(int row, int column, double value)
 {
     if (!place(row, column))
         return;
-    char rec[18];
+    char* rec = cellRecord(18);
     qToLittleEndian(quint16(0x0203), rec); // NUMBER
     qToLittleEndian(quint16(14), rec + 2);
     qToLittleEndian(quint16(row), rec + 4);
     qToLittleEndian(quint16(column), rec + 6);
     qToLittleEndian(quint16(15), rec + 8);
     qToLittleEndian(value, rec + 10);
-    m_cells.append(rec, sizeof rec);
 }
 
 QByteArray XlsBook::head() const
@@ -302,7 +353,7 @@ QByteArray XlsBook::head() const
     g.u16(0);
     g.data += shortName(m_sheetName);
     g.end();
-    sharedStrings(g, m_strings, m_stringUses);
+    sharedStrings(g, m_text, m_strings, m_stringUses);
     g.whole(0x000A, {});
     qToLittleEndian(quint32(g.data.size()), g.data.data() + sheetPosAt);
 
@@ -334,30 +385,89 @@ static QByteArray padding(qsizetype streamSize)
 
 QByteArray XlsBook::workbookStream() const
 {
-    QByteArray out = head() + m_cells + tail();
+    QByteArray out = head();
+    out.append(m_cells.get(), qsizetype(m_cellBytes));
+    out += tail();
     return out + padding(out.size());
 }
 
-QByteArray XlsBook::fileBytes() const
+namespace {
+
+// A compound file written straight into a Qt device (the save file), so that a workbook of
+// many megabytes is never copied whole in memory on its way to the disk.
+struct QtDeviceOutput {
+    GsfOutput output;
+    QIODevice* device;
+};
+
+struct QtDeviceOutputClass {
+    GsfOutputClass outputClass;
+};
+
+G_DEFINE_TYPE(QtDeviceOutput, qt_device_output, GSF_OUTPUT_TYPE)
+
+gboolean qtDeviceWrite(GsfOutput* output, size_t bytes, const guint8* data)
 {
-    const QByteArray h = head(), t = tail();
-    const QByteArray pad = padding(h.size() + m_cells.size() + t.size());
-    std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf_output_memory_new());
-    std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf_outfile_msole_new(sink.get()));
+    QIODevice* device = reinterpret_cast<QtDeviceOutput*>(output)->device;
+    return device->write(reinterpret_cast<const char*>(data), qint64(bytes)) == qint64(bytes);
+}
+
+gboolean qtDeviceSeek(GsfOutput* output, gsf_off_t offset, GSeekType whence)
+{
+    gsf_off_t at = offset;
+    if (whence == G_SEEK_CUR)
+        at += output->cur_offset;
+    else if (whence == G_SEEK_END)
+        at += output->cur_size;
+    return reinterpret_cast<QtDeviceOutput*>(output)->device->seek(at);
+}
+
+gboolean qtDeviceClose(GsfOutput*)
+{
+    return TRUE; // the device is committed by its owner
+}
+
+void qt_device_output_class_init(QtDeviceOutputClass* klass)
+{
+    klass->outputClass.Write = qtDeviceWrite;
+    klass->outputClass.Seek = qtDeviceSeek;
+    klass->outputClass.Close = qtDeviceClose;
+}
+
+void qt_device_output_init(QtDeviceOutput* self)
+{
+    self->device = nullptr;
+}
+
+// The compound file with the one stream "Workbook" made of the given parts.
+void writeCompoundFile(GsfOutput* sink, std::initializer_list<std::pair<const char*, size_t>> parts)
+{
+    std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf_outfile_msole_new(sink));
     if (!ole)
         throw std::runtime_error("compound file");
     {
         std::unique_ptr<GsfOutput, GObjectUnref> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
         bool ok = bool(child);
-        for (const QByteArray* part : {&h, &m_cells, &t, &pad}) {
-            ok = ok && (part->isEmpty()
-                        || gsf_output_write(child.get(), size_t(part->size()), reinterpret_cast<const guint8*>(part->constData())));
-        }
+        for (const auto& [data, size] : parts)
+            ok = ok && (size == 0 || gsf_output_write(child.get(), size, reinterpret_cast<const guint8*>(data)));
         if (!ok || !gsf_output_close(child.get()))
             throw std::runtime_error("compound file");
     }
     if (!gsf_output_close(GSF_OUTPUT(ole.get())))
         throw std::runtime_error("compound file");
+}
+
+} // namespace
+
+QByteArray XlsBook::fileBytes() const
+{
+    const QByteArray h = head(), t = tail();
+    const QByteArray pad = padding(h.size() + qsizetype(m_cellBytes) + t.size());
+    std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf_output_memory_new());
+    writeCompoundFile(sink.get(), {{h.constData(), size_t(h.size())},
+                                   {m_cells.get(), m_cellBytes},
+                                   {t.constData(), size_t(t.size())},
+                                   {pad.constData(), size_t(pad.size())}});
     const gsf_off_t size = gsf_output_size(sink.get());
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
@@ -365,10 +475,30 @@ QByteArray XlsBook::fileBytes() const
 
 void XlsBook::save(const QString& path) const
 {
-    const QByteArray bytes = fileBytes();
+    const QByteArray h = head(), t = tail();
+    const QByteArray pad = padding(h.size() + qsizetype(m_cellBytes) + t.size());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    auto fail = [&] {
         throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    {
+        std::unique_ptr<GsfOutput, GObjectUnref> sink(GSF_OUTPUT(g_object_new(qt_device_output_get_type(), nullptr)));
+        reinterpret_cast<QtDeviceOutput*>(sink.get())->device = &file;
+        try {
+            // Closing the compound file closes the sink as well.
+            writeCompoundFile(sink.get(), {{h.constData(), size_t(h.size())},
+                                           {m_cells.get(), m_cellBytes},
+                                           {t.constData(), size_t(t.size())},
+                                           {pad.constData(), size_t(pad.size())}});
+        } catch (const std::runtime_error&) {
+            file.cancelWriting();
+            fail();
+        }
+    }
+    if (!file.commit())
+        fail();
 }
 
 } // namespace plat

@@ -1,8 +1,10 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
-#include <QVector>
+#include <QStringView>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace plat {
@@ -18,8 +20,11 @@ public:
 
     // Rows and columns count from 0; cells come row after row. Cells outside the sheet and
     // empty texts are left out; a text longer than a cell holds (32767 characters) is cut.
-    void setText(int row, int column, const QString& text);
+    void setText(int row, int column, QStringView text);
+    void setText(int row, int column, const QString& text) { setText(row, column, QStringView(text)); }
     void setNumber(int row, int column, double value);
+    // Room for this many more cells, so that a long list's records are not moved as they grow.
+    void reserveCells(int count);
 
     // The BIFF8 records of the workbook stream.
     QByteArray workbookStream() const;
@@ -29,19 +34,40 @@ public:
     // whole workbook was written. Raises std::runtime_error with the reason on failure.
     void save(const QString& path) const;
 
+    // One text of the shared string table: where its characters start among all the table's
+    // characters, how many there are, and whether they need two bytes each.
+    struct SharedString {
+        quint32 offset;
+        quint32 length;
+        bool wide;
+    };
+
 private:
+    struct Slot {
+        quint32 hash;
+        quint32 string; // string index + 1; 0: a free slot
+    };
+
     bool place(int row, int column);
+    char* cellRecord(int bytes);
+    void growCells(size_t capacity);
     // The records before and after the cells.
     QByteArray head() const;
     QByteArray tail() const;
-    quint32 stringIndex(const QString& text);
+    quint32 stringIndex(QStringView text);
 
     QString m_sheetName;
-    QByteArray m_cells;
-    // The shared strings and an open-addressing index over them (slot = string index + 1).
-    QVector<QString> m_strings;
-    std::vector<quint64> m_hashes;
-    std::vector<quint32> m_slots;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    // The cell records: m_cellBytes of m_cellCapacity used.
+    std::unique_ptr<char, Free> m_cells;
+    size_t m_cellBytes = 0;
+    size_t m_cellCapacity = 0;
+    std::vector<char16_t> m_text;
+    std::vector<SharedString> m_strings;
+    // An open-addressing index over the shared strings.
+    std::vector<Slot> m_slots;
     quint32 m_stringUses = 0;
     int m_rowEnd = 0;
     int m_columnEnd = 0;

@@ -50,18 +50,22 @@ private:
         m_button->move(m_box->width() - m_button->width(), (m_box->height() - m_button->height()) / 2);
     }
 
+    // The button shows while the box or the button itself has the focus; the picker it opens
+    // does not count as leaving.
     void focusMoved(QWidget* old, QWidget* now)
     {
-        if (old == m_box && now != m_button)
+        if (!m_picking && (old == m_box || old == m_button) && now != m_box && now != m_button)
             m_button->hide();
     }
 
     void pick()
     {
         const QPointer<DateButton> alive(this);
+        m_picking = true;
         const QDate date = TBrDateForm::pick(m_box->window());
         if (!alive)
             return;
+        m_picking = false;
         if (date.isValid())
             m_box->setText(plat::dateText(date));
         m_button->hide();
@@ -71,6 +75,7 @@ private:
 
     QLineEdit* m_box;
     QPushButton* m_button;
+    bool m_picking = false;
     std::function<void()> m_afterPick;
 };
 

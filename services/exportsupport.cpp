@@ -25,10 +25,11 @@ Repainter::Repainter()
     m_sinceLast.start();
 }
 
-// Painting every 50 ms is as smooth to the eye as painting after each cell, and costs nothing.
+// Painting every 50 ms is as smooth to the eye as painting after each cell, and costs nothing;
+// the clock itself is read every 64 rows.
 void Repainter::tick()
 {
-    if (m_sinceLast.elapsed() < 50)
+    if (++m_ticks % 64 != 0 || m_sinceLast.elapsed() < 50)
         return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_sinceLast.restart();

@@ -27,6 +27,7 @@ public:
 
 private:
     QElapsedTimer m_sinceLast;
+    unsigned m_ticks = 0;
 };
 
 // The grid's columns in order (hidden ones included); a grid without its own column list

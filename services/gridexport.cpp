@@ -36,7 +36,8 @@ struct Table {
     const plat::ListGrid* grid;
     int rows;
     QList<plat::GridColumn> columns;
-    QVector<bool> textColumn; // the field holds text (not a number or date)
+    QVector<plat::ShownColumn> shown; // each column resolved against the dataset once
+    QVector<bool> textColumn;         // the field holds text (not a number or date)
     QVector<bool> numberColumn;
 
     QStringList titles() const
@@ -53,16 +54,25 @@ struct Table {
         for (int r = 0; r < rows; ++r)
             f(r, grid->datasetRow(r));
     }
-    QString cell(int datasetRow, int column) const { return grid->cellText(datasetRow, columns.at(column)); }
+    QString cell(int datasetRow, int column) const
+    {
+        QString scratch;
+        return cell(datasetRow, column, scratch).toString();
+    }
+    // The same without a new string per cell: a view of the stored text or of scratch.
+    QStringView cell(int datasetRow, int column, QString& scratch) const
+    {
+        return grid->cellText(datasetRow, shown.at(column), scratch);
+    }
 };
 
 Table tableOf(const plat::ListGrid* grid, int rows)
 {
-    Table t{grid, rows, exportsupport::shownColumns(grid), {}, {}};
-    const plat::Dataset* d = grid->dataset();
+    Table t{grid, rows, exportsupport::shownColumns(grid), {}, {}, {}};
     for (const plat::GridColumn& c : std::as_const(t.columns)) {
-        const int f = d ? d->fieldIndex(c.field) : -1;
-        const plat::FieldKind kind = f < 0 ? plat::FieldKind::Text : d->fieldKind(f);
+        const plat::ShownColumn shown = grid->shownColumn(c);
+        const plat::FieldKind kind = shown.field < 0 ? plat::FieldKind::Text : shown.kind;
+        t.shown << shown;
         t.textColumn << (kind == plat::FieldKind::Text);
         t.numberColumn << (kind == plat::FieldKind::Integer || kind == plat::FieldKind::LargeInt
                            || kind == plat::FieldKind::Float);
@@ -236,7 +246,7 @@ QString asRtf(const Table& t)
 // ---- Excel 97-2003 ----
 
 // The number a cell shows, read exactly as shown; nullopt for anything else.
-std::optional<double> shownNumber(const QString& s)
+std::optional<double> shownNumber(QStringView s)
 {
     char buffer[64];
     if (s.isEmpty() || s.size() >= qsizetype(sizeof buffer))
@@ -257,12 +267,14 @@ std::optional<double> shownNumber(const QString& s)
 void writeWorkbook(const Table& t, const QString& path)
 {
     plat::XlsBook book;
+    book.reserveCells((t.rows + 1) * int(t.columns.size()));
     const QStringList titles = t.titles();
     for (int c = 0; c < titles.size(); ++c)
         book.setText(0, c, titles.at(c));
+    QString scratch;
     t.forEachRow([&](int r, int row) {
         for (int c = 0; c < t.columns.size(); ++c) {
-            const QString s = t.cell(row, c);
+            const QStringView s = t.cell(row, c, scratch);
             // A number keeps what the grid shows and stays a number that Excel can add up.
             const std::optional<double> x = t.numberColumn.at(c) ? shownNumber(s) : std::nullopt;
             if (x)

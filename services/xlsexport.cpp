@@ -32,16 +32,14 @@ private:
     QPointer<plat::ListGrid> m_grid;
 };
 
-void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sheetRow, int column)
+void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sheetRow, int column, QString& scratch)
 {
-    if (field < 0) {
-        XlsWriteLabel(file, sheetRow, column, QString());
-        return;
-    }
+    if (field < 0)
+        return; // a column without its field in the list has no value: its cell stays empty
     switch (d.fieldKind(field)) {
     case plat::FieldKind::Integer:
     case plat::FieldKind::LargeInt: {
-        const QVariant v = d.valueAt(row, field);
+        const QVariant& v = d.valueRef(row, field);
         bool ok = true;
         const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
         if (!ok)
@@ -54,7 +52,7 @@ void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sh
         return;
     }
     case plat::FieldKind::Float: {
-        const QVariant v = d.valueAt(row, field);
+        const QVariant& v = d.valueRef(row, field);
         bool ok = true;
         const double x = v.isNull() ? 0.0 : v.toDouble(&ok);
         if (ok)
@@ -62,7 +60,7 @@ void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sh
         return;
     }
     default:
-        XlsWriteLabel(file, sheetRow, column, d.textAt(row, field));
+        XlsWriteLabel(file, sheetRow, column, d.textView(row, field, scratch));
     }
 }
 
@@ -96,10 +94,11 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
             if (columns.at(c).visible)
                 XlsWriteLabel(file, 0, c, columns.at(c).caption);
         }
+        QString scratch;
         for (int k = 0; k < rows && dataset->active(); ++k) {
             for (int c = 0; c < columns.size(); ++c) {
                 if (columns.at(c).visible)
-                    writeCell(file, *dataset, k, fields.at(c), k + 1, c);
+                    writeCell(file, *dataset, k, fields.at(c), k + 1, c, scratch);
             }
             repainter.tick();
         }
@@ -137,15 +136,16 @@ void ExportGridToExcel(plat::ListGrid* grid)
         const QList<plat::GridColumn> columns = exportsupport::shownColumns(grid);
         QVector<int> fields;
         plat::XlsBook book;
+        book.reserveCells((rows + 1) * int(columns.size()));
         for (int c = 0; c < columns.size(); ++c) {
             fields << dataset->fieldIndex(columns.at(c).field);
             book.setText(0, c, columns.at(c).caption);
         }
+        QString scratch;
         for (int k = 0; k < rows && dataset->active(); ++k) {
             for (int c = 0; c < columns.size(); ++c) {
-                const QString text = fields.at(c) < 0 ? QString() : dataset->textAt(k, fields.at(c));
-                if (!text.isEmpty())
-                    book.setText(k + 1, c, text);
+                if (fields.at(c) >= 0)
+                    book.setText(k + 1, c, dataset->textView(k, fields.at(c), scratch)); // an empty text stays an empty cell
             }
             repainter.tick();
         }

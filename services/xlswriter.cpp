@@ -9,10 +9,41 @@
 #include <memory>
 #include <stdexcept>
 
+// The code page 936 bytes of recently written texts: a list repeats its names, places and
+// goods on row after row, and converting them once is enough.
+class GbkCache {
+public:
+    const QByteArray& bytes(QStringView text)
+    {
+        quint32 h = 2166136261u;
+        for (const QChar c : text) {
+            h ^= c.unicode();
+            h *= 16777619u;
+        }
+        Entry& e = m_entries[h % size];
+        if (e.bytes.isNull() || e.text != text) {
+            e.text = text.toString();
+            e.bytes = plat::gbkPrefix(e.text, 255);
+        }
+        return e.bytes;
+    }
+
+private:
+    static constexpr quint32 size = 4096;
+    struct Entry {
+        QString text;
+        QByteArray bytes;
+    };
+    std::unique_ptr<Entry[]> m_entries = std::make_unique<Entry[]>(size);
+};
+
 struct XlsFile {
+    static constexpr int bufferSize = 1 << 16;
     QFile file;
-    QByteArray buffer;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize);
+    int used = 0;
     bool failed = false;
+    GbkCache gbk;
 };
 
 namespace {
@@ -24,7 +55,6 @@ constexpr quint16 recInteger = 0x0002;
 constexpr quint16 recNumber = 0x0003;
 constexpr quint16 recLabel = 0x0004;
 constexpr quint16 recEof = 0x000A;
-constexpr int flushSize = 1 << 16;
 
 // The standard number formats of an Excel 2.1 sheet, written byte for byte as Excel 2.1 knows
 // them.
@@ -54,20 +84,21 @@ const char* const standardFormats[] = {
 
 void flush(XlsFile* f)
 {
-    if (f->buffer.isEmpty())
+    if (f->used == 0)
         return;
-    if (!f->failed && f->file.write(f->buffer) != f->buffer.size())
+    if (!f->failed && f->file.write(f->buffer.get(), f->used) != f->used)
         f->failed = true;
-    f->buffer.clear();
+    f->used = 0;
 }
 
+// Records are at most 4 + 8 + 255 bytes long, so one always fits the emptied buffer.
 char* reserve(XlsFile* f, int bytes)
 {
-    if (f->buffer.size() + bytes > flushSize)
+    if (f->used + bytes > XlsFile::bufferSize)
         flush(f);
-    const qsizetype at = f->buffer.size();
-    f->buffer.resize(at + bytes);
-    return f->buffer.data() + at;
+    char* p = f->buffer.get() + f->used;
+    f->used += bytes;
+    return p;
 }
 
 void put16(char*& p, quint16 v)
@@ -96,7 +127,7 @@ char* cell(XlsFile* f, quint16 id, int bodyLength, int row, int column)
 }
 
 // The code page 936 form of a text, at most 255 bytes. Plain ASCII needs no converter.
-QByteArray shortText(const QString& text)
+QByteArray shortText(QStringView text)
 {
     bool ascii = text.size() <= 255;
     for (const QChar c : text) {
@@ -107,7 +138,7 @@ QByteArray shortText(const QString& text)
     }
     if (ascii)
         return text.toLatin1();
-    return plat::gbkPrefix(text, 255);
+    return plat::gbkPrefix(text.toString(), 255);
 }
 
 void writeCountedText(XlsFile* f, char* p, const QByteArray& bytes)
@@ -124,7 +155,6 @@ XlsFile* XlsCreate(const QString& fileName)
     f->file.setFileName(fileName);
     if (!f->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(QStringLiteral("无法创建文件“%1”：%2").arg(fileName, f->file.errorString()).toStdString());
-    f->buffer.reserve(flushSize);
     char* p = record(f.get(), recBof, 4);
     put16(p, 0x0005);
     put16(p, 0x0010);
@@ -153,7 +183,7 @@ void XlsWriteNumber(XlsFile* file, int row, int column, double value)
     qToLittleEndian(value, p);
 }
 
-void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text)
+void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text)
 {
     // Most cells of a list are short plain ASCII: straight into the record.
     const qsizetype n = text.size();
@@ -167,7 +197,12 @@ void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text)
             *p++ = char(c.unicode());
         return;
     }
-    const QByteArray bytes = shortText(text);
+    if (text.size() > 255) {
+        const QByteArray bytes = shortText(text);
+        writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+        return;
+    }
+    const QByteArray& bytes = file->gbk.bytes(text);
     writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
 }
 

@@ -13,7 +13,11 @@ void XlsWriteFormat(XlsFile* file, const QString& format);
 void XlsWriteInteger(XlsFile* file, int row, int column, int value);
 void XlsWriteNumber(XlsFile* file, int row, int column, double value);
 // At most 255 bytes of text; a longer text is cut before the character that does not fit.
-void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text);
+void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text);
+inline void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text)
+{
+    XlsWriteLabel(file, row, column, QStringView(text));
+}
 // Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here,
 // so a cut-off file is never reported as exported.
 void XlsClose(XlsFile* file);

@@ -186,6 +186,12 @@ TEST_F(DateButtonTest, ShowsOnlyWhileItsBoxHasTheFocus)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), edit3);
     EXPECT_FALSE(button2->isVisible());
+    // From the box to its button and on to another box: the button goes with the focus.
+    focus(edit1);
+    focus(button1);
+    EXPECT_TRUE(button1->isVisible());
+    focus(edit3);
+    EXPECT_FALSE(button1->isVisible());
 }
 
 TEST_F(DateButtonTest, PicksIntoTheBoxAndCancelKeepsIt)

@@ -195,6 +195,18 @@ TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
     EXPECT_EQ(actual.size(), expected.size());
 }
 
+TEST_F(ExportTest, ExportToXlsLeavesTheCellsOfAColumnWithoutItsFieldEmpty)
+{
+    grid.setColumns({{"zddh", "单号"}, {"nosuch", "没有"}, {"khmc", "客户名称"}});
+    chooseFile(path("gap.xls"));
+    ExportToXls(&ds, &grid);
+    const XlsCells cells = biff2Cells(readBiff2Records(path("gap.xls")));
+    EXPECT_EQ(cells.value({0, 1}).value, "没有");
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_FALSE(cells.contains({row, 1})) << row;
+    EXPECT_EQ(cells.value({3, 2}).value, "张三");
+}
+
 TEST_F(ExportTest, ExportToXlsOnNothingDoesNothing)
 {
     ExportToXls(&ds, &grid); // no file chosen
