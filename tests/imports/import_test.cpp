@@ -216,6 +216,7 @@ TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)
     dialog.BitBtn1Click();
     EXPECT_TRUE(sys.answers.messages.isEmpty());
     EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
+    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel files (*.xls)", "All files (*.*)"}));
 }
 
 TEST_F(ImportTest, TheShippedSamplesImportAndOpenFromTheirLabels)

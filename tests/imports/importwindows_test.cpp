@@ -12,6 +12,7 @@
 #include "spcx.h"
 #include "wdclgl.h"
 #include "importsamples.h"
+#include "profileimports.h"
 #include "shell.h"
 #include "workbooktest.h"
 
@@ -26,6 +27,33 @@
 namespace {
 
 class ProfileImportTest : public WorkbookTest {};
+
+TEST(BirthdayTextTest, DateCellsAndTypedDatesGiveMonthAndDayOtherTextsTheirCharacters)
+{
+    using Kind = plat::XlsReader::CellKind;
+    const struct {
+        Kind kind;
+        const char *text, *birthday;
+    } cases[] = {
+        {Kind::Date, "1990-05-12", "05-12"},          // a date cell
+        {Kind::Date, "1990-05-12 08:30:00", "05-12"}, // a date-time cell
+        {Kind::Text, " 1990-5-2 ", "05-02"},          // a typed date
+        {Kind::Number, "19800315", "03-15"},
+        {Kind::Text, "19800315", "03-15"},
+        {Kind::Text, "1990/05/12", "/0-5/"},
+        {Kind::Text, "199005", "05-"},
+        {Kind::Text, "1990", "-"},
+        {Kind::Text, "1990-02-30", "-0-2-"}, // no such day: the character rule
+        {Kind::Empty, "", ""},
+        {Kind::Text, " \t", ""},
+    };
+    for (const auto& c : cases) {
+        plat::XlsReader::Cell cell;
+        cell.kind = c.kind;
+        cell.text = QString::fromUtf8(c.text);
+        EXPECT_EQ(md::birthdayText(cell), QString::fromUtf8(c.birthday)) << c.text;
+    }
+}
 
 TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
 {
@@ -88,6 +116,8 @@ TEST_F(ProfileImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
     EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP1'").toDouble(), 77);
     EXPECT_EQ(sys.scalar("select pyzjh from jf_spmcb where spbh='SP2'"), "scp");
     EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP2'").toDouble(), 0);
+    EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
+    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel files (*.xls)", "All files (*.*)"}));
 
     // No: nothing is read or written. A sheet with only its headings still succeeds.
     sys.answers.clear();
