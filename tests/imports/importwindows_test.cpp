@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -94,6 +95,26 @@ TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
     EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb where djrq >= '2024-05-20' and xhrq < '2024-05-21' and zjfs=0"), "5");
     EXPECT_EQ(sys.scalar("select khsj || addr || ygxm || khdh || bz from jf_khzlb where khxm='张伟'"), "13907150011汉阳区刘芳");
     plat::releaseClock();
+}
+
+TEST_F(ProfileImportTest, CustomersBeyondTheYearsLastNumberAreRefusedAndNothingIsStored)
+{
+    plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    sys.exec("insert into jf_khzlb(khxm,djh) values('老客户','20249999999')");
+    const QString path = workbook("customers.xls", {
+        {"客户姓名", "性别", "出生日期"},
+        {"张伟", "男", "19800315"},
+        {"陈静", "女"},
+    });
+    TFormdyzl window;
+    sys.answers.files.append({path, 0});
+    window.spSkinButton2Click();
+    plat::releaseClock();
+    EXPECT_TRUE(sys.answers.lastText().contains("第2行")) << sys.answers.lastText().toStdString();
+    EXPECT_TRUE(sys.answers.lastText().contains("本年客户编号已用完")) << sys.answers.lastText().toStdString();
+    EXPECT_FALSE(sys.answers.texts().contains("导入成功！"));
+    EXPECT_EQ(sys.scalar("select djh from jf_khzlb"), "20249999999");
+    EXPECT_EQ(window.progress()->value(), 0);
 }
 
 TEST_F(ProfileImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
