@@ -13,6 +13,7 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -152,7 +153,7 @@ QString formulaText(const Record& r, bool biff8, quint16 codePage)
     const int length = r.u16(0);
     if (biff8) {
         if (r.byte(2) & 0x01) {
-            const int units = std::min<int>(length, (int(r.body.size()) - 3) / 2);
+            const int units = std::clamp<int>((int(r.body.size()) - 3) / 2, 0, length);
             return QString::fromUtf16(reinterpret_cast<const char16_t*>(r.body.constData() + 3), units);
         }
         return QString::fromLatin1(r.body.mid(3, length));
