@@ -4,6 +4,7 @@
 #include "clicklabel.h"
 #include "dbware.h"
 #include "dberror.h"
+#include "guard.h"
 #include "messages.h"
 #include "profileimports.h"
 #include "shell.h"
@@ -29,7 +30,7 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
         b->setObjectName(name);
         b->setAutoDefault(false);
         if (handler)
-            connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+            connect(b, &QPushButton::clicked, this, plat::guard(this, [this, handler] { (this->*handler)(); }));
         grid->addWidget(b, 0, column);
         return b;
     };
@@ -74,7 +75,7 @@ void TFormdyzl::runImport(const QString& question, md::SheetImport import)
     plat::FileRequest request;
     request.kind = plat::FileRequest::Open;
     request.directory = plat::programDir();
-    request.filters = {QStringLiteral("excel (*.xls)")};
+    request.filters = {QStringLiteral("Excel files (*.xls)"), QStringLiteral("All files (*.*)")};
     request.defaultSuffix = QStringLiteral("xls");
     const QString path = plat::chooseFile(this, request).path;
     if (path.isEmpty())

@@ -4,6 +4,7 @@
 #include "clicklabel.h"
 #include "dbware.h"
 #include "dberror.h"
+#include "guard.h"
 #include "messages.h"
 #include "shell.h"
 
@@ -36,7 +37,7 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogSpec spec, QWidget* own
     auto* run = new QPushButton(m_spec.importButton, this);
     run->setObjectName(QStringLiteral("BitBtn1"));
     run->setAutoDefault(false);
-    connect(run, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(run, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
     top->addWidget(format);
     top->addStretch();
     top->addWidget(run);

@@ -6,7 +6,8 @@ namespace plat {
 
 // Reads the first worksheet of an Excel 97-2003 workbook (.xls) that a clerk prepared for an
 // import: its size and the value of every cell. Only the stored values are read; nothing in a
-// workbook (formulas, macros, links) is ever run.
+// workbook (formulas, macros, links) is ever run: a formula cell gives the result that Excel
+// stored when it last computed it, and an error value (#DIV/0!, #N/A ...) reads as empty.
 class XlsReader {
 public:
     enum class CellKind { Empty, Text, Number, Date };

@@ -75,6 +75,36 @@ TEST(XlsReaderTest, ReadsTextNumbersAndGapsOfTheFirstSheet)
     EXPECT_EQ(plat::trimBlanks(QStringLiteral("\u3000王\u3000")), QStringLiteral("\u3000王\u3000"));
 }
 
+TEST(XlsReaderTest, FormulaCellsGiveTheirStoredResultsAndErrorsReadEmpty)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("formulas.xls");
+    writeWorkbook(path, {
+        {"车牌号"},
+        {textFormula("鄂A1"), numberFormula(280.5), truthFormula(true), errorFormula(), errorValue(), numberFormula(13900000001.0), textFormula("")},
+        {},
+        {errorValue(), errorFormula()}, // only errors: an empty row, and the last one
+    });
+    plat::XlsReader sheet;
+    QString error;
+    ASSERT_TRUE(sheet.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.rowCount(), 2);
+    using Kind = plat::XlsReader::CellKind;
+    const struct {
+        int column;
+        QString text;
+        Kind kind;
+    } cases[] = {
+        {0, "鄂A1", Kind::Text}, {1, "280.5", Kind::Number}, {2, "1", Kind::Number},
+        {3, "", Kind::Empty},    {4, "", Kind::Empty},       {5, "13900000001", Kind::Number},
+        {6, "", Kind::Empty},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sheet.text(1, c.column), c.text) << c.column;
+        EXPECT_EQ(sheet.cell(1, c.column).kind, c.kind) << c.column;
+    }
+}
+
 TEST(XlsReaderTest, RefusesWhatIsNoWorkbook)
 {
     QTemporaryDir dir;
@@ -135,6 +165,21 @@ TEST_F(ImportTest, DriversReplaceStoredOnesSkipBlankKeysAndGaps)
     EXPECT_EQ(driverPhone("赵六"), "222");
     EXPECT_EQ(dbhouse->qjsycx->recordCount(), 4); // the list shows the import
     EXPECT_EQ(dialog.progress()->value(), 0);
+}
+
+TEST_F(ImportTest, FormulaCellsImportTheResultsTheClerkSaw)
+{
+    const QString path = workbook("drivers.xls", {
+        {"司机姓名", "性别", "联系电话"},
+        {textFormula(" 王建国 "), "男", numberFormula(13907150001.0)},
+        {"李红", "女", errorValue()},
+        {errorFormula(), "男", "13900000000"}, // a name that is an error: passed over
+    });
+    TFormdrjsy dialog;
+    EXPECT_EQ(runReferenceImport(path, dialog), QDialog::Accepted);
+    EXPECT_EQ(driverRows(), "2");
+    EXPECT_EQ(driverPhone("王建国"), "13907150001");
+    EXPECT_EQ(driverPhone("李红"), "");
 }
 
 TEST_F(ImportTest, TheLastRowOfAKeyWinsAndAnImportRunTwiceKeepsOneRowPerKey)
@@ -216,6 +261,7 @@ TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)
     dialog.BitBtn1Click();
     EXPECT_TRUE(sys.answers.messages.isEmpty());
     EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
+    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel files (*.xls)", "All files (*.*)"}));
 }
 
 TEST_F(ImportTest, TheShippedSamplesImportAndOpenFromTheirLabels)

@@ -12,11 +12,13 @@
 #include "spcx.h"
 #include "wdclgl.h"
 #include "importsamples.h"
+#include "profileimports.h"
 #include "shell.h"
 #include "workbooktest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +28,33 @@
 namespace {
 
 class ProfileImportTest : public WorkbookTest {};
+
+TEST(BirthdayTextTest, DateCellsAndTypedDatesGiveMonthAndDayOtherTextsTheirCharacters)
+{
+    using Kind = plat::XlsReader::CellKind;
+    const struct {
+        Kind kind;
+        const char *text, *birthday;
+    } cases[] = {
+        {Kind::Date, "1990-05-12", "05-12"},          // a date cell
+        {Kind::Date, "1990-05-12 08:30:00", "05-12"}, // a date-time cell
+        {Kind::Text, " 1990-5-2 ", "05-02"},          // a typed date
+        {Kind::Number, "19800315", "03-15"},
+        {Kind::Text, "19800315", "03-15"},
+        {Kind::Text, "1990/05/12", "/0-5/"},
+        {Kind::Text, "199005", "05-"},
+        {Kind::Text, "1990", "-"},
+        {Kind::Text, "1990-02-30", "-0-2-"}, // no such day: the character rule
+        {Kind::Empty, "", ""},
+        {Kind::Text, " \t", ""},
+    };
+    for (const auto& c : cases) {
+        plat::XlsReader::Cell cell;
+        cell.kind = c.kind;
+        cell.text = QString::fromUtf8(c.text);
+        EXPECT_EQ(md::birthdayText(cell), QString::fromUtf8(c.birthday)) << c.text;
+    }
+}
 
 TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
 {
@@ -68,6 +97,26 @@ TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
     plat::releaseClock();
 }
 
+TEST_F(ProfileImportTest, CustomersBeyondTheYearsLastNumberAreRefusedAndNothingIsStored)
+{
+    plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    sys.exec("insert into jf_khzlb(khxm,djh) values('老客户','20249999999')");
+    const QString path = workbook("customers.xls", {
+        {"客户姓名", "性别", "出生日期"},
+        {"张伟", "男", "19800315"},
+        {"陈静", "女"},
+    });
+    TFormdyzl window;
+    sys.answers.files.append({path, 0});
+    window.spSkinButton2Click();
+    plat::releaseClock();
+    EXPECT_TRUE(sys.answers.lastText().contains("第2行")) << sys.answers.lastText().toStdString();
+    EXPECT_TRUE(sys.answers.lastText().contains("本年客户编号已用完")) << sys.answers.lastText().toStdString();
+    EXPECT_FALSE(sys.answers.texts().contains("导入成功！"));
+    EXPECT_EQ(sys.scalar("select djh from jf_khzlb"), "20249999999");
+    EXPECT_EQ(window.progress()->value(), 0);
+}
+
 TEST_F(ProfileImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
 {
     sys.exec("insert into jf_spmcb(spbh,spmc,dw) values('SP9','','箱')");
@@ -88,6 +137,8 @@ TEST_F(ProfileImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
     EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP1'").toDouble(), 77);
     EXPECT_EQ(sys.scalar("select pyzjh from jf_spmcb where spbh='SP2'"), "scp");
     EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP2'").toDouble(), 0);
+    EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
+    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel files (*.xls)", "All files (*.*)"}));
 
     // No: nothing is read or written. A sheet with only its headings still succeeds.
     sys.answers.clear();
