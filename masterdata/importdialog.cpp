@@ -23,18 +23,18 @@ QString ReferenceImportDialog::templateFolder()
     return QDir(plat::programDir()).filePath(QStringLiteral("导入模板"));
 }
 
-ReferenceImportDialog::ReferenceImportDialog(ImportDialogSpec spec, QWidget* owner)
-    : QDialog(owner), m_spec(std::move(spec))
+ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget* owner)
+    : QDialog(owner), m_config(std::move(config))
 {
-    setWindowTitle(m_spec.caption);
+    setWindowTitle(m_config.caption);
     setFixedSize(670, 290);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* format = new ClickLabel(m_spec.formatLabel, this);
+    auto* format = new ClickLabel(m_config.formatLabel, this);
     format->setObjectName(QStringLiteral("Label2"));
     connect(format, &ClickLabel::clicked, this, [this] { Label2Click(); });
-    auto* run = new QPushButton(m_spec.importButton, this);
+    auto* run = new QPushButton(m_config.importButton, this);
     run->setObjectName(QStringLiteral("BitBtn1"));
     run->setAutoDefault(false);
     connect(run, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
@@ -85,7 +85,7 @@ void ReferenceImportDialog::BitBtn1Click()
     if (path.isEmpty())
         return;
 
-    SheetImport import = m_spec.import;
+    SheetImport import = m_config.import;
     import.started = [this](int rows) {
         m_progress->setRange(0, std::max(rows, 1));
         m_progress->setValue(0);
@@ -108,7 +108,7 @@ void ReferenceImportDialog::BitBtn1Click()
 
     // The list behind the dialog shows the imported rows; a refresh that fails is not the
     // import's failure.
-    if (plat::Dataset* list = dbhouse->dataset(m_spec.listDataset); list && !list->sql().isEmpty()) {
+    if (plat::Dataset* list = dbhouse->dataset(m_config.listDataset); list && !list->sql().isEmpty()) {
         try {
             list->close();
             list->open();

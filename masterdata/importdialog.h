@@ -12,7 +12,7 @@ namespace md {
 class ClickLabel;
 
 // Everything that tells one reference import dialog from another.
-struct ImportDialogSpec {
+struct ImportDialogConfig {
     QString caption;
     QString formatLabel;  // Label2: opens the template folder
     QString importButton; // BitBtn1
@@ -25,7 +25,7 @@ struct ImportDialogSpec {
 class ReferenceImportDialog : public QDialog {
     Q_OBJECT
 public:
-    ReferenceImportDialog(ImportDialogSpec spec, QWidget* owner);
+    ReferenceImportDialog(ImportDialogConfig config, QWidget* owner);
 
     // BitBtn1: choose the workbook and import it.
     void BitBtn1Click();
@@ -40,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    ImportDialogSpec m_spec;
+    ImportDialogConfig m_config;
     QProgressBar* m_progress = nullptr;
 };
 
