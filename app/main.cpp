@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+#include <ctime>
+
 static void initAppResource()
 {
     Q_INIT_RESOURCE(app);
@@ -35,6 +38,15 @@ static void initAppResource()
 const QString kApplicationTitle = QStringLiteral("晴川货运公司车辆费用管理软件");
 
 namespace {
+
+void reportStartupTime(qint64 startedNs)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    std::printf("shown %.3f\n", (nowNs - startedNs) / 1e6);
+    std::fflush(stdout);
+}
 
 // The frame's client area: the background picture stretched over it.
 class BackgroundArea : public QMdiArea {
@@ -257,8 +269,10 @@ void TFormmain::FormShow()
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    // The start-up benchmark measures up to this point and ends the program here.
+    // The start-up benchmark measures up to this point: it passes the moment it started the
+    // process (monotonic clock, nanoseconds); the program prints the time since then and ends.
     if (qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW")) {
+        reportStartupTime(qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong());
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }

@@ -1,12 +1,14 @@
-// Time from process start to the main window shown (local database open), as the median of
-// repeated runs, against an empty Qt main window as the lower bound.
+// Time from starting the process to the main window shown (local database open), as the
+// median of repeated runs, against an empty Qt main window with a menu caption that opens the
+// same database as the lower bound. Each program reports the moment it was shown itself, so neither its shutdown
+// (the settings written back) nor the benchmark's own waiting is counted.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -15,19 +17,26 @@ double medianMs(const QString& program, int runs)
     std::vector<double> times;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QCFLEET_EXIT_AFTER_SHOW"), QStringLiteral("1"));
     for (int i = 0; i < runs; ++i) {
         QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        env.insert(QStringLiteral("QCFLEET_EXIT_AFTER_SHOW"),
+                   QString::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec));
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer t;
-        t.start();
         p.start(program, {});
         p.waitForFinished(30000);
-        times.push_back(t.nsecsElapsed() / 1e6);
-        if (p.exitCode() != 0)
+        const QByteArray out = p.readAllStandardOutput();
+        const int at = int(out.indexOf("shown "));
+        if (p.exitCode() != 0 || at < 0) {
             std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), p.exitCode());
+            continue;
+        }
+        times.push_back(out.mid(at + 6).trimmed().toDouble());
     }
+    if (times.empty())
+        return 0;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -41,7 +50,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
     const double bare = medianMs(dir + QStringLiteral("/bare_window"), runs);
     const double program = medianMs(dir + QStringLiteral("/qcfleet"), runs);
-    std::printf("startup: main window shown in %.1f ms (median of %d); empty Qt window opening the local database %.1f ms; ratio %.2f\n", program,
+    std::printf("startup: main window shown in %.1f ms (median of %d); empty Qt window with a menu caption opening the local database %.1f ms; ratio %.2f\n", program,
                 runs, bare, program / bare);
     return 0;
 }
