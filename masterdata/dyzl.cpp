@@ -5,6 +5,7 @@
 #include "dbware.h"
 #include "dberror.h"
 #include "guard.h"
+#include "importdialog.h"
 #include "messages.h"
 #include "profileimports.h"
 #include "shell.h"
@@ -72,12 +73,7 @@ void TFormdyzl::runImport(const QString& question, md::SheetImport import)
 {
     if (!plat::askYesNo(this, question))
         return;
-    plat::FileRequest request;
-    request.kind = plat::FileRequest::Open;
-    request.directory = plat::programDir();
-    request.filters = {QStringLiteral("Excel files (*.xls)"), QStringLiteral("All files (*.*)")};
-    request.defaultSuffix = QStringLiteral("xls");
-    const QString path = plat::chooseFile(this, request).path;
+    const QString path = md::chooseWorkbook(this);
     if (path.isEmpty())
         return;
 
@@ -92,17 +88,8 @@ void TFormdyzl::runImport(const QString& question, md::SheetImport import)
         m_progress->setValue(std::min(row + 1, m_progress->maximum()));
         m_progress->repaint();
     };
-    try {
-        import.run(path, dbhouse->adoacccon);
-    } catch (const plat::UserError& e) {
-        m_progress->setValue(0);
-        plat::showError(this, e.text());
+    if (!md::runImportShowingErrors(import, path, m_progress, this))
         return;
-    } catch (const plat::DbError& e) {
-        m_progress->setValue(0);
-        plat::showError(this, e.text());
-        return;
-    }
     plat::showInfo(this, QStringLiteral("导入成功！"));
     m_progress->setValue(0);
 }

@@ -18,6 +18,31 @@
 
 namespace md {
 
+QString chooseWorkbook(QWidget* owner)
+{
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Open;
+    request.directory = plat::programDir();
+    request.filters = {QStringLiteral("Excel files (*.xls)"), QStringLiteral("All files (*.*)")};
+    request.defaultSuffix = QStringLiteral("xls");
+    return plat::chooseFile(owner, request).path;
+}
+
+bool runImportShowingErrors(SheetImport& import, const QString& path, QProgressBar* bar, QWidget* owner)
+{
+    try {
+        import.run(path, dbhouse->adoacccon);
+        return true;
+    } catch (const plat::UserError& e) {
+        bar->setValue(0);
+        plat::showError(owner, e.text());
+    } catch (const plat::DbError& e) {
+        bar->setValue(0);
+        plat::showError(owner, e.text());
+    }
+    return false;
+}
+
 QString ReferenceImportDialog::templateFolder()
 {
     return QDir(plat::programDir()).filePath(QStringLiteral("导入模板"));
@@ -76,12 +101,7 @@ void ReferenceImportDialog::Label2Click()
 
 void ReferenceImportDialog::BitBtn1Click()
 {
-    plat::FileRequest request;
-    request.kind = plat::FileRequest::Open;
-    request.directory = plat::programDir();
-    request.filters = {QStringLiteral("Excel files (*.xls)"), QStringLiteral("All files (*.*)")};
-    request.defaultSuffix = QStringLiteral("xls");
-    const QString path = plat::chooseFile(this, request).path;
+    const QString path = chooseWorkbook(this);
     if (path.isEmpty())
         return;
 
@@ -94,17 +114,8 @@ void ReferenceImportDialog::BitBtn1Click()
         m_progress->setValue(std::min(m_progress->value() + 1, m_progress->maximum()));
         m_progress->repaint();
     };
-    try {
-        import.run(path, dbhouse->adoacccon);
-    } catch (const plat::UserError& e) {
-        m_progress->setValue(0);
-        plat::showError(this, e.text());
+    if (!runImportShowingErrors(import, path, m_progress, this))
         return;
-    } catch (const plat::DbError& e) {
-        m_progress->setValue(0);
-        plat::showError(this, e.text());
-        return;
-    }
 
     // The list behind the dialog shows the imported rows; a refresh that fails is not the
     // import's failure.

@@ -11,6 +11,13 @@ namespace md {
 
 class ClickLabel;
 
+// The open dialog of every workbook import: the program's folder, .xls first. Empty when the
+// clerk cancels.
+QString chooseWorkbook(QWidget* owner);
+
+// Runs an import; a refusal or database error empties the bar, is shown, and gives false.
+bool runImportShowingErrors(SheetImport& import, const QString& path, QProgressBar* bar, QWidget* owner);
+
 // Everything that tells one reference import dialog from another.
 struct ImportDialogConfig {
     QString caption;
