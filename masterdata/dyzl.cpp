@@ -3,7 +3,6 @@
 #include "apppaths.h"
 #include "clicklabel.h"
 #include "dbware.h"
-#include "dberror.h"
 #include "guard.h"
 #include "importdialog.h"
 #include "messages.h"
