@@ -17,10 +17,10 @@ md::ListWindowConfig TFormcljygl::layout()
     md::ListWindowConfig s;
     s.caption = u"车辆加油管理"_s;
     s.dataset = u"qjycx"_s;
-    s.columns = {md::column(u"加油日期"_s, u"drq"_s), md::column(u"车牌号"_s, u"cphm"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
-                 md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s), md::column(u"加油规格"_s, u"jygg"_s),
-                 md::column(u"加油金额"_s, u"jyje"_s), md::column(u"加油升数"_s, u"jysl"_s),
-                 md::column(u"备注说明"_s, u"bzsm"_s, true, 240)};
+    s.columns = {md::column(u"加油日期"_s, u"drq"_s, plat::ContentKind::Date), md::column(u"车牌号"_s, u"cphm"_s, plat::ContentKind::Plate), md::column(u"司机姓名"_s, u"sjxm"_s, plat::ContentKind::Person),
+                 md::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), md::column(u"卡类别"_s, u"klb"_s), md::column(u"加油规格"_s, u"jygg"_s),
+                 md::column(u"加油金额"_s, u"jyje"_s, plat::ContentKind::Money), md::column(u"加油升数"_s, u"jysl"_s, plat::ContentKind::Litres),
+                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"车牌号"_s;
     s.buttons = md::ListButtons::bitBtn();
     s.buttons.modify.clear();

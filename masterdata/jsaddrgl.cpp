@@ -12,7 +12,7 @@ md::ListWindowConfig TFormjsaddrgl::layout()
     s.dataset = u"qdzcx"_s;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
-        column(u"到达地址"_s, u"jsaddr"_s),
+        column(u"到达地址"_s, u"jsaddr"_s, plat::ContentKind::Address),
     };
     s.searchLabel = u"到达地址"_s;
     s.searchHead = u"select * from w_jsaddrb where pyzjh like :pyzjh or jsaddr like :jsaddr order by jsaddr  "_s;

@@ -12,12 +12,12 @@ md::ListWindowConfig TFormjsygl::layout()
     s.dataset = u"qjsycx"_s;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
-        column(u"司机姓名"_s, u"sjxm"_s),
+        column(u"司机姓名"_s, u"sjxm"_s, plat::ContentKind::Person),
         column(u"性别"_s, u"xb"_s),
-        column(u"联系电话"_s, u"lxdh"_s),
-        column(u"身份证号"_s, u"sfzh"_s),
-        column(u"家庭住址"_s, u"jtaddr"_s),
-        column(u"备注说明"_s, u"bzsm"_s),
+        column(u"联系电话"_s, u"lxdh"_s, plat::ContentKind::Phone),
+        column(u"身份证号"_s, u"sfzh"_s, plat::ContentKind::IdNumber),
+        column(u"家庭住址"_s, u"jtaddr"_s, plat::ContentKind::Address),
+        column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note),
     };
     s.searchLabel = u"司机姓名"_s;
     s.searchHead = u"select * from w_jsyb where sjxm like :sjxm order by sjxm "_s;

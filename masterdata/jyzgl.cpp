@@ -12,8 +12,8 @@ md::ListWindowConfig TFormjyzgl::layout()
     s.dataset = u"qjyzcx"_s;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
-        column(u"加油站名称"_s, u"jyzmc"_s),
-        column(u"联系电话"_s, u"lxdh"_s),
+        column(u"加油站名称"_s, u"jyzmc"_s, plat::ContentKind::Name),
+        column(u"联系电话"_s, u"lxdh"_s, plat::ContentKind::Phone),
     };
     s.searchLabel = u"加油站名称"_s;
     s.searchHead = u"select * from w_jyzmcb where (jyzmc like :jyzmc or pyzjh like :pyzjh ) "_s;

@@ -12,10 +12,10 @@ md::ListWindowConfig TFormkhzlcx::layout()
     s.dataset = u"qkhzlcx"_s;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
-        column(u"客户名称"_s, u"khmc"_s),
+        column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
         column(u"部门"_s, u"bmmc"_s),
-        column(u"联系电话"_s, u"lxdh"_s),
-        column(u"客户地址"_s, u"khdz"_s),
+        column(u"联系电话"_s, u"lxdh"_s, plat::ContentKind::Phone),
+        column(u"客户地址"_s, u"khdz"_s, plat::ContentKind::Address),
     };
     s.searchLabel = u"客户姓名"_s;
     s.searchHead = u"select * from w_khmcb where (khmc like :khmc or pyzjh like :pyzjh ) "_s;

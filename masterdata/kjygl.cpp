@@ -13,9 +13,9 @@ md::ListWindowConfig TFormkjygl::layout()
     md::ListWindowConfig s;
     s.caption = u"卡充值管理"_s;
     s.dataset = u"qczcx"_s;
-    s.columns = {md::column(u"充值日期"_s, u"drq"_s), md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s),
-                 md::column(u"充值金额"_s, u"czje"_s), md::column(u"油站名称"_s, u"jyzmc"_s),
-                 md::column(u"备注说明"_s, u"bzsm"_s, true, 240)};
+    s.columns = {md::column(u"充值日期"_s, u"drq"_s, plat::ContentKind::Date), md::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), md::column(u"卡类别"_s, u"klb"_s),
+                 md::column(u"充值金额"_s, u"czje"_s, plat::ContentKind::Money), md::column(u"油站名称"_s, u"jyzmc"_s, plat::ContentKind::Name),
+                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"卡号"_s;
     s.buttons = md::ListButtons::bitBtn();
     s.buttons.modify.clear();

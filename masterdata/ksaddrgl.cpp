@@ -12,7 +12,7 @@ md::ListWindowConfig TFormksaddrgl::layout()
     s.dataset = u"qdzcx"_s;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
-        column(u"装卸货地址"_s, u"ksaddr"_s),
+        column(u"装卸货地址"_s, u"ksaddr"_s, plat::ContentKind::Address),
     };
     s.searchLabel = u"装卸货地址"_s;
     s.searchHead = u"select * from w_ksaddrb where pyzjh like :pyzjh or ksaddr like :ksaddr order by ksaddr  "_s;

@@ -16,13 +16,21 @@ class QPushButton;
 namespace md {
 
 // A read-only grid column: its title and field, hidden when not visible.
-inline plat::GridColumn column(const QString& caption, const QString& field, bool visible = true, int width = 120)
+inline plat::GridColumn column(const QString& caption, const QString& field, bool visible = true, int width = 0)
 {
     plat::GridColumn c;
     c.caption = caption;
     c.field = field;
     c.visible = visible;
     c.width = width;
+    return c;
+}
+
+// A read-only grid column as wide as what it holds.
+inline plat::GridColumn column(const QString& caption, const QString& field, plat::ContentKind content)
+{
+    plat::GridColumn c = column(caption, field);
+    c.content = content;
     return c;
 }
 

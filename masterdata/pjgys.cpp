@@ -12,8 +12,8 @@ md::ListWindowConfig TFormpjgys::layout()
     s.dataset = u"qpjgys"_s;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
-        column(u"配件供应商名称"_s, u"gysmc"_s),
-        column(u"联系电话"_s, u"lxdh"_s),
+        column(u"配件供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name),
+        column(u"联系电话"_s, u"lxdh"_s, plat::ContentKind::Phone),
     };
     s.searchLabel = u"供应商名称"_s;
     s.searchHead = u"select * from w_gysmcb where (gysmc like :gysmc or pyzjh like :pyzjh ) "_s;

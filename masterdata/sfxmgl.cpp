@@ -12,7 +12,7 @@ md::ListWindowConfig TFormsfxmgl::layout()
     s.dataset = u"qty"_s;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
-        column(u"收费项目名称"_s, u"xmmc"_s),
+        column(u"收费项目名称"_s, u"xmmc"_s, plat::ContentKind::Name),
     };
     s.searchLabel = u"收费项目名称"_s;
     s.searchHead = u"select * from w_sfxmb where xmmc like :xmmc order by xmmc "_s;

@@ -16,10 +16,10 @@ md::ListWindowConfig TFormspcx::layout()
     s.dataset = u"qspcx"_s;
     s.gridName = u"DBGrid1"_s;
     s.columns = {
-        column(u"商品名称"_s, u"spmc"_s),
+        column(u"商品名称"_s, u"spmc"_s, plat::ContentKind::Name),
         column(u"规格型号"_s, u"xhgg"_s),
         column(u"单位"_s, u"dw"_s),
-        column(u"价格"_s, u"dj"_s),
+        column(u"价格"_s, u"dj"_s, plat::ContentKind::Price),
     };
     s.searchLabel = u"商品名称或规格"_s;
     s.searchHead = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc "_s;

@@ -12,7 +12,7 @@ md::ListWindowConfig TFormspxxcx::layout()
     s.dataset = u"qspxxcx"_s;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
-        column(u"物资名称"_s, u"spmc"_s),
+        column(u"物资名称"_s, u"spmc"_s, plat::ContentKind::Name),
     };
     s.searchLabel = u"物资名称"_s;
     s.searchHead = u"select * from w_spmcb where pyzjh like :pyzjh or spmc like :spmc order by spmc  "_s;

@@ -12,9 +12,9 @@ md::ListWindowConfig TFormwdclgl::layout()
     s.dataset = u"qclgl"_s;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
-        column(u"车牌号"_s, u"cphm"_s),
-        column(u"所属车队"_s, u"sscd"_s),
-        column(u"备注"_s, u"bzsm"_s),
+        column(u"车牌号"_s, u"cphm"_s, plat::ContentKind::Plate),
+        column(u"所属车队"_s, u"sscd"_s, plat::ContentKind::Name),
+        column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note),
         column(u"派车类别"_s, u"pclb"_s, false),
     };
     s.searchLabel = u"车牌号"_s;

@@ -12,8 +12,8 @@ md::ListWindowConfig TFormwxcgl::layout()
     s.dataset = u"qwxcgl"_s;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
-        column(u"维修厂名称"_s, u"wxcmc"_s),
-        column(u"联系电话"_s, u"lxdh"_s),
+        column(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name),
+        column(u"联系电话"_s, u"lxdh"_s, plat::ContentKind::Phone),
     };
     s.searchLabel = u"维修厂名称"_s;
     s.searchHead = u"select * from w_wxcmcb where (wxcmc like :wxcmc or pyzjh like :pyzjh ) "_s;

@@ -12,10 +12,10 @@ md::ListWindowConfig TFormygcx::layout()
     s.dataset = u"qygcx"_s;
     s.gridName = u"DBGrid1"_s;
     s.columns = {
-        column(u"员工姓名"_s, u"ygxm"_s),
+        column(u"员工姓名"_s, u"ygxm"_s, plat::ContentKind::Person),
         column(u"助记符"_s, u"pyzjh"_s),
-        column(u"联系方式"_s, u"lxdh"_s),
-        column(u"备注说明"_s, u"bzsm"_s),
+        column(u"联系方式"_s, u"lxdh"_s, plat::ContentKind::Phone),
+        column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note),
     };
     s.searchLabel = u"员工姓名或拼音助记符"_s;
     s.searchHead = u"select * from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )"_s;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace plat {
 
 int displayDecimals(const QString& displayFormat)
@@ -14,6 +16,12 @@ int displayDecimals(const QString& displayFormat)
         return -1;
     const int dot = int(displayFormat.indexOf(QLatin1Char('.')));
     return dot < 0 ? 0 : int(displayFormat.size()) - dot - 1;
+}
+
+int columnDecimals(const GridColumn& column)
+{
+    const int format = displayDecimals(column.displayFormat);
+    return format >= 0 ? format : contentDecimals(column.content);
 }
 
 namespace {
@@ -26,7 +34,11 @@ bool formatted(const QVariant& value, FieldKind kind, int decimals)
 
 QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat)
 {
-    const int decimals = displayDecimals(displayFormat);
+    return formatCell(value, kind, displayDecimals(displayFormat));
+}
+
+QString formatCell(const QVariant& value, FieldKind kind, int decimals)
+{
     if (formatted(value, kind, decimals))
         return QString::number(value.toDouble(), 'f', decimals);
     return fieldText(value, kind);
@@ -49,8 +61,12 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
     m_dataset = dataset;
     m_columns = columns;
     m_fieldIndex.clear();
-    for (const GridColumn& c : m_columns)
+    m_shown.clear();
+    m_sortKeys.clear();
+    for (const GridColumn& c : m_columns) {
         m_fieldIndex << (m_dataset ? m_dataset->fieldIndex(c.field) : -1);
+        m_shown << shownColumn(c);
+    }
     const int n = m_dataset && m_dataset->active() ? m_dataset->recordCount() : 0;
     m_order.resize(n);
     m_position.resize(n);
@@ -76,10 +92,8 @@ int DatasetModel::columnCount(const QModelIndex& parent) const
 
 QString DatasetModel::cellText(int datasetRow, const GridColumn& column) const
 {
-    if (!m_dataset)
-        return {};
-    const int field = m_dataset->fieldIndex(column.field);
-    return formatCell(m_dataset->valueRef(datasetRow, field), m_dataset->fieldKind(field), column.displayFormat);
+    QString scratch;
+    return cellText(datasetRow, shownColumn(column), scratch).toString();
 }
 
 ShownColumn DatasetModel::shownColumn(const GridColumn& column) const
@@ -87,7 +101,7 @@ ShownColumn DatasetModel::shownColumn(const GridColumn& column) const
     ShownColumn c;
     c.field = m_dataset ? m_dataset->fieldIndex(column.field) : -1;
     c.kind = m_dataset ? m_dataset->fieldKind(c.field) : FieldKind::Text;
-    c.decimals = displayDecimals(column.displayFormat);
+    c.decimals = columnDecimals(column);
     return c;
 }
 
@@ -105,8 +119,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int row = m_order.at(index.row());
     const int field = m_fieldIndex.value(index.column(), -1);
     if (role == Qt::DisplayRole) {
-        return formatCell(m_dataset->valueRef(row, field), m_dataset->fieldKind(field),
-                          m_columns.at(index.column()).displayFormat);
+        QString scratch;
+        return cellText(row, m_shown.at(index.column()), scratch).toString();
     }
     if (role == Qt::TextAlignmentRole) {
         switch (m_dataset->fieldKind(field)) {
@@ -115,7 +129,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         case FieldKind::LargeInt:
             return int(Qt::AlignRight | Qt::AlignVCenter);
         default:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
+            return int((contentIsNumber(m_columns.at(index.column()).content) ? Qt::AlignRight : Qt::AlignLeft)
+                       | Qt::AlignVCenter);
         }
     }
     return {};
@@ -126,17 +141,31 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < m_columns.size() ? m_columns.at(section).caption : QVariant();
+        return section < m_columns.size() ? m_columns.at(section).caption + sortMarker(section) : QVariant();
     return section + 1; // row numbers follow the order shown
 }
 
 void DatasetModel::sort(int column, Qt::SortOrder order)
 {
-    if (!m_dataset || column < 0 || column >= m_columns.size() || m_order.isEmpty())
-        return;
-    const int field = m_fieldIndex.at(column);
-    if (field < 0)
-        return;
+    sortBy({{column, order}});
+}
+
+QString DatasetModel::sortMarker(int column) const
+{
+    for (int k = 0; k < m_sortKeys.size(); ++k) {
+        if (m_sortKeys.at(k).first != column)
+            continue;
+        QString marker = m_sortKeys.at(k).second == Qt::AscendingOrder ? u" \u25B2"_s : u" \u25BC"_s;
+        if (m_sortKeys.size() > 1)
+            marker += QString::number(k + 1);
+        return marker;
+    }
+    return {};
+}
+
+// The rank of each dataset row in one column: equal values share a rank, NULLs rank first.
+QVector<int> DatasetModel::ranks(int field) const
+{
     const int n = int(m_order.size());
     QVector<int> rows(n);
     for (int i = 0; i < n; ++i)
@@ -144,7 +173,15 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
     const FieldKind kind = m_dataset->fieldKind(field);
     const bool numeric = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
                          || kind == FieldKind::AutoInc || kind == FieldKind::Boolean;
-    // NULLs sort first; equal keys keep the dataset's order.
+    QVector<int> rank(n);
+    auto rankSorted = [&](auto less) {
+        std::stable_sort(rows.begin(), rows.end(), less);
+        for (int k = 0, r = 0; k < n; ++k) {
+            if (k > 0 && less(rows[k - 1], rows[k]))
+                ++r;
+            rank[rows[k]] = r;
+        }
+    };
     if (numeric || kind == FieldKind::DateTime) {
         QVector<double> keys(n);
         QVector<char> nulls(n);
@@ -159,18 +196,19 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
                 keys[i] = v.toDouble();
             }
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        rankSorted([&](int a, int b) {
             if (nulls[a] != nulls[b])
                 return nulls[a] > nulls[b];
-            return keys[a] < keys[b];
+            return !nulls[a] && keys[a] < keys[b];
         });
     } else {
         // Pinyin order through ICU sort keys, made once per row.
         UErrorCode status = U_ZERO_ERROR;
         UCollator* coll = ucol_open("zh", &status);
         QVector<QByteArray> keys(n);
+        QString scratch;
         for (int i = 0; i < n; ++i) {
-            const QString text = m_dataset->textAt(i, field);
+            const QStringView text = m_dataset->textView(i, field, scratch);
             QByteArray key(int(text.size()) * 4 + 16, Qt::Uninitialized);
             const UChar* src = reinterpret_cast<const UChar*>(text.utf16());
             int len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
@@ -182,10 +220,38 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
             keys[i] = key;
         }
         ucol_close(coll);
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+        rankSorted([&](int a, int b) { return keys[a] < keys[b]; });
     }
-    if (order == Qt::DescendingOrder)
-        std::reverse(rows.begin(), rows.end());
+    return rank;
+}
+
+void DatasetModel::sortBy(const QList<QPair<int, Qt::SortOrder>>& keys)
+{
+    if (!m_dataset)
+        return;
+    QList<QPair<int, Qt::SortOrder>> valid;
+    QVector<QVector<int>> rankOf;
+    for (const auto& key : keys) {
+        const int field = key.first >= 0 && key.first < m_columns.size() ? m_fieldIndex.at(key.first) : -1;
+        if (field < 0)
+            continue;
+        valid << key;
+        rankOf << ranks(field);
+    }
+    m_sortKeys = valid;
+    const int n = int(m_order.size());
+    QVector<int> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = i;
+    // Rows equal in every key keep the dataset's order, in either direction.
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (int k = 0; k < valid.size(); ++k) {
+            const int ra = rankOf[k][a], rb = rankOf[k][b];
+            if (ra != rb)
+                return valid.at(k).second == Qt::AscendingOrder ? ra < rb : ra > rb;
+        }
+        return false;
+    });
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QVector<int> beforeRows;
@@ -199,6 +265,7 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
         after << index(m_position.at(beforeRows.at(k)), before.at(k).column());
     changePersistentIndexList(before, after);
     emit layoutChanged();
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(m_columns.size()) - 1));
 }
 
 int DatasetModel::datasetRow(int shownRow) const

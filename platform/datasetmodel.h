@@ -23,6 +23,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
+    // Sorts by several columns: rows equal in the first key by the second, and so on; rows equal
+    // in every key keep the dataset's order. The titles of the keys carry their markers.
+    void sortBy(const QList<QPair<int, Qt::SortOrder>>& keys);
+    // The marker a sorted column's title ends with (" ▲", " ▼2"); empty for the others.
+    QString sortMarker(int column) const;
 
     int datasetRow(int shownRow) const;
     int shownRow(int datasetRow) const;
@@ -34,17 +39,24 @@ public:
     int fieldColumn(int column) const { return m_fieldIndex.value(column, -1); }
 
 private:
+    QVector<int> ranks(int field) const;
+
     Dataset* m_dataset = nullptr;
     QList<GridColumn> m_columns;
     QVector<int> m_fieldIndex; // dataset column of each grid column
     QVector<int> m_order;      // shown row -> dataset row
     QVector<int> m_position;   // dataset row -> shown row
+    QVector<ShownColumn> m_shown;
+    QList<QPair<int, Qt::SortOrder>> m_sortKeys;
 };
 
 // Text with a display format of the "0.00" kind; the field-text rules otherwise.
 QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat);
 // The decimals of a display format ("0.00" -> 2); -1 for none.
 int displayDecimals(const QString& displayFormat);
+// The decimals a column shows numbers with: its display format's, else its content kind's.
+int columnDecimals(const GridColumn& column);
+QString formatCell(const QVariant& value, FieldKind kind, int decimals);
 // formatCell with the decimals already read: a view of the stored text, or of scratch.
 QStringView formatCellView(const QVariant& value, FieldKind kind, int decimals, QString& scratch);
 

@@ -5,7 +5,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace plat {
 
@@ -22,7 +28,9 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setMinimumWidth(36);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSortIndicatorShown(false); // the titles carry their own markers
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
     setSortingAllowed(true);
 
     m_footer = new QWidget(this);
@@ -30,7 +38,13 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
     m_footer->setAutoFillBackground(true);
     m_footer->hide();
 
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { layoutFooter(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int width) {
+        // A width the clerk drags stays through every reload; the stretching last column only
+        // follows the window.
+        if (!m_applyingWidths && logical < m_model->columns().size() && logical != lastVisibleColumn())
+            m_clerkWidths.insert(m_model->columns().at(logical).field.toLower(), width);
+        layoutFooter();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { layoutFooter(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutFooter(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
@@ -69,8 +83,10 @@ QList<GridColumn> ListGrid::visibleColumns() const
     const QList<GridColumn>& cols = m_model->columns();
     for (int v = 0; v < cols.size(); ++v) {
         const int logical = horizontalHeader()->logicalIndex(v);
-        if (logical >= 0 && !isColumnHidden(logical))
+        if (logical >= 0 && !isColumnHidden(logical)) {
             out << cols.at(logical);
+            out.last().width = columnWidth(logical);
+        }
     }
     return out;
 }
@@ -88,22 +104,59 @@ void ListGrid::reload()
     const bool wasSyncing = m_syncing;
     m_syncing = true;
     m_model->setSource(m_dataset, cols);
-    m_sortColumn = -1;
-    horizontalHeader()->setSortIndicatorShown(false);
     applyColumns();
+    applySort();
     m_syncing = wasSyncing;
     if (m_dataset && m_dataset->recNo() >= 0)
         followDatasetRow(m_dataset->recNo());
     refreshFooter();
 }
 
+int ListGrid::naturalWidth(const GridColumn& column) const
+{
+    if (column.width > 0)
+        return column.width;
+    ContentKind content = column.content;
+    if (content == ContentKind::Text && m_dataset) {
+        // An undeclared column of a date or number field holds a date or a number.
+        const int field = m_dataset->fieldIndex(column.field);
+        switch (field < 0 ? FieldKind::Text : m_dataset->fieldKind(field)) {
+        case FieldKind::DateTime: content = ContentKind::Date; break;
+        case FieldKind::Integer:
+        case FieldKind::LargeInt:
+        case FieldKind::AutoInc: content = ContentKind::Count; break;
+        case FieldKind::Float: content = ContentKind::Price; break;
+        default: break;
+        }
+    }
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics titles = horizontalHeader()->fontMetrics();
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 10;
+    // The title with room for a sort marker such as " ▼2".
+    const int title = titles.horizontalAdvance(column.caption + u" \u25BC2"_s) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
+    return std::max(contentTextWidth(content, cells) + margin, title);
+}
+
+int ListGrid::lastVisibleColumn() const
+{
+    const QHeaderView* h = horizontalHeader();
+    for (int v = h->count() - 1; v >= 0; --v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
 void ListGrid::applyColumns()
 {
     const QList<GridColumn>& cols = m_model->columns();
-    for (int i = 0; i < cols.size(); ++i) {
+    m_applyingWidths = true;
+    for (int i = 0; i < cols.size(); ++i)
         setColumnHidden(i, !cols.at(i).visible);
-        setColumnWidth(i, cols.at(i).width);
-    }
+    for (int i = 0; i < cols.size(); ++i)
+        setColumnWidth(i, m_clerkWidths.value(cols.at(i).field.toLower(), naturalWidth(cols.at(i))));
+    m_applyingWidths = false;
 }
 
 void ListGrid::setRowNumbersVisible(bool visible)
@@ -168,7 +221,7 @@ void ListGrid::refreshFooter()
             if (m_dataset && field >= 0)
                 for (int r = 0; r < m_dataset->recordCount(); ++r)
                     sum += m_dataset->valueRef(r, field).toDouble();
-            text = c.footerText + formatCell(sum, FieldKind::Float, c.displayFormat);
+            text = c.footerText + formatCell(sum, FieldKind::Float, columnDecimals(c));
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;
         }
@@ -218,35 +271,72 @@ void ListGrid::layoutFooter()
 void ListGrid::setSortingAllowed(bool allowed)
 {
     disconnect(horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);
-    if (!allowed)
+    if (allowed)
+        connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListGrid::titleClicked);
+}
+
+bool ListGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The header reports a click without its keys: note them on the way.
+    if (watched == horizontalHeader()->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        m_titleClickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+    return QTableView::eventFilter(watched, event);
+}
+
+void ListGrid::titleClicked(int logical)
+{
+    if (logical < 0 || logical >= m_model->columns().size())
         return;
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        // A second click on the same title turns the order round.
-        const Qt::SortOrder order = m_sortColumn == logical && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                                   : Qt::AscendingOrder;
-        if (logical >= 0 && logical < m_model->columns().size())
-            sortByField(m_model->columns().at(logical).field, order);
-    });
+    const QString field = m_model->columns().at(logical).field;
+    auto same = [&](const SortKey& k) { return k.field.compare(field, Qt::CaseInsensitive) == 0; };
+    QList<SortKey> keys = m_sortKeys;
+    const auto it = std::find_if(keys.begin(), keys.end(), same);
+    auto flipped = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
+    if (m_titleClickModifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        // Ctrl+click adds the column as a further key, or turns its order round.
+        if (it == keys.end())
+            keys << SortKey{field, Qt::AscendingOrder};
+        else
+            it->order = flipped(it->order);
+    } else {
+        // A click sorts by this column alone; a second click turns the order round.
+        const Qt::SortOrder order = keys.size() == 1 && it != keys.end() ? flipped(it->order) : Qt::AscendingOrder;
+        keys = {SortKey{field, order}};
+    }
+    sortByFields(keys);
 }
 
 void ListGrid::sortByField(const QString& field, Qt::SortOrder order)
 {
+    sortByFields({SortKey{field, order}});
+}
+
+void ListGrid::sortByFields(const QList<SortKey>& keys)
+{
+    m_sortKeys = keys;
+    const int current = currentDatasetRow();
+    applySort();
+    if (current >= 0)
+        followDatasetRow(current);
+}
+
+void ListGrid::applySort()
+{
     const QList<GridColumn>& cols = m_model->columns();
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols.at(i).field.compare(field, Qt::CaseInsensitive) != 0)
-            continue;
-        const int current = currentDatasetRow();
-        m_syncing = true;
-        m_model->sort(i, order);
-        m_syncing = false;
-        m_sortColumn = i;
-        m_sortOrder = order;
-        horizontalHeader()->setSortIndicatorShown(true);
-        horizontalHeader()->setSortIndicator(i, order);
-        if (current >= 0)
-            followDatasetRow(current);
+    QList<QPair<int, Qt::SortOrder>> keys;
+    for (const SortKey& k : std::as_const(m_sortKeys))
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols.at(i).field.compare(k.field, Qt::CaseInsensitive) == 0) {
+                keys << qMakePair(i, k.order);
+                break;
+            }
+    if (keys.isEmpty() && m_sortKeys.isEmpty())
         return;
-    }
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    m_model->sortBy(keys);
+    m_syncing = wasSyncing;
 }
 
 int ListGrid::rowCountShown() const

@@ -1,6 +1,8 @@
 #pragma once
+#include "contentkind.h"
 #include "dataset.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTableView>
@@ -11,30 +13,40 @@ namespace plat {
 
 class DatasetModel;
 
-// One column of a list grid: which field, under which title, how wide, whether shown, and what
-// its footer cell says.
+// One column of a list grid: which field, under which title, what it holds, whether shown, and
+// what its footer cell says.
 struct GridColumn {
     QString field;
     QString caption;
-    int width = 90;
+    int width = 0; // 0: as wide as its content kind and its title need
     bool visible = true;
     enum class Footer { None, Sum, Count, Text } footer = Footer::None;
     QString footerText;    // Footer::Text, or a caption put before a sum ("合计：")
-    QString displayFormat; // "" = the field-text rules; "0.00" = two decimals
+    QString displayFormat; // "" = the content kind's decimals; "0.00" = two decimals
+    // Text columns of a date or number field take the field's kind (a date, a count).
+    ContentKind content = ContentKind::Text;
+};
+
+// One key of the grid's sort: a field and its direction.
+struct SortKey {
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool operator==(const SortKey&) const = default;
 };
 
 // A grid column resolved against its dataset: the field's index and kind, and the decimals of
-// its display format (-1: the field-text rules).
+// its display format or content kind (-1: the field-text rules).
 struct ShownColumn {
     int field = -1;
     FieldKind kind = FieldKind::Text;
     int decimals = -1;
 };
 
-// The list grid of every list and query window: shows a dataset with captions and widths,
-// hidden columns, row numbers, sorting by a click on a title, a footer row with texts and
-// sums, find, and locating a row by iid. The dataset's current row follows the grid's, also
-// after sorting.
+// The list grid of every list and query window: shows a dataset with captions, columns as wide
+// as their content (the last one stretching, a width the clerk drags kept while the window
+// lives), hidden columns, row numbers, sorting by a click on a title (Ctrl+click adds a further
+// key; the sort stays across a refresh), a footer row with texts and sums, find, and locating
+// a row by iid. The dataset's current row follows the grid's, also after sorting.
 class ListGrid : public QTableView {
     Q_OBJECT
 public:
@@ -46,7 +58,7 @@ public:
     // An empty list shows every field of the dataset under its own name.
     void setColumns(const QList<GridColumn>& columns);
     QList<GridColumn> columns() const { return m_columns; }
-    // The columns as they stand on screen (hidden ones left out), in order.
+    // The columns as they stand on screen (hidden ones left out), in order, with their widths.
     QList<GridColumn> visibleColumns() const;
 
     void setRowNumbersVisible(bool visible);
@@ -57,6 +69,11 @@ public:
     QString footerText(const QString& field) const;
     void setSortingAllowed(bool allowed);
     void sortByField(const QString& field, Qt::SortOrder order);
+    // Sorts by the first key, rows equal in it by the second, and so on; empty: dataset order.
+    void sortByFields(const QList<SortKey>& keys);
+    QList<SortKey> sortKeys() const { return m_sortKeys; }
+    // The width a column takes before the clerk drags it: its own, or its content's and title's.
+    int naturalWidth(const GridColumn& column) const;
 
     // Rows in the order shown (after sorting): exports and prints walk these.
     int rowCountShown() const;
@@ -94,6 +111,10 @@ private:
     void layoutFooter();
     void followDatasetRow(int row);
     void applyColumns();
+    void applySort();
+    void titleClicked(int logical);
+    int lastVisibleColumn() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Dataset* m_dataset = nullptr;
     QList<GridColumn> m_columns;
@@ -102,8 +123,10 @@ private:
     QList<QLabel*> m_footerCells;
     bool m_footerVisible = false;
     bool m_syncing = false;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_applyingWidths = false;
+    QList<SortKey> m_sortKeys;
+    Qt::KeyboardModifiers m_titleClickModifiers;
+    QHash<QString, int> m_clerkWidths; // by field, lower case
 };
 
 } // namespace plat

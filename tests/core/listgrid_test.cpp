@@ -1,9 +1,12 @@
 // The list grid: columns as configured, sorting by a title click in pinyin or numeric order
-// with the current row mapping back to the dataset, row numbers, footer sums, find, locate.
+// with the current row mapping back to the dataset, row numbers, footer sums, find, locate;
+// widths from the content kind and kept once the clerk drags them, money as money, several sort
+// keys kept across a refresh.
 #include "listgrid.h"
 #include "testsystem.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,10 +58,16 @@ protected:
         return out;
     }
 
-    void clickTitle(int column)
+    void clickTitle(int column, Qt::KeyboardModifiers keys = {})
     {
         const QHeaderView* h = grid.horizontalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, keys, QPoint(h->sectionViewportPosition(column) + 5, 5));
+    }
+
+    void reopen()
+    {
+        ds.close();
+        ds.open("select * from dd_hkb order by iid");
     }
 
     TestSystem sys;
@@ -122,6 +131,81 @@ TEST_F(ListGridTest, FindWrapsAndReopeningResetsTheGrid)
     ds.close();
     EXPECT_EQ(grid.rowCountShown(), 0);
     EXPECT_EQ(grid.footerText("hkje"), "0.00");
+}
+
+TEST_F(ListGridTest, ColumnsAsWideAsTheirContentAndMoneyReadsAsMoney)
+{
+    dbhouse->qins->execSql("insert into dd_hkb(zddh,khmc,khbh,hkje) values('big','6222021234567890123','K',800)");
+    reopen();
+    GridColumn card{"khmc", "卡号"};
+    card.content = plat::ContentKind::CardNumber;
+    GridColumn money{"hkje", "金额"};
+    money.content = plat::ContentKind::Money;
+    money.footer = GridColumn::Footer::Sum;
+    GridColumn last{"zddh", "单号"};
+    grid.setColumns({card, money, last});
+    QCoreApplication::processEvents();
+
+    const int bigRow = grid.shownRow(ds.recordCount() - 1);
+    const QModelIndex cardCell = grid.model()->index(bigRow, 0), moneyCell = grid.model()->index(bigRow, 1);
+    EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(cardCell.data().toString()) + 6);
+    EXPECT_EQ(moneyCell.data().toString(), "800.00");
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), "5.50");
+    EXPECT_EQ(moneyCell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+    EXPECT_EQ(grid.footerText("hkje"), "933.75");
+    // The last column takes the rest of the width.
+    EXPECT_EQ(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+}
+
+TEST_F(ListGridTest, AWidthTheClerkDragsSurvivesReloadsAndNewColumns)
+{
+    QHeaderView* h = grid.horizontalHeader();
+    const int natural = grid.columnWidth(0);
+    // Dragging the border between the first two titles.
+    const int border = h->sectionViewportPosition(0) + h->sectionSize(0) - 1;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(border, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + 90, 5), h->viewport()->mapToGlobal(QPointF(border + 90, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h->viewport(), &move);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(border + 90, 5));
+    ASSERT_EQ(grid.columnWidth(0), natural + 90);
+
+    reopen();
+    EXPECT_EQ(grid.columnWidth(0), natural + 90);
+    grid.setFooterText("khmc", "合计"); // a window that rebuilds its columns
+    EXPECT_EQ(grid.columnWidth(0), natural + 90);
+    EXPECT_EQ(grid.visibleColumns().at(0).width, natural + 90);
+}
+
+TEST_F(ListGridTest, SeveralSortKeysStayAcrossARefresh)
+{
+    for (const char* zddh : {"b2", "a1", "b1"}) {
+        dbhouse->qins->setSql("insert into dd_hkb(zddh,khmc,khbh,hkje) values(:z,'北京','K',1)");
+        dbhouse->qins->setText("z", QString::fromLatin1(zddh));
+        dbhouse->qins->execSql();
+    }
+    reopen();
+    auto order = [&] {
+        QStringList out;
+        for (int r = 0; r < grid.rowCountShown(); ++r)
+            out << grid.cellText(grid.datasetRow(r), grid.columns().at(0)) + "/"
+                       + grid.cellText(grid.datasetRow(r), grid.columns().at(3));
+        return out;
+    };
+    clickTitle(0);
+    clickTitle(3, Qt::ControlModifier);
+    clickTitle(3, Qt::ControlModifier); // the second key turned round
+    const QStringList sorted{"阿里/al", "北京/bj", "北京/b2", "北京/b1", "北京/a1", "大连/dl", "张三/zs", "赵六/zl"};
+    EXPECT_EQ(order(), sorted);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "客户名称 \u25B21");
+    EXPECT_EQ(grid.model()->headerData(3, Qt::Horizontal).toString(), "单号 \u25BC2");
+
+    reopen();
+    EXPECT_EQ(order(), sorted);
+    // A plain click sorts by that column alone.
+    clickTitle(3);
+    EXPECT_EQ(order().first(), "北京/a1");
+    EXPECT_EQ(grid.sortKeys().size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#include "contentkind.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+
+namespace plat {
+
+namespace {
+
+struct KindLook {
+    ContentKind kind;
+    const char16_t* sample;
+    int decimals;
+    bool number;
+};
+
+// Samples are realistic worst cases: wide letters where a field may hold them.
+const KindLook looks[] = {
+    {ContentKind::Text, u"一二三四五六", -1, false},
+    {ContentKind::Date, u"2026-12-31", -1, false},
+    {ContentKind::DateTime, u"2026-12-31 23:59:59", -1, false},
+    {ContentKind::Plate, u"粤BW2345挂", -1, false},
+    {ContentKind::Vin, u"LSGWM4187N2000000", -1, false},
+    {ContentKind::IdNumber, u"44030019901231123X", -1, false},
+    {ContentKind::CardNumber, u"6222021234567890123", -1, false},
+    {ContentKind::Phone, u"0755-88889999", -1, false},
+    {ContentKind::Person, u"欧阳一二三", -1, false},
+    {ContentKind::Name, u"广州市一二三四物流有限公司", -1, false},
+    {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
+    {ContentKind::Note, u"一二三四五六七八九十一二三四", -1, false},
+    {ContentKind::Money, u"12345678.00", 2, true},
+    {ContentKind::Litres, u"12345.678", -1, true},
+    {ContentKind::Price, u"123456.78", -1, true},
+    {ContentKind::Count, u"1234567", -1, true},
+};
+
+const KindLook& lookOf(ContentKind kind)
+{
+    for (const KindLook& l : looks)
+        if (l.kind == kind)
+            return l;
+    return looks[0];
+}
+
+const char* const kindProperty = "contentKind";
+
+} // namespace
+
+QString contentSample(ContentKind kind)
+{
+    return QString::fromUtf16(lookOf(kind).sample);
+}
+
+int contentDecimals(ContentKind kind)
+{
+    return lookOf(kind).decimals;
+}
+
+bool contentIsNumber(ContentKind kind)
+{
+    return lookOf(kind).number;
+}
+
+int contentTextWidth(ContentKind kind, const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(contentSample(kind));
+}
+
+int boxWidthFor(const QWidget* box, ContentKind kind)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    const int text = contentTextWidth(kind, fm);
+    // Ask the style for the box's frame and margins around that text, as the box itself does.
+    if (const auto* combo = qobject_cast<const QComboBox*>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), combo).width();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+        const QMargins tm = edit->textMargins();
+        const QMargins cm = edit->contentsMargins();
+        // 4: the line edit's own horizontal margin on both sides.
+        const int inner = text + tm.left() + tm.right() + cm.left() + cm.right() + 4;
+        return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fm.height()), edit).width();
+    }
+    return text + 12;
+}
+
+void setBoxContent(QWidget* box, ContentKind kind)
+{
+    box->setProperty(kindProperty, int(kind));
+    box->setMinimumWidth(boxWidthFor(box, kind));
+}
+
+ContentKind boxContent(const QWidget* box)
+{
+    const QVariant v = box->property(kindProperty);
+    return v.isValid() ? ContentKind(v.toInt()) : ContentKind::Text;
+}
+
+bool hasBoxContent(const QWidget* box)
+{
+    return box->property(kindProperty).isValid();
+}
+
+} // namespace plat

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+class QFontMetrics;
+class QWidget;
+
+namespace plat {
+
+// What a grid column or a box holds. The kind decides, in one place for the whole program, the
+// room its text needs in the current font and how a number in it reads.
+enum class ContentKind {
+    Text,       // a short free text (a type, a category)
+    Date,       // 2026-12-31
+    DateTime,   // 2026-12-31 23:59:59
+    Plate,      // a vehicle plate
+    Vin,        // 17-character vehicle identification number
+    IdNumber,   // 18-character identity card number
+    CardNumber, // 19-digit fuel or bank card number
+    Phone,      // mobile or fixed line with area code
+    Person,     // a person's name
+    Name,       // a company, customer, station or place name
+    Address,    // an address or a route
+    Note,       // a remark
+    Money,      // an amount: two decimals
+    Litres,     // a fuel quantity
+    Price,      // a unit price
+    Count,      // a whole number
+};
+
+// The widest text of the kind that a clerk types or reads.
+QString contentSample(ContentKind kind);
+// The decimals a number of the kind shows with; -1: as stored (the field-text rules).
+int contentDecimals(ContentKind kind);
+bool contentIsNumber(ContentKind kind);
+// Pixels the kind's widest text takes in this font (text only, no margins).
+int contentTextWidth(ContentKind kind, const QFontMetrics& metrics);
+
+// Declares what a box holds: the box takes its minimum width from its font for that text, and
+// layout checks read the kind back.
+void setBoxContent(QWidget* box, ContentKind kind);
+// The declared kind of a box; Text when none was declared.
+ContentKind boxContent(const QWidget* box);
+bool hasBoxContent(const QWidget* box);
+// The outer width a box needs to show the kind's widest text whole, frame and margins included.
+int boxWidthFor(const QWidget* box, ContentKind kind);
+
+} // namespace plat
