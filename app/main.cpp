@@ -141,6 +141,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(central);
+    // Queued: a maximised child rewrites the frame's title itself as it activates.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { followActiveWindowTitle(); }, Qt::QueuedConnection);
+    });
 
     buildMenu();
     buildNavigation();
@@ -385,6 +389,13 @@ void TFormmain::openWindow(const QString& className, bool modalWithOwner)
         sub->move(ChildWindowLeft, ChildWindowTop);
         sub->show();
     }
+}
+
+void TFormmain::followActiveWindowTitle()
+{
+    const QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const QString child = active && active->widget() ? active->widget()->windowTitle() : QString();
+    setWindowTitle(child.isEmpty() ? kApplicationTitle : kApplicationTitle + QStringLiteral(" - [") + child + QLatin1Char(']'));
 }
 
 QString TFormmain::helpDocumentPath()

@@ -38,6 +38,9 @@ public:
     void openFromButton(const QString& buttonName);
     // Opening a window from a menu item.
     void openFromMenu(const QString& itemName);
+    // Opening a registered window by its class: closes the others and opens it in the frame, or
+    // shows the dialog of that class modally (with the frame as owner when modalWithOwner).
+    void openWindow(const QString& className, bool modalWithOwner);
     void CloseOtherWindows();
     // The help document beside the program.
     static QString helpDocumentPath();
@@ -52,7 +55,8 @@ private:
     void buildMenu();
     void buildNavigation();
     void buildStatusBar();
-    void openWindow(const QString& className, bool modalWithOwner);
+    // The title names the program and the window the clerk works in.
+    void followActiveWindowTitle();
     void showHelp();
 
     plat::MenuRights m_rights;

@@ -1,4 +1,5 @@
 // 晴川货运公司车辆费用管理软件
+#include "appearance.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -6,5 +7,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    plat::setUpAppearance(app);
     return runProgram();
 }

@@ -1,5 +1,6 @@
 #include "boxbutton.h"
 
+#include "contentkind.h"
 #include "fieldtext.h"
 #include "pickdate.h"
 
@@ -25,7 +26,13 @@ public:
         m_button->setFocusPolicy(Qt::StrongFocus);
         m_button->setAutoDefault(false);
         m_button->setCursor(Qt::ArrowCursor);
-        m_button->resize(21, 20);
+        // As wide as its caption in the box's font; the box keeps its text clear of it.
+        m_button->setFont(box->font());
+        m_button->setFixedWidth(m_button->fontMetrics().horizontalAdvance(m_button->text()) + 10);
+        const QMargins margins = box->textMargins();
+        box->setTextMargins(margins.left(), margins.top(), m_button->width(), margins.bottom());
+        if (plat::hasBoxContent(box))
+            plat::setBoxContent(box, plat::boxContent(box));
         m_button->hide();
         place();
         box->installEventFilter(this);
@@ -51,7 +58,8 @@ protected:
 private:
     void place()
     {
-        m_button->move(m_box->width() - m_button->width(), (m_box->height() - m_button->height()) / 2);
+        m_button->setFixedHeight(m_box->height());
+        m_button->move(m_box->width() - m_button->width(), 0);
     }
 
     // The button shows while the box or the button itself has the focus; the window its action
@@ -70,6 +78,9 @@ private:
         if (!alive)
             return; // the action closed the window
         m_busy = false;
+        // Typing goes on in the box, unless the action sent the focus elsewhere.
+        if (m_box->window()->focusWidget() == m_button || m_button->hasFocus())
+            m_box->setFocus();
         m_button->hide();
         if (done && m_then)
             m_then();
@@ -95,6 +106,7 @@ QPushButton* attachBoxButton(QLineEdit* box, const QString& buttonName, std::fun
 
 QPushButton* attachDatePicker(QLineEdit* box, const QString& buttonName, std::function<void()> afterPick)
 {
+    plat::setBoxContent(box, plat::ContentKind::Date);
     auto pick = [box] {
         const QPointer<QLineEdit> alive(box);
         const QDate date = TBrDateForm::pick(box->window());

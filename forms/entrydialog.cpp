@@ -3,12 +3,18 @@
 #include "dbware.h"
 #include "messages.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace md {
 namespace {
@@ -36,6 +42,125 @@ QLineEdit* EntryDialog::edit(const QString& name) const
 QComboBox* EntryDialog::combo(const QString& name) const
 {
     return findChild<QComboBox*>(name);
+}
+
+bool isTypingBox(const QWidget* widget)
+{
+    if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (const auto* e = qobject_cast<const QLineEdit*>(widget))
+        return !e->isReadOnly() && !qobject_cast<const QComboBox*>(e->parentWidget());
+    if (qobject_cast<const QComboBox*>(widget))
+        return true;
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !s->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(widget))
+        return !t->isReadOnly();
+    return false;
+}
+
+namespace {
+
+// The controls that Tab visits on their own: inner parts of combos, spin boxes and grids go
+// with their owner.
+bool ownsTabStop(const QWidget* widget, const QWidget* dialog)
+{
+    if (!(widget->focusPolicy() & Qt::TabFocus))
+        return false;
+    for (const QWidget* p = widget->parentWidget(); p && p != dialog; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QAbstractScrollArea*>(p))
+            return false;
+    return true;
+}
+
+bool isEmptyBox(const QWidget* widget)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(widget))
+        return e->text().isEmpty();
+    if (const auto* c = qobject_cast<const QComboBox*>(widget))
+        return c->currentText().isEmpty();
+    return false;
+}
+
+} // namespace
+
+void EntryDialog::followVisualTabOrder()
+{
+    struct Stop {
+        QWidget* widget;
+        QRect rect; // in the dialog's coordinates
+    };
+    QList<Stop> stops;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (ownsTabStop(w, this))
+            stops.append({w, QRect(w->mapTo(this, QPoint(0, 0)), w->size())});
+    // Rows by the middle of each control: a control whose middle lies within the first control
+    // of a row belongs to that row.
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.rect.center().y() < b.rect.center().y(); });
+    QList<QList<Stop>> rows;
+    for (const Stop& s : std::as_const(stops)) {
+        if (rows.isEmpty() || s.rect.center().y() > rows.last().first().rect.bottom())
+            rows.append(QList<Stop>());
+        rows.last().append(s);
+    }
+    QWidget* previous = nullptr;
+    m_tabStops.clear();
+    for (QList<Stop>& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Stop& a, const Stop& b) { return a.rect.x() < b.rect.x(); });
+        for (const Stop& s : std::as_const(row)) {
+            if (previous)
+                setTabOrder(previous, s.widget);
+            previous = s.widget;
+            m_tabStops << s.widget;
+        }
+    }
+}
+
+QList<QWidget*> EntryDialog::tabChain() const
+{
+    QList<QWidget*> chain;
+    if (m_ordered) {
+        for (const QPointer<QWidget>& w : m_tabStops)
+            if (w)
+                chain << w;
+        return chain;
+    }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        chain << w;
+    return chain;
+}
+
+void EntryDialog::focusFirstBox()
+{
+    for (QWidget* w : tabChain())
+        if (isTypingBox(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+void EntryDialog::focusNextEmptyBox(QWidget* key)
+{
+    const QList<QWidget*> chain = tabChain();
+    for (qsizetype i = chain.indexOf(key) + 1; i > 0 && i < chain.size(); ++i)
+        if (isTypingBox(chain.at(i)) && isEmptyBox(chain.at(i))) {
+            chain.at(i)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    key->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryDialog::showEvent(QShowEvent* event)
+{
+    if (!m_ordered) {
+        m_ordered = true;
+        followVisualTabOrder();
+        // The dialog would give the focus to the first control made, a button perhaps.
+        if (!focusWidget() || !isTypingBox(focusWidget()))
+            focusFirstBox();
+    }
+    QDialog::showEvent(event);
 }
 
 void EntryDialog::keyPressEvent(QKeyEvent* event)

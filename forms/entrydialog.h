@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class QComboBox;
 class QLayout;
@@ -14,7 +15,9 @@ namespace md {
 inline constexpr int MaxNameLength = 200;
 
 // The common manners of the master-data entry dialogs: no button is the default or cancel
-// button, so Enter in a box saves nothing and Esc does not close the dialog.
+// button, so Enter in a box saves nothing and Esc does not close the dialog; Tab goes through
+// the boxes and buttons in the order they are seen, and the first box has the focus when the
+// dialog opens.
 class EntryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,15 +26,34 @@ public:
     QLineEdit* edit(const QString& name) const;
     QComboBox* combo(const QString& name) const;
 
+    // After a save that empties the dialog for the next entry: typing goes into the first box.
+    void focusFirstBox();
+    // After a lookup filled the boxes from key on: the focus goes to the first empty box after
+    // it, or stays in key when all are filled.
+    void focusNextEmptyBox(QWidget* key);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Orders Tab through the dialog's controls by rows top to bottom, left to right in a row.
+    void followVisualTabOrder();
     QPushButton* makeButton(const QString& name, const QString& caption);
     // Refuses a name longer than MaxNameLength with "<label>不能超过200个字！" and puts the focus
     // into its box; true when refused.
     bool refuseOverlongName(QWidget* box, const QString& label, const QString& name);
     // The boxes above, the buttons in a row below them on the right.
     void finishLayout(QLayout* boxes, const QList<QPushButton*>& buttons);
+
+private:
+    // The controls in Tab order: as seen once the dialog was laid out, as made before.
+    QList<QWidget*> tabChain() const;
+    bool m_ordered = false;
+    QList<QPointer<QWidget>> m_tabStops;
 };
+
+// A box the clerk types into: a line edit, an editable combo or a spin box, shown, enabled and
+// not read-only.
+bool isTypingBox(const QWidget* widget);
 
 // Replaces the items of the box with the stored values that the statement ("select distinct ...
 // order by ...") lists in its first column, the empty and missing values first on every database.

@@ -4,6 +4,7 @@
 #include "guard.h"
 #include "mainframe.h"
 #include "wheelrows.h"
+#include "wraprow.h"
 #include "xlsexport.h"
 
 #include <QDialog>
@@ -39,37 +40,47 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
     setWindowTitle(config.caption);
 
     auto* box = new QGroupBox(u"查询条件"_s, this);
-    auto* row = new QHBoxLayout;
+    // The boxes, then the buttons: beside the boxes where the window is wide enough, on a row of
+    // their own where it is not.
+    auto* wrap = new WrapRow(box);
+    auto* boxes = new QWidget(wrap);
+    auto* row = new QHBoxLayout(boxes);
+    row->setContentsMargins(0, 0, 0, 0);
     m_searchRow = row;
     row->addWidget(new QLabel(config.searchLabel, box));
     m_search = new QLineEdit(box);
     m_search->setObjectName(u"Edit1"_s);
-    m_search->setMinimumWidth(180);
+    plat::setBoxContent(m_search, config.searchContent);
     row->addWidget(m_search);
     if (!config.phoneLabel.isEmpty()) {
         row->addWidget(new QLabel(config.phoneLabel, box));
         m_phone = new QLineEdit(box);
         m_phone->setObjectName(u"Edit2"_s);
+        plat::setBoxContent(m_phone, plat::ContentKind::Phone);
         row->addWidget(m_phone);
     }
+    auto* buttons = new QWidget(wrap);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
     const ListButtons& b = config.buttons;
     if (config.searchInIni) {
         // The hidden button that holds the search; the visible 查询 presses it.
-        QPushButton* ini = addButton(row, config.searchButtonHolder, config.searchButtonHolder, [this] { search(); });
+        QPushButton* ini = addButton(buttonRow, config.searchButtonHolder, config.searchButtonHolder, [this] { search(); });
         ini->hide();
-        addButton(row, b.search, u"查询"_s, [this] { search(); });
+        addButton(buttonRow, b.search, u"查询"_s, [this] { search(); });
     } else {
-        addButton(row, b.search, u"查询"_s, [this] { search(); });
+        addButton(buttonRow, b.search, u"查询"_s, [this] { search(); });
     }
-    addButton(row, b.add, u"新增"_s, [this] { addNew(); });
+    addButton(buttonRow, b.add, u"新增"_s, [this] { addNew(); });
     if (config.modifyDialog)
-        addButton(row, b.modify, u"修改"_s, [this] { modify(); });
-    addButton(row, b.remove, u"删除"_s, [this] { remove(); });
-    addButton(row, b.exportXls, u"导出Excel"_s, [this] { exportRows(); });
-    addButton(row, b.close, u"返回"_s, [this] { close(); });
-    row->addStretch();
+        addButton(buttonRow, b.modify, u"修改"_s, [this] { modify(); });
+    addButton(buttonRow, b.remove, u"删除"_s, [this] { remove(); });
+    addButton(buttonRow, b.exportXls, u"导出Excel"_s, [this] { exportRows(); });
+    addButton(buttonRow, b.close, u"返回"_s, [this] { close(); });
+    wrap->addPart(boxes);
+    wrap->addPart(buttons);
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->addLayout(row);
+    boxLayout->addWidget(wrap);
     if (!config.importDialog.isEmpty() || config.importHidden) {
         auto* second = new QHBoxLayout;
         QPushButton* import = addButton(second, b.import, u"导入数据"_s, [this] { openImport(); });
@@ -98,8 +109,8 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
         connect(find, &QShortcut::activated, this, [this] {
             bool ok = false;
             const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-            if (ok)
-                m_grid->find(text);
+            if (ok && !text.isEmpty() && !m_grid->find(text))
+                plat::showInfo(this, u"没有找到“%1”。"_s.arg(text));
         });
     }
 
@@ -141,8 +152,15 @@ QString ReferenceListWindow::countText() const
 
 void ReferenceListWindow::firstShow()
 {
-    if (m_config.placedAtCorner)
+    if (m_config.placedAtCorner) {
         move(ChildWindowLeft, ChildWindowTop);
+        // At the corner, yet large enough to work in: as much of the frame as a list needs.
+        QWidget* sub = parentWidget();
+        if (sub && sub->parentWidget()) {
+            const QSize room = sub->parentWidget()->size() - QSize(sub->x(), sub->y());
+            sub->resize(QSize(std::max(sub->width(), 760), std::max(sub->height(), 600)).boundedTo(room));
+        }
+    }
     if (m_config.emptiesSearchBoxWhenShown)
         m_search->clear();
     search();

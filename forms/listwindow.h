@@ -54,6 +54,7 @@ struct ListWindowConfig {
     // The search: the label and box of the name, the statement's head, its parameters (each
     // "%" + the box's text + "%"), and its tail.
     QString searchLabel;
+    plat::ContentKind searchContent = plat::ContentKind::Name; // what is typed into the box
     QString searchHead;
     QStringList searchParams;
     QString searchTail;

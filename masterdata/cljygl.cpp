@@ -22,6 +22,7 @@ md::ListWindowConfig TFormcljygl::layout()
                  md::column(u"加油金额"_s, u"jyje"_s, plat::ContentKind::Money), md::column(u"加油升数"_s, u"jysl"_s, plat::ContentKind::Litres),
                  md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"车牌号"_s;
+    s.searchContent = plat::ContentKind::Plate;
     s.buttons = md::ListButtons::bitBtn();
     s.buttons.modify.clear();
     s.buttons.import.clear();
@@ -40,6 +41,7 @@ TFormcljygl::TFormcljygl(QWidget* parent) : md::CardRecordListWindow(layout(), u
     QBoxLayout* row = searchRow();
     m_card = new QLineEdit(this);
     m_card->setObjectName(u"Edit4"_s);
+    plat::setBoxContent(m_card, plat::ContentKind::CardNumber);
     int at = row->indexOf(toBox()) + 1;
     row->insertWidget(at++, new QLabel(u"卡号"_s, this));
     row->insertWidget(at, m_card);

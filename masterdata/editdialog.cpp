@@ -194,12 +194,14 @@ void ReferenceEditDialog::save()
             close();
         } else {
             reset();
+            focusFirstBox();
             plat::showInfo(this, m_config.newMessage);
         }
         break;
     case SaveKind::InsertOnly:
     case SaveKind::SilentReplace:
         edit(key.name)->clear();
+        focusFirstBox();
         break;
     }
 }

@@ -15,6 +15,7 @@ md::ListWindowConfig TFormjsaddrgl::layout()
         column(u"到达地址"_s, u"jsaddr"_s, plat::ContentKind::Address),
     };
     s.searchLabel = u"到达地址"_s;
+    s.searchContent = plat::ContentKind::Address;
     s.searchHead = u"select * from w_jsaddrb where pyzjh like :pyzjh or jsaddr like :jsaddr order by jsaddr  "_s;
     s.searchParams = {u"pyzjh"_s, u"jsaddr"_s};
     s.searchInIni = true;

@@ -20,6 +20,7 @@ md::ListWindowConfig TFormjsygl::layout()
         column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note),
     };
     s.searchLabel = u"司机姓名"_s;
+    s.searchContent = plat::ContentKind::Person;
     s.searchHead = u"select * from w_jsyb where sjxm like :sjxm order by sjxm "_s;
     s.searchParams = {u"sjxm"_s};
     s.buttons = md::ListButtons::bitBtn();

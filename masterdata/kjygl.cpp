@@ -17,6 +17,7 @@ md::ListWindowConfig TFormkjygl::layout()
                  md::column(u"充值金额"_s, u"czje"_s, plat::ContentKind::Money), md::column(u"油站名称"_s, u"jyzmc"_s, plat::ContentKind::Name),
                  md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"卡号"_s;
+    s.searchContent = plat::ContentKind::CardNumber;
     s.buttons = md::ListButtons::bitBtn();
     s.buttons.modify.clear();
     s.buttons.import.clear();

@@ -15,6 +15,7 @@ md::ListWindowConfig TFormksaddrgl::layout()
         column(u"装卸货地址"_s, u"ksaddr"_s, plat::ContentKind::Address),
     };
     s.searchLabel = u"装卸货地址"_s;
+    s.searchContent = plat::ContentKind::Address;
     s.searchHead = u"select * from w_ksaddrb where pyzjh like :pyzjh or ksaddr like :ksaddr order by ksaddr  "_s;
     s.searchParams = {u"pyzjh"_s, u"ksaddr"_s};
     s.searchInIni = true;

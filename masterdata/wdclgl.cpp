@@ -18,6 +18,7 @@ md::ListWindowConfig TFormwdclgl::layout()
         column(u"派车类别"_s, u"pclb"_s, false),
     };
     s.searchLabel = u"车牌号"_s;
+    s.searchContent = plat::ContentKind::Plate;
     s.searchHead = u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
     s.buttons = md::ListButtons::bitBtn();

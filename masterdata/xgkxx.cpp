@@ -85,6 +85,7 @@ void TFormxgkxx::save()
         close();
     } else {
         reset();
+        focusFirstBox();
         plat::showInfo(this, u"新增保存成功！"_s);
     }
 }

@@ -3,6 +3,7 @@
 #include "boxbutton.h"
 #include "cardbalance.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "guard.h"
 #include "lookup.h"
@@ -29,6 +30,10 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), row, column);
         grid->addWidget(box, row, column + 1);
     }
+    for (const auto& [name, content] : {std::pair{u"Edit2", plat::ContentKind::Plate}, std::pair{u"Edit3", plat::ContentKind::Person},
+                                        std::pair{u"Edit4", plat::ContentKind::CardNumber}, std::pair{u"Edit7", plat::ContentKind::Money},
+                                        std::pair{u"Edit8", plat::ContentKind::Litres}})
+        plat::setBoxContent(edit(QString::fromUtf16(name)), content);
     md::attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
     md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
     md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, plat::guard(this, [this] { BitBtn6Click(); }));
@@ -142,5 +147,6 @@ void TFormxzcljy::BitBtn2Click()
         list.open();
     }
     BitBtn1Click();
+    focusFirstBox();
     plat::showInfo(this, u"加油保存成功！"_s);
 }

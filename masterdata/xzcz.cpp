@@ -2,6 +2,7 @@
 
 #include "cardbalance.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "guard.h"
 #include "lookup.h"
@@ -40,7 +41,9 @@ TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
         return c;
     };
     QPushButton* choose = makeButton(u"BitBtn3"_s, u"选择"_s);
-    addRow(u"卡号"_s, newEdit(u"Edit1"_s), choose);
+    QLineEdit* number = newEdit(u"Edit1"_s);
+    plat::setBoxContent(number, plat::ContentKind::CardNumber);
+    addRow(u"卡号"_s, number, choose);
     addRow(u"卡类别"_s, newCombo(u"ComboBox1"_s));
     QLineEdit* before = newEdit(u"eqye"_s);
     before->setReadOnly(true);
@@ -96,11 +99,14 @@ void TFormxzcz::BitBtn3Click()
     request.params = {{u"kh"_s, md::contains(edit(u"Edit1"_s)->text())}};
     request.fields = {u"kh"_s, u"klb"_s, u"ye"_s};
     const md::LookupResult picked = md::runLookup(this, request);
-    if (!picked.confirmed())
+    if (!picked.confirmed()) {
+        edit(u"Edit1"_s)->setFocus(); // the clerk types the number on
         return;
+    }
     edit(u"Edit1"_s)->setText(picked.value(u"kh"_s));
     combo(u"ComboBox1"_s)->setEditText(picked.value(u"klb"_s));
     edit(u"eqye"_s)->setText(picked.value(u"ye"_s));
+    focusNextEmptyBox(edit(u"Edit1"_s));
 }
 
 void TFormxzcz::BitBtn4Click()
@@ -147,5 +153,6 @@ void TFormxzcz::BitBtn1Click()
         list.last();
     }
     reset();
+    focusFirstBox();
     plat::showInfo(this, u"充值成功！"_s);
 }

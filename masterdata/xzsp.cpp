@@ -113,4 +113,5 @@ void TFormxzsp::save()
         list.last();
     }
     reset();
+    focusFirstBox();
 }

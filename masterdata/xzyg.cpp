@@ -79,4 +79,5 @@ void TFormxzyg::save()
     }
     plat::showInfo(this, u"保存成功！"_s);
     clearBoxes();
+    focusFirstBox();
 }

@@ -18,6 +18,7 @@ md::ListWindowConfig TFormygcx::layout()
         column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note),
     };
     s.searchLabel = u"员工姓名或拼音助记符"_s;
+    s.searchContent = plat::ContentKind::Person;
     s.searchHead = u"select * from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )"_s;
     s.searchParams = {u"ygxm"_s, u"pyzjh"_s};
     s.prefixSearch = true;

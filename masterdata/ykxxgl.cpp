@@ -15,6 +15,7 @@ md::ListWindowConfig TFormykxxgl::layout()
     s.columns = {md::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), md::column(u"卡类别"_s, u"klb"_s), md::column(u"余额"_s, u"ye"_s, plat::ContentKind::Money),
                  md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"卡号"_s;
+    s.searchContent = plat::ContentKind::CardNumber;
     s.searchHead = u"select * from w_kxxb where kh like :kh "_s;
     s.searchParams = {u"kh"_s};
     s.searchTail = u"order by kh "_s;

@@ -20,7 +20,7 @@ struct KindLook {
 
 // Samples are realistic worst cases: wide letters where a field may hold them.
 const KindLook looks[] = {
-    {ContentKind::Text, u"一二三四五六", -1, false},
+    {ContentKind::Text, u"一二三四", -1, false},
     {ContentKind::Date, u"2026-12-31", -1, false},
     {ContentKind::DateTime, u"2026-12-31 23:59:59", -1, false},
     {ContentKind::Plate, u"粤BW2345挂", -1, false},
@@ -29,9 +29,9 @@ const KindLook looks[] = {
     {ContentKind::CardNumber, u"6222021234567890123", -1, false},
     {ContentKind::Phone, u"0755-88889999", -1, false},
     {ContentKind::Person, u"欧阳一二三", -1, false},
-    {ContentKind::Name, u"广州市一二三四物流有限公司", -1, false},
+    {ContentKind::Name, u"广州市一二三物流有限公司", -1, false},
     {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
-    {ContentKind::Note, u"一二三四五六七八九十一二三四", -1, false},
+    {ContentKind::Note, u"一二三四五六七八九十", -1, false},
     {ContentKind::Money, u"12345678.00", 2, true},
     {ContentKind::Litres, u"12345.678", -1, true},
     {ContentKind::Price, u"123456.78", -1, true},
@@ -97,7 +97,7 @@ int boxWidthFor(const QWidget* box, ContentKind kind)
 void setBoxContent(QWidget* box, ContentKind kind)
 {
     box->setProperty(kindProperty, int(kind));
-    box->setMinimumWidth(boxWidthFor(box, kind));
+    box->setMinimumWidth(std::max(box->minimumWidth(), boxWidthFor(box, kind)));
 }
 
 ContentKind boxContent(const QWidget* box)

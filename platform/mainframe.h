@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMenuBar>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <type_traits>
@@ -74,6 +75,8 @@ public:
     DialogFactory dialog(const QString& className) const { return m_dialogs.value(className); }
     const LoginRunner& login() const { return m_login; }
     bool has(const QString& className) const { return m_windows.contains(className) || m_dialogs.contains(className); }
+    QStringList windowNames() const { return m_windows.keys(); }
+    QStringList dialogNames() const { return m_dialogs.keys(); }
 
 private:
     QHash<QString, WindowFactory> m_windows;

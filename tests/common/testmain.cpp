@@ -1,4 +1,5 @@
 // Every test program runs the real windows on Qt's offscreen platform.
+#include "appearance.h"
 #include "testsystem.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    plat::setUpAppearance(app); // the windows are measured and read as the clerk sees them
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     TestSystem::releaseTemplates();

@@ -31,6 +31,8 @@ public:
         setWindowTitle(title);
         if (title == QLatin1String("TFormclmttj"))
             setTitleButtons(TitleButtons::None);
+        if (title == QLatin1String("TFormwxdjgl"))
+            setShowsMaximized(false);
     }
     void closeDatasets() override { ++g_closedDatasets; }
 };
@@ -173,6 +175,27 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
     flushDeletes();
     EXPECT_NE(w.openWindow("TFormclysgl"), nullptr);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainWindowTest, TheTitleNamesTheWindowInUse)
+{
+    TFormmain w;
+    w.show();
+    w.Timer1()->stop();
+    QApplication::setActiveWindow(&w);
+    for (const char* item : {"N38", "N30", "N44", "N42"})
+        w.menuRights().setEnabled(item, true);
+    // Each window in turn, the later ones replacing the earlier; the last one not maximised.
+    for (const auto& [buttonName, title] : {std::pair{"spSkinButton13", "TFormclysgl"}, std::pair{"spSkinButton3", "TFormclxxgl"},
+                                           std::pair{"spSkinButton16", "TFormclmttj"}, std::pair{"spSkinButton5", "TFormwxdjgl"}}) {
+        button(w, buttonName)->click();
+        flushDeletes();
+        ASSERT_NE(w.openWindow(QString::fromUtf8(title)), nullptr) << title;
+        EXPECT_EQ(w.windowTitle(), QString("晴川货运公司车辆费用管理软件 - [%1]").arg(QString::fromUtf8(title)));
+    }
+    w.CloseOtherWindows();
+    flushDeletes();
+    EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
 }
 
 TEST_F(MainWindowTest, LoginOutcomeDecidesWhetherTheMainWindowStays)

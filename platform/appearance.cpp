@@ -1,0 +1,73 @@
+#include "appearance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QLocale>
+#include <QTranslator>
+
+namespace plat {
+
+namespace {
+
+// Gives a read-only box the window's colour behind its text, and an editable one its own again,
+// whenever a box is polished or changes between the two.
+class ReadOnlyLook : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::ReadOnlyChange)
+            return false;
+        bool readOnly = false;
+        if (const auto* edit = qobject_cast<QLineEdit*>(watched))
+            readOnly = edit->isReadOnly();
+        else if (const auto* text = qobject_cast<QPlainTextEdit*>(watched))
+            readOnly = text->isReadOnly();
+        else if (const auto* rich = qobject_cast<QTextEdit*>(watched))
+            readOnly = rich->isReadOnly();
+        else
+            return false;
+        auto* box = static_cast<QWidget*>(watched);
+        QPalette palette = box->palette();
+        const QColor base = readOnly ? QApplication::palette().color(QPalette::Window)
+                                     : QApplication::palette().color(QPalette::Base);
+        if (palette.color(QPalette::Base) != base) {
+            palette.setColor(QPalette::Base, base);
+            box->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void setUpAppearance(QApplication& app)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    // qt_zh_CN gathers the catalogues of every Qt module the program uses.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(chinese, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+    else
+        delete qt;
+
+    // Without a CJK family first, digits and Latin letters come from one font and Han from a
+    // fallback with other metrics.
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    if (QFontDatabase::hasFamily(family)) {
+        QFont font = QApplication::font();
+        font.setFamilies({family});
+        QApplication::setFont(font);
+    }
+    app.installEventFilter(new ReadOnlyLook(&app));
+}
+
+} // namespace plat

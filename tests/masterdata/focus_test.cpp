@@ -1,0 +1,142 @@
+// Where the next key goes: the focus after a dialog opens, after a ">>>" action, after a
+// lookup's 是 or 否 and after a save that empties the dialog for the next entry; and Tab in the
+// order the controls are seen.
+#include "dbware.h"
+#include "lookupdialog.h"
+#include "pickdate.h"
+#include "testsystem.h"
+#include "xzcl.h"
+#include "xzcljy.h"
+#include "xzcz.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+enum class Answer { None, Yes, No };
+
+// Answers the next modal dialog: a lookup with 是 (confirm) or 否 (cancel), the date picker with
+// OK or Esc.
+void answerNextDialog(Answer answer)
+{
+    if (answer == Answer::None)
+        return;
+    QTimer::singleShot(0, [answer] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        if (auto* lookup = qobject_cast<md::LookupDialog*>(w))
+            lookup->done(answer == Answer::Yes ? md::LookupDialog::Confirmed : md::LookupDialog::Cancelled);
+        else if (auto* picker = qobject_cast<TBrDateForm*>(w))
+            answer == Answer::Yes ? picker->OKBtn->click() : picker->reject();
+        else
+            static_cast<QDialog*>(w)->reject();
+    });
+}
+
+// Presses a button as a mouse would: the button takes the focus first.
+void press(QWidget& dialog, const char* buttonName)
+{
+    auto* b = dialog.findChild<QPushButton*>(QString::fromLatin1(buttonName));
+    ASSERT_NE(b, nullptr) << buttonName;
+    if (auto* box = qobject_cast<QWidget*>(b->parentWidget()); box && box != &dialog)
+        box->setFocus(); // a ">>>" button shows while its box has the focus
+    b->show();
+    b->setFocus(Qt::MouseFocusReason);
+    b->click();
+}
+
+void fill(QWidget& dialog, const QList<std::pair<const char*, const char*>>& boxes)
+{
+    for (const auto& [name, text] : boxes)
+        dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+}
+
+class FocusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sys.exec("insert into w_kxxb(kh,klb,ye,bzsm) values('6222021234567890123','中石化',800,'')");
+        sys.exec("insert into w_clxxb(cphm,cllx,cjh,fdjh,bzsm,pclb,sscd) values('粤B88888挂','','','','','自有','')");
+        sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('欧阳建国','','','','','')");
+    }
+    // Shows the dialog as the clerk sees it, runs the step and names the control with the focus.
+    static QString focusAfter(QDialog& dialog, const std::function<void(QDialog&)>& step)
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+        step(dialog);
+        QCoreApplication::processEvents();
+        QWidget* focused = dialog.focusWidget();
+        return focused ? focused->objectName() : QString();
+    }
+    TestSystem sys;
+};
+
+TEST_F(FocusTest, TheNextKeyGoesWhereTheClerkTypesNext)
+{
+    using Step = std::function<void(QDialog&)>;
+    auto pressing = [](const char* button, Answer answer, QList<std::pair<const char*, const char*>> boxes = {}) -> Step {
+        return [=](QDialog& d) {
+            fill(d, boxes);
+            answerNextDialog(answer);
+            press(d, button);
+        };
+    };
+    const Step opening = [](QDialog&) {};
+    const struct {
+        const char* what;
+        std::function<QDialog*()> make;
+        Step step;
+        const char* focused;
+    } cases[] = {
+        {"top-up dialog opens", [] { auto* d = new TFormxzcz; d->reset(); return d; }, opening, "Edit1"},
+        {"top-up card pick 是", [] { auto* d = new TFormxzcz; d->reset(); return d; }, pressing("BitBtn3", Answer::Yes), "cbjyzmc"},
+        {"top-up card pick 否", [] { auto* d = new TFormxzcz; d->reset(); return d; }, pressing("BitBtn3", Answer::No), "Edit1"},
+        {"top-up saved", [] { auto* d = new TFormxzcz; d->reset(); return d; },
+         pressing("BitBtn1", Answer::None, {{"Edit1", "6222021234567890123"}, {"Edit2", "100"}}), "Edit1"},
+        {"refuelling dialog opens", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, opening, "Edit1"},
+        {"refuelling date picker Esc", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn4", Answer::No), "Edit1"},
+        {"refuelling date picked", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn4", Answer::Yes), "Edit2"},
+        {"refuelling vehicle pick 是", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn5", Answer::Yes), "Edit2"},
+        {"refuelling vehicle pick 否", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn5", Answer::No), "Edit2"},
+        {"refuelling driver pick 是", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn6", Answer::Yes), "Edit4"},
+        {"refuelling card pick 是", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn7", Answer::Yes), "Edit4"},
+        {"refuelling card pick 否", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; }, pressing("BitBtn7", Answer::No), "Edit4"},
+        {"refuelling saved", [] { auto* d = new TFormxzcljy; d->BitBtn1Click(); return d; },
+         pressing("BitBtn2", Answer::None, {{"Edit2", "粤B88888挂"}, {"Edit4", "6222021234567890123"}, {"Edit7", "100"}}), "Edit1"},
+        {"vehicle dialog new entry saved", [] { auto* d = new TFormxzcl; d->reset(); return d; },
+         pressing("BitBtn1", Answer::None, {{"Edit1", "粤B12345"}}), "Edit1"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QDialog> dialog(c.make());
+        EXPECT_EQ(focusAfter(*dialog, c.step).toStdString(), c.focused) << c.what;
+        const QStringList messages = sys.answers.texts();
+        sys.answers.clear();
+        // Saves succeed: the focus follows a saved entry, not a refusal.
+        for (const QString& m : messages)
+            EXPECT_TRUE(m.contains("成功")) << c.what << ": " << m.toStdString();
+    }
+}
+
+TEST_F(FocusTest, TabFollowsTheOrderTheControlsAreSeenIn)
+{
+    TFormxzcz dialog;
+    dialog.reset();
+    dialog.show();
+    QStringList order;
+    QWidget* w = dialog.findChild<QLineEdit*>("Edit1");
+    for (int i = 0; i < 60 && w && order.size() < 11; ++i, w = w->nextInFocusChain())
+        if (!w->objectName().isEmpty() && w->objectName() != "ini" && !w->objectName().startsWith("qt_"))
+            order << w->objectName();
+    EXPECT_EQ(order.join(' ').toStdString(), "Edit1 BitBtn3 ComboBox1 eqye cbjyzmc Edit2 Edit3 Edit4 BitBtn4 BitBtn1 BitBtn2");
+}
+
+} // namespace
