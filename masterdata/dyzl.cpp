@@ -1,10 +1,14 @@
 #include "dyzl.h"
 
+#include "importdialog.h"
+#include "importsamples.h"
+
 #include "apppaths.h"
 #include "clicklabel.h"
 #include "dbware.h"
 #include "guard.h"
 #include "importdialog.h"
+#include "importsamples.h"
 #include "messages.h"
 #include "profileimports.h"
 #include "shell.h"
@@ -15,14 +19,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Formdyzl"));
     setWindowTitle(QStringLiteral("导入资料信息"));
-    setFixedSize(670, 290);
-
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto addButton = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
@@ -51,6 +54,8 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
     addLabel(QStringLiteral("Label3"), QStringLiteral("学习车型导入格式"), 2, &TFormdyzl::Label3Click)->hide();
     addLabel(QStringLiteral("Label4"), QStringLiteral("学习车型导入格式"), 3, &TFormdyzl::Label4Click)->hide();
     layout->addLayout(grid);
+    for (const QString& file : {md::goodsSample(), md::customerSample()})
+        layout->addWidget(md::sampleView(file, this));
     layout->addStretch();
     layout->addWidget(new QLabel(QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，请严格参照"), this));
     layout->addWidget(new QLabel(QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入借误！"), this));
@@ -58,6 +63,8 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
     m_progress->setObjectName(QStringLiteral("pg1"));
     m_progress->setValue(0);
     layout->addWidget(m_progress);
+    // 670 wide as before; high enough for both samples.
+    setFixedSize(670, std::max(290, sizeHint().height()));
 }
 
 void TFormdyzl::keyPressEvent(QKeyEvent* event)

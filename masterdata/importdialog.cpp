@@ -5,15 +5,18 @@
 #include "dbware.h"
 #include "dberror.h"
 #include "guard.h"
+#include "importsamples.h"
 #include "messages.h"
 #include "shell.h"
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace md {
@@ -41,6 +44,30 @@ bool runImportShowingErrors(SheetImport& import, const QString& path, QProgressB
         plat::showError(owner, e.text());
     }
     return false;
+}
+
+QTableWidget* sampleView(const QString& file, QWidget* parent)
+{
+    const SampleTable sample = sampleTable(file);
+    auto* view = new QTableWidget(int(sample.rows.size()), int(sample.headings.size()), parent);
+    view->setObjectName(QStringLiteral("sample"));
+    view->setHorizontalHeaderLabels(sample.headings);
+    for (int r = 0; r < sample.rows.size(); ++r)
+        for (int c = 0; c < sample.rows[r].size(); ++c)
+            view->setItem(r, c, new QTableWidgetItem(sample.rows[r][c]));
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->resizeColumnsToContents();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As high as its rows: the whole sample in view.
+    const int rows = view->verticalHeader()->length() + view->horizontalHeader()->sizeHint().height();
+    view->setFixedHeight(rows + 2 * view->frameWidth());
+    return view;
 }
 
 QString ReferenceImportDialog::templateFolder()
@@ -76,6 +103,7 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
         unused->hide();
     }
 
+    layout->addWidget(sampleView(templateOf(m_config.formatLabel), this));
     layout->addStretch();
     layout->addWidget(new QLabel(QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，请严格参照"), this));
     layout->addWidget(new QLabel(QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"), this));

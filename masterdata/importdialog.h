@@ -7,6 +7,8 @@
 class QProgressBar;
 class QPushButton;
 
+class QTableWidget;
+
 namespace md {
 
 class ClickLabel;
@@ -26,6 +28,10 @@ struct ImportDialogConfig {
     QString listDataset;  // the list refreshed after an import
     SheetImport import;
 };
+
+// The headings and example rows of a sample workbook, as a small read-only table: the layout
+// that the hint under it asks the clerk to follow.
+QTableWidget* sampleView(const QString& file, QWidget* parent);
 
 // Lets the clerk load a prepared workbook of reference records (external fleet vehicles,
 // drivers, parts) into the stored records, each row replacing the record with its key.

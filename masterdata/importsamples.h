@@ -14,5 +14,14 @@ QString driverTemplate();
 QString partTemplate();
 QString goodsSample();
 QString customerSample();
+// The reference template named by an import dialog's format label ("驾驶员记录导入格式").
+QString templateOf(const QString& formatName);
+
+// A sample's headings and example rows as the workbook shows them.
+struct SampleTable {
+    QStringList headings;
+    QList<QStringList> rows;
+};
+SampleTable sampleTable(const QString& file); // empty for an unknown file
 
 } // namespace md

@@ -58,7 +58,9 @@ QString describe(const QWidget* w)
 void expectBoxesShowTheirContent(const QWidget* window, const QString& where)
 {
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible())
+        // A box's ">>>" button shows only while its box has the focus: measured all the same.
+        const bool boxButton = qobject_cast<const QPushButton*>(w) && qobject_cast<const QLineEdit*>(w->parentWidget());
+        if (!w->isVisible() && !(boxButton && w->parentWidget()->isVisible()))
             continue;
         if (qobject_cast<const QLineEdit*>(w) && qobject_cast<const QComboBox*>(w->parentWidget()))
             continue; // the editor inside a combo box
@@ -131,6 +133,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         EXPECT_LE(dialog->frameGeometry().width(), 1024) << name.toStdString();
         EXPECT_LE(dialog->frameGeometry().height(), 768) << name.toStdString();
         expectBoxesShowTheirContent(dialog.get(), name);
+        saveScreenshot(dialog.get(), name);
         dialog->close();
     }
 }

@@ -15,11 +15,13 @@
 #include "profileimports.h"
 #include "shell.h"
 #include "workbooktest.h"
+#include "xlsreader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -198,6 +200,49 @@ TEST_F(ProfileImportTest, ReferenceListsOpenTheirImportDialogs)
     TFormspcx parts;
     openImport(parts, "spSkinButton5");
     EXPECT_EQ(captions, QStringList({"导入外调车辆", "导入驾驶员记录", "导入配件记录"}));
+}
+
+TEST_F(ProfileImportTest, EachImportDialogShowsTheLayoutOfTheWorkbookItAsksFor)
+{
+    md::WriteImportSamples(sys.programDir());
+    const QDir dir(sys.programDir());
+    auto shownRows = [](QWidget& dialog, const QString& file) {
+        QStringList out;
+        for (QTableWidget* t : dialog.findChildren<QTableWidget*>("sample"))
+            if (t->isVisible() && t->horizontalHeaderItem(0)->text() == md::sampleTable(file).headings.value(0))
+                for (int r = -1; r < t->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < t->columnCount(); ++c)
+                        cells << (r < 0 ? t->horizontalHeaderItem(c)->text() : t->item(r, c)->text());
+                    out << cells.join('|');
+                }
+        return out;
+    };
+    auto workbookRows = [&](const QString& file) {
+        plat::XlsReader reader;
+        EXPECT_TRUE(reader.open(dir.filePath(file)));
+        QStringList out;
+        for (int r = 0; r < reader.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < md::sampleTable(file).headings.size(); ++c)
+                cells << reader.text(r, c);
+            out << cells.join('|');
+        }
+        return out;
+    };
+    TFormdrwdcl fleet(nullptr);
+    TFormdrjsy drivers(nullptr);
+    TFormdrpjxx parts(nullptr);
+    TFormdyzl profiles;
+    const std::pair<QWidget*, QString> cases[] = {{&fleet, md::externalVehicleTemplate()}, {&drivers, md::driverTemplate()},
+                                                  {&parts, md::partTemplate()}, {&profiles, md::goodsSample()},
+                                                  {&profiles, md::customerSample()}};
+    for (const auto& [dialog, file] : cases) {
+        dialog->show();
+        const QStringList shown = shownRows(*dialog, file);
+        EXPECT_EQ(shown.size(), 3) << file.toStdString();
+        EXPECT_EQ(shown, workbookRows(file)) << file.toStdString();
+    }
 }
 
 } // namespace

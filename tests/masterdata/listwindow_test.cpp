@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,35 @@ TEST_F(ListWindowTest, EveryListIsRegisteredWithTheMainWindow)
         EXPECT_FALSE(w->windowTitle().isEmpty()) << name;
     }
     EXPECT_TRUE(sys.answers.messages.isEmpty());
+}
+
+TEST_F(ListWindowTest, CtrlFFindsInTheGridAndSaysSoInChineseWhenNothingMatches)
+{
+    addCustomer("张三物流", "zswl", "13900001111");
+    addCustomer("阿里", "al", "13900002222");
+    TFormkhzlcx w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto find = [&](const QString& text) {
+        QStringList buttons;
+        whenDialogShows([&, text](QWidget* d) {
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                buttons << b->text();
+            d->findChild<QLineEdit*>()->setText(text);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QApplication::setActiveWindow(&w);
+        w.grid()->setFocus();
+        QTest::keyClick(w.grid(), Qt::Key_F, Qt::ControlModifier);
+        buttons.sort();
+        return buttons;
+    };
+    EXPECT_EQ(find("三物"), QStringList({"取消", "确定"}));
+    EXPECT_EQ(w.dataset().text("khmc"), "张三物流");
+    EXPECT_TRUE(sys.answers.texts().isEmpty());
+    find("无此客户");
+    EXPECT_EQ(sys.answers.texts(), QStringList{"没有找到“无此客户”。"});
+    EXPECT_EQ(w.dataset().text("khmc"), "张三物流");
 }
 
 } // namespace
