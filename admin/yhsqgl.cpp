@@ -1,5 +1,6 @@
 #include "yhsqgl.h"
 
+#include "contentkind.h"
 #include "datasetlist.h"
 #include "dbware.h"
 #include "guard.h"
@@ -38,6 +39,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
     ComboBox1->setMinimumContentsLength(8);
+    plat::setBoxContent(ComboBox1, plat::ContentKind::Code);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);

@@ -10,13 +10,15 @@ class QPushButton;
 
 namespace md {
 
-// A lookup grid column: read-only, title centred.
-inline plat::GridColumn lookupColumn(const QString& caption, const QString& field, int width = 160)
+// A lookup grid column: read-only, title centred; numbers read as their content kind says.
+inline plat::GridColumn lookupColumn(const QString& caption, const QString& field, int width = 160,
+                                     plat::ContentKind content = plat::ContentKind::Text)
 {
     plat::GridColumn c;
     c.caption = caption;
     c.field = field;
     c.width = width;
+    c.content = content;
     return c;
 }
 

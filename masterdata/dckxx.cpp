@@ -15,7 +15,7 @@ md::LookupConfig TFormdckxx::layout()
     s.columns = {
         md::lookupColumn(u"卡号"_s, u"kh"_s),
         md::lookupColumn(u"卡类别"_s, u"klb"_s),
-        md::lookupColumn(u"卡中余额"_s, u"ye"_s),
+        md::lookupColumn(u"卡中余额"_s, u"ye"_s, 160, plat::ContentKind::Money),
     };
     s.resizable = true;
     s.size = QSize(700, 520);

@@ -20,7 +20,8 @@ struct KindLook {
 
 // Samples are realistic worst cases: wide letters where a field may hold them.
 const KindLook looks[] = {
-    {ContentKind::Text, u"一二三四", -1, false},
+    {ContentKind::Text, u"一二三四五", -1, false},
+    {ContentKind::Code, u"ABC12345", -1, false},
     {ContentKind::Date, u"2026-12-31", -1, false},
     {ContentKind::DateTime, u"2026-12-31 23:59:59", -1, false},
     {ContentKind::Plate, u"粤BW2345挂", -1, false},
@@ -28,11 +29,11 @@ const KindLook looks[] = {
     {ContentKind::IdNumber, u"44030019901231123X", -1, false},
     {ContentKind::CardNumber, u"6222021234567890123", -1, false},
     {ContentKind::Phone, u"0755-88889999", -1, false},
-    {ContentKind::Person, u"欧阳一二三", -1, false},
-    {ContentKind::Name, u"广州市一二三物流有限公司", -1, false},
+    {ContentKind::Person, u"欧阳建国", -1, false},
+    {ContentKind::Name, u"广州市天河区一二三物流有限公司", -1, false},
     {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
     {ContentKind::Note, u"一二三四五六七八九十", -1, false},
-    {ContentKind::Money, u"12345678.00", 2, true},
+    {ContentKind::Money, u"1234567.89", 2, true},
     {ContentKind::Litres, u"12345.678", -1, true},
     {ContentKind::Price, u"123456.78", -1, true},
     {ContentKind::Count, u"1234567", -1, true},

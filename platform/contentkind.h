@@ -9,7 +9,8 @@ namespace plat {
 // What a grid column or a box holds. The kind decides, in one place for the whole program, the
 // room its text needs in the current font and how a number in it reads.
 enum class ContentKind {
-    Text,       // a short free text (a type, a category)
+    Text,       // a short free text (a type, a category, a model)
+    Code,       // a short code (an operator's code)
     Date,       // 2026-12-31
     DateTime,   // 2026-12-31 23:59:59
     Plate,      // a vehicle plate

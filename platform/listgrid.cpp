@@ -129,12 +129,15 @@ int ListGrid::naturalWidth(const GridColumn& column) const
         default: break;
         }
     }
-    const QFontMetrics cells = fontMetrics();
-    const QFontMetrics titles = horizontalHeader()->fontMetrics();
     const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 10;
+    return std::max(contentTextWidth(content, fontMetrics()) + margin, titleWidth(column));
+}
+
+int ListGrid::titleWidth(const GridColumn& column) const
+{
     // The title with room for a sort marker such as " ▼2".
-    const int title = titles.horizontalAdvance(column.caption + u" \u25BC2"_s) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
-    return std::max(contentTextWidth(content, cells) + margin, title);
+    return horizontalHeader()->fontMetrics().horizontalAdvance(column.caption + u" \u25BC2"_s)
+           + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
 }
 
 int ListGrid::lastVisibleColumn() const
@@ -154,8 +157,14 @@ void ListGrid::applyColumns()
     m_applyingWidths = true;
     for (int i = 0; i < cols.size(); ++i)
         setColumnHidden(i, !cols.at(i).visible);
-    for (int i = 0; i < cols.size(); ++i)
-        setColumnWidth(i, m_clerkWidths.value(cols.at(i).field.toLower(), naturalWidth(cols.at(i))));
+    // The last column stretches over the room the others leave; where there is none it keeps to
+    // its title rather than push the grid into scrolling.
+    const int last = lastVisibleColumn();
+    for (int i = 0; i < cols.size(); ++i) {
+        const GridColumn& c = cols.at(i);
+        const int width = i == last && c.width <= 0 ? titleWidth(c) : naturalWidth(c);
+        setColumnWidth(i, m_clerkWidths.value(c.field.toLower(), width));
+    }
     m_applyingWidths = false;
 }
 

@@ -74,6 +74,7 @@ public:
     QList<SortKey> sortKeys() const { return m_sortKeys; }
     // The width a column takes before the clerk drags it: its own, or its content's and title's.
     int naturalWidth(const GridColumn& column) const;
+    int titleWidth(const GridColumn& column) const;
 
     // Rows in the order shown (after sorting): exports and prints walk these.
     int rowCountShown() const;

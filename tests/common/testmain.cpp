@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // a run under a display server may choose its own
     QApplication app(argc, argv);
     plat::setUpAppearance(app); // the windows are measured and read as the clerk sees them
     ::testing::InitGoogleTest(&argc, argv);
