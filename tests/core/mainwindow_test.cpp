@@ -78,6 +78,32 @@ TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
     EXPECT_FALSE(QFile::exists(dir.filePath("dat/tqvdemo.db")));
 }
 
+TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)
+{
+    QTemporaryDir dir;
+    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    const QByteArray cut = "[Judge]\r\nserver_type=postgres\r\nserver_na";
+    {
+        QFile f(dir.filePath("qcfleet.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cut);
+    }
+    plat::ScriptedAnswerer answers;
+    bool loginRan = false;
+    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    const int rc = runProgram();
+    plat::setProgramFilePath(QString());
+    plat::WindowRegistry::instance().setLogin(nullptr);
+    EXPECT_EQ(rc, 1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains(dir.filePath("qcfleet.ini"))) << qPrintable(answers.texts().first());
+    EXPECT_FALSE(loginRan);
+    QFile f(dir.filePath("qcfleet.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), cut);
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
