@@ -463,6 +463,34 @@ bool upgradeLocalDatabase(const QString& file, QString* error)
     return upgrade(sqliteParams(file), false, error);
 }
 
+bool checkServerFile(const QString& file, QString* error)
+{
+    plat::Connection conn(connectionName("setup-check"));
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("数据库文件不存在：%1").arg(file);
+        return false;
+    }
+    if (!conn.open(sqliteParams(file), error))
+        return false;
+    try {
+        plat::Dataset q(QStringLiteral("setup-check"), &conn);
+        q.open(QStringLiteral("pragma integrity_check"));
+        if (q.textAt(0, 0) != QLatin1String("ok"))
+            throw plat::DbError(QStringLiteral("文件已损坏：%1").arg(q.textAt(0, 0)));
+        const QString problem = schema::problem(conn, true);
+        if (!problem.isEmpty())
+            throw plat::DbError(problem);
+        if (!schema::inspect(conn, true).tables.contains(QStringLiteral("userk")))
+            throw plat::DbError(QStringLiteral("这不是服务器数据库（没有操作员表）"));
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
 bool resetPassword(const plat::ConnectionParams& params, const QString& code, const QString& password, QString* error)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));

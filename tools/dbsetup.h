@@ -47,6 +47,10 @@ bool createLocalDatabase(const QString& file, bool overwrite, QString* error);
 bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error);
 bool upgradeLocalDatabase(const QString& file, QString* error);
 
+// An embedded server database file (a backup, say) is whole and usable by this program:
+// SQLite's integrity check (with the program's pinyin ordering) and the version mark.
+bool checkServerFile(const QString& file, QString* error);
+
 // Gives an operator a new password (digits, as the login wants them).
 bool resetPassword(const plat::ConnectionParams& params, const QString& code, const QString& password, QString* error);
 

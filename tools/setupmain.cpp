@@ -4,6 +4,7 @@
 //                 [--if-missing | --overwrite [--drop-confirmed NAME] | --upgrade]
 //   qcfleet-setup --reset-password CODE        (the new password is read from the input)
 //   qcfleet-setup --copy-embedded FILE         (into the server database of the settings)
+//   qcfleet-setup --check FILE                 (an embedded database file, a backup say)
 //
 // The server database is the one the program's settings file names (the embedded SQLite file
 // beside the program by default, or a PostgreSQL database); the local database is the file
@@ -160,9 +161,17 @@ int main(int argc, char** argv)
     QCommandLineOption upgradeOption(QStringLiteral("upgrade"), QStringLiteral("Upgrade databases of an earlier version."));
     QCommandLineOption resetPassword(QStringLiteral("reset-password"), QStringLiteral("Give an operator a new password, read from the input."), QStringLiteral("code"));
     QCommandLineOption copyEmbedded(QStringLiteral("copy-embedded"), QStringLiteral("Copy an embedded server database into the server database."), QStringLiteral("file"));
-    parser.addOptions({overwrite, dropConfirmed, settings, server, localOnly, serverOnly, ifMissing, upgradeOption, resetPassword, copyEmbedded});
+    QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check an embedded server database file."), QStringLiteral("file"));
+    parser.addOptions({check, overwrite, dropConfirmed, settings, server, localOnly, serverOnly, ifMissing, upgradeOption, resetPassword, copyEmbedded});
     parser.process(app);
 
+    if (parser.isSet(check)) {
+        QString error;
+        if (!dbsetup::checkServerFile(parser.value(check), &error))
+            return refuse(QStringLiteral("%1：%2").arg(parser.value(check), error)) ? 0 : 1;
+        say(QStringLiteral("完好：%1").arg(parser.value(check)));
+        return 0;
+    }
     const TGlobal settingsFile(parser.value(settings), TGlobal::Access::ReadOnly);
     if (!settingsFile.loadError().isEmpty())
         return refuse(settingsFile.loadError()) ? 0 : 1;
