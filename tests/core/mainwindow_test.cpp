@@ -201,6 +201,23 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
 }
 
+// A function whose window this build lacks: the gate first, then a message instead of nothing.
+TEST_F(MainWindowTest, MissingWindowIsGatedThenReported)
+{
+    ASSERT_FALSE(plat::WindowRegistry::instance().has("TFormfpgl"));
+    TFormmain w;
+    w.show();
+    w.Timer1()->stop();
+    button(w, "spSkinButton14")->click();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"您没有此操作权限"});
+    w.menuRights().setEnabled("N45", true);
+    sys.answers.clear();
+    button(w, "spSkinButton14")->click();
+    item(w, "N45")->trigger();
+    EXPECT_EQ(sys.answers.texts(), QStringList({"此功能暂不可用！", "此功能暂不可用！"}));
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(MainWindowTest, LoginOutcomeDecidesWhetherTheMainWindowStays)
 {
     for (const bool success : {true, false}) {
