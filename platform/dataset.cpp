@@ -232,15 +232,7 @@ void Dataset::forgetPrepared()
 
 QSqlQuery& Dataset::runStatement()
 {
-    auto fail = [&](const QSqlError& e) {
-        const QString code = e.nativeErrorCode();
-        const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067")
-                            || code == QLatin1String("1555");
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.text().trimmed();
-        throw DbError(text, unique);
-    };
+    auto fail = [](const QSqlError& e) { throw dbErrorOf(e); };
     if (!m_conn->isOpen()) {
         forgetPrepared();
         throw DbError(QStringLiteral("数据库连接已关闭"));
