@@ -3,6 +3,7 @@
 // windows are checked as they register. With QCFLEET_SCREENSHOTS set to a folder, the frame is
 // saved there as a picture with each window open.
 #include "contentkind.h"
+#include "listwindow.h"
 #include "main.h"
 #include "mainframe.h"
 #include "testsystem.h"
@@ -122,6 +123,25 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         EXPECT_GE(window->height(), window->minimumSizeHint().height()) << name.toStdString();
         expectBoxesShowTheirContent(window, name);
         saveScreenshot(&frame, name);
+        // The entry dialog that a list's 新增 opens, measured the same way.
+        const auto* list = qobject_cast<md::ReferenceListWindow*>(window);
+        for (QPushButton* add : list ? window->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+            if (add->text() != "新增" || !add->isVisible())
+                continue;
+            bool shown = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr) << name.toStdString();
+                shown = true;
+                EXPECT_LE(dialog->frameGeometry().width(), 1024) << name.toStdString();
+                EXPECT_LE(dialog->frameGeometry().height(), 768) << name.toStdString();
+                expectBoxesShowTheirContent(dialog, name + " 新增");
+                saveScreenshot(dialog, name + "-new");
+                dialog->done(0);
+            });
+            add->click();
+            EXPECT_TRUE(shown) << name.toStdString();
+        }
     }
 
     names = registry.dialogNames();
