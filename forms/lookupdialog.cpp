@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace md {
 
 LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner)
-    : QDialog(owner), m_config(config), m_dataset(dataset)
+    : EntryDialog(owner), m_config(config), m_dataset(dataset)
 {
     Q_ASSERT(m_dataset);
     setWindowTitle(config.caption);
@@ -31,14 +30,8 @@ LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, Q
     m_search = new QLineEdit(box);
     m_search->setObjectName(u"Edit1"_s);
     row->addWidget(m_search, 1);
-    auto addButton = [&](const QString& name, const QString& caption, auto handler) {
-        auto* b = new QPushButton(caption, box);
-        b->setObjectName(name);
-        // No default button: Enter in the search box starts nothing.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        connect(b, &QPushButton::clicked, this, plat::guard(this, handler));
-        row->addWidget(b);
+    auto addButton = [&](const QString& name, const QString& caption, std::function<void()> handler) {
+        row->addWidget(makeButton(name, caption, std::move(handler)));
     };
     const bool v = config.vehicleButtons;
     addButton(v ? u"BitBtn3"_s : u"BitBtn1"_s, u"查询"_s, [this] { search(); });
@@ -67,11 +60,6 @@ LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, Q
         setFixedSize(config.size);
 }
 
-QPushButton* LookupDialog::button(const QString& name) const
-{
-    return findChild<QPushButton*>(name);
-}
-
 void LookupDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -82,16 +70,6 @@ void LookupDialog::showEvent(QShowEvent* event)
         else
             m_search->setFocus();
     });
-}
-
-void LookupDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not close the window; Enter outside the grid does nothing.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void LookupDialog::search()

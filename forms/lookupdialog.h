@@ -1,8 +1,8 @@
 #pragma once
 #include "dialogfactory.h"
+#include "entrydialog.h"
 #include "listgrid.h"
 
-#include <QDialog>
 #include <QSize>
 
 class QLineEdit;
@@ -38,21 +38,19 @@ struct LookupConfig {
 };
 
 // A modal pick window: shows the rows its caller found, lets the clerk search again and move
-// through them, and closes with 6 when the clerk confirms the current row (7 on cancel). The
-// caller reads the confirmed row from the same dataset.
-class LookupDialog : public QDialog {
+// through them, and closes with Confirmed when the clerk confirms the current row (Cancelled on
+// cancel). The caller reads the confirmed row from the same dataset.
+class LookupDialog : public EntryDialog {
     Q_OBJECT
 public:
-    static constexpr int Confirmed = 6;
-    static constexpr int Cancelled = 7;
+    static constexpr int Confirmed = md::Confirmed;
+    static constexpr int Cancelled = md::Cancelled;
 
     LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner);
 
     plat::Dataset& dataset() const { return *m_dataset; }
     plat::ListGrid* grid() const { return m_grid; }
     QLineEdit* searchBox() const { return m_search; }
-    QPushButton* button(const QString& name) const;
-
     // 查询: the own search with the text of the search box, into the same dataset.
     void search();
     // The confirm button: closes with 6, also on an empty grid.
@@ -64,7 +62,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     LookupConfig m_config;

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,8 +48,10 @@ QString ReferenceImportDialog::templateFolder()
 }
 
 ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget* owner)
-    : QDialog(owner), m_config(std::move(config))
+    : EntryDialog(owner), m_config(std::move(config))
 {
+    // Only its own buttons and the title bar close the dialog.
+    setSwallowedKeys(Swallows::EscapeOnly);
     setWindowTitle(m_config.caption);
     setFixedSize(670, 290);
 
@@ -59,10 +60,7 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
     auto* format = new ClickLabel(m_config.formatLabel, this);
     format->setObjectName(QStringLiteral("Label2"));
     connect(format, &ClickLabel::clicked, this, [this] { Label2Click(); });
-    auto* run = new QPushButton(m_config.importButton, this);
-    run->setObjectName(QStringLiteral("BitBtn1"));
-    run->setAutoDefault(false);
-    connect(run, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    QPushButton* run = makeButton(QStringLiteral("BitBtn1"), m_config.importButton, [this] { BitBtn1Click(); });
     top->addWidget(format);
     top->addStretch();
     top->addWidget(run);
@@ -84,14 +82,6 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     layout->addWidget(m_progress);
-}
-
-void ReferenceImportDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not close the dialog: only its own buttons and the title bar do.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void ReferenceImportDialog::Label2Click()

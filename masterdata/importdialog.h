@@ -1,7 +1,7 @@
 #pragma once
+#include "entrydialog.h"
 #include "sheetimport.h"
 
-#include <QDialog>
 #include <QString>
 
 class QProgressBar;
@@ -29,7 +29,7 @@ struct ImportDialogConfig {
 
 // Lets the clerk load a prepared workbook of reference records (external fleet vehicles,
 // drivers, parts) into the stored records, each row replacing the record with its key.
-class ReferenceImportDialog : public QDialog {
+class ReferenceImportDialog : public EntryDialog {
     Q_OBJECT
 public:
     ReferenceImportDialog(ImportDialogConfig config, QWidget* owner);
@@ -42,9 +42,6 @@ public:
 
     // The folder of template workbooks beside the program.
     static QString templateFolder();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ImportDialogConfig m_config;

@@ -73,7 +73,7 @@ LookupResult runLookup(QWidget* owner, const LookupRequest& request)
 std::optional<QStringList> pickChargeItems(QWidget* owner)
 {
     TFormdcqtxmxx dialog(owner);
-    if (dialog.exec() != 6)
+    if (dialog.exec() != md::Confirmed)
         return std::nullopt;
     return dialog.tickedItems();
 }
