@@ -1,5 +1,6 @@
 #include "editdialog.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 #include "pinyin.h"
@@ -169,11 +170,8 @@ void ReferenceEditDialog::refreshList()
 void ReferenceEditDialog::save()
 {
     const EditBox& key = m_config.boxes.first();
-    if (boxText(key.name).isEmpty()) {
-        plat::showInfo(this, m_config.emptyKeyMessage);
-        m_keyBox->setFocus();
+    if (!requireText(m_keyBox, m_config.emptyKeyMessage))
         return;
-    }
     if (refuseOverlongName(m_keyBox, key.label, boxText(key.name)))
         return;
     for (const EditBox& box : m_config.boxes)

@@ -2,6 +2,7 @@
 
 #include "boxbutton.h"
 #include "cardbalance.h"
+#include "checks.h"
 #include "clock.h"
 #include "dbware.h"
 #include "guard.h"
@@ -101,37 +102,20 @@ void TFormxzcljy::BitBtn2Click()
     QLineEdit* plate = edit(u"Edit2"_s);
     QLineEdit* amount = edit(u"Edit7"_s);
     QLineEdit* litres = edit(u"Edit8"_s);
-    const struct {
-        QLineEdit* box;
-        const char16_t* message;
-    } required[] = {{day, u"加油日期不能为空！"}, {plate, u"车牌号不能为空！"}, {amount, u"加油金额不能为空！"}};
-    for (const auto& r : required) {
-        if (r.box->text().isEmpty()) {
-            plat::showInfo(this, QString::fromUtf16(r.message));
-            r.box->setFocus();
-            return;
-        }
-    }
+    if (!md::requireText(day, u"加油日期不能为空！"_s) || !md::requireText(plate, u"车牌号不能为空！"_s)
+        || !md::requireText(amount, u"加油金额不能为空！"_s))
+        return;
     if (litres->text().isEmpty())
         litres->setText(u"0"_s);
-    const std::optional<QDate> drq = plat::parseDate(day->text());
-    if (!drq) {
-        plat::showInfo(this, u"加油日期不是有效的日期！"_s);
-        day->setFocus();
+    const std::optional<QDate> drq = md::requireDate(day, u"加油日期不是有效的日期！"_s);
+    if (!drq)
         return;
-    }
-    const std::optional<double> jyje = plat::parseNumber(amount->text());
-    if (!jyje) {
-        plat::showInfo(this, u"加油金额不是有效的数值！"_s);
-        amount->setFocus();
+    const std::optional<double> jyje = md::requireNumber(amount, u"加油金额不是有效的数值！"_s);
+    if (!jyje)
         return;
-    }
-    const std::optional<double> jysl = plat::parseNumber(litres->text());
-    if (!jysl) {
-        plat::showInfo(this, u"加油升数不是有效的数值！"_s);
-        litres->setFocus();
+    const std::optional<double> jysl = md::requireNumber(litres, u"加油升数不是有效的数值！"_s);
+    if (!jysl)
         return;
-    }
 
     md::SaveRefuelling({*drq, plate->text(), edit(u"Edit3"_s)->text(), edit(u"Edit4"_s)->text(), edit(u"Edit5"_s)->text(),
                         edit(u"Edit6"_s)->text(), *jyje, *jysl, edit(u"Edit9"_s)->text()});
