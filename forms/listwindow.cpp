@@ -34,7 +34,7 @@ ListButtons ListButtons::skin()
 }
 
 ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget* parent)
-    : plat::ChildWindow(parent), m_config(config), m_dataset(dbhouse->dataset(config.dataset))
+    : plat::ChildWindow(parent), m_config(config), m_dataset(dbhouse->*config.dataset)
 {
     Q_ASSERT(m_dataset);
     setWindowTitle(config.caption);

@@ -1,5 +1,6 @@
 #pragma once
 #include "childwindow.h"
+#include "dbware.h"
 #include "dialogfactory.h"
 #include "listgrid.h"
 
@@ -41,7 +42,7 @@ struct ListButtons {
 // Everything that tells one reference list window from another.
 struct ListWindowConfig {
     QString caption;
-    QString dataset;                  // the data-module dataset shown
+    DatasetMember dataset = nullptr;  // the data-module dataset shown
     QString gridName = QStringLiteral("dbgrid1");
     QList<plat::GridColumn> columns;
     // The search: the label and box of the name, the statement's head, its parameters (each

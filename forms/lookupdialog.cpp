@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "lookupcall.h"
 #include "wheelrows.h"
 
 #include <QGroupBox>
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace md {
 
 LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner)
-    : EntryDialog(owner), m_config(config), m_dataset(dataset)
+    : EntryDialog(owner), m_config(config), m_dataset(dataset ? dataset : dbhouse->*config.dataset)
 {
     Q_ASSERT(m_dataset);
     setWindowTitle(config.caption);
@@ -72,14 +73,18 @@ void LookupDialog::showEvent(QShowEvent* event)
     });
 }
 
+void LookupConfig::search(plat::Dataset& into, const QString& text) const
+{
+    into.close();
+    into.setSql(searchSql);
+    for (const QString& param : searchParams)
+        into.setText(param, contains(text));
+    into.open();
+}
+
 void LookupDialog::search()
 {
-    m_dataset->close();
-    m_dataset->setSql(m_config.searchSql);
-    const QString pattern = u"%"_s + m_search->text() + u"%"_s;
-    for (const QString& param : m_config.searchParams)
-        m_dataset->setText(param, pattern);
-    m_dataset->open();
+    m_config.search(*m_dataset, m_search->text());
 }
 
 void LookupDialog::confirmFromGrid()

@@ -1,4 +1,5 @@
 #pragma once
+#include "dbware.h"
 #include "dialogfactory.h"
 #include "entrydialog.h"
 #include "listgrid.h"
@@ -24,9 +25,9 @@ inline plat::GridColumn lookupColumn(const QString& caption, const QString& fiel
 struct LookupConfig {
     QString caption;
     QString label;                 // what to type into the search box
-    QString dataset;               // qty, qdckh or qdcsp; the vehicle lookup takes its caller's
-    QString searchSql;             // the own search (查询)
-    QStringList searchParams;      // each "%" + the box's text + "%"
+    DatasetMember dataset = nullptr; // where its rows are, unless the caller passes its own
+    QString searchSql;             // the own search (查询), also the callers' search
+    QStringList searchParams;      // each "%" + the typed text + "%"
     QList<plat::GridColumn> columns;
     bool focusInGrid = false;
     bool confirmNeedsRows = false; // double click and Enter confirm only with rows
@@ -35,6 +36,9 @@ struct LookupConfig {
     QString addButtonCaption;      // "新增地点" / "新增货物名称" (button BitBtn4)
     DialogFactory addDialog;
     bool vehicleButtons = false;   // 确定 BitBtn1, 取消 BitBtn2, 查询 BitBtn3
+
+    // The own search with the typed text, into the dataset.
+    void search(plat::Dataset& into, const QString& text) const;
 };
 
 // A modal pick window: shows the rows its caller found, lets the clerk search again and move
@@ -46,6 +50,7 @@ public:
     static constexpr int Confirmed = md::Confirmed;
     static constexpr int Cancelled = md::Cancelled;
 
+    // dataset: the one the caller filled; nullptr: the configuration's.
     LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner);
 
     plat::Dataset& dataset() const { return *m_dataset; }

@@ -11,7 +11,7 @@ md::ListWindowConfig TFormcljygl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"车辆加油管理"_s;
-    s.dataset = u"qjycx"_s;
+    s.dataset = &Tdbhouse::qjycx;
     s.columns = {md::column(u"加油日期"_s, u"drq"_s), md::column(u"车牌号"_s, u"cphm"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
                  md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s), md::column(u"加油规格"_s, u"jygg"_s),
                  md::column(u"加油金额"_s, u"jyje"_s), md::column(u"加油升数"_s, u"jysl"_s),

@@ -1,5 +1,6 @@
 #include "clxxgl.h"
 
+#include "dbware.h"
 #include "xzcl.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +10,7 @@ md::ListWindowConfig TFormclxxgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"车辆信息管理"_s;
-    s.dataset = u"qclgl"_s;
+    s.dataset = &Tdbhouse::qclgl;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"车牌号"_s, u"cphm"_s),

@@ -141,7 +141,7 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
 
 void ReferenceEditDialog::refreshList()
 {
-    plat::Dataset* list = dbhouse->dataset(m_config.listDataset);
+    plat::Dataset* list = m_config.listDataset ? dbhouse->*m_config.listDataset : nullptr;
     if (!list)
         return;
     auto run = [&] {

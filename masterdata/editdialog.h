@@ -1,4 +1,5 @@
 #pragma once
+#include "dbware.h"
 #include "entrydialog.h"
 
 #include <QList>
@@ -84,7 +85,7 @@ struct EditDialogConfig {
     QString modifyMessage; // after a replaced row (ReplaceByKey)
     // The list refreshed after a save: the data-module dataset, and either its own statement run
     // again (refreshSql empty) or this statement.
-    QString listDataset;
+    DatasetMember listDataset = nullptr;
     QString refreshSql;
     bool refreshErrorsIgnored = false;
     bool refreshMovesToLast = false;

@@ -109,7 +109,7 @@ void ReferenceImportDialog::BitBtn1Click()
 
     // The list behind the dialog shows the imported rows; a refresh that fails is not the
     // import's failure.
-    if (plat::Dataset* list = dbhouse->dataset(m_config.listDataset); list && !list->sql().isEmpty()) {
+    if (plat::Dataset* list = dbhouse->*m_config.listDataset; !list->sql().isEmpty()) {
         try {
             list->close();
             list->open();

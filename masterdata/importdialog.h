@@ -1,4 +1,5 @@
 #pragma once
+#include "dbware.h"
 #include "entrydialog.h"
 #include "sheetimport.h"
 
@@ -23,7 +24,7 @@ struct ImportDialogConfig {
     QString caption;
     QString formatLabel;  // Label2: opens the template folder
     QString importButton; // BitBtn1
-    QString listDataset;  // the list refreshed after an import
+    DatasetMember listDataset = nullptr; // the list refreshed after an import
     SheetImport import;
 };
 

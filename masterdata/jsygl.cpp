@@ -1,5 +1,6 @@
 #include "jsygl.h"
 
+#include "dbware.h"
 #include "xzjsy.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +10,7 @@ md::ListWindowConfig TFormjsygl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"驾驶员管理"_s;
-    s.dataset = u"qjsycx"_s;
+    s.dataset = &Tdbhouse::qjsycx;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"司机姓名"_s, u"sjxm"_s),

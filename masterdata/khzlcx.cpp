@@ -1,5 +1,6 @@
 #include "khzlcx.h"
 
+#include "dbware.h"
 #include "xzkhzl.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +10,7 @@ md::ListWindowConfig TFormkhzlcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"客户资料查询"_s;
-    s.dataset = u"qkhzlcx"_s;
+    s.dataset = &Tdbhouse::qkhzlcx;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
         column(u"客户名称"_s, u"khmc"_s),

@@ -11,7 +11,7 @@ md::ListWindowConfig TFormkjygl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"卡充值管理"_s;
-    s.dataset = u"qczcx"_s;
+    s.dataset = &Tdbhouse::qczcx;
     s.columns = {md::column(u"充值日期"_s, u"drq"_s), md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s),
                  md::column(u"充值金额"_s, u"czje"_s), md::column(u"油站名称"_s, u"jyzmc"_s),
                  md::column(u"备注说明"_s, u"bzsm"_s, true, 240)};

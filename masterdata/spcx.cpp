@@ -1,5 +1,6 @@
 #include "spcx.h"
 
+#include "dbware.h"
 #include "wheelrows.h"
 #include "xgsp.h"
 #include "xzsp.h"
@@ -14,7 +15,7 @@ md::ListWindowConfig TFormspcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"配件信息管理"_s;
-    s.dataset = u"qspcx"_s;
+    s.dataset = &Tdbhouse::qspcx;
     s.gridName = u"DBGrid1"_s;
     s.columns = {
         column(u"商品名称"_s, u"spmc"_s),

@@ -1,5 +1,7 @@
 #include "xzcl.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -47,7 +49,7 @@ md::EditDialogConfig TFormxzcl::layout()
     };
     s.newMessage = u"新增保存成功！"_s;
     s.modifyMessage = u"修改保存成功！"_s;
-    s.listDataset = u"qclgl"_s;
+    s.listDataset = &Tdbhouse::qclgl;
     return s;
 }
 

@@ -56,11 +56,7 @@ void TFormxzcljy::BitBtn1Click()
 void TFormxzcljy::BitBtn5Click()
 {
     VehicleSourceFlag = true;
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Vehicle;
-    request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, md::contains(edit(u"Edit2"_s)->text())}};
-    request.fields = {u"cphm"_s};
+    md::LookupRequest request(md::Lookup::Vehicle, edit(u"Edit2"_s)->text(), {u"cphm"_s});
     request.dataset = dbhouse->qty;
     request.ownVehicles = true;
     const md::LookupResult picked = md::runLookup(this, request);
@@ -70,12 +66,7 @@ void TFormxzcljy::BitBtn5Click()
 
 void TFormxzcljy::BitBtn6Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Driver;
-    request.sql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
-    request.params = {{u"sjxm"_s, md::contains(edit(u"Edit3"_s)->text())}};
-    request.fields = {u"sjxm"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::Driver, edit(u"Edit3"_s)->text(), {u"sjxm"_s}});
     if (picked.confirmed()) {
         edit(u"Edit3"_s)->setText(picked.value(u"sjxm"_s));
         edit(u"Edit4"_s)->setFocus();
@@ -84,12 +75,7 @@ void TFormxzcljy::BitBtn6Click()
 
 void TFormxzcljy::BitBtn7Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::FuelCard;
-    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
-    request.params = {{u"kh"_s, md::contains(edit(u"Edit4"_s)->text())}};
-    request.fields = {u"kh"_s, u"klb"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit4"_s)->text(), {u"kh"_s, u"klb"_s}});
     if (picked.confirmed()) {
         edit(u"Edit4"_s)->setText(picked.value(u"kh"_s));
         edit(u"Edit5"_s)->setText(picked.value(u"klb"_s));

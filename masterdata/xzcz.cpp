@@ -91,12 +91,7 @@ void TFormxzcz::reset()
 
 void TFormxzcz::BitBtn3Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::FuelCard;
-    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
-    request.params = {{u"kh"_s, md::contains(edit(u"Edit1"_s)->text())}};
-    request.fields = {u"kh"_s, u"klb"_s, u"ye"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit1"_s)->text(), {u"kh"_s, u"klb"_s, u"ye"_s}});
     if (!picked.confirmed())
         return;
     edit(u"Edit1"_s)->setText(picked.value(u"kh"_s));

@@ -1,5 +1,7 @@
 #include "xzjsaddr.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -20,7 +22,7 @@ md::EditDialogConfig TFormxzjsaddr::layout()
         EditParam::text(u"jsaddr"_s, u"Edit2"_s),
         EditParam::pinyin(u"pyzjh"_s, u"Edit2"_s),
     };
-    s.listDataset = u"qdzcx"_s;
+    s.listDataset = &Tdbhouse::qdzcx;
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "xzjsy.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -35,7 +37,7 @@ md::EditDialogConfig TFormxzjsy::layout()
     };
     s.newMessage = u"保存成功！"_s;
     s.modifyMessage = u"修改成功！"_s;
-    s.listDataset = u"qjsycx"_s;
+    s.listDataset = &Tdbhouse::qjsycx;
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "xzjyz.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -28,7 +30,7 @@ md::EditDialogConfig TFormxzjyz::layout()
     };
     s.newMessage = u"保存成功！"_s;
     s.modifyMessage = u"修改成功！"_s;
-    s.listDataset = u"qjyzcx"_s;
+    s.listDataset = &Tdbhouse::qjyzcx;
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "xzkhzl.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -32,7 +34,7 @@ md::EditDialogConfig TFormxzkhzl::layout()
     };
     s.newMessage = u"保存成功！"_s;
     s.modifyMessage = u"修改成功！"_s;
-    s.listDataset = u"qkhzlcx"_s;
+    s.listDataset = &Tdbhouse::qkhzlcx;
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "xzksdz.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -20,7 +22,7 @@ md::EditDialogConfig TFormxzksdz::layout()
         EditParam::text(u"ksaddr"_s, u"Edit2"_s),
         EditParam::pinyin(u"pyzjh"_s, u"Edit2"_s),
     };
-    s.listDataset = u"qdzcx"_s;
+    s.listDataset = &Tdbhouse::qdzcx;
     s.refreshSql = u"select * from w_ksaddrb   order by ksaddr  "_s;
     return s;
 }

@@ -1,5 +1,7 @@
 #include "xzsfxm.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -17,7 +19,7 @@ md::EditDialogConfig TFormxzsfxm::layout()
     s.insertSql = u"insert into w_sfxmb(xmmc) values(:xmmc)"_s;
     s.keyParams = {EditParam::text(u"xmmc"_s, u"Edit1"_s)};
     s.insertParams = {EditParam::text(u"xmmc"_s, u"Edit1"_s)};
-    s.listDataset = u"qty"_s;
+    s.listDataset = &Tdbhouse::qty;
     s.refreshMovesToLast = true;
     return s;
 }

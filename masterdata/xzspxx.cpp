@@ -1,5 +1,7 @@
 #include "xzspxx.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -20,7 +22,7 @@ md::EditDialogConfig Tformxzspxx::layout()
         EditParam::text(u"spmc"_s, u"Edit2"_s),
         EditParam::pinyin(u"pyzjh"_s, u"Edit2"_s),
     };
-    s.listDataset = u"qspxxcx"_s;
+    s.listDataset = &Tdbhouse::qspxxcx;
     s.refreshSql = u"select * from w_spmcb   order by spmc  "_s;
     s.refreshErrorsIgnored = true;
     return s;

@@ -1,5 +1,7 @@
 #include "xzwxc.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 using md::EditBox;
 using md::EditParam;
@@ -28,7 +30,7 @@ md::EditDialogConfig TFormxzwxc::layout()
     };
     s.newMessage = u"保存成功！"_s;
     s.modifyMessage = u"修改成功！"_s;
-    s.listDataset = u"qwxcgl"_s;
+    s.listDataset = &Tdbhouse::qwxcgl;
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "ygcx.h"
 
+#include "dbware.h"
 #include "xlsexport.h"
 #include "xzyg.h"
 
@@ -12,7 +13,7 @@ md::ListWindowConfig TFormygcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"员工信息查询"_s;
-    s.dataset = u"qygcx"_s;
+    s.dataset = &Tdbhouse::qygcx;
     s.gridName = u"DBGrid1"_s;
     s.columns = {
         column(u"员工姓名"_s, u"ygxm"_s),
