@@ -5,7 +5,6 @@
 #include "listgrid.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -87,20 +86,6 @@ template <class Dialog>
 DialogFactory newPlain()
 {
     return [](QWidget* owner) { return new Dialog(owner); };
-}
-
-// 修改: the dialog after its reset, with these fields of the current row copied as text into
-// these boxes.
-template <class Dialog>
-std::function<QDialog*(QWidget*, const plat::Dataset&)> modifyCopying(QList<QPair<QString, QString>> copies)
-{
-    return [copies](QWidget* owner, const plat::Dataset& row) {
-        auto* dialog = new Dialog(owner);
-        dialog->reset();
-        for (const auto& [field, box] : copies)
-            dialog->setBoxText(box, row.text(field));
-        return dialog;
-    };
 }
 
 // A list of reference rows that the clerk searches by name (or pinyin code), adds to, changes,

@@ -109,12 +109,9 @@ void ReferenceImportDialog::BitBtn1Click()
 
     // The list behind the dialog shows the imported rows; a refresh that fails is not the
     // import's failure.
-    if (plat::Dataset* list = dbhouse->*m_config.listDataset; !list->sql().isEmpty()) {
-        try {
-            list->close();
-            list->open();
-        } catch (const plat::DbError&) {
-        }
+    try {
+        (dbhouse->*m_config.listDataset)->refresh();
+    } catch (const plat::DbError&) {
     }
     plat::showInfo(this, QStringLiteral("导入成功"));
     m_progress->setValue(0);

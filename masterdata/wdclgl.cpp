@@ -23,7 +23,7 @@ md::ListWindowConfig TFormwdclgl::layout()
     s.searchParams = {u"cphm"_s};
     s.buttons = md::ListButtons::bitBtn();
     s.newDialog = md::newAfterReset<TFormxzwdcl>();
-    s.modifyDialog = md::modifyCopying<TFormxzwdcl>({{u"cphm"_s, u"Edit1"_s}, {u"sscd"_s, u"cbsscd"_s}, {u"bzsm"_s, u"Edit4"_s}});
+    s.modifyDialog = md::modifyCopying<TFormxzwdcl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_wdclxxb where iid= :iid "_s;
     s.importDialog = u"TFormdrwdcl"_s;

@@ -65,11 +65,7 @@ void TFormxgkxx::save()
 
     const bool modified = md::SaveFuelCard({number->text(), m_category->currentText(), *ye, edit(u"Edit3"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qykxx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qykxx->refresh();
     if (modified) {
         plat::showInfo(this, u"修改成功！"_s);
         close();

@@ -58,11 +58,7 @@ void TFormxgsp::save()
     qup.setText(u"spmc"_s, edit(u"Edit1"_s)->text());
     qup.setText(u"xhgg"_s, edit(u"Edit2"_s)->text());
     qup.execSql();
-    plat::Dataset& list = *dbhouse->qspcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qspcx->refresh();
     plat::showInfo(this, u"修改成功！"_s);
     close();
 }

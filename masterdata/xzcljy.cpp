@@ -106,11 +106,7 @@ void TFormxzcljy::BitBtn2Click()
     md::SaveRefuelling({*drq, plate->text(), edit(u"Edit3"_s)->text(), edit(u"Edit4"_s)->text(), edit(u"Edit5"_s)->text(),
                         edit(u"Edit6"_s)->text(), *jyje, *jysl, edit(u"Edit9"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qjycx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qjycx->refresh();
     BitBtn1Click();
     plat::showInfo(this, u"加油保存成功！"_s);
 }

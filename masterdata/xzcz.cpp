@@ -127,12 +127,8 @@ void TFormxzcz::BitBtn1Click()
     md::SaveTopUp({*drq, number->text(), combo(u"ComboBox1"_s)->currentText(), *czje,
                    combo(u"cbjyzmc"_s)->currentText(), edit(u"Edit3"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qczcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qczcx->refresh())
+        dbhouse->qczcx->last();
     reset();
     plat::showInfo(this, u"充值成功！"_s);
 }

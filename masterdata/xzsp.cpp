@@ -101,11 +101,7 @@ void TFormxzsp::save()
     qins.execSql();
     transaction.commit();
 
-    plat::Dataset& list = *dbhouse->qspcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qspcx->refresh())
+        dbhouse->qspcx->last();
     reset();
 }

@@ -69,12 +69,8 @@ void TFormxzyg::save()
     qins.execSql();
     transaction.commit();
 
-    plat::Dataset& list = *dbhouse->qygcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qygcx->refresh())
+        dbhouse->qygcx->last();
     plat::showInfo(this, u"保存成功！"_s);
     clearBoxes();
 }
