@@ -3,6 +3,7 @@
 #include "dbware.h"
 #include "guard.h"
 #include "mainframe.h"
+#include "messages.h"
 #include "entrydialog.h"
 #include "lookupcall.h"
 #include "xlsexport.h"
@@ -10,7 +11,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,10 +93,8 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
     }
     m_find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(m_find, &QShortcut::activated, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-        if (ok)
-            m_grid->find(text);
+        if (const std::optional<QString> text = plat::askText(this, u"查找内容："_s, u"查找"_s))
+            m_grid->find(*text);
     });
 
     auto* layout = new QVBoxLayout(this);

@@ -2,10 +2,11 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
@@ -40,9 +41,8 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
 
     auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(find, &QShortcut::activated, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-        if (!ok || text.isEmpty())
+        const QString text = plat::askText(this, u"查找内容："_s, u"查找"_s).value_or(QString());
+        if (text.isEmpty())
             return;
         const int n = m_grid->rowCount();
         const int start = m_grid->currentRow() + 1;

@@ -66,7 +66,7 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
     top->addWidget(run);
     layout->addLayout(top);
 
-    // Labels of the form that play no part; kept hidden.
+    // Labels of this dialog that play no part; kept hidden.
     for (const QString& text : {QStringLiteral("节点编号："), QStringLiteral("父节点编号："), QStringLiteral("类别名称："),
                                 QStringLiteral("父节点名称："), QStringLiteral("请选择"), QStringLiteral("请选择"),
                                 QStringLiteral("请选择"), QStringLiteral("请选择")}) {
