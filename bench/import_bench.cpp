@@ -1,6 +1,6 @@
 // Importing a 10,000-row driver workbook (the reference import: one transaction, each row
-// deleting its key and inserting the row), against FreeXL reading the same workbook alone (every
-// cell fetched once) as the lower bound. SQLite always; PostgreSQL too when QCFLEET_PG_PORT
+// deleting its key and inserting the row), against our reader reading the same workbook alone
+// as the lower bound. SQLite always; PostgreSQL too when QCFLEET_PG_PORT
 // names a server (as scripts/test.sh sets it).
 #include "benchsupport.h"
 #include "dbware.h"
@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-#include <freexl.h>
 
 #include <cstdio>
 
@@ -38,31 +36,6 @@ QString writeWorkbook(const QString& path)
     }
     book.save(path);
     return path;
-}
-
-// FreeXL alone: open, select the first sheet, fetch every cell.
-void readWithFreeXl(const QString& path)
-{
-    const void* handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
-        std::fprintf(stderr, "freexl_open failed\n");
-        std::exit(1);
-    }
-    freexl_select_active_worksheet(handle, 0);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(handle, &rows, &columns);
-    size_t touched = 0;
-    for (unsigned int r = 0; r < rows; ++r)
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            freexl_get_cell_value(handle, r, c, &v);
-            touched += v.type;
-        }
-    freexl_close(handle);
-    if (touched == 0)
-        std::fprintf(stderr, "no cells\n");
 }
 
 // The database's share alone: the same delete and insert per row through one prepared pair of
@@ -93,7 +66,6 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
-    const double freexl = bench::medianMs(5, [&] { readWithFreeXl(workbook); });
     const double reader = bench::medianMs(5, [&] {
         plat::XlsReader sheet;
         sheet.open(workbook);
@@ -105,10 +77,10 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     const double first = bench::medianMs(1, [&] { import.run(workbook, module.adoacccon); });
     // Every key is stored now: each row replaces its record.
     const double again = bench::medianMs(3, [&] { import.run(workbook, module.adoacccon); });
-    std::printf("import %s: %d rows, FreeXL alone %.1f ms, our reader %.1f ms, import into an empty table %.1f ms "
+    std::printf("import %s: %d rows, our reader alone %.1f ms, import into an empty table %.1f ms "
                 "(ratio %.1f), import replacing every row %.1f ms (ratio %.1f); the same statements prepared once, "
                 "values in memory %.1f ms\n",
-                label, kRows, freexl, reader, first, first / freexl, again, again / freexl, raw);
+                label, kRows, reader, first, first / reader, again, again / reader, raw);
     module.adoacccon.close();
     dbhouse = nullptr;
 }

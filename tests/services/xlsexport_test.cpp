@@ -1,5 +1,5 @@
 // The list exports read back with real readers: the Excel 2.1 sheet record by record, the
-// Excel 97-2003 workbooks through FreeXL, the text formats byte by byte in code page 936.
+// Excel 97-2003 workbooks through the import's reader, the text formats byte by byte in code page 936.
 #include "dataset.h"
 #include "gbk.h"
 #include "gridexport.h"
@@ -8,7 +8,7 @@
 #include "testsystem.h"
 #include "xlsbook.h"
 #include "xlsexport.h"
-#include "xlsreader.h"
+#include "xlsreadback.h"
 #include "xlswriter.h"
 
 #include <QDir>
@@ -249,7 +249,7 @@ TEST_F(ExportTest, ListsLongerThanASheetAskFirst)
     chooseFile(path("big8.xls"));
     ExportGridToExcel(&grid);
     int rows = 0;
-    const XlsCells book = freexlCells(path("big8.xls"), &rows);
+    const XlsCells book = workbookCells(path("big8.xls"), &rows);
     EXPECT_EQ(rows, 65536);
     EXPECT_EQ(book.value({65535, 0}).value, "N65535");
     EXPECT_EQ(book.size(), 65536);
@@ -282,9 +282,7 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     }
     EXPECT_EQ(cells.size(), 3 * texts.size());
 
-    // FreeXL, the reader of our imports, reads the ordinary texts back from the saved file.
-    // (FreeXL 1.0 misreads some texts of several thousand characters, also in workbooks that
-    // other programs write, so the long ones are checked above only.)
+    // The reader of our imports reads the texts back from the saved file.
     plat::XlsBook ordinaryBook;
     for (int i = 0; i < ordinary; ++i) {
         ordinaryBook.setText(i, 0, texts[i]);
@@ -292,7 +290,7 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     }
     ordinaryBook.save(path("book.xls"));
     int rows = 0, columns = 0;
-    const XlsCells read = freexlCells(path("book.xls"), &rows, &columns);
+    const XlsCells read = workbookCells(path("book.xls"), &rows, &columns);
     EXPECT_EQ(rows, ordinary);
     EXPECT_EQ(columns, 2);
     for (int i = 0; i < ordinary; ++i) {
@@ -311,7 +309,7 @@ TEST_F(ExportTest, ExportGridToExcelWritesShownColumnsAsText)
     EXPECT_TRUE(sys.answers.messages.isEmpty());
 
     int rows = 0, columns = 0;
-    const XlsCells actual = freexlCells(path("grid.xls"), &rows, &columns);
+    const XlsCells actual = workbookCells(path("grid.xls"), &rows, &columns);
     EXPECT_EQ(rows, 4);
     EXPECT_EQ(columns, 7);
     const XlsCells expected = cellsOf({
@@ -342,7 +340,7 @@ TEST_F(ExportTest, ExportGridToExcelAsksBeforeReplacingAndSaysWhenNothingOpensIt
     ExportGridToExcel(&grid);
     EXPECT_EQ(sys.answers.texts(),
               (QStringList{"该文件已经存在，要覆盖吗？", "无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！"}));
-    EXPECT_EQ(freexlCells(path("old.xls")).value({1, 0}).value, "CW1");
+    EXPECT_EQ(workbookCells(path("old.xls")).value({1, 0}).value, "CW1");
 }
 
 // ---- the multi-format export ----
@@ -477,7 +475,7 @@ TEST_F(GridFileTest, ExcelFormatKeepsNumbersAsNumbers)
         {3, 0, "TEXT", "CW1"}, {3, 1, "TEXT", "晴川物流有限公司"}, {3, 2, "NUMBER", 3.0}, {3, 3, "NUMBER", 1.5},
         {3, 4, "TEXT", "2024-03-05"}, {3, 5, "TEXT", "=SUM(A1)"}, {3, 6, "TEXT", iid(0)},
     });
-    EXPECT_EQ(freexlCells(path("list.xls")), expected);
+    EXPECT_EQ(workbookCells(path("list.xls")), expected);
 }
 
 // Sample files for the spreadsheet program check of scripts/test.sh, with the CSV it must
