@@ -2,10 +2,14 @@
 // and Excel 95 formats; the fixtures' sources are the .fods files beside them), on the reasons
 // it gives for what it refuses, and on damaged files.
 #include "fieldtext.h"
+#include "xlsbook.h"
 #include "xlsreader.h"
+#include "xlswriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,12 +101,61 @@ TEST(WorkbookReaderTest, ReadsAnExcel95WorkbookWithAChineseSheetName)
                 "gnumeric95-chinese-sheet.xls");
 }
 
-TEST(WorkbookReaderTest, SaysWhyItRefusesAWorkbook)
+TEST(WorkbookReaderTest, ReadsOurOwnExcel21SheetInTheCodePageItNames)
 {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xls");
+    XlsFile* f = XlsCreate(path);
+    XlsWriteLabel(f, 0, 0, "车牌号");
+    XlsWriteLabel(f, 1, 0, "鄂A12345");
+    XlsWriteInteger(f, 1, 1, 12);
+    XlsWriteNumber(f, 1, 2, -2.25);
+    XlsClose(f);
     plat::XlsReader sheet;
     QString error;
-    EXPECT_FALSE(sheet.open(fixture("libreoffice-password.xls"), &error));
-    EXPECT_EQ(error, "工作簿“libreoffice-password.xls”设有密码保护，无法导入！");
+    ASSERT_TRUE(sheet.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.rowCount(), 2);
+    expectCells(sheet, {{0, 0, "车牌号", Kind::Text}, {1, 0, "鄂A12345", Kind::Text}, {1, 1, "12", Kind::Number}, {1, 2, "-2.25", Kind::Number}},
+                "list.xls");
+}
+
+TEST(WorkbookReaderTest, SaysWhyItRefusesAWorkbook)
+{
+    plat::XlsBook book;
+    for (int r = 0; r < 50; ++r)
+        book.setText(r, 0, QStringLiteral("司机%1").arg(r));
+    const QByteArray stream = book.workbookStream();
+    const qsizetype sheetEnd = stream.lastIndexOf(QByteArray::fromHex("0a000000")); // the sheet's EOF
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"libreoffice-password.xls", {}, "工作簿“libreoffice-password.xls”设有密码保护，无法导入！"},
+        // FreeXL 1.0 crashed here: a shared string spanning records with every option bit set.
+        {"crashers/sst-continue-options-ff.xls", {}, "工作簿“sst-continue-options-ff.xls”已损坏，无法导入！"},
+        {"new.xls", QByteArray("PK\x03\x04", 4) + QByteArray(30, '\0') + "[Content_Types].xml",
+         "文件“new.xls”是Excel 2007或更新版本的工作簿(*.xlsx)，请在Excel中另存为Excel 97-2003工作簿(*.xls)后再导入！"},
+        {"cut.xls", stream.left(sheetEnd - 7), "工作簿“cut.xls”已损坏，无法导入！"},
+        {"listed.xls", stream.left(stream.indexOf(QByteArray::fromHex("0908100000061000"))), // the sheet is missing
+         "工作簿“listed.xls”已损坏，无法导入！"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = c.bytes;
+        if (bytes.isEmpty()) {
+            QFile f(fixture(c.name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            bytes = f.readAll();
+        }
+        plat::XlsReader sheet;
+        QString error;
+        EXPECT_FALSE(sheet.read(bytes, QFileInfo(c.name).fileName(), &error)) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
+        EXPECT_EQ(sheet.rowCount(), 0) << c.name;
+    }
+    plat::XlsReader whole;
+    EXPECT_TRUE(whole.read(stream, "whole.xls"));
+    EXPECT_EQ(whole.text(49, 0), "司机49");
 }
 
 } // namespace

@@ -116,10 +116,13 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     XlsWriteLabel(f, 4, 0, QString(300, 'x'));
     XlsClose(f);
 
-    const QList<XlsRecord> r = readBiff2Records(path("w.xls"));
-    ASSERT_EQ(r.size(), 1 + 1 + 21 + 5 + 1);
+    QList<XlsRecord> r = readBiff2Records(path("w.xls"));
+    ASSERT_EQ(r.size(), 1 + 1 + 1 + 21 + 5 + 1);
     EXPECT_EQ(r[0].id, 0x0009);
     EXPECT_EQ(r[0].body, QByteArray::fromHex("05001000"));
+    EXPECT_EQ(r[1].id, 0x0042); // CODEPAGE 936
+    EXPECT_EQ(r[1].body, QByteArray::fromHex("a803"));
+    r.removeAt(1);
     EXPECT_EQ(r[1].id, 0x001F);
     EXPECT_EQ(r[1].body, QByteArray::fromHex("1500"));
     const char* formats[] = {"General", "0", "0.00", "#,##0", "#,##0.00",
@@ -173,7 +176,8 @@ TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
             EXPECT_EQ(r.body.mid(4, 3), QByteArray(3, '\0')) << "one set of cell attributes, all zero";
     }
     EXPECT_EQ(formats, 22);
-    EXPECT_EQ(records[23].body, "\x13yyyy-mm-dd hh:mm:ss");
+    EXPECT_EQ(records[1].id, 0x0042);
+    EXPECT_EQ(records[24].body, "\x13yyyy-mm-dd hh:mm:ss");
     EXPECT_EQ(records.last().id, 0x000A);
 
     // Column 1 is hidden in the grid and stays empty in the sheet.
@@ -479,8 +483,8 @@ TEST_F(GridFileTest, ExcelFormatKeepsNumbersAsNumbers)
 }
 
 // Sample files for the spreadsheet program check of scripts/test.sh, with the CSV it must
-// produce from them. The Excel 2.1 sheet carries its texts in the workstation's code page, so
-// the check reads it as a Chinese workstation would.
+// produce from them. The Excel 2.1 sheet names the code page of its texts, so the check reads
+// it on a workstation that is not set to Chinese.
 TEST(SpreadsheetSamples, WrittenWhenAsked)
 {
     const QString folder = qEnvironmentVariable("QCFLEET_XLS_SAMPLES");
