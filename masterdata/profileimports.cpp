@@ -23,6 +23,8 @@ QString birthdayText(const plat::XlsReader::Cell& cell)
 SheetImport goodsImport()
 {
     SheetImport import;
+    // No dialog edits these tables; their texts are held to what any box would hold.
+    import.checks = {{0, QStringLiteral("商品编号")}, {1, QStringLiteral("商品名称")}, {2, QStringLiteral("单位")}};
     import.store = [](const SheetRow& row) {
         const QString spbh = row.text(0);
         const QString spmc = row.text(1);
@@ -67,6 +69,8 @@ SheetImport goodsImport()
 SheetImport customerImport()
 {
     SheetImport import;
+    import.checks = {{0, QStringLiteral("客户姓名")}, {1, QStringLiteral("性别")}, {2, QStringLiteral("出生日期")},
+                     {3, QStringLiteral("手机号码")}, {4, QStringLiteral("地址")}, {5, QStringLiteral("负责员工")}};
     import.store = [](const SheetRow& row) {
         const QString khxm = row.text(0);
         plat::Dataset& qdel = *dbhouse->qdel;

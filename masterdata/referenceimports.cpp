@@ -9,10 +9,13 @@ namespace md {
 namespace {
 
 // The import of a table whose key is column 0: the row's columns go, as trimmed texts, to the
-// named parameters in column order.
-SheetImport textColumnsImport(const QString& deleteSql, const QString& insertSql, const QStringList& params)
+// named parameters in column order. The key is a name, as the table's edit dialog limits it.
+SheetImport textColumnsImport(const QString& deleteSql, const QString& insertSql, const QStringList& params,
+                              const QStringList& headings)
 {
     SheetImport import;
+    for (int c = 0; c < headings.size(); ++c)
+        import.checks.push_back({c, headings[c], c == 0});
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
     import.store = [=](const SheetRow& row) {
         plat::Dataset& qup = *dbhouse->qup;
@@ -36,7 +39,8 @@ SheetImport externalVehicleImport()
 {
     return textColumnsImport(QStringLiteral("delete from w_wdclxxb where cphm= :cphm "),
                              QStringLiteral("insert into w_wdclxxb(cphm,sscd,bzsm)") + QStringLiteral(" values(:cphm,:sscd,:bzsm) "),
-                             {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")});
+                             {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")},
+                             {QStringLiteral("车牌号"), QStringLiteral("所属车队"), QStringLiteral("备注说明")});
 }
 
 SheetImport driverImport()
@@ -45,12 +49,16 @@ SheetImport driverImport()
                              QStringLiteral("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm)")
                                  + QStringLiteral(" values(:sjxm,:xb,:lxdh,:sfzh,:jtaddr,:bzsm) "),
                              {QStringLiteral("sjxm"), QStringLiteral("xb"), QStringLiteral("lxdh"), QStringLiteral("sfzh"),
-                              QStringLiteral("jtaddr"), QStringLiteral("bzsm")});
+                              QStringLiteral("jtaddr"), QStringLiteral("bzsm")},
+                             {QStringLiteral("司机姓名"), QStringLiteral("性别"), QStringLiteral("联系电话"),
+                              QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("备注说明")});
 }
 
 SheetImport partImport()
 {
     SheetImport import;
+    // Name and model as the parts dialog limits them; the price is no text (see below).
+    import.checks = {{0, QStringLiteral("配件名称"), true}, {1, QStringLiteral("型号规格"), true}, {2, QStringLiteral("单位")}};
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
     import.store = [](const SheetRow& row) {
         const QString spmc = row.text(0);
