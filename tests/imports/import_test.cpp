@@ -243,6 +243,26 @@ TEST_F(ImportTest, AFailingRowChangesNothingAndNamesTheRow)
     EXPECT_EQ(driverPhone("王建国"), "111");
 }
 
+TEST_F(ImportTest, WorkbooksThatOtherProgramsWroteImport)
+{
+    const QDir workbooks(QStringLiteral(QCFLEET_WORKBOOKS));
+    {
+        // LibreOffice stores a cell holding "" as an empty shared text.
+        TFormdrjsy dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("libreoffice-emptytext.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(sys.scalar("select count(*) from w_jsyb where sjxm='王五' and xb=''"), "1");
+    }
+    {
+        // An Excel 95 workbook in code page 936 whose sheet is named 司机资料.
+        TFormdrjsy dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("gnumeric95-chinese-sheet.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(driverPhone("王建国"), "13900000001");
+        EXPECT_EQ(driverPhone("李娜"), "027-8888");
+    }
+}
+
 TEST_F(ImportTest, AValueItsDialogWouldRefuseChangesNothingAndNamesRowAndColumn)
 {
     // Over 2700 bytes, a name no longer fits the server's index on it: PostgreSQL refused the
