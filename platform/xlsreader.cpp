@@ -98,7 +98,8 @@ bool XlsReader::open(const QString& path, QString* error)
             *error = QStringLiteral("文件“%1”太大，不是可以导入的工作簿！").arg(QFileInfo(path).fileName());
         return false;
     }
-    return read(file.readAll(), QFileInfo(path).fileName(), error);
+    // A device or pipe, which may never end, is no workbook.
+    return read(file.isSequential() ? QByteArray() : file.readAll(), QFileInfo(path).fileName(), error);
 }
 
 bool XlsReader::read(const QByteArray& fileBytes, const QString& fileName, QString* error)

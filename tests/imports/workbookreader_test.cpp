@@ -153,6 +153,11 @@ TEST(WorkbookReaderTest, SaysWhyItRefusesAWorkbook)
         EXPECT_EQ(error, c.message) << c.name;
         EXPECT_EQ(sheet.rowCount(), 0) << c.name;
     }
+    plat::XlsReader device;
+    QString error;
+    EXPECT_FALSE(device.open("/dev/zero", &error)); // read to no end, it would take all memory
+    EXPECT_EQ(error, "文件“zero”不是Excel 97-2003工作簿(*.xls)，无法导入！");
+
     plat::XlsReader whole;
     EXPECT_TRUE(whole.read(stream, "whole.xls"));
     EXPECT_EQ(whole.text(49, 0), "司机49");
