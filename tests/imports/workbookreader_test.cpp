@@ -1,5 +1,5 @@
-// The workbook reader on workbooks that other programs wrote (LibreOffice, gnumeric; Excel 97
-// and Excel 95 formats; the fixtures' sources are the .fods files beside them), on the reasons
+// The workbook reader on workbooks that other programs wrote (LibreOffice, gnumeric, xlwt;
+// Excel 97 and Excel 95 formats; the fixtures' sources are the .fods files beside them), on the reasons
 // it gives for what it refuses, and on damaged files.
 #include "fieldtext.h"
 #include "xlsbook.h"
@@ -87,6 +87,21 @@ TEST(WorkbookReaderTest, ReadsEveryKindOfCellThatOtherProgramsWrite)
         expectCells(sheet, cells, name);
         EXPECT_TRUE(sheet.rowIsEmpty(3)) << name;
     }
+}
+
+TEST(WorkbookReaderTest, ReadsAnXlwtWorkbook)
+{
+    plat::XlsReader sheet;
+    QString error;
+    ASSERT_TRUE(sheet.open(fixture("xlwt-drivers.xls"), &error)) << error.toStdString();
+    EXPECT_EQ(sheet.rowCount(), 6);
+    expectCells(sheet,
+                {{0, 0, "司机姓名", Kind::Text}, {1, 0, "王建国", Kind::Text}, {1, 2, "13900000001", Kind::Number},
+                 {1, 3, "1978-05-12", Kind::Date}, {1, 4, "", Kind::Empty}, {2, 2, "027-8888", Kind::Text},
+                 {2, 3, "1985-03-01 08:30:00", Kind::Date}, {2, 4, "1", Kind::Number}, {3, 2, "-2.5", Kind::Number},
+                 {3, 4, QString(9000, QChar(u'长')), Kind::Text}, {4, 0, "", Kind::Empty}, {5, 0, "孙七", Kind::Text},
+                 {5, 1, "12", Kind::Number}},
+                "xlwt-drivers.xls");
 }
 
 TEST(WorkbookReaderTest, ReadsAnExcel95WorkbookWithAChineseSheetName)
