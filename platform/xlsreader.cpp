@@ -141,9 +141,13 @@ bool XlsReader::read(const QByteArray& fileBytes, const QString& fileName, QStri
     }
 
     // Rows, then columns; of two records for one cell the later one counts.
-    std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const biff::PlacedCell& a, const biff::PlacedCell& b) {
+    const auto before = [](const biff::PlacedCell& a, const biff::PlacedCell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    };
+    if (!std::is_sorted(sheet.cells.cbegin(), sheet.cells.cend(), before)) // as writers store them
+        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), before);
+    if (!sheet.cells.empty())
+        m_rows.reserve(sheet.cells.back().row + 1);
     for (size_t i = 0; i < sheet.cells.size(); ++i) {
         biff::PlacedCell& placed = sheet.cells[i];
         if (i + 1 < sheet.cells.size() && sheet.cells[i + 1].row == placed.row && sheet.cells[i + 1].column == placed.column)
