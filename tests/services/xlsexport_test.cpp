@@ -268,7 +268,6 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     QStringList texts;
     for (int i = 0; i < 3000; ++i)
         texts << QString::number(i) + (i % 3 == 0 ? QString(i % 97, QChar(u'运')) : QString(i % 89, QChar(u'é')));
-    const int ordinary = int(texts.size());
     texts << QString(20000, 'a') << QString(9000, QChar(u'货')) << QString(40000, 'b') << "end";
     plat::XlsBook book;
     for (int i = 0; i < texts.size(); ++i) {
@@ -287,19 +286,15 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     EXPECT_EQ(cells.size(), 3 * texts.size());
 
     // The reader of our imports reads the texts back from the saved file.
-    plat::XlsBook ordinaryBook;
-    for (int i = 0; i < ordinary; ++i) {
-        ordinaryBook.setText(i, 0, texts[i]);
-        ordinaryBook.setNumber(i, 1, i * 0.25 - 100);
-    }
-    ordinaryBook.save(path("book.xls"));
+    book.save(path("book.xls"));
     int rows = 0, columns = 0;
     const XlsCells read = workbookCells(path("book.xls"), &rows, &columns);
-    EXPECT_EQ(rows, ordinary);
-    EXPECT_EQ(columns, 2);
-    for (int i = 0; i < ordinary; ++i) {
-        ASSERT_EQ(read.value({i, 0}).value.toString(), texts[i]) << i;
-        ASSERT_EQ(read.value({i, 1}).value.toDouble(), i * 0.25 - 100) << i;
+    EXPECT_EQ(rows, texts.size());
+    EXPECT_EQ(columns, 3);
+    for (int i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(read.value({i, 0}).value.toString(), texts[i].left(32767)) << i;
+        ASSERT_EQ(read.value({i, 1}).value.toString(), texts[(i * 7) % texts.size()].left(32767)) << i;
+        ASSERT_EQ(read.value({i, 2}).value.toDouble(), i * 0.25 - 100) << i;
     }
 }
 
