@@ -230,7 +230,7 @@ DateKind formatKind(const QString& format)
             if (end < 0)
                 break;
             i = end;
-        } else if (c == u'y' || c == u'd' || c == u'e') {
+        } else if (c == u'y' || c == u'd') {
             date = true;
         } else if (c == u'h' || c == u's') {
             time = true;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,69 @@ TEST(WorkbookReaderTest, ReadsAnExcel95WorkbookWithAChineseSheetName)
                 {{0, 0, "司机姓名", Kind::Text}, {1, 0, "王建国", Kind::Text}, {1, 2, "13900000001", Kind::Number},
                  {2, 1, "女", Kind::Text}, {2, 2, "027-8888", Kind::Text}},
                 "gnumeric95-chinese-sheet.xls");
+}
+
+QByteArray record(quint16 id, const QByteArray& body)
+{
+    QByteArray head(4, '\0');
+    qToLittleEndian(id, head.data());
+    qToLittleEndian(quint16(body.size()), head.data() + 2);
+    return head + body;
+}
+
+template <typename T>
+QByteArray le(T value)
+{
+    QByteArray bytes(sizeof(T), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+TEST(WorkbookReaderTest, NumberFormatsDecideWhatIsADate)
+{
+    // One number, 45356.5 (2024-03-05 noon), shown through each format in turn.
+    const struct {
+        const char* format;
+        QString text;
+        Kind kind;
+    } cases[] = {
+        {"yyyy\\-mm\\-dd", "2024-03-05", Kind::Date},
+        {"yyyy\"年\"m\"月\"d\"日\"", "2024-03-05", Kind::Date},
+        {"m/d/yy h:mm", "2024-03-05 12:00:00", Kind::Date},
+        {"[h]:mm:ss", "12:00:00", Kind::Date},
+        {"mmm", "2024-03-05", Kind::Date},
+        {"0.00E+00", "45356.5", Kind::Number},
+        {"General", "45356.5", Kind::Number},
+        {"#,##0.00\"元\";[Red]-#,##0.00\"元\"", "45356.5", Kind::Number},
+        {"0.0\"days\"", "45356.5", Kind::Number},
+    };
+    QByteArray globals = record(0x0809, le(quint16(0x0600)) + le(quint16(0x0005)) + QByteArray(12, '\0'));
+    QByteArray cells;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QByteArray format(cases[i].format);
+        globals += record(0x041E, le(quint16(164 + i)) + le(quint16(format.size())) + '\0' + format);
+        globals += record(0x00E0, le(quint16(0)) + le(quint16(164 + i)) + QByteArray(16, '\0'));
+        cells += record(0x0203, le(quint16(i)) + le(quint16(0)) + le(quint16(i)) + le(45356.5));
+    }
+    // Two further cells through Excel's own formats 14 (a date) and 20 (a time).
+    for (const quint16 builtIn : {14, 20})
+        globals += record(0x00E0, le(quint16(0)) + le(builtIn) + QByteArray(16, '\0'));
+    cells += record(0x027E, le(quint16(9)) + le(quint16(0)) + le(quint16(9)) + le(quint32(45356 << 2 | 2))); // RK
+    cells += record(0x0203, le(quint16(10)) + le(quint16(0)) + le(quint16(10)) + le(0.75));
+    const QByteArray sheetBof = record(0x0809, le(quint16(0x0600)) + le(quint16(0x0010)) + QByteArray(12, '\0'));
+    const qsizetype sheetAt = globals.size() + 4 + 9 + 4; // after BOUNDSHEET and EOF
+    const QByteArray stream = globals + record(0x0085, le(quint32(sheetAt)) + le(quint16(0)) + QByteArray("\x01\x00S", 3)) +
+                              record(0x000A, {}) + sheetBof + cells + record(0x000A, {});
+    ASSERT_EQ(stream.indexOf(sheetBof), sheetAt);
+    plat::XlsReader sheet;
+    QString error;
+    ASSERT_TRUE(sheet.read(stream, "formats.xls", &error)) << error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(sheet.text(i, 0), cases[i].text) << cases[i].format;
+        EXPECT_EQ(sheet.cell(i, 0).kind, cases[i].kind) << cases[i].format;
+    }
+    EXPECT_EQ(sheet.text(9, 0), "2024-03-05");
+    EXPECT_EQ(sheet.text(10, 0), "18:00:00");
 }
 
 TEST(WorkbookReaderTest, ReadsOurOwnExcel21SheetInTheCodePageItNames)
