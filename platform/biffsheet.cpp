@@ -420,6 +420,10 @@ void readSharedStrings(const std::vector<QByteArrayView>& parts, Book& book)
     }
 }
 
+// More cells than an Excel 97-2003 sheet holds (65536 rows of 256) can only be the same cells
+// stored again and again: a damaged file, which should not take all memory.
+constexpr size_t maxCells = size_t(65536) * 256;
+
 // The walk over one sheet's records.
 class SheetWalk {
 public:
@@ -446,7 +450,7 @@ public:
                 return Outcome::Encrypted;
             if (m_book.take(r))
                 continue;
-            if (!cell(r, records))
+            if (!cell(r, records) || m_out.cells.size() > maxCells)
                 return Outcome::Damaged;
         }
         return Outcome::Damaged; // the sheet stops before its end
