@@ -38,9 +38,9 @@ public:
     void openFromButton(const QString& buttonName);
     // Opening a window from a menu item.
     void openFromMenu(const QString& itemName);
-    // Opening a registered window by its class: closes the others and opens it in the frame, or
-    // shows the dialog of that class modally (with the frame as owner when modalWithOwner).
-    void openWindow(const QString& className, bool modalWithOwner);
+    // Opening a registered window by its class: a dialog modally over the frame, a business
+    // window in the frame after closing the others.
+    void showWindow(const QString& className);
     void CloseOtherWindows();
     // The help document beside the program.
     static QString helpDocumentPath();

@@ -15,25 +15,23 @@
 
 #include <QDir>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
+TFormdyzl::TFormdyzl(QWidget* owner) : md::EntryDialog(owner)
 {
+    // Only 返回 closes the window.
+    setSwallowedKeys(Swallows::EscapeOnly);
     setObjectName(QStringLiteral("Formdyzl"));
     setWindowTitle(QStringLiteral("导入资料信息"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto addButton = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        if (handler)
-            connect(b, &QPushButton::clicked, this, plat::guard(this, [this, handler] { (this->*handler)(); }));
+        QPushButton* b = makeButton(name, caption, handler ? std::function<void()>([this, handler] { (this->*handler)(); })
+                                                           : std::function<void()>());
         grid->addWidget(b, 0, column);
         return b;
     };
@@ -65,14 +63,6 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
     layout->addWidget(m_progress);
     // 670 wide as before; high enough for both samples.
     setFixedSize(670, std::max(290, sizeHint().height()));
-}
-
-void TFormdyzl::keyPressEvent(QKeyEvent* event)
-{
-    // Only 返回 closes the window.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFormdyzl::runImport(const QString& question, md::SheetImport import)

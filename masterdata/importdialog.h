@@ -1,7 +1,8 @@
 #pragma once
+#include "dbware.h"
+#include "entrydialog.h"
 #include "sheetimport.h"
 
-#include <QDialog>
 #include <QString>
 
 class QProgressBar;
@@ -25,7 +26,7 @@ struct ImportDialogConfig {
     QString caption;
     QString formatLabel;  // Label2: opens the template folder
     QString importButton; // BitBtn1
-    QString listDataset;  // the list refreshed after an import
+    DatasetMember listDataset = nullptr; // the list refreshed after an import
     SheetImport import;
 };
 
@@ -35,7 +36,7 @@ QTableWidget* sampleView(const QString& file, QWidget* parent);
 
 // Lets the clerk load a prepared workbook of reference records (external fleet vehicles,
 // drivers, parts) into the stored records, each row replacing the record with its key.
-class ReferenceImportDialog : public QDialog {
+class ReferenceImportDialog : public EntryDialog {
     Q_OBJECT
 public:
     ReferenceImportDialog(ImportDialogConfig config, QWidget* owner);
@@ -48,9 +49,6 @@ public:
 
     // The folder of template workbooks beside the program.
     static QString templateFolder();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ImportDialogConfig m_config;

@@ -108,7 +108,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
     names.sort();
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : std::as_const(names)) {
-        frame.openWindow(name, false);
+        frame.showWindow(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         plat::ChildWindow* window = frame.openWindow(name);

@@ -205,22 +205,13 @@ TEST_F(ListWindowTest, CtrlFFindsInTheGridAndSaysSoInChineseWhenNothingMatches)
     addCustomer("阿里", "al", "13900002222");
     TFormkhzlcx w;
     w.show();
-    QApplication::setActiveWindow(&w);
-    auto find = [&](const QString& text) {
-        QStringList buttons;
-        whenDialogShows([&, text](QWidget* d) {
-            for (QPushButton* b : d->findChildren<QPushButton*>())
-                buttons << b->text();
-            d->findChild<QLineEdit*>()->setText(text);
-            static_cast<QDialog*>(d)->accept();
-        });
+    auto find = [&](const char* text) {
+        sys.answers.typed.append(QString::fromUtf8(text));
         QApplication::setActiveWindow(&w);
         w.grid()->setFocus();
         QTest::keyClick(w.grid(), Qt::Key_F, Qt::ControlModifier);
-        buttons.sort();
-        return buttons;
     };
-    EXPECT_EQ(find("三物"), QStringList({"取消", "确定"}));
+    find("三物");
     EXPECT_EQ(w.dataset().text("khmc"), "张三物流");
     EXPECT_TRUE(sys.answers.texts().isEmpty());
     find("无此客户");
