@@ -6,11 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libicu-dev libsqlite3-dev libsodium-dev libgsf-1-dev
   libgtest-dev libbenchmark-dev
-<<<<<<< HEAD
-  postgresql fonts-noto-cjk qt6-translations-l10n
-=======
-  postgresql sqlite3 fonts-noto-cjk
->>>>>>> main
+  postgresql sqlite3 fonts-noto-cjk qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
