@@ -1,5 +1,7 @@
 #include "multirow.h"
 
+#include <QHash>
+
 namespace plat {
 namespace {
 
@@ -9,6 +11,28 @@ constexpr int maxParamsPerStatement = 30000;
 int rowsPerStatement(int width)
 {
     return qMax(1, maxParamsPerStatement / qMax(1, width));
+}
+
+// Statements kept prepared per connection: the most recent few texts.
+constexpr int keptStatements = 24;
+
+Dataset& statementFor(Connection& connection, const QString& sql)
+{
+    QObject* owner = connection.events();
+    const QList<Dataset*> kept = owner->findChildren<Dataset*>(QString(), Qt::FindDirectChildrenOnly);
+    for (Dataset* d : kept) {
+        if (d->sql() == sql) {
+            // Most recently used last.
+            d->setParent(nullptr);
+            d->setParent(owner);
+            return *d;
+        }
+    }
+    if (kept.size() >= keptStatements)
+        delete kept.first();
+    auto* d = new Dataset(QStringLiteral("multirow"), &connection, owner);
+    d->setSql(sql);
+    return *d;
 }
 
 } // namespace
@@ -28,35 +52,54 @@ void bindList(Dataset& dataset, const QString& prefix, const QStringList& values
         dataset.setText(prefix + QString::number(i), values.at(i));
 }
 
-int insertRows(Dataset& dataset, const QString& table, const QStringList& columns,
+// Parameter names p0, p1, ... made once.
+const QString& paramName(int index)
+{
+    static QVector<QString> names;
+    while (names.size() <= index)
+        names.append(QStringLiteral("p%1").arg(names.size()));
+    return names.at(index);
+}
+
+// The text of a multi-row insert, made once per table, columns and number of rows.
+const QString& insertText(const QString& table, const QStringList& columns, int count)
+{
+    static QHash<QString, QString> texts;
+    const QString key = table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')') + QString::number(count);
+    auto it = texts.constFind(key);
+    if (it != texts.constEnd())
+        return *it;
+    QString sql = QStringLiteral("insert into %1(%2) values ").arg(table, columns.join(QLatin1Char(',')));
+    int p = 0;
+    for (int r = 0; r < count; ++r) {
+        sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+        for (int c = 0; c < columns.size(); ++c)
+            sql += (c ? QStringLiteral(",:") : QStringLiteral(":")) + paramName(p++);
+        sql += QLatin1Char(')');
+    }
+    return *texts.insert(key, sql);
+}
+
+int insertRows(Connection& connection, const QString& table, const QStringList& columns,
                const QVector<QVector<QVariant>>& rows)
 {
-    const int chunk = rowsPerStatement(columns.size());
+    const int width = int(columns.size());
+    const int chunk = rowsPerStatement(width);
     int affected = 0;
     for (int start = 0; start < rows.size(); start += chunk) {
         const int end = qMin<int>(rows.size(), start + chunk);
-        QString sql = QStringLiteral("insert into %1(%2) values ").arg(table, columns.join(QLatin1Char(',')));
-        QVector<std::pair<QString, QVariant>> params;
-        params.reserve((end - start) * columns.size());
-        for (int r = start; r < end; ++r) {
-            sql += r == start ? QStringLiteral("(") : QStringLiteral(",(");
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString name = QStringLiteral("r%1c%2").arg(r - start).arg(c);
-                sql += (c ? QStringLiteral(",:") : QStringLiteral(":")) + name;
-                params.append({name, rows.at(r).value(c)});
-            }
-            sql += QLatin1Char(')');
-        }
+        Dataset& dataset = statementFor(connection, insertText(table, columns, end - start));
         dataset.close();
-        dataset.setSql(sql);
-        for (const auto& [name, value] : params)
-            dataset.setParam(name, value);
+        int p = 0;
+        for (int r = start; r < end; ++r)
+            for (int c = 0; c < width; ++c)
+                dataset.setParam(paramName(p++), rows.at(r).value(c));
         affected += dataset.execSql();
     }
     return affected;
 }
 
-int updateRows(Dataset& dataset, const QString& table, const QString& keyColumn, const QStringList& setColumns,
+int updateRows(Connection& connection, const QString& table, const QString& keyColumn, const QStringList& setColumns,
                const QStringList& types, const QVector<QVector<QVariant>>& rows, const QString& extraCondition,
                const QList<QPair<QString, QVariant>>& extraParams)
 {
@@ -88,8 +131,8 @@ int updateRows(Dataset& dataset, const QString& table, const QString& keyColumn,
                    .arg(table, assignments.join(QLatin1Char(',')), keyColumn);
         if (!extraCondition.isEmpty())
             sql += QStringLiteral(" and ") + extraCondition;
+        Dataset& dataset = statementFor(connection, sql);
         dataset.close();
-        dataset.setSql(sql);
         for (const auto& [name, value] : params)
             dataset.setParam(name, value);
         for (const auto& [name, value] : extraParams)

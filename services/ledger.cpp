@@ -365,7 +365,6 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
 {
     if (plan.orders.isEmpty())
         return;
-    plat::Dataset& qup = *dbhouse->qup;
 
     // The own receipts that stay: customer always, amount where it changed.
     QVector<QVector<QVariant>> amountAndCustomer;
@@ -377,10 +376,10 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
             customerOnly.append({u.zddh, u.khmc});
     }
     if (!amountAndCustomer.isEmpty())
-        plat::updateRows(qup, u"dd_hkb"_s, u"zddh"_s, {u"hkje"_s, u"khmc"_s}, {u"double precision"_s, u"text"_s},
+        plat::updateRows(server(), u"dd_hkb"_s, u"zddh"_s, {u"hkje"_s, u"khmc"_s}, {u"double precision"_s, u"text"_s},
                          amountAndCustomer);
     if (!customerOnly.isEmpty())
-        plat::updateRows(qup, u"dd_hkb"_s, u"zddh"_s, {u"khmc"_s}, {u"text"_s}, customerOnly);
+        plat::updateRows(server(), u"dd_hkb"_s, u"zddh"_s, {u"khmc"_s}, {u"text"_s}, customerOnly);
 
     // New own receipts, numbered from one drawn number.
     if (!plan.inserts.isEmpty()) {
@@ -393,7 +392,7 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
                 rows.append({NumberAfter(first, k, ReceiptNumberWidth), QString(), o.djh, u"运费收款"_s, n.hkje,
                              djrq, o.khmc, QString(), ReceiptKind, OperatorName, QString(), o.cphm, o.jzfs, 1});
             }
-            plat::insertRows(*dbhouse->qins, u"dd_hkb"_s,
+            plat::insertRows(dbhouse->adoacccon, u"dd_hkb"_s,
                              {u"zddh"_s, u"sgdh"_s, u"qkdh"_s, u"zy"_s, u"hkje"_s, u"djrq"_s, u"khmc"_s, u"lxdh"_s,
                               u"bz"_s, u"czy"_s, u"bzsm"_s, u"khbh"_s, u"skfs"_s, u"xh"_s},
                              rows);
@@ -423,8 +422,8 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
     }
     const QStringList columns{u"yskje"_s, u"wskje"_s};
     const QStringList types{u"double precision"_s, u"double precision"_s};
-    plat::updateRows(qup, u"w_yshzb"_s, u"djh"_s, columns, types, amounts);
-    plat::updateRows(qup, u"w_ysmxb"_s, u"djh"_s, columns, types, amounts, u"w_ysmxb.jldjlx= :t1"_s,
+    plat::updateRows(server(), u"w_yshzb"_s, u"djh"_s, columns, types, amounts);
+    plat::updateRows(server(), u"w_ysmxb"_s, u"djh"_s, columns, types, amounts, u"w_ysmxb.jldjlx= :t1"_s,
                      {{u"t1"_s, LineRecordKind}});
 }
 

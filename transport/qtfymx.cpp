@@ -46,7 +46,7 @@ void insertItems(const QList<TripExpense>& items)
     for (const TripExpense& item : items)
         rows.append({item.name, item.amount});
     if (!rows.isEmpty())
-        plat::insertRows(*dbhouse->qinsbd, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, rows);
+        plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, rows);
 }
 
 } // namespace
@@ -128,7 +128,7 @@ TFormqtfymx::TFormqtfymx(QWidget* owner) : QDialog(owner)
 void TFormqtfymx::addBlankRows()
 {
     QVector<QVector<QVariant>> rows(BlankRows, QVector<QVariant>{QString(u""_s), QVariant()});
-    plat::insertRows(*dbhouse->qinsbd, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, rows);
+    plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, rows);
 }
 
 void TFormqtfymx::iniClick()
@@ -240,7 +240,7 @@ std::optional<QList<TripExpense>> TFormqtfymx::editExpenses(QWidget* owner, cons
             dbhouse->qupbd->execSql(u"delete from w_qtmxb "_s);
             insertItems(ParseTripExpenses(text));
             QVector<QVector<QVariant>> blank(BlankRows, QVector<QVariant>{QString(u""_s), QVariant()});
-            plat::insertRows(*dbhouse->qinsbd, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, blank);
+            plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, blank);
             transaction.commit();
         }
         dialog = std::make_unique<TFormqtfymx>(owner);

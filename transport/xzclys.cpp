@@ -219,7 +219,12 @@ void TFormxzclys::BitBtn4Click()
 
 void TFormxzclys::LoadTrip(const StoredTripHeader& clicked)
 {
-    BitBtn4Click();
+    // The reset without blank rows, except for a whole-trip number of its own: the stored one
+    // replaces it at once, and the buffer is filled anew below.
+    Edit4->clear();
+    Edit5->clear();
+    Edit2->clear();
+    loadPayees();
     Edit1->setText(plat::dateText(clicked.djrq));
     Edit3->setText(QString::number(clicked.nf));
     cbyf->setEditText(QString::number(clicked.yf));

@@ -250,8 +250,8 @@ TripSaveResult SaveTrip(const TripHeader& header)
             lineRows << lineRow(lines.at(i), djh, header, zdjh);
             headRows << headRow(lines.at(i), djh, header, zdjh, routeNote);
         }
-        plat::insertRows(*dbhouse->qins, u"w_ysmxb"_s, lineColumns(), lineRows);
-        plat::insertRows(*dbhouse->qins, u"w_yshzb"_s, headColumns(), headRows);
+        plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineColumns(), lineRows);
+        plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headColumns(), headRows);
     });
 
     ledger::SettleEditorOrders(plan, header.djrq);
@@ -317,7 +317,7 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
     plat::Dataset& qupbd = *dbhouse->qupbd;
     qupbd.close();
     qupbd.execSql(u"delete from w_ysmxb "_s);
-    plat::insertRows(*dbhouse->qinsbd, u"w_ysmxb"_s, lineColumns(), rows);
+    plat::insertRows(dbhouse->bdado, u"w_ysmxb"_s, lineColumns(), rows);
     transaction.commit();
     return received;
 }
