@@ -509,6 +509,8 @@ void EditBufferGrid::goToColumn(int column)
 
 void EditBufferGrid::appendRow()
 {
+    if (!m_model->config().addOnEmpty && m_model->rowCount() == 0)
+        return;
     commitEditor();
     const int row = m_model->insertBlankRow(m_model->rowCount());
     setCurrentIndex(m_model->index(row, qMax(0, currentColumn())));
@@ -516,6 +518,8 @@ void EditBufferGrid::appendRow()
 
 void EditBufferGrid::insertRowBeforeCurrent()
 {
+    if (!m_model->config().addOnEmpty && m_model->rowCount() == 0)
+        return;
     commitEditor();
     const int column = qMax(0, currentColumn());
     const int row = m_model->insertBlankRow(qMax(0, currentRow()));
