@@ -6,8 +6,8 @@
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "messages.h"
-#include "multirow.h"
-#include "numberrun.h"
+#include "inlist.h"
+#include "batchwrite.h"
 #include "rounding.h"
 
 #include <QComboBox>
@@ -20,7 +20,6 @@ namespace {
 
 const QString ReceiptKind = u"应收款"_s;
 const QString PaymentKind = u"应付款"_s;
-constexpr int ReceiptNumberWidth = 5;
 
 plat::Connection& server()
 {
@@ -365,10 +364,11 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
 {
     if (plan.orders.isEmpty())
         return;
+    using plat::BatchType;
 
     // The own receipts that stay: customer always, amount where it changed.
-    QVector<QVector<QVariant>> amountAndCustomer;
-    QVector<QVector<QVariant>> customerOnly;
+    plat::BatchRows amountAndCustomer({{u"zddh"_s, BatchType::Text}, {u"hkje"_s, BatchType::Number}, {u"khmc"_s, BatchType::Text}});
+    plat::BatchRows customerOnly({{u"zddh"_s, BatchType::Text}, {u"khmc"_s, BatchType::Text}});
     for (const EditorPlan::OwnReceiptUpdate& u : plan.updates) {
         if (u.hkje)
             amountAndCustomer.append({u.zddh, *u.hkje, u.khmc});
@@ -376,26 +376,26 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
             customerOnly.append({u.zddh, u.khmc});
     }
     if (!amountAndCustomer.isEmpty())
-        plat::updateRows(server(), u"dd_hkb"_s, u"zddh"_s, {u"hkje"_s, u"khmc"_s}, {u"double precision"_s, u"text"_s},
-                         amountAndCustomer);
+        plat::updateByKeys(server(), u"dd_hkb"_s, amountAndCustomer, {u"zddh"_s});
     if (!customerOnly.isEmpty())
-        plat::updateRows(server(), u"dd_hkb"_s, u"zddh"_s, {u"khmc"_s}, {u"text"_s}, customerOnly);
+        plat::updateByKeys(server(), u"dd_hkb"_s, customerOnly, {u"zddh"_s});
 
     // New own receipts, numbered from one drawn number.
     if (!plan.inserts.isEmpty()) {
-        StoreWithNewNumber(server(), NextCWNumber, [&](const QString& first) {
-            QVector<QVector<QVariant>> rows;
-            rows.reserve(plan.inserts.size());
-            for (int k = 0; k < plan.inserts.size(); ++k) {
+        const int count = int(plan.inserts.size());
+        StoreWithNewNumbers(server(), [count] { return NextCWNumbers(count); }, [&](const QStringList& numbers) {
+            plat::BatchRows rows({{u"zddh"_s, BatchType::Text}, {u"sgdh"_s, BatchType::Text}, {u"qkdh"_s, BatchType::Text},
+                                  {u"zy"_s, BatchType::Text}, {u"hkje"_s, BatchType::Number}, {u"djrq"_s, BatchType::Date},
+                                  {u"khmc"_s, BatchType::Text}, {u"lxdh"_s, BatchType::Text}, {u"bz"_s, BatchType::Text},
+                                  {u"czy"_s, BatchType::Text}, {u"bzsm"_s, BatchType::Text}, {u"khbh"_s, BatchType::Text},
+                                  {u"skfs"_s, BatchType::Text}, {u"xh"_s, BatchType::Integer}});
+            for (int k = 0; k < count; ++k) {
                 const EditorPlan::NewReceipt& n = plan.inserts.at(k);
                 const EditorOrder& o = plan.orders.at(n.order);
-                rows.append({NumberAfter(first, k, ReceiptNumberWidth), QString(), o.djh, u"运费收款"_s, n.hkje,
-                             djrq, o.khmc, QString(), ReceiptKind, OperatorName, QString(), o.cphm, o.jzfs, 1});
+                rows.append({numbers.at(k), QString(), o.djh, u"运费收款"_s, n.hkje, djrq, o.khmc, QString(), ReceiptKind,
+                             OperatorName, QString(), o.cphm, o.jzfs, 1});
             }
-            plat::insertRows(dbhouse->adoacccon, u"dd_hkb"_s,
-                             {u"zddh"_s, u"sgdh"_s, u"qkdh"_s, u"zy"_s, u"hkje"_s, u"djrq"_s, u"khmc"_s, u"lxdh"_s,
-                              u"bz"_s, u"czy"_s, u"bzsm"_s, u"khbh"_s, u"skfs"_s, u"xh"_s},
-                             rows);
+            plat::insertRows(server(), u"dd_hkb"_s, rows);
         });
     }
 
@@ -414,17 +414,18 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
         sums.insert(qsum.text(u"qkdh"_s), qsum.asFloat(u"expr1001"_s));
     qsum.close();
 
-    QVector<QVector<QVariant>> amounts;
-    amounts.reserve(plan.orders.size());
+    plat::BatchRows heads({{u"djh"_s, BatchType::Text}, {u"yskje"_s, BatchType::Number}, {u"wskje"_s, BatchType::Number}});
+    plat::BatchRows lines({{u"djh"_s, BatchType::Text}, {u"jldjlx"_s, BatchType::Integer}, {u"yskje"_s, BatchType::Number},
+                           {u"wskje"_s, BatchType::Number}});
     for (const EditorOrder& o : plan.orders) {
         const double sum = sums.value(o.djh);
-        amounts.append({o.djh, RoundDecimals(sum, 0), RoundDecimals(o.income - sum, 0)});
+        const double received = RoundDecimals(sum, 0);
+        const double outstanding = RoundDecimals(o.income - sum, 0);
+        heads.append({o.djh, received, outstanding});
+        lines.append({o.djh, LineRecordKind, received, outstanding});
     }
-    const QStringList columns{u"yskje"_s, u"wskje"_s};
-    const QStringList types{u"double precision"_s, u"double precision"_s};
-    plat::updateRows(server(), u"w_yshzb"_s, u"djh"_s, columns, types, amounts);
-    plat::updateRows(server(), u"w_ysmxb"_s, u"djh"_s, columns, types, amounts, u"w_ysmxb.jldjlx= :t1"_s,
-                     {{u"t1"_s, LineRecordKind}});
+    plat::updateByKeys(server(), u"w_yshzb"_s, heads, {u"djh"_s});
+    plat::updateByKeys(server(), u"w_ysmxb"_s, lines, {u"djh"_s, u"jldjlx"_s});
 }
 
 } // namespace ledger

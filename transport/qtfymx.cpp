@@ -5,7 +5,8 @@
 #include "guard.h"
 #include "lookup.h"
 #include "messages.h"
-#include "multirow.h"
+#include "inlist.h"
+#include "batchwrite.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,13 +41,16 @@ plat::BufferConfig expenseBuffer()
     return config;
 }
 
-void insertItems(const QList<TripExpense>& items)
+// Items, then blankRows blank rows (empty name, no amount), at the end of the buffer table.
+void insertItems(const QList<TripExpense>& items, int blankRows)
 {
-    QVector<QVector<QVariant>> rows;
+    plat::BatchRows rows({{u"xmmc"_s, plat::BatchType::Text}, {u"je"_s, plat::BatchType::Number}});
     for (const TripExpense& item : items)
         rows.append({item.name, item.amount});
+    for (int i = 0; i < blankRows; ++i)
+        rows.append({QString(), QVariant()});
     if (!rows.isEmpty())
-        plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, rows);
+        plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, rows);
 }
 
 } // namespace
@@ -125,12 +129,6 @@ TFormqtfymx::TFormqtfymx(QWidget* owner) : QDialog(owner)
     setFixedSize(560, 560);
 }
 
-void TFormqtfymx::addBlankRows()
-{
-    QVector<QVector<QVariant>> rows(BlankRows, QVector<QVariant>{QString(u""_s), QVariant()});
-    plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, rows);
-}
-
 void TFormqtfymx::iniClick()
 {
     m_buffer->reset(QString());
@@ -176,8 +174,7 @@ void TFormqtfymx::DBGrid1EditButtonClick(int column)
         QList<TripExpense> items;
         for (const QString& name : *picked)
             items.append({name, 0});
-        insertItems(items);
-        addBlankRows();
+        insertItems(items, BlankRows);
         transaction.commit();
     }
     ini2Click();
@@ -238,9 +235,7 @@ std::optional<QList<TripExpense>> TFormqtfymx::editExpenses(QWidget* owner, cons
             plat::Transaction transaction(dbhouse->bdado);
             dbhouse->qupbd->close();
             dbhouse->qupbd->execSql(u"delete from w_qtmxb "_s);
-            insertItems(ParseTripExpenses(text));
-            QVector<QVector<QVariant>> blank(BlankRows, QVector<QVariant>{QString(u""_s), QVariant()});
-            plat::insertRows(dbhouse->bdado, u"w_qtmxb"_s, {u"xmmc"_s, u"je"_s}, blank);
+            insertItems(ParseTripExpenses(text), BlankRows);
             transaction.commit();
         }
         dialog = std::make_unique<TFormqtfymx>(owner);

@@ -52,7 +52,6 @@ public:
     QList<TripExpense> confirmedItems();
 
 private:
-    void addBlankRows();
     void showMenu(const QPoint& at);
 
     plat::EditBufferModel* m_buffer = nullptr;

@@ -4,8 +4,8 @@
 #include "dberror.h"
 #include "docnumber.h"
 #include "ledger.h"
-#include "multirow.h"
-#include "numberrun.h"
+#include "inlist.h"
+#include "batchwrite.h"
 
 #include <QSet>
 
@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int OrderNumberWidth = 4;
 constexpr int BlankRows = 30;
 
 // The line columns in the order every insert names them.
@@ -37,11 +36,36 @@ const QStringList& headColumns()
     return columns;
 }
 
+const QSet<QString>& integerColumns()
+{
+    static const QSet<QString> columns = {u"nf"_s, u"yf"_s, u"jldjlx"_s};
+    return columns;
+}
+
 const QSet<QString>& numberColumns()
 {
     static const QSet<QString> columns = {u"gls"_s,  u"avgyj"_s, u"zl"_s,   u"yfdj"_s,  u"yfje"_s,  u"zhyzje"_s,
                                           u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s, u"gzje"_s, u"zzcje"_s,
                                           u"btllje"_s, u"zllje"_s, u"yskje"_s, u"wskje"_s, u"gldbs"_s};
+    return columns;
+}
+
+// The batch columns of a table's columns as the program writes them.
+QList<plat::BatchColumn> batchColumns(const QStringList& names, bool head)
+{
+    QList<plat::BatchColumn> columns;
+    for (const QString& n : names) {
+        plat::BatchType type = plat::BatchType::Text;
+        if (numberColumns().contains(n) || (head && (n == u"srje"_s || n == u"zcje"_s || n == u"llje"_s)))
+            type = plat::BatchType::Number;
+        else if (n == u"nf"_s || n == u"yf"_s || (!head && n == u"jldjlx"_s))
+            type = plat::BatchType::Integer;
+        else if (n == u"djrq"_s)
+            type = plat::BatchType::Date;
+        else if (n == u"drqh"_s)
+            type = plat::BatchType::DateTime;
+        columns.append({n, type});
+    }
     return columns;
 }
 
@@ -109,18 +133,16 @@ void deleteStored(const QStringList& numbers)
 {
     if (numbers.isEmpty())
         return;
-    plat::Dataset& qup = *dbhouse->qup;
-    for (const QString& table : {u"w_yshzb"_s, u"w_ysmxb"_s}) {
-        qup.close();
-        qup.setSql(u"delete from %1 where djh in (%2) "_s.arg(table, plat::listMarks(u"d"_s, numbers.size())));
-        plat::bindList(qup, u"d"_s, numbers);
-        qup.execSql();
-    }
+    plat::BatchRows keys({{u"djh"_s, plat::BatchType::Text}});
+    for (const QString& n : numbers)
+        keys.append({n});
+    plat::deleteByKeys(dbhouse->adoacccon, u"w_yshzb"_s, keys, {u"djh"_s});
+    plat::deleteByKeys(dbhouse->adoacccon, u"w_ysmxb"_s, keys, {u"djh"_s});
 }
 
-QVector<QVariant> lineRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh)
+QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh)
 {
-    QVector<QVariant> row;
+    QVariantList row;
     row.reserve(lineColumns().size());
     for (const QString& c : lineColumns()) {
         if (c == u"djh"_s)
@@ -151,7 +173,7 @@ QVector<QVariant> lineRow(const BufferLine& line, const QString& djh, const Trip
     return row;
 }
 
-QVector<QVariant> headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
+QVariantList headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
                           bool routeNote)
 {
     return {djh,
@@ -236,22 +258,26 @@ TripSaveResult SaveTrip(const TripHeader& header)
     // The stored orders replaced, then the lines and heads, the new orders numbered from one
     // number drawn while the replaced ones still count; a number or whole-trip number stored
     // meanwhile by another workstation gives way to the next.
-    StoreWithNewNumber(dbhouse->adoacccon, NextYSNumber, [&](const QString& first) {
+    int fresh = 0;
+    for (const ledger::EditorOrder& o : orders)
+        fresh += o.stored ? 0 : 1;
+    StoreWithNewNumbers(dbhouse->adoacccon, [fresh] { return fresh ? NextYSNumbers(fresh) : QStringList(); },
+                        [&](const QStringList& numbers) {
         deleteStored(storedNumbers);
         if (!header.modifying && tripNumberTaken(zdjh))
             zdjh = NextZHNumber();
-        QVector<QVector<QVariant>> lineRows;
-        QVector<QVector<QVariant>> headRows;
-        int fresh = 0;
+        plat::BatchRows lineRows(batchColumns(lineColumns(), false));
+        plat::BatchRows headRows(batchColumns(headColumns(), true));
+        int next = 0;
         for (int i = 0; i < lines.size(); ++i) {
             QString& djh = plan.orders[i].djh;
             if (!orders.at(i).stored)
-                djh = NumberAfter(first, fresh++, OrderNumberWidth);
-            lineRows << lineRow(lines.at(i), djh, header, zdjh);
-            headRows << headRow(lines.at(i), djh, header, zdjh, routeNote);
+                djh = numbers.at(next++);
+            lineRows.append(lineRow(lines.at(i), djh, header, zdjh), i);
+            headRows.append(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
         }
-        plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineColumns(), lineRows);
-        plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headColumns(), headRows);
+        plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineRows);
+        plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headRows);
     });
 
     ledger::SettleEditorOrders(plan, header.djrq);
@@ -273,10 +299,9 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
     qcx.open();
 
     QHash<QString, double> received;
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(qcx.recordCount() + BlankRows);
+    plat::BatchRows rows(batchColumns(lineColumns(), false));
     for (qcx.first(); !qcx.eof(); qcx.next()) {
-        QVector<QVariant> row;
+        QVariantList row;
         for (const QString& c : lineColumns()) {
             if (c == u"djhc"_s || c == u"djhh"_s || c == u"lqts"_s)
                 row << QString(u""_s);
@@ -294,11 +319,11 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
                 row << qcx.text(c);
         }
         received.insert(qcx.text(u"djh"_s), qcx.asFloat(u"yskje"_s));
-        rows << row;
+        rows.append(row);
     }
     qcx.close();
     for (int i = 0; i < BlankRows; ++i) {
-        QVector<QVariant> row;
+        QVariantList row;
         for (const QString& c : lineColumns()) {
             if (c == u"djh"_s)
                 row << zdjh;
@@ -310,14 +335,14 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
             else
                 row << u""_s;
         }
-        rows << row;
+        rows.append(row);
     }
 
     plat::Transaction transaction(dbhouse->bdado);
     plat::Dataset& qupbd = *dbhouse->qupbd;
     qupbd.close();
     qupbd.execSql(u"delete from w_ysmxb "_s);
-    plat::insertRows(dbhouse->bdado, u"w_ysmxb"_s, lineColumns(), rows);
+    plat::insertRows(dbhouse->bdado, u"w_ysmxb"_s, rows);
     transaction.commit();
     return received;
 }
