@@ -35,10 +35,13 @@ namespace {
 constexpr int kLines = 30;
 constexpr int kRuns = 31;
 
-// Statements the SQLite engine starts on a connection (savepoints, begin and commit included).
+// Statements the SQLite engine starts on a connection (savepoints, begin and commit included);
+// QCFLEET_BENCH_SHOW_STATEMENTS=1 lists them.
 int statementsSeen = 0;
-int countStatement(unsigned, void*, void*, void*)
+int countStatement(unsigned, void*, void* stmt, void*)
 {
+    if (qEnvironmentVariableIsSet("QCFLEET_BENCH_SHOW_STATEMENTS"))
+        std::fprintf(stderr, "  %.90s\n", sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
     ++statementsSeen;
     return 0;
 }
