@@ -23,6 +23,8 @@ const KindLook looks[] = {
     {ContentKind::Text, u"一二三四五", -1, false},
     {ContentKind::Code, u"ABC12345", -1, false},
     {ContentKind::Date, u"2026-12-31", -1, false},
+    {ContentKind::Year, u"2026", -1, false},
+    {ContentKind::Month, u"12", -1, false},
     {ContentKind::DateTime, u"2026-12-31 23:59:59", -1, false},
     {ContentKind::Plate, u"粤BW2345挂", -1, false},
     {ContentKind::Vin, u"LSGWM4187N2000000", -1, false},

@@ -12,6 +12,8 @@ enum class ContentKind {
     Text,       // a short free text (a type, a category, a model)
     Code,       // a short code (an operator's code)
     Date,       // 2026-12-31
+    Year,       // 2026
+    Month,      // 12
     DateTime,   // 2026-12-31 23:59:59
     Plate,      // a vehicle plate
     Vin,        // 17-character vehicle identification number

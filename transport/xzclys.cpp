@@ -2,6 +2,7 @@
 
 #include "boxbutton.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "dberror.h"
 #include "docnumber.h"
@@ -67,6 +68,7 @@ TFormxzclys::TFormxzclys(QWidget* owner) : QDialog(owner)
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(u"Edit3"_s);
     box(u"年份"_s, Edit3, 70);
+    plat::setBoxContent(Edit3, plat::ContentKind::Year);
     cbyf = new QComboBox(this);
     cbyf->setObjectName(u"cbyf"_s);
     cbyf->setEditable(true);
@@ -74,6 +76,7 @@ TFormxzclys::TFormxzclys(QWidget* owner) : QDialog(owner)
         cbyf->addItem(QString::number(m));
     cbyf->setMaxVisibleItems(15);
     box(u"月份"_s, cbyf, 70);
+    plat::setBoxContent(cbyf, plat::ContentKind::Month);
     cbskr = new QComboBox(this);
     cbskr->setObjectName(u"cbskr"_s);
     cbskr->setEditable(true);
