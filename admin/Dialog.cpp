@@ -1,3 +1,4 @@
+// 对话输入框: asks for the password of the operator being saved in the operator window.
 #include "Dialog.h"
 
 #include "checks.h"

@@ -1,3 +1,4 @@
+// 密码录入框: asks for an operator's old password and twice for the new one.
 #include "mmlr1fm.h"
 
 #include "checks.h"

@@ -1,3 +1,4 @@
+// 用户管理: lets the administrator keep the operators.
 #include "user.h"
 
 #include "Dialog.h"

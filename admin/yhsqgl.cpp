@@ -1,3 +1,4 @@
+// 用户授权管理: lets the administrator grant main-menu functions to an operator, a group at a time or all at once, and take them back again.
 #include "yhsqgl.h"
 
 #include "datasetlist.h"

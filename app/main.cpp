@@ -1,3 +1,4 @@
+// 主窗口 (晴川货运公司车辆费用管理软件): the clerk opens every business window from its navigation panel and menu.
 #include "main.h"
 
 #include "apppaths.h"
