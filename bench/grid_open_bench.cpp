@@ -6,16 +6,37 @@
 #include "listgrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
 const int kRows = 100000;
 
-void fill(plat::Connection& c)
+// Heap bytes in use.
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// The table's stored size: its pages on SQLite, its heap on PostgreSQL.
+double storedMb(plat::Connection& c)
+{
+    QSqlQuery q(c.database());
+    if (c.backend() == plat::Backend::Sqlite)
+        q.exec("select sum(pgsize) from dbstat where name='w_ysmxb'");
+    else
+        q.exec("select pg_table_size('w_ysmxb')");
+    return q.next() ? q.value(0).toDouble() / 1e6 : 0;
+}
+
+void fill(plat::Connection& c, int rows)
 {
     plat::Transaction tx(c);
     QSqlQuery q(c.database());
@@ -24,7 +45,7 @@ void fill(plat::Connection& c)
               "?,?,?,?,?,?,?,?,?,?,?,?,?)");
     const QStringList places = {"武汉", "北京", "上海", "广州", "长沙", "郑州"};
     const QStringList goods = {"钢材", "水泥", "化肥", "粮食", "家电"};
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         const QVariantList v = {
             QStringLiteral("YS240305%1%2").arg(i % 90 + 10).arg(i, 6, 10, QLatin1Char('0')),
             QStringLiteral("鄂A%1").arg(10000 + i % 500),
@@ -45,7 +66,7 @@ void measure(const char* label, const plat::ConnectionParams& params)
 {
     plat::Connection c(QStringLiteral("bench-%1").arg(QLatin1String(label)));
     c.open(params);
-    fill(c);
+    fill(c, kRows);
     const QString sql = QStringLiteral("select * from w_ysmxb order by iid");
     const double raw = bench::medianMs(5, [&] {
         QSqlQuery q(c.database());
@@ -54,6 +75,8 @@ void measure(const char* label, const plat::ConnectionParams& params)
         bench::readEveryValue(q);
     });
     plat::Dataset ds(QStringLiteral("bench"), &c);
+    const double alone = bench::medianMs(5, [&] { ds.open(sql); });
+    std::printf("dataset open alone %s: %.1f ms, ratio %.2f\n", label, alone, alone / raw);
     plat::ListGrid grid;
     grid.resize(1200, 800);
     grid.setDataset(&ds);
@@ -64,6 +87,13 @@ void measure(const char* label, const plat::ConnectionParams& params)
     });
     std::printf("grid open %s: %d rows, raw query %.1f ms, dataset into grid %.1f ms, ratio %.2f\n", label, ds.recordCount(),
                 raw, ours, ours / raw);
+    ds.close();
+    const size_t before = heapInUse();
+    ds.open(sql);
+    const double held = double(heapInUse() - before) / 1e6;
+    const double stored = storedMb(c);
+    std::printf("grid memory %s: %d rows held in %.1f MB against %.1f MB stored, ratio %.2f\n", label, ds.recordCount(),
+                held, stored, held / stored);
     const double sort = bench::medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
 }

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -18,6 +19,10 @@ namespace plat {
 // values in, and opens it (a select) or executes it (any other statement). An opened dataset
 // holds every row of its result, with a current row, until it is closed again; it keeps only
 // its statement text and parameters, so it survives a reconnect of its connection.
+//
+// Rows are kept by column with their types: numbers as doubles, integers, date-times as
+// wall-clock days and milliseconds (no time zone), texts as indexes into the dataset's shared
+// strings; values and texts are made when asked for.
 //
 // Binding rules live here and nowhere else: an empty text binds as '' (never NULL), dates bind
 // in one canonical form, a "like" ignores letter case on both databases while "=" stays exact.
@@ -52,8 +57,8 @@ public:
     bool active() const { return m_active; }
 
     // ---- rows ----
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
     int recNo() const { return m_current; } // -1 when there is no row
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
@@ -83,9 +88,14 @@ public:
     // ---- any row ----
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, int column) const;
-    // The stored value itself, without a copy, for walks over every cell (exports, sums);
-    // a missing row or field reads as NULL.
-    const QVariant& valueRef(int row, int column) const;
+    // The stored value, for walks over every cell (exports, sums); a missing row or field
+    // reads as NULL. A text is shared, not copied.
+    QVariant valueRef(int row, int column) const;
+    // Typed reads without a variant, for the same walks. A NULL, missing or unfitting cell:
+    // numberAt gives 0 and false in *ok; wallClockAt false.
+    double numberAt(int row, int column, bool* ok = nullptr) const;
+    bool wallClockAt(int row, int column, QDate* date, QTime* time) const;
+    bool isNullAt(int row, int column) const;
     // The field text of a cell: a view of the stored text, or the text written into scratch.
     QStringView textView(int row, int column, QString& scratch) const;
 
@@ -115,6 +125,7 @@ private:
     QSqlQuery& runStatement();
     void forgetPrepared();
     void setCurrent(int row);
+    void clearRows();
 
     QString m_name;
     Connection* m_conn;
@@ -129,7 +140,11 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QVector<FieldKind> m_kinds;
-    QVector<QVector<QVariant>> m_rows;
+    struct Column;
+    std::vector<Column> m_columns;
+    int m_rowCount = 0;
+    // The texts of every column, each distinct text once.
+    QVector<QString> m_strings;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
