@@ -93,9 +93,15 @@ ShownColumn DatasetModel::shownColumn(const GridColumn& column) const
 
 QStringView DatasetModel::cellText(int datasetRow, const ShownColumn& column, QString& scratch) const
 {
-    static const QVariant none;
-    const QVariant& value = m_dataset ? m_dataset->valueRef(datasetRow, column.field) : none;
-    return formatCellView(value, column.kind, column.decimals, scratch);
+    if (!m_dataset)
+        return {};
+    bool number = false;
+    const double x = column.decimals >= 0 ? m_dataset->numberAt(datasetRow, column.field, &number) : 0;
+    if (number && (column.kind == FieldKind::Float || column.kind == FieldKind::Integer || column.kind == FieldKind::LargeInt)) {
+        scratch = QString::number(x, 'f', column.decimals);
+        return scratch;
+    }
+    return m_dataset->textView(datasetRow, column.field, scratch);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const

@@ -119,9 +119,9 @@ XlsCells freexlCells(const QString& path, int* rowsOut, int* columnsOut)
                 case FREEXL_CELL_DOUBLE: cells.insert(at, {"NUMBER", v.value.double_value}); break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
                 case FREEXL_CELL_TIME: cells.insert(at, {"TEXT", QString::fromUtf8(v.value.text_value)}); break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME: cells.insert(at, {"DATE", QString::fromUtf8(v.value.text_value)}); break;
                 default: break;
                 }
             }
