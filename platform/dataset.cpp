@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace plat {
 namespace {
 
@@ -78,30 +82,37 @@ FieldKind kindOfValues(const std::vector<QVariant>& values)
 
 constexpr qint64 msecsPerDay = 86400000;
 
+// Looks texts up by their bytes, without a string made for the lookup.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (the stored form) as wall-clock milliseconds since the
 // first Julian day; -1 for any other text.
-qint64 parseWallClock(QStringView t)
+template <typename Char>
+qint64 parseWallClock(const Char* t, qsizetype size)
 {
-    if (t.size() != 10 && t.size() != 19)
+    if (size != 10 && size != 19)
         return -1;
     auto num = [&](int from, int count) {
         int v = 0;
         for (int i = from; i < from + count; ++i) {
-            const char16_t c = t[i].unicode();
+            const auto c = char16_t(t[i]);
             if (c < u'0' || c > u'9')
                 return -1;
             v = v * 10 + (c - u'0');
         }
         return v;
     };
-    if (t[4] != u'-' || t[7] != u'-')
+    if (t[4] != '-' || t[7] != '-')
         return -1;
     const QDate date(num(0, 4), num(5, 2), num(8, 2));
     if (!date.isValid())
         return -1;
     int ms = 0;
-    if (t.size() == 19) {
-        if (t[10] != u' ' || t[13] != u':' || t[16] != u':')
+    if (size == 19) {
+        if (t[10] != ' ' || t[13] != ':' || t[16] != ':')
             return -1;
         const int h = num(11, 2), m = num(14, 2), sec = num(17, 2);
         if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
@@ -454,10 +465,9 @@ void Dataset::open()
         std::vector<quint32>().swap(col.texts);
         col.variants = std::move(values);
     };
-    while (q.next()) {
-        for (int i = 0; i < n; ++i) {
+    // One value as the driver gives it.
+    auto appendValue = [&](int i, const QVariant& v) {
             Column& col = m_columns[i];
-            const QVariant v = q.value(i);
             const bool null = v.isNull();
             const int type = v.metaType().id();
             bool fits = true;
@@ -479,7 +489,8 @@ void Dataset::open()
                 qint64 wall = 0;
                 if (null) {
                 } else if (type == QMetaType::QString) {
-                    wall = parseWallClock(*static_cast<const QString*>(v.constData()));
+                    const QString& text = *static_cast<const QString*>(v.constData());
+                    wall = parseWallClock(text.utf16(), text.size());
                     if (wall < 0) {
                         // Another stored form ("yyyy-MM-ddTHH:mm:ss.zzz"): as the reader knows it.
                         const QDateTime dt = parseStoredDateTime(v.toString());
@@ -520,8 +531,15 @@ void Dataset::open()
                 col.variants.push_back(std::move(kept));
             }
             col.nulls.push_back(null);
+    };
+    if (stmt) {
+        readSqliteRows(stmt, appendValue);
+    } else {
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                appendValue(i, q.value(i));
+            ++m_rowCount;
         }
-        ++m_rowCount;
     }
     q.finish(); // releases the result (and SQLite's read lock); the statement stays prepared
     for (int i = 0; i < n; ++i)
@@ -534,6 +552,96 @@ void Dataset::open()
     m_eof = m_rowCount == 0;
     emit opened();
     emit currentChanged(m_current);
+}
+
+void Dataset::readSqliteRows(void* statement, const std::function<void(int, const QVariant&)>& appendValue)
+{
+    // The rows straight from SQLite: the driver has stepped to the first row already (or found
+    // none); values that fit their column's store skip the variant and, for a text seen before,
+    // the new string.
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const int n = int(m_columns.size());
+    std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> known;
+    auto driverValue = [&](int i) -> QVariant {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+        case SQLITE_NULL: return nullValue();
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+        }
+        }
+    };
+    using Store = Column::Store;
+    bool hasRow = sqlite3_data_count(stmt) > 0;
+    while (hasRow) {
+        for (int i = 0; i < n; ++i) {
+            Column& col = m_columns[i];
+            const int type = sqlite3_column_type(stmt, i);
+            bool done = true;
+            if (type == SQLITE_NULL && col.store != Store::Variant) {
+                switch (col.store) {
+                case Store::Number: col.numbers.push_back(0); break;
+                case Store::Text: col.texts.push_back(0); break;
+                default: col.integers.push_back(0); break;
+                }
+                col.nulls.push_back(true);
+                continue;
+            }
+            switch (col.store) {
+            case Store::Number:
+                if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+                    col.numbers.push_back(sqlite3_column_double(stmt, i));
+                else
+                    done = false;
+                break;
+            case Store::Integer:
+            case Store::Boolean:
+                if (type == SQLITE_INTEGER)
+                    col.integers.push_back(sqlite3_column_int64(stmt, i));
+                else
+                    done = false;
+                break;
+            case Store::WallClock: {
+                const qint64 wall = type == SQLITE_TEXT ? parseWallClock(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                                          sqlite3_column_bytes(stmt, i))
+                                                        : -1;
+                if (wall >= 0)
+                    col.integers.push_back(wall);
+                else
+                    done = false;
+                break;
+            }
+            case Store::Text:
+                if (type == SQLITE_TEXT) {
+                    const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                 size_t(sqlite3_column_bytes(stmt, i)));
+                    auto it = known.find(bytes);
+                    if (it == known.end()) {
+                        m_strings.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                        it = known.emplace(std::string(bytes), quint32(m_strings.size() - 1)).first;
+                    }
+                    col.texts.push_back(it->second);
+                } else {
+                    done = false;
+                }
+                break;
+            case Store::Variant: done = false; break;
+            }
+            if (done)
+                col.nulls.push_back(false);
+            else
+                appendValue(i, driverValue(i));
+        }
+        ++m_rowCount;
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+        hasRow = rc == SQLITE_ROW;
+    }
 }
 
 int Dataset::execSql()

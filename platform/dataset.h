@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,7 @@ private:
     void forgetPrepared();
     void setCurrent(int row);
     void clearRows();
+    void readSqliteRows(void* statement, const std::function<void(int, const QVariant&)>& appendValue);
 
     QString m_name;
     Connection* m_conn;

@@ -158,6 +158,38 @@ TEST_F(DatasetTest, TheStockSqliteShellUsesTheServerFile)
     EXPECT_EQ(q.text("khmc"), "阿里");
 }
 
+TEST_F(DatasetTest, ColumnsKeepValuesThatDoNotFitTheirDeclaredType)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "PostgreSQL refuses such values";
+    // SQLite stores what it is given: the typed columns fall back to the values themselves.
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('a', '张三', 1.5, 7, '2024-03-05 10:20:30')");
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('b', 123, 'abc', 2.5, '2024-03-06T08:00:00.000')");
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('c', null, null, null, 'garbage')");
+    q.open("select zddh, khmc, hkje, xh, djrq from dd_hkb order by zddh");
+    ASSERT_EQ(q.recordCount(), 3);
+    const struct {
+        const char *khmc, *hkje, *xh, *djrq;
+    } rows[] = {
+        {"张三", "1.5", "7", "2024-03-05 10:20:30"},
+        {"123", "0", "2.5", "2024-03-06 8:00:00"}, // a float field shows no text
+        {"", "", "", "garbage"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        q.moveTo(r);
+        EXPECT_EQ(q.text("khmc"), rows[r].khmc) << r;
+        EXPECT_EQ(q.text("hkje"), rows[r].hkje) << r;
+        EXPECT_EQ(q.text("xh"), rows[r].xh) << r;
+        EXPECT_EQ(q.text("djrq"), rows[r].djrq) << r;
+    }
+    q.moveTo(0);
+    EXPECT_EQ(q.asDateTime("djrq"), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_DOUBLE_EQ(q.asFloat("hkje"), 1.5);
+    q.moveTo(2);
+    EXPECT_TRUE(q.isNull("khmc"));
+    EXPECT_TRUE(q.isNull("hkje"));
+}
+
 TEST_F(DatasetTest, FieldTextAndNumbers)
 {
     insertReceipt("CW1", "a", 0.1 + 0.2, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
