@@ -75,7 +75,11 @@ void measure(const char* label, const plat::ConnectionParams& params)
         bench::readEveryValue(q);
     });
     plat::Dataset ds(QStringLiteral("bench"), &c);
-    const double alone = bench::medianMs(5, [&] { ds.open(sql); });
+    // The whole result, as the raw query reads it.
+    const double alone = bench::medianMs(5, [&] {
+        ds.open(sql);
+        ds.fetchAll();
+    });
     std::printf("dataset open alone %s: %.1f ms, ratio %.2f\n", label, alone, alone / raw);
     plat::ListGrid grid;
     grid.resize(1200, 800);
@@ -83,6 +87,7 @@ void measure(const char* label, const plat::ConnectionParams& params)
     grid.show();
     const double ours = bench::medianMs(5, [&] {
         ds.open(sql);
+        ds.fetchAll();
         grid.viewport()->repaint();
     });
     std::printf("grid open %s: %d rows, raw query %.1f ms, dataset into grid %.1f ms, ratio %.2f\n", label, ds.recordCount(),
@@ -90,12 +95,45 @@ void measure(const char* label, const plat::ConnectionParams& params)
     ds.close();
     const size_t before = heapInUse();
     ds.open(sql);
+    ds.fetchAll();
     const double held = double(heapInUse() - before) / 1e6;
     const double stored = storedMb(c);
     std::printf("grid memory %s: %d rows held in %.1f MB against %.1f MB stored, ratio %.2f\n", label, ds.recordCount(),
                 held, stored, held / stored);
     const double sort = bench::medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
+
+    // A million rows: the time until the first rows are on the screen, the longest the window
+    // then waits for its events while the rest is read, and the time until every row is there.
+    ds.close();
+    {
+        QSqlQuery grow(c.database());
+        grow.exec("insert into w_ysmxb(djh,cphm,zhdd,xhdd,drqc,gls,avgyj,hwmc,zl,yfdj,yfje,zhyzje,jzfs,zsrje,jyje,qtxhje,glje,"
+                  "gzje,zzcje,skr,djrq,nf,yf,bzsm,yskje,wskje,jldjlx,khmc,zdjh) select djh || '-' || k.n,cphm,zhdd,xhdd,drqc,gls,avgyj,"
+                  "hwmc,zl,yfdj,yfje,zhyzje,jzfs,zsrje,jyje,qtxhje,glje,gzje,zzcje,skr,djrq,nf,yf,bzsm,yskje,wskje,jldjlx,"
+                  "khmc,zdjh from w_ysmxb cross join (select 1 as n union all select 2 union all select 3 union all select 4 "
+                  "union all select 5 union all select 6 union all select 7 union all select 8 union all select 9) as k");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ds.open(sql);
+    grid.viewport()->repaint();
+    const double firstRows = clock.elapsed();
+    double longestWait = 0;
+    qint64 last = clock.elapsed();
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestWait = std::max(longestWait, double(now - last));
+        last = now;
+    });
+    probe.start(0);
+    while (ds.fetchedCount() < 1000000 && clock.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    probe.stop();
+    std::printf("million rows %s: first rows shown after %.0f ms, the window waited at most %.0f ms for its events, "
+                "all %d rows after %.0f ms\n",
+                label, firstRows, longestWait, ds.fetchedCount(), double(clock.elapsed()));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "dberror.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -11,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -146,6 +149,17 @@ struct Dataset::Column {
     std::vector<bool> nulls;
 };
 
+// The reading of a result still under way.
+struct Dataset::Fetch {
+    void* stmt = nullptr; // SQLite: the statement, read directly; otherwise the driver's query
+    bool hasRow = false;
+    QVector<bool> fromValues;
+    QHash<QString, quint32> known; // the shared strings so far
+    std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> knownBytes;
+    std::function<void(int, const QVariant&)> appendValue;
+    QMetaObject::Connection hook;
+};
+
 Dataset::Dataset(QString name, Connection* connection, QObject* parent)
     : QObject(parent), m_name(std::move(name)), m_conn(connection)
 {
@@ -158,6 +172,12 @@ void Dataset::close()
 {
     const bool was = m_active;
     m_active = false;
+    if (m_fetch) {
+        disconnect(m_fetch->hook);
+        m_fetch.reset();
+        if (m_query)
+            m_query->finish();
+    }
     clearRows();
     m_fieldNames.clear();
     m_fieldIndex.clear();
@@ -356,6 +376,11 @@ Dataset::~Dataset() = default;
 
 void Dataset::forgetPrepared()
 {
+    if (m_fetch) {
+        // The connection closes: the rows read so far stay.
+        disconnect(m_fetch->hook);
+        m_fetch.reset();
+    }
     m_query.reset();
     m_querySql.clear();
 }
@@ -367,6 +392,9 @@ QSqlQuery& Dataset::runStatement()
         forgetPrepared();
         throw DbError(QStringLiteral("数据库连接已关闭"));
     }
+    // Before anything reaches the connection (preparing too): a dataset still reading its rows
+    // reads the rest, which PostgreSQL would drop otherwise.
+    emit m_conn->events()->aboutToRun();
     if (!m_query || m_queryGeneration != m_conn->generation() || m_querySql != m_sql) {
         forgetPrepared();
         const Prepared p = prepare();
@@ -442,18 +470,22 @@ void Dataset::open()
         case FieldKind::Text: col.store = Store::Text; break;
         }
     }
-    QHash<QString, quint32> known; // the shared strings while the rows come in
-    auto intern = [&](const QString& text) {
-        const auto it = known.constFind(text);
-        if (it != known.constEnd())
+    m_fetch = std::make_unique<Fetch>();
+    Fetch* f = m_fetch.get();
+    f->stmt = stmt;
+    f->hasRow = stmt && sqlite3_data_count(stmt) > 0;
+    f->fromValues = fromValues;
+    auto intern = [this, f](const QString& text) {
+        const auto it = f->known.constFind(text);
+        if (it != f->known.constEnd())
             return it.value();
         const quint32 id = quint32(m_strings.size());
         m_strings.append(text);
-        known.insert(text, id);
+        f->known.insert(text, id);
         return id;
     };
     // Keeps a value that its column's store cannot hold: the column turns into variants.
-    auto toVariants = [&](int i) {
+    auto toVariants = [this](int i) {
         Column& col = m_columns[i];
         std::vector<QVariant> values;
         values.reserve(col.nulls.size() + 1);
@@ -466,7 +498,8 @@ void Dataset::open()
         col.variants = std::move(values);
     };
     // One value as the driver gives it.
-    auto appendValue = [&](int i, const QVariant& v) {
+    f->appendValue = [this, intern, toVariants](int i, const QVariant& v) {
+            using Store = Column::Store;
             Column& col = m_columns[i];
             const bool null = v.isNull();
             const int type = v.metaType().id();
@@ -532,19 +565,15 @@ void Dataset::open()
             }
             col.nulls.push_back(null);
     };
-    if (stmt) {
-        readSqliteRows(stmt, appendValue);
+    // A long result shows its first rows at once; the rest is read while the window waits for
+    // input, or as soon as anything needs every row or the connection is used again.
+    const bool everyRowNow = std::any_of(fromValues.cbegin(), fromValues.cend(), [](bool b) { return b; });
+    if (readRows(everyRowNow ? -1 : 20000)) {
+        f->hook = connect(m_conn->events(), &ConnectionEvents::aboutToRun, this, &Dataset::fetchAll);
+        QTimer::singleShot(0, this, &Dataset::fetchSlice);
     } else {
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                appendValue(i, q.value(i));
-            ++m_rowCount;
-        }
+        finishFetch();
     }
-    q.finish(); // releases the result (and SQLite's read lock); the statement stays prepared
-    for (int i = 0; i < n; ++i)
-        if (fromValues[i])
-            m_kinds[i] = kindOfValues(m_columns[i].variants);
 
     m_active = true;
     m_current = m_rowCount == 0 ? -1 : 0;
@@ -554,14 +583,29 @@ void Dataset::open()
     emit currentChanged(m_current);
 }
 
-void Dataset::readSqliteRows(void* statement, const std::function<void(int, const QVariant&)>& appendValue)
+bool Dataset::readRows(int limit)
 {
+    Fetch& f = *m_fetch;
+    int read = 0;
+    if (!f.stmt) {
+        const int n = int(m_columns.size());
+        while (limit < 0 || read < limit) {
+            if (!m_query->next())
+                return false;
+            for (int i = 0; i < n; ++i)
+                f.appendValue(i, m_query->value(i));
+            ++m_rowCount;
+            ++read;
+        }
+        return true;
+    }
+    auto* stmt = static_cast<sqlite3_stmt*>(f.stmt);
+    const auto& appendValue = f.appendValue;
+    auto& known = f.knownBytes;
     // The rows straight from SQLite: the driver has stepped to the first row already (or found
     // none); values that fit their column's store skip the variant and, for a text seen before,
     // the new string.
-    auto* stmt = static_cast<sqlite3_stmt*>(statement);
     const int n = int(m_columns.size());
-    std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> known;
     auto driverValue = [&](int i) -> QVariant {
         switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, i));
@@ -576,8 +620,7 @@ void Dataset::readSqliteRows(void* statement, const std::function<void(int, cons
         }
     };
     using Store = Column::Store;
-    bool hasRow = sqlite3_data_count(stmt) > 0;
-    while (hasRow) {
+    while (f.hasRow && (limit < 0 || read < limit)) {
         for (int i = 0; i < n; ++i) {
             Column& col = m_columns[i];
             const int type = sqlite3_column_type(stmt, i);
@@ -637,11 +680,66 @@ void Dataset::readSqliteRows(void* statement, const std::function<void(int, cons
                 appendValue(i, driverValue(i));
         }
         ++m_rowCount;
+        ++read;
         const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            f.hasRow = false;
             throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
-        hasRow = rc == SQLITE_ROW;
+        }
+        f.hasRow = rc == SQLITE_ROW;
     }
+    return f.hasRow;
+}
+
+void Dataset::finishFetch()
+{
+    if (!m_fetch)
+        return;
+    disconnect(m_fetch->hook);
+    const QVector<bool> fromValues = m_fetch->fromValues;
+    m_fetch.reset();
+    if (m_query)
+        m_query->finish(); // releases the result (and SQLite's read lock); the statement stays prepared
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        if (fromValues.value(i))
+            m_kinds[i] = kindOfValues(m_columns[i].variants);
+}
+
+void Dataset::fetchAll()
+{
+    if (!m_fetch)
+        return;
+    const int first = m_rowCount;
+    try {
+        readRows(-1);
+    } catch (const DbError&) {
+        // The rows read so far stay; the next statement reports what is wrong.
+    }
+    finishFetch();
+    if (m_rowCount > first)
+        emit rowsFetched(first, m_rowCount - 1);
+}
+
+void Dataset::fetchSlice()
+{
+    if (!m_fetch)
+        return;
+    const int first = m_rowCount;
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        while (more && clock.elapsed() < 40)
+            more = readRows(2000);
+    } catch (const DbError&) {
+        more = false;
+    }
+    if (!more)
+        finishFetch();
+    if (m_rowCount > first)
+        emit rowsFetched(first, m_rowCount - 1);
+    if (more)
+        QTimer::singleShot(0, this, &Dataset::fetchSlice);
 }
 
 int Dataset::execSql()
@@ -668,8 +766,15 @@ void Dataset::first()
     setCurrent(m_rowCount == 0 ? -1 : 0);
 }
 
+int Dataset::recordCount() const
+{
+    ensureRow(m_rowCount);
+    return m_rowCount;
+}
+
 void Dataset::last()
 {
+    fetchAll();
     m_eof = true;
     m_bof = m_rowCount == 0;
     setCurrent(m_rowCount - 1);
@@ -677,6 +782,7 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    ensureRow(m_current + 1);
     if (m_current + 1 < m_rowCount) {
         m_bof = false;
         setCurrent(m_current + 1);
@@ -697,6 +803,7 @@ void Dataset::prior()
 
 void Dataset::moveTo(int row)
 {
+    ensureRow(row);
     if (row < 0 || row >= m_rowCount)
         return;
     m_bof = row == 0;
@@ -722,6 +829,7 @@ QVariant Dataset::valueAt(int row, int column) const
 
 QVariant Dataset::valueRef(int row, int column) const
 {
+    ensureRow(row);
     if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
         return {};
     const Column& col = m_columns[column];
@@ -753,6 +861,7 @@ QVariant Dataset::valueRef(int row, int column) const
 
 bool Dataset::isNullAt(int row, int column) const
 {
+    ensureRow(row);
     if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
         return true;
     const Column& col = m_columns[column];
@@ -811,6 +920,7 @@ bool Dataset::wallClockAt(int row, int column, QDate* date, QTime* time) const
 
 QString Dataset::textAt(int row, int column) const
 {
+    ensureRow(row);
     if (row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns.size())) {
         const Column& col = m_columns[column];
         if (col.store == Column::Store::Text && m_kinds[column] == FieldKind::Text)
@@ -822,6 +932,7 @@ QString Dataset::textAt(int row, int column) const
 
 QStringView Dataset::textView(int row, int column, QString& scratch) const
 {
+    ensureRow(row);
     if (row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns.size())) {
         const Column& col = m_columns[column];
         if (col.store == Column::Store::Text && m_kinds[column] == FieldKind::Text) {
@@ -888,6 +999,7 @@ bool Dataset::asBool(const QString& field) const
 
 bool Dataset::locate(const QString& field, const QVariant& wanted)
 {
+    fetchAll();
     const int col = fieldIndex(field);
     if (col < 0)
         return false;

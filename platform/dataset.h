@@ -56,9 +56,16 @@ public:
     int execSql(const QString& statement) { setSql(statement); return execSql(); }
 
     bool active() const { return m_active; }
+    // A long result shows its first rows at once and reads the rest while the window waits for
+    // input (rowsFetched tells each step); whatever needs every row (the count, the last row,
+    // a search, a row not read yet) and every other statement on the connection reads the rest
+    // first. fetchAll reads it now.
+    int fetchedCount() const { return m_rowCount; }
+    void fetchAll();
 
     // ---- rows ----
-    int recordCount() const { return m_rowCount; }
+    // Every row: a long result still being read is read to its end first.
+    int recordCount() const;
     bool isEmpty() const { return m_rowCount == 0; }
     int recNo() const { return m_current; } // -1 when there is no row
     bool eof() const { return m_eof; }
@@ -112,6 +119,7 @@ signals:
     void opened();
     void closed();
     void currentChanged(int row);
+    void rowsFetched(int first, int last);
 
 private:
     struct Prepared {
@@ -127,7 +135,16 @@ private:
     void forgetPrepared();
     void setCurrent(int row);
     void clearRows();
-    void readSqliteRows(void* statement, const std::function<void(int, const QVariant&)>& appendValue);
+    // Reads up to limit more rows (all for -1); true while rows remain.
+    bool readRows(int limit);
+    void finishFetch();
+    void fetchSlice();
+    // Reads the rest when the row is not read yet.
+    void ensureRow(int row) const
+    {
+        if (m_fetch && row >= m_rowCount)
+            const_cast<Dataset*>(this)->fetchAll();
+    }
 
     QString m_name;
     Connection* m_conn;
@@ -145,6 +162,8 @@ private:
     struct Column;
     std::vector<Column> m_columns;
     int m_rowCount = 0;
+    struct Fetch;
+    std::unique_ptr<Fetch> m_fetch;
     // The texts of every column, each distinct text once.
     QVector<QString> m_strings;
     int m_current = -1;

@@ -1,12 +1,17 @@
 // The dataset's binding and field-text rules, on SQLite and on PostgreSQL alike.
 #include "connection.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "dberror.h"
 #include "testsystem.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +193,38 @@ TEST_F(DatasetTest, ColumnsKeepValuesThatDoNotFitTheirDeclaredType)
     q.moveTo(2);
     EXPECT_TRUE(q.isNull("khmc"));
     EXPECT_TRUE(q.isNull("hkje"));
+}
+
+TEST_F(DatasetTest, ALongResultShowsItsFirstRowsAndReadsTheRestWhenNeeded)
+{
+    const int rows = 45000;
+    sys.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into dd_hkb(zddh, hkje) select 'N' || i, i from n").arg(rows));
+    plat::Dataset& list = *dbhouse->qcx;
+    plat::DatasetModel model;
+    // Read in the window's idle time: the rows come in steps, in order.
+    list.open("select zddh, hkje from dd_hkb order by iid");
+    model.setSource(&list, {{"zddh", "单号"}});
+    EXPECT_LT(list.fetchedCount(), rows);
+    EXPECT_EQ(model.rowCount(), list.fetchedCount());
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows, 20000);
+    EXPECT_EQ(model.cellText(rows - 1, {"zddh", "单号"}), QStringLiteral("N%1").arg(rows));
+
+    // Another statement on the connection first reads the rest (PostgreSQL would drop it).
+    list.open("select zddh, hkje from dd_hkb order by iid");
+    ASSERT_LT(list.fetchedCount(), rows);
+    dbhouse->qup->execSql("update dd_hkb set hkje = 0");
+    EXPECT_EQ(list.fetchedCount(), rows);
+    EXPECT_EQ(list.textAt(rows - 1, 1), QString::number(rows)); // read before the update
+    // So does whatever needs every row.
+    for (const auto& needsAll : std::vector<std::function<void()>>{[&] { list.recordCount(); }, [&] { list.last(); },
+                                                                  [&] { list.locate("zddh", "N44999"); },
+                                                                  [&] { list.textAt(rows - 1, 0); }}) {
+        list.open("select zddh from dd_hkb order by iid");
+        ASSERT_LT(list.fetchedCount(), rows);
+        needsAll();
+        EXPECT_EQ(list.fetchedCount(), rows);
+    }
 }
 
 TEST_F(DatasetTest, FieldTextAndNumbers)
