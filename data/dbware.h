@@ -55,11 +55,16 @@ public:
     bool serverConnected() { return adoacccon.connected(); }
 
 private:
+    static bool usableSchema(plat::Connection& connection, bool server, QString* error);
     bool m_serverParamsSet = false;
     plat::ConnectionParams m_serverParams;
 };
 
 extern Tdbhouse* dbhouse;
+
+// A dataset of the data module named by its member (&Tdbhouse::qty): a wrong name does not
+// compile. Read it with dbhouse->*member.
+using DatasetMember = plat::Dataset* Tdbhouse::*;
 
 // Process-wide values of the current operator, set by the login.
 extern QString OperatorCode;     // userk.dm

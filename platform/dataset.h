@@ -54,6 +54,9 @@ public:
     // Convenience: setSql + open / execSql.
     void open(const QString& statement) { setSql(statement); open(); }
     int execSql(const QString& statement) { setSql(statement); return execSql(); }
+    // Runs its statement again (close, open), for a list behind the window that just wrote; a
+    // dataset that never had a statement stays closed. True when it ran.
+    bool refresh();
 
     bool active() const { return m_active; }
     // A long result shows its first rows at once and reads the rest while the window waits for
