@@ -40,8 +40,10 @@ public:
 
 private:
     QVector<int> ranks(int field) const;
+    void appendRows(int first, int last);
 
     Dataset* m_dataset = nullptr;
+    QMetaObject::Connection m_fetched;
     QList<GridColumn> m_columns;
     QVector<int> m_fieldIndex; // dataset column of each grid column
     QVector<int> m_order;      // shown row -> dataset row
