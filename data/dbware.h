@@ -1,6 +1,7 @@
 #pragma once
 #include "connection.h"
 #include "dataset.h"
+#include "reportpages.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,8 @@ public:
 
     // A dataset by its name; nullptr for a name the module does not have.
     plat::Dataset* dataset(const QString& name) const;
+    // The report datasets of the print templates, by the names the templates use.
+    plat::ReportSources reportDatasets() const;
 
     // The local database dat/tqvdemo.db beside the program. False (with the reason) when it is
     // missing or unusable; it is never created here.
