@@ -79,7 +79,7 @@ public:
     int pendingItem() const { return m_pending; }
     void placeItem(int band, QPointF mm);
 
-protected:
+    // Closing asks to save a changed template first.
     void reject() override;
 
 private:

@@ -184,8 +184,8 @@ ReportPreview::ReportPreview(const PreparedReport& report, bool askPrintDialog,
     add("fitWidth", QStringLiteral("适合宽度"), [this] { m_view->fitToWidth(); });
     add("fitPage", QStringLiteral("整页"), [this] { m_view->fitInView(); });
     bar->addSeparator();
-    add("firstPage", QStringLiteral("首页"), [this] { m_view->setCurrentPage(1); });
-    add("priorPage", QStringLiteral("上页"), [this] { m_view->setCurrentPage(currentPage() - 1); });
+    add("firstPage", QStringLiteral("首页"), [this] { m_view->setCurrentPage(1); showPageNumber(); });
+    add("priorPage", QStringLiteral("上页"), [this] { m_view->setCurrentPage(currentPage() - 1); showPageNumber(); });
     m_page = new QSpinBox(bar);
     m_page->setObjectName(QStringLiteral("pageNumber"));
     m_page->setRange(1, std::max(1, m_report.pageCount()));
@@ -195,9 +195,10 @@ ReportPreview::ReportPreview(const PreparedReport& report, bool askPrintDialog,
     connect(m_page, &QSpinBox::valueChanged, this, [this](int page) {
         if (page != currentPage())
             m_view->setCurrentPage(page);
+        showPageNumber();
     });
-    add("nextPage", QStringLiteral("下页"), [this] { m_view->setCurrentPage(currentPage() + 1); });
-    add("lastPage", QStringLiteral("末页"), [this] { m_view->setCurrentPage(m_view->pageCount()); });
+    add("nextPage", QStringLiteral("下页"), [this] { m_view->setCurrentPage(currentPage() + 1); showPageNumber(); });
+    add("lastPage", QStringLiteral("末页"), [this] { m_view->setCurrentPage(m_view->pageCount()); showPageNumber(); });
     bar->addSeparator();
     if (m_rebuild)
         add("pageSetup", QStringLiteral("页面设置"), &ReportPreview::pageSetup);

@@ -40,6 +40,7 @@ public:
 
     int pageCount() const { return m_report.pageCount(); }
     int currentPage() const; // from 1
+    bool asksPrintDialog() const { return m_askPrintDialog; }
     QPrintPreviewWidget* view() const { return m_view; }
 
 private:

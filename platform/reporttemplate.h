@@ -30,7 +30,7 @@ struct ReportItem {
     QString field;         // Field: its column
     QString format;        // Field: "" (as stored), "0.00", "#,##0.00", "yyyy-MM-dd", ...
     ReportFont font;
-    int align = 0;         // Qt::Alignment of the text in its rectangle (0: left, vertically centred)
+    int align = Qt::AlignLeft | Qt::AlignVCenter; // of the text in its rectangle
     int frame = FrameNone; // Text and Field: the sides drawn
     double lineWidth = 0.2;
     bool wrap = false;
