@@ -361,6 +361,7 @@ void paintReportPage(QPainter& painter, const PreparedReport& report, int page, 
     const double inset = 0.6 * k;
     int currentFont = -1;
     float currentWidth = -1;
+    painter.setBrush(Qt::NoBrush);
     auto pen = [&](float width) {
         if (width != currentWidth) {
             currentWidth = width;
@@ -378,11 +379,13 @@ void paintReportPage(QPainter& painter, const PreparedReport& report, int page, 
             break;
         case ReportOp::Box:
             pen(op.lineWidth);
-            painter.setBrush(Qt::NoBrush);
             painter.drawRect(r);
             break;
         case ReportOp::Text:
-            if (op.frame) {
+            if (op.frame == FrameAll) {
+                pen(op.lineWidth);
+                painter.drawRect(r);
+            } else if (op.frame) {
                 pen(op.lineWidth);
                 if (op.frame & FrameLeft)
                     painter.drawLine(r.topLeft(), r.bottomLeft());
@@ -399,7 +402,6 @@ void paintReportPage(QPainter& painter, const PreparedReport& report, int page, 
                 currentFont = op.font;
                 painter.setFont(fonts[op.font]);
             }
-            pen(0);
             painter.drawText(r.adjusted(inset, 0, -inset, 0), op.flags, op.text);
             break;
         }
