@@ -307,6 +307,9 @@ void TFormmain::CloseOtherWindows()
             w->close();
 }
 
+// A button or menu item whose window this build does not have.
+static const QString kFunctionNotAvailable = QStringLiteral("此功能暂不可用！");
+
 void TFormmain::openFromButton(const QString& buttonName)
 {
     for (int i = 0; i < kNavigationButtonCount; ++i) {
@@ -314,10 +317,12 @@ void TFormmain::openFromButton(const QString& buttonName)
         if (buttonName != QLatin1String(b.name))
             continue;
         const QString window = QString::fromUtf8(b.window);
-        if (!plat::WindowRegistry::instance().has(window))
-            return; // not built yet
         if (b.gate && !m_rights.isEnabled(QString::fromUtf8(b.gate))) {
             plat::showInfo(this, QStringLiteral("您没有此操作权限"));
+            return;
+        }
+        if (!plat::WindowRegistry::instance().has(window)) {
+            plat::showInfo(this, kFunctionNotAvailable);
             return;
         }
         openWindow(window, false);
@@ -332,8 +337,10 @@ void TFormmain::openFromMenu(const QString& itemName)
         if (!e.name || itemName != QLatin1String(e.name) || !e.window)
             continue;
         const QString window = QString::fromUtf8(e.window);
-        if (!plat::WindowRegistry::instance().has(window))
-            return; // not built yet
+        if (!plat::WindowRegistry::instance().has(window)) {
+            plat::showInfo(this, kFunctionNotAvailable);
+            return;
+        }
         // "导入客户资料" is a modal dialog owned by the main window; the others stay open.
         openWindow(window, itemName == QLatin1String("N2"));
         return;

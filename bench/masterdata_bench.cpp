@@ -10,6 +10,7 @@
 #include "pinyin.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -58,6 +58,7 @@ public:
     bool serverConnected() { return adoacccon.connected(); }
 
 private:
+    static bool usableSchema(plat::Connection& connection, bool server, QString* error);
     bool m_serverParamsSet = false;
     plat::ConnectionParams m_serverParams;
 };

@@ -1,7 +1,7 @@
 #include "cardrecordlist.h"
 
 #include "clock.h"
-#include "datebutton.h"
+#include "boxbutton.h"
 #include "messages.h"
 
 #include <QBoxLayout>

@@ -14,9 +14,6 @@
 #include "dcsp.h"
 #include "dcwxc.h"
 #include "dcwzxx.h"
-#include "messages.h"
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -54,11 +51,6 @@ LookupDialog* createDialog(Lookup lookup, QWidget* owner, plat::Dataset* dataset
 
 } // namespace
 
-QString contains(const QString& text)
-{
-    return u"%"_s + text + u"%"_s;
-}
-
 QString lookupClassName(Lookup lookup)
 {
     static const char* const names[] = {"TFormdcdzxx", "TFormdcwzxx", "TFormdcld",  "TFormdckh",
@@ -69,34 +61,13 @@ QString lookupClassName(Lookup lookup)
 
 LookupResult runLookup(QWidget* owner, const LookupRequest& request)
 {
-    plat::Dataset* dataset = request.dataset ? request.dataset : defaultDataset(request.lookup);
-    LookupResult result;
-    dataset->close();
-    dataset->setSql(request.sql);
-    for (const auto& [name, value] : request.params)
-        dataset->setParam(name, value);
-    dataset->open();
-    if (dataset->isEmpty()) {
-        dataset->close();
-        if (!request.quietWhenNothingFound)
-            plat::showInfo(owner, u"没有查询到您需要的记录！"_s);
-        return result;
-    }
-
-    std::unique_ptr<LookupDialog> dialog(
-        createDialog(request.lookup, owner, dataset, request.ownVehicles.value_or(VehicleSourceFlag)));
-    const int modalResult = dialog->exec();
-    dialog.reset();
-    if (modalResult == LookupDialog::Confirmed) {
-        result.outcome = LookupResult::Confirmed;
-        for (const QString& field : request.fields)
-            result.values.insert(field, dataset->text(field));
-    } else {
-        result.outcome = LookupResult::Cancelled;
-    }
-    if (!request.keepDatasetOpen)
-        dataset->close();
-    return result;
+    LookupCall call = request;
+    if (!call.dataset)
+        call.dataset = defaultDataset(request.lookup);
+    const bool ownVehicles = request.ownVehicles.value_or(VehicleSourceFlag);
+    return runLookupDialog(owner, call, [&](QWidget* dialogOwner, plat::Dataset* dataset) {
+        return createDialog(request.lookup, dialogOwner, dataset, ownVehicles);
+    });
 }
 
 std::optional<QStringList> pickChargeItems(QWidget* owner)

@@ -8,25 +8,30 @@ namespace md {
 
 namespace {
 
+// Rows written as each row alone would be: its key's stored records deleted, then the row
+// inserted; of several rows with one key the last one stays.
+void replaceByKey(plat::BatchRows rows, const QString& table, const QStringList& keys)
+{
+    rows.keepLastPerKey(keys);
+    plat::deleteByKeys(dbhouse->adoacccon, table, rows, keys);
+    plat::insertRows(dbhouse->adoacccon, table, rows);
+}
+
 // The import of a table whose key is column 0: the row's columns go, as trimmed texts, to the
-// named parameters in column order.
-SheetImport textColumnsImport(const QString& deleteSql, const QString& insertSql, const QStringList& params)
+// named table columns in column order.
+SheetImport textColumnsImport(const QString& table, const QStringList& names)
 {
     SheetImport import;
+    for (const QString& name : names)
+        import.columns.append({name, plat::BatchType::Text});
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
-    import.store = [=](const SheetRow& row) {
-        plat::Dataset& qup = *dbhouse->qup;
-        qup.close();
-        qup.setSql(deleteSql);
-        qup.setText(params.first(), row.text(0));
-        qup.execSql();
-        plat::Dataset& qins = *dbhouse->qins;
-        qins.close();
-        qins.setSql(insertSql);
-        for (int c = 0; c < params.size(); ++c)
-            qins.setText(params[c], row.text(c));
-        qins.execSql();
+    import.collect = [count = names.size()](const SheetRow& row) {
+        QVariantList values;
+        for (int c = 0; c < count; ++c)
+            values.append(row.text(c));
+        return values;
     };
+    import.write = [=](plat::BatchRows rows) { replaceByKey(std::move(rows), table, {names.first()}); };
     return import;
 }
 
@@ -34,44 +39,31 @@ SheetImport textColumnsImport(const QString& deleteSql, const QString& insertSql
 
 SheetImport externalVehicleImport()
 {
-    return textColumnsImport(QStringLiteral("delete from w_wdclxxb where cphm= :cphm "),
-                             QStringLiteral("insert into w_wdclxxb(cphm,sscd,bzsm)") + QStringLiteral(" values(:cphm,:sscd,:bzsm) "),
-                             {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")});
+    return textColumnsImport(QStringLiteral("w_wdclxxb"), {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")});
 }
 
 SheetImport driverImport()
 {
-    return textColumnsImport(QStringLiteral("delete from w_jsyb where sjxm= :sjxm "),
-                             QStringLiteral("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm)")
-                                 + QStringLiteral(" values(:sjxm,:xb,:lxdh,:sfzh,:jtaddr,:bzsm) "),
-                             {QStringLiteral("sjxm"), QStringLiteral("xb"), QStringLiteral("lxdh"), QStringLiteral("sfzh"),
-                              QStringLiteral("jtaddr"), QStringLiteral("bzsm")});
+    return textColumnsImport(QStringLiteral("w_jsyb"), {QStringLiteral("sjxm"), QStringLiteral("xb"), QStringLiteral("lxdh"),
+                                                        QStringLiteral("sfzh"), QStringLiteral("jtaddr"), QStringLiteral("bzsm")});
 }
 
 SheetImport partImport()
 {
     SheetImport import;
+    import.columns = {{QStringLiteral("spmc"), plat::BatchType::Text},
+                      {QStringLiteral("xhgg"), plat::BatchType::Text},
+                      {QStringLiteral("dw"), plat::BatchType::Text},
+                      {QStringLiteral("dj"), plat::BatchType::Number},
+                      {QStringLiteral("jf"), plat::BatchType::Integer}};
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
-    import.store = [](const SheetRow& row) {
-        const QString spmc = row.text(0);
-        const QString xhgg = row.text(1);
+    import.collect = [](const SheetRow& row) {
         // A price that is empty or no number is imported as 0.
         const double dj = plat::parseNumber(row.text(3)).value_or(0);
-        plat::Dataset& qup = *dbhouse->qup;
-        qup.close();
-        qup.setSql(QStringLiteral("delete from jf_spmcbd where spmc= :spmc and xhgg= :xhgg "));
-        qup.setText(QStringLiteral("spmc"), spmc);
-        qup.setText(QStringLiteral("xhgg"), xhgg);
-        qup.execSql();
-        plat::Dataset& qins = *dbhouse->qins;
-        qins.close();
-        qins.setSql(QStringLiteral("insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values(:spmc,:xhgg,:dw,:dj,:jf)"));
-        qins.setText(QStringLiteral("spmc"), spmc);
-        qins.setText(QStringLiteral("xhgg"), xhgg);
-        qins.setText(QStringLiteral("dw"), row.text(2));
-        qins.setNumber(QStringLiteral("dj"), dj);
-        qins.setInteger(QStringLiteral("jf"), 0);
-        qins.execSql();
+        return QVariantList{row.text(0), row.text(1), row.text(2), dj, 0};
+    };
+    import.write = [](plat::BatchRows rows) {
+        replaceByKey(std::move(rows), QStringLiteral("jf_spmcbd"), {QStringLiteral("spmc"), QStringLiteral("xhgg")});
     };
     return import;
 }

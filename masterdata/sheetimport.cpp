@@ -31,8 +31,7 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
     const int rows = sheet.rowCount();
     if (started)
         started(rows);
-    plat::Transaction transaction(connection);
-    int stored = 0;
+    plat::BatchRows batch(columns);
     for (int r = firstRow; r < rows; ++r) {
         // An empty row between the clerk's rows is a gap, not the end of the data.
         if (sheet.rowIsEmpty(r))
@@ -43,16 +42,39 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
         if (progress)
             progress(r);
         try {
-            store(row);
-        } catch (const plat::DbError& e) {
-            throw rowFailure(r, e.text());
+            batch.append(collect(row), r);
         } catch (const plat::UserError& e) {
             throw rowFailure(r, e.text());
         }
-        ++stored;
+    }
+
+    plat::Transaction transaction(connection);
+    try {
+        plat::Transaction attempt(connection);
+        write(batch);
+        attempt.commit();
+    } catch (const plat::DbError&) {
+        rerunRowByRow(batch);
+    } catch (const plat::UserError&) {
+        rerunRowByRow(batch);
     }
     transaction.commit();
-    return stored;
+    return batch.size();
+}
+
+void SheetImport::rerunRowByRow(const plat::BatchRows& batch) const
+{
+    // The rows as if each were imported alone, in order; the first that fails is named. When
+    // none fails the rows are stored all the same, as the batch would have stored them.
+    for (int i = 0; i < batch.size(); ++i) {
+        try {
+            write(batch.row(i));
+        } catch (const plat::DbError& e) {
+            throw rowFailure(batch.sourceRow(i), e.text());
+        } catch (const plat::UserError& e) {
+            throw rowFailure(batch.sourceRow(i), e.text());
+        }
+    }
 }
 
 } // namespace md

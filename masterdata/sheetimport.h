@@ -1,4 +1,5 @@
 #pragma once
+#include "batchwrite.h"
 #include "xlsreader.h"
 
 #include <QString>
@@ -28,7 +29,9 @@ private:
 
 // Loads the rows of a clerk's workbook into server tables, each row replacing what is stored
 // under its key. The whole import is one transaction: either every row is stored or, when any
-// row fails, nothing is, and the clerk is told which row failed.
+// row fails, nothing is, and the clerk is told which row failed. The rows are read first and
+// written in one batch; only when the batch fails are they written again one at a time, to
+// name the row to blame.
 class SheetImport {
 public:
     // The first data row (the rows above it hold headings).
@@ -36,8 +39,13 @@ public:
     // Rows passed over without any statement (an empty key); rows with no cell filled are
     // always passed over.
     std::function<bool(const SheetRow&)> skip;
-    // The statements of one row, run on the data module's datasets.
-    std::function<void(const SheetRow&)> store;
+    // The values each row gives, and how they bind.
+    QList<plat::BatchColumn> columns;
+    // The values of one row, in column order; a plat::UserError refuses the row.
+    std::function<QVariantList(const SheetRow&)> collect;
+    // Writes rows collected in sheet order (each carrying its sheet row) so that every key is
+    // left with its last row: all rows at once, or a single row when the row to blame is sought.
+    std::function<void(plat::BatchRows rows)> write;
     // Told the number of rows the sheet uses before the first row is stored.
     std::function<void(int rowCount)> started;
     // Told each row about to be stored.
@@ -50,6 +58,9 @@ public:
     int run(const QString& path, plat::Connection& connection) const;
     // The same over a sheet already read.
     int run(const plat::XlsReader& sheet, plat::Connection& connection) const;
+
+private:
+    void rerunRowByRow(const plat::BatchRows& batch) const;
 };
 
 } // namespace md

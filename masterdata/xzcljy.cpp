@@ -3,7 +3,6 @@
 #include "boxbutton.h"
 #include "cardbalance.h"
 #include "clock.h"
-#include "datebutton.h"
 #include "dbware.h"
 #include "guard.h"
 #include "lookup.h"
@@ -30,7 +29,7 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), row, column);
         grid->addWidget(box, row, column + 1);
     }
-    attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
+    md::attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
     md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
     md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, plat::guard(this, [this] { BitBtn6Click(); }));
     md::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, plat::guard(this, [this] { BitBtn7Click(); }));

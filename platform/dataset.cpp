@@ -127,6 +127,22 @@ Dataset::Prepared Dataset::prepare() const
     QString out;
     out.reserve(s.size() + 16);
     bool afterLike = false;
+    // SQLite columns declare no collation (the file stays usable with the stock shell): each
+    // ORDER BY term of ours gets the pinyin one. A term on iid is left alone (integers ignore
+    // a collation, and without one the rows come in key order without a sort).
+    int depth = 0;
+    int orderDepth = -1;     // the depth of the ORDER BY list being read, -1 outside one
+    bool termPending = false; // the current term still wants its collation
+    bool termIsKey = false;   // the current term names iid
+    auto closeTerm = [&] {
+        if (termPending && !termIsKey) {
+            qsizetype end = out.size();
+            while (end > 0 && out.at(end - 1).isSpace())
+                --end;
+            out.insert(end, QLatin1String(" collate pinyin"));
+        }
+        termPending = false;
+    };
     for (int i = 0; i < s.size();) {
         const QChar c = s.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -169,7 +185,35 @@ Dataset::Prepared Dataset::prepare() const
             while (j < s.size() && isIdentChar(s.at(j)))
                 ++j;
             const QString word = s.mid(i, j - i);
-            if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {
+            auto is = [&](const char* keyword) { return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0; };
+            if (!postgres && depth == orderDepth) {
+                if (is("asc") || is("desc") || is("nulls")) {
+                    closeTerm();
+                } else if (is("collate")) {
+                    termPending = false;
+                } else if (is("limit") || is("offset")) {
+                    closeTerm();
+                    orderDepth = -1;
+                } else if (is("iid") && termPending) {
+                    termIsKey = true;
+                }
+            }
+            if (!postgres && is("order")) {
+                int k = j;
+                while (k < s.size() && s.at(k).isSpace())
+                    ++k;
+                if (s.mid(k, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0
+                    && (k + 2 >= s.size() || !isIdentChar(s.at(k + 2)))) {
+                    out += s.mid(i, k + 2 - i);
+                    i = k + 2;
+                    orderDepth = depth;
+                    termPending = true;
+                    termIsKey = false;
+                    afterLike = false;
+                    continue;
+                }
+            }
+            if (is("like")) {
                 out += postgres ? QStringLiteral("ilike") : word;
                 afterLike = true;
             } else {
@@ -179,11 +223,29 @@ Dataset::Prepared Dataset::prepare() const
             i = j;
             continue;
         }
+        if (!postgres && depth == orderDepth) {
+            if (c == QLatin1Char(',')) {
+                closeTerm();
+                termPending = true;
+                termIsKey = false;
+            } else if (c == QLatin1Char(')') || c == QLatin1Char(';')) {
+                closeTerm();
+                orderDepth = -1;
+            } else if (!c.isSpace() && termPending && termIsKey) {
+                termIsKey = false; // iid was only part of an expression
+            }
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
         if (!c.isSpace())
             afterLike = false;
         out += c;
         ++i;
     }
+    if (orderDepth >= 0)
+        closeTerm();
     p.sql = out;
     return p;
 }
@@ -232,15 +294,7 @@ void Dataset::forgetPrepared()
 
 QSqlQuery& Dataset::runStatement()
 {
-    auto fail = [&](const QSqlError& e) {
-        const QString code = e.nativeErrorCode();
-        const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067")
-                            || code == QLatin1String("1555");
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.text().trimmed();
-        throw DbError(text, unique);
-    };
+    auto fail = [](const QSqlError& e) { throw dbErrorOf(e); };
     if (!m_conn->isOpen()) {
         forgetPrepared();
         throw DbError(QStringLiteral("数据库连接已关闭"));

@@ -17,7 +17,7 @@ struct Numbering {
 
 // The running number's width is never exceeded: numbers compare as text, so a longer number
 // would not be found as the largest one and the same number would come back again.
-QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
+QStringList nextNumbers(const Numbering& n, const QString& base, const QString& fullMessage, int count)
 {
     plat::Dataset& q = *n.dataset;
     q.close();
@@ -40,9 +40,18 @@ QString nextNumber(const Numbering& n, const QString& base, const QString& fullM
     qint64 limit = 1;
     for (int i = 0; i < n.width; ++i)
         limit *= 10;
-    if (running >= limit)
+    if (running + std::max(count, 1) - 1 >= limit)
         throw plat::UserError(fullMessage);
-    return base + QStringLiteral("%1").arg(running, n.width, 10, QLatin1Char('0'));
+    QStringList numbers;
+    numbers.reserve(count);
+    for (int i = 0; i < count; ++i)
+        numbers << base + QStringLiteral("%1").arg(running + i, n.width, 10, QLatin1Char('0'));
+    return numbers;
+}
+
+QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
+{
+    return nextNumbers(n, base, fullMessage, 1).first();
 }
 
 QString dayBase(const char* prefix)
@@ -96,26 +105,39 @@ QString NextPCNumber()
 
 QString NextCustomerNumber()
 {
-    return nextNumber({dbhouse->qlsh, "select max(djh) as expr1000 from jf_khzlb where djh like :djh ", "djh", 7},
-                      QLocale::c().toString(plat::today(), QStringLiteral("yyyy")),
-                      QStringLiteral("本年客户编号已用完，无法保存！"));
+    return NextCustomerNumbers(1).first();
 }
 
-QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
-                           const std::function<void(const QString& number)>& store)
+QStringList NextCustomerNumbers(int count)
+{
+    return nextNumbers({dbhouse->qlsh, "select max(djh) as expr1000 from jf_khzlb where djh like :djh ", "djh", 7},
+                       QLocale::c().toString(plat::today(), QStringLiteral("yyyy")),
+                       QStringLiteral("本年客户编号已用完，无法保存！"), count);
+}
+
+QStringList StoreWithNewNumbers(plat::Connection& connection, const std::function<QStringList()>& draw,
+                                const std::function<void(const QStringList& numbers)>& store)
 {
     // A few rounds are plenty: each collision means another workstation saved in between.
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
-        const QString number = draw();
+        const QStringList numbers = draw();
         plat::Savepoint savepoint(connection);
         try {
-            store(number);
+            store(numbers);
             savepoint.release();
-            return number;
+            return numbers;
         } catch (const plat::DbError& e) {
             if (!e.isUniqueViolation() || attempt == attempts)
                 throw;
         }
     }
+}
+
+QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
+                           const std::function<void(const QString& number)>& store)
+{
+    return StoreWithNewNumbers(
+               connection, [&] { return QStringList{draw()}; }, [&](const QStringList& numbers) { store(numbers.first()); })
+        .first();
 }

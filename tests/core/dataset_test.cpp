@@ -5,6 +5,7 @@
 #include "testsystem.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,49 @@ TEST_F(DatasetTest, ChineseNamesSortInPinyinOrder)
         got << q.text("khmc");
     const QStringList chinese = QStringList(got).filter(QRegularExpression("^[^A-Za-z]"));
     EXPECT_EQ(chinese, QStringList({"阿里", "北京", "大连", "张三", "赵六"})) << qPrintable(got.join(","));
+}
+
+TEST_F(DatasetTest, EveryOrderByTermSortsInPinyinOnSqlite)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "the PostgreSQL database sorts in pinyin by its own locale";
+    const struct {
+        const char *sql, *prepared;
+    } cases[] = {
+        {"select * from t order by khmc", "select * from t order by khmc collate pinyin"},
+        {"select * from t order by khmc desc, iid", "select * from t order by khmc collate pinyin desc, iid"},
+        {"select * from t order by iid desc", "select * from t order by iid desc"},
+        {"select * from t order by a.iid+1 limit 5", "select * from t order by a.iid+1 collate pinyin limit 5"},
+        {"select * from t where k like :k order by upper(khmc), cphm collate binary",
+         "select * from t where k like ? order by upper(khmc) collate pinyin, cphm collate binary"},
+        {"select * from (select khmc from t order by khmc) order by 1",
+         "select * from (select khmc from t order by khmc collate pinyin) order by 1 collate pinyin"},
+        {"select 'order by x' as s from t group by khmc", "select 'order by x' as s from t group by khmc"},
+    };
+    for (const auto& c : cases) {
+        q.setSql(QString::fromUtf8(c.sql));
+        EXPECT_EQ(q.preparedSql(), QString::fromUtf8(c.prepared));
+    }
+}
+
+TEST_F(DatasetTest, TheStockSqliteShellUsesTheServerFile)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "the file of the embedded server database";
+    insertReceipt("CW1", "张三", 1, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    insertReceipt("CW2", "阿里", 2, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {Tdbhouse::embeddedServerDatabasePath(),
+                                            "pragma integrity_check; select khmc from dd_hkb where khmc > '' order by khmc;"
+                                            " update dd_hkb set bz = khmc where khmc = '张三'; select count(*) from dd_hkb where bz = '张三';"
+                                            " reindex; vacuum;"});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"ok", "张三", "阿里", "1"})); // the shell's own byte order
+    // The program still orders by pinyin.
+    q.open("select khmc from dd_hkb order by khmc");
+    EXPECT_EQ(q.text("khmc"), "阿里");
 }
 
 TEST_F(DatasetTest, FieldTextAndNumbers)

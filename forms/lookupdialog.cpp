@@ -114,7 +114,7 @@ void LookupDialog::confirmFromGrid()
 void LookupDialog::addRecord()
 {
     {
-        std::unique_ptr<ReferenceEditDialog> dialog(m_config.addDialog(this));
+        std::unique_ptr<QDialog> dialog(m_config.addDialog(this));
         plat::guarded(this, [&] { dialog->exec(); });
     }
     search();

@@ -1,6 +1,6 @@
 #pragma once
 #include "childwindow.h"
-#include "editdialog.h"
+#include "dialogfactory.h"
 #include "listgrid.h"
 
 #include <QList>
@@ -10,6 +10,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QDialog;
 class QLineEdit;
 class QPushButton;
 
@@ -59,7 +60,7 @@ struct ListWindowConfig {
     ListButtons buttons;
     // 新增: the dialog, ready to show. 修改: the dialog with the current row copied in; none: no
     // modify button.
-    std::function<QDialog*(QWidget* owner)> newDialog;
+    DialogFactory newDialog;
     std::function<QDialog*(QWidget* owner, const plat::Dataset& row)> modifyDialog;
     QString deleteQuestion;
     QString deleteSql;
@@ -81,7 +82,7 @@ struct ListWindowConfig {
 
 // 新增 of the replace-by-key dialogs: the dialog after its reset.
 template <class Dialog>
-std::function<QDialog*(QWidget*)> newAfterReset()
+DialogFactory newAfterReset()
 {
     return [](QWidget* owner) {
         auto* dialog = new Dialog(owner);
@@ -91,7 +92,7 @@ std::function<QDialog*(QWidget*)> newAfterReset()
 }
 
 template <class Dialog>
-std::function<QDialog*(QWidget*)> newPlain()
+DialogFactory newPlain()
 {
     return [](QWidget* owner) { return new Dialog(owner); };
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "editdialog.h"
+#include "dialogfactory.h"
 #include "listgrid.h"
 
 #include <QDialog>
@@ -33,7 +33,7 @@ struct LookupConfig {
     bool resizable = false;
     QSize size{640, 480};
     QString addButtonCaption;      // "新增地点" / "新增货物名称" (button BitBtn4)
-    EditDialogFactory addDialog;
+    DialogFactory addDialog;
     bool vehicleButtons = false;   // 确定 BitBtn1, 取消 BitBtn2, 查询 BitBtn3
 };
 
