@@ -273,14 +273,25 @@ void ReportCanvas::mouseMoveEvent(QMouseEvent* e)
     m_designer->change(t, QString()); // merged into the release's change below
 }
 
-void ReportCanvas::mouseReleaseEvent(QMouseEvent*)
+void ReportCanvas::mouseReleaseEvent(QMouseEvent* e)
 {
     if (m_drag == Drag::None)
         return;
     const Drag drag = m_drag;
     m_drag = Drag::None;
     m_designer->setProperty("dragging", false);
-    m_designer->change(m_designer->reportTemplate(),
+    ReportTemplate t = m_designer->reportTemplate();
+    // An item dropped on another band moves to it, where its top edge came to lie.
+    const int target = drag == Drag::Move ? bandAt(toMm(e->pos()).y()) : -1;
+    if (target >= 0 && target != m_dragBand) {
+        const QPointF d = toMm(e->pos()) - m_pressMm;
+        ReportItem item = t.bands[m_dragBand].items.takeAt(m_designer->selectedItem());
+        QRectF r = m_startRect.translated(d.x(), bandTop(m_dragBand) + d.y() - bandTop(target));
+        item.rect = clampToBand(r, t.bands[target], t.page);
+        t.bands[target].items.push_back(item);
+        m_designer->select(target, int(t.bands[target].items.size() - 1));
+    }
+    m_designer->change(t,
                        drag == Drag::Move ? QStringLiteral("移动") : drag == Drag::Resize ? QStringLiteral("改变大小") : QStringLiteral("带区高度"));
 }
 

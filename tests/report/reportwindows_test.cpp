@@ -211,6 +211,15 @@ TEST_F(ReportWindows, DesignerAddsMovesUndoesAndSaves)
     drag(canvas, canvas->pointOf(band, QPointF(90, height)), canvas->pointOf(band, QPointF(90, height + 5)));
     EXPECT_EQ(designer.reportTemplate().bands[band].height, height + 5);
 
+    // Dropped on the master band, the item moves there.
+    const QRectF last = designer.reportTemplate().bands[band].items[item].rect;
+    const int masterItems = int(designer.reportTemplate().bands[1].items.size());
+    drag(canvas, canvas->pointOf(band, last.topLeft() + QPointF(1, 1)), canvas->pointOf(1, QPointF(last.x() + 1, 51)));
+    EXPECT_EQ(designer.reportTemplate().bands[band].items.size(), item);
+    ASSERT_EQ(designer.reportTemplate().bands[1].items.size(), masterItems + 1);
+    EXPECT_EQ(designer.reportTemplate().bands[1].items.last().rect.topLeft(), QPointF(last.x(), 50));
+    EXPECT_EQ(designer.selectedBand(), 1);
+
     // Saved back to the file it came from.
     ASSERT_TRUE(designer.save());
     QString error;
