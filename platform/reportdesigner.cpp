@@ -1,5 +1,6 @@
 #include "reportdesigner.h"
 
+#include "dataset.h"
 #include "messages.h"
 
 #include <QCheckBox>
@@ -418,8 +419,9 @@ void ReportDesigner::buildPanel(QWidget* panel)
     m_dataset->addItems(names);
     m_dataset->addItem(QStringLiteral("report"));
     form->addRow(QStringLiteral("数据集"), m_dataset);
-    m_field = new QLineEdit(m_itemBox);
+    m_field = new QComboBox(m_itemBox);
     m_field->setObjectName(QStringLiteral("propField"));
+    m_field->setEditable(true);
     form->addRow(QStringLiteral("字段"), m_field);
     m_format = new QComboBox(m_itemBox);
     m_format->setObjectName(QStringLiteral("propFormat"));
@@ -493,7 +495,7 @@ void ReportDesigner::buildPanel(QWidget* panel)
     // Every edit of the panel is one undoable change.
     auto apply = [this] { applyProperties(); };
     connect(m_text, &QLineEdit::editingFinished, this, apply);
-    connect(m_field, &QLineEdit::editingFinished, this, apply);
+    connect(m_field, &QComboBox::currentTextChanged, this, apply);
     connect(m_dataset, &QComboBox::currentTextChanged, this, apply);
     connect(m_format, &QComboBox::currentTextChanged, this, apply);
     connect(m_font, &QFontComboBox::currentFontChanged, this, apply);
@@ -633,7 +635,15 @@ void ReportDesigner::showProperties()
         m_text->setText(item.text);
         m_text->setEnabled(item.kind == ReportItem::Text);
         m_dataset->setEditText(item.dataset);
-        m_field->setText(item.field);
+        // The columns of the item's dataset, as the last preview read them.
+        m_field->clear();
+        if (item.dataset == QLatin1String("report")) {
+            m_field->addItems({QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("date"), QStringLiteral("line")});
+        } else if (const auto src = m_sources.constFind(item.dataset); src != m_sources.constEnd() && src->dataset) {
+            for (int i = 0; i < src->dataset->fieldCount(); ++i)
+                m_field->addItem(src->dataset->fieldName(i));
+        }
+        m_field->setEditText(item.field);
         m_format->setEditText(item.format);
         for (QWidget* w : std::initializer_list<QWidget*>{m_dataset, m_field, m_format})
             w->setEnabled(field);
@@ -678,8 +688,8 @@ void ReportDesigner::applyProperties()
             static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
             if (name.match(m_dataset->currentText()).hasMatch())
                 item.dataset = m_dataset->currentText();
-            if (name.match(m_field->text()).hasMatch())
-                item.field = m_field->text();
+            if (name.match(m_field->currentText()).hasMatch())
+                item.field = m_field->currentText();
             // Only a format the template file accepts is taken.
             ReportTemplate probe;
             ReportBand b;

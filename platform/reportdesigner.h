@@ -109,7 +109,7 @@ private:
     // The property panel.
     QLineEdit* m_text;
     QComboBox* m_dataset;
-    QLineEdit* m_field;
+    QComboBox* m_field;
     QComboBox* m_format;
     QFontComboBox* m_font;
     QDoubleSpinBox* m_size;

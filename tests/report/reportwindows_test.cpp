@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -193,6 +194,17 @@ TEST_F(ReportWindows, DesignerAddsMovesUndoesAndSaves)
     text->setText("装货时间");
     emit text->editingFinished();
     EXPECT_EQ(designer.reportTemplate().bands[band].items[item].text, "装货时间");
+
+    // A field item offers the columns of its dataset.
+    const auto& masterItems0 = designer.reportTemplate().bands[1].items;
+    const int fieldItem = int(std::find_if(masterItems0.begin(), masterItems0.end(), [](const plat::ReportItem& i) { return i.field == "cphm"; }) - masterItems0.begin());
+    designer.select(1, fieldItem);
+    auto* field = designer.findChild<QComboBox*>("propField");
+    EXPECT_GE(field->findText("khmc"), 0);
+    field->setCurrentText("khmc");
+    EXPECT_EQ(designer.reportTemplate().bands[1].items[fieldItem].field, "khmc");
+    trigger(&designer, "undo");
+    designer.select(band, item);
 
     // Undo walks back to the template as loaded; redo forward again.
     trigger(&designer, "undo");
