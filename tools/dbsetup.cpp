@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "passwordhash.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -127,13 +130,34 @@ bool syncPath(const QString& path, bool directory)
     return ok;
 }
 
+QString buildingName(const QString& file, qint64 pid)
+{
+    return QStringLiteral("%1.new-%2").arg(file).arg(pid);
+}
+
+// Files that a set-up killed while building left behind: their process is gone.
+void removeAbandonedBuilds(const QString& file)
+{
+    const QFileInfo target(file);
+    const QString prefix = target.fileName() + QLatin1String(".new-");
+    const QDir dir = target.absoluteDir();
+    for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files)) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            removeSqliteFiles(dir.filePath(name.left(prefix.size()) + QString::number(pid)));
+    }
+}
+
 // The new file is built beside its place and renamed into it only when complete: whatever
 // stops the set-up, the place holds the old file or the new one, never half of one.
 bool buildSqliteFile(const QString& file, bool server, QString* error)
 {
     const QFileInfo target(file);
     QDir().mkpath(target.absolutePath());
-    const QString building = file + QLatin1String(".new");
+    removeAbandonedBuilds(file);
+    // Named after this process: two set-ups at once never build into the same file.
+    const QString building = buildingName(file, QCoreApplication::applicationPid());
     removeSqliteFiles(building);
     {
         QFile f(building);

@@ -172,10 +172,10 @@ int main(int argc, char** argv)
         say(QStringLiteral("完好：%1").arg(parser.value(check)));
         return 0;
     }
-    const TGlobal settingsFile(parser.value(settings), TGlobal::Access::ReadOnly);
+    TGlobal settingsFile(parser.value(settings), TGlobal::Access::ReadOnly);
     if (!settingsFile.loadError().isEmpty())
         return refuse(settingsFile.loadError()) ? 0 : 1;
-    GlobalSettings = const_cast<TGlobal*>(&settingsFile);
+    GlobalSettings = &settingsFile;
     const QString host = parser.isSet(server) ? parser.value(server) : settingsFile.server_name;
     Target serverTarget;
     {

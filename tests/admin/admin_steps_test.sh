@@ -47,6 +47,17 @@ done
 QT_QPA_PLATFORM=offscreen QCFLEET_EXIT_AFTER_SHOW=0 "$home/qcfleet" >/dev/null
 says 已保留 "$home/qcfleet-setup" --if-missing
 
+step "a reinstall keeps the data, the settings and the templates edited in the designer"
+cp "$home/dat/mbtqdb.db" "$work/before-reinstall.db"
+printf '[Judge]\r\nss_czy=0007\r\n' > "$home/qcfleet.ini"
+edited=$(compgen -G "$home/report/*" | head -n 1 || true)
+[ -z "$edited" ] || echo "edited by a clerk" > "$edited"
+cmake --install "$build" --prefix "$home" >/dev/null
+cmp -s "$home/dat/mbtqdb.db" "$work/before-reinstall.db" || fail "reinstall changed the database"
+[ "$(cat "$home/qcfleet.ini")" = "$(printf '[Judge]\r\nss_czy=0007\r')" ] || fail "reinstall changed the settings"
+[ -z "$edited" ] || [ "$(cat "$edited")" = "edited by a clerk" ] || fail "reinstall replaced an edited template"
+rm "$home/qcfleet.ini"
+
 if command -v python3 >/dev/null; then
   step "backup of the embedded database holds the saves still in the -wal file"
   db="$home/dat/mbtqdb.db"

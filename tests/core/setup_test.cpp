@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -288,7 +289,7 @@ TEST(Setup, KilledAtAnyMomentLeavesNothingHalfMade)
         }
         EXPECT_EQ(program.serverProblem(), "") << i << " after " << whole * i / 6 << " ms";
         EXPECT_EQ(program.serverScalar("select count(*) from userk"), "1") << i;
-        EXPECT_FALSE(QFile::exists(program.localFile() + ".new"));
+        EXPECT_TRUE(QDir(QFileInfo(program.localFile()).path()).entryList({"*.new-*"}).isEmpty()) << i;
     }
 }
 
