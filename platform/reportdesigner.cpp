@@ -360,14 +360,18 @@ ReportDesigner::ReportDesigner(const ReportTemplate& report, const QString& path
     m_preview->setObjectName(QStringLiteral("livePreview"));
     m_preview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_preview->setMinimumWidth(220);
-    auto* right = new QWidget(this);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(panel);
+    // The panel above, the live preview below in its own scroll area: both fit a small screen.
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(panel);
     auto* previewBox = new QGroupBox(QStringLiteral("预览（第一页）"), right);
     auto* pl = new QVBoxLayout(previewBox);
-    pl->addWidget(m_preview);
-    rightLayout->addWidget(previewBox, 1);
+    auto* previewScroll = new QScrollArea(previewBox);
+    previewScroll->setWidget(m_preview);
+    previewScroll->setWidgetResizable(true);
+    previewScroll->setMinimumHeight(120);
+    pl->addWidget(previewScroll);
+    right->addWidget(previewBox);
+    right->setStretchFactor(1, 1);
 
     auto* split = new QSplitter(this);
     split->addWidget(scroll);

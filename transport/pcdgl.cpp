@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -68,12 +69,15 @@ TFormpcdgl::TFormpcdgl(QWidget* parent) : md::CardRecordListWindow(layout(), u"�
     m_returned = new QComboBox(this);
     m_returned->setObjectName(u"ComboBox1"_s);
     m_returned->addItems({u"所有"_s, u"否"_s, u"是"_s, QString()});
-    QBoxLayout* row = searchRow();
-    int at = row->indexOf(toBox()) + 1;
-    row->insertWidget(at++, new QLabel(u"派车类别"_s, this));
-    row->insertWidget(at++, m_category);
-    row->insertWidget(at++, new QLabel(u"是否回车"_s, this));
-    row->insertWidget(at++, m_returned);
+    // The two choices take a second row of the filter group, so the window fits the screen.
+    auto* group = findChild<QGroupBox*>();
+    auto* second = new QHBoxLayout;
+    second->addWidget(new QLabel(u"派车类别"_s, group));
+    second->addWidget(m_category);
+    second->addWidget(new QLabel(u"是否回车"_s, group));
+    second->addWidget(m_returned);
+    second->addStretch();
+    static_cast<QBoxLayout*>(group->layout())->addLayout(second);
 }
 
 void TFormpcdgl::firstShow()

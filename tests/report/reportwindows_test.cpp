@@ -81,6 +81,8 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
 
     plat::ReportPreview preview(report.pages(), false, nullptr);
     preview.show();
+    EXPECT_LE(preview.width(), 1024);
+    EXPECT_LE(preview.minimumSizeHint().width(), 1024);
     preview.view()->updatePreview();
     EXPECT_EQ(preview.view()->pageCount(), pages);
     EXPECT_EQ(preview.currentPage(), 1);
@@ -165,6 +167,10 @@ TEST_F(ReportWindows, DesignerAddsMovesUndoesAndSaves)
     const plat::ReportTemplate original = loadShipped("sdg.rmf");
     plat::ReportDesigner designer(original, path, system.module->reportDatasets());
     designer.show();
+    EXPECT_LE(designer.width(), 1024);
+    EXPECT_LE(designer.height(), 740);
+    EXPECT_LE(designer.minimumSizeHint().width(), 1024);
+    EXPECT_LE(designer.minimumSizeHint().height(), 740);
     plat::ReportCanvas* canvas = designer.canvas();
     EXPECT_FALSE(designer.livePreview().isNull());
     const int band = 0; // the title band

@@ -60,6 +60,10 @@ TEST_F(DispatchTest, ListFiltersByPlateEndingDatesCategoryAndReturnState)
     EXPECT_EQ(list.toBox()->text(), "2024-05-20");
     EXPECT_EQ(numbers(ds), QStringList({"PC1", "PC2", "PC3"}));
     EXPECT_EQ(list.grid()->columns().size(), 16);
+    EXPECT_LE(list.minimumSizeHint().width(), 1024);
+    TFormxzpc dialog;
+    EXPECT_LE(dialog.width(), 1024);
+    EXPECT_LE(dialog.height(), 700);
 
     const struct {
         const char* plate;

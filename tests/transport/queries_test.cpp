@@ -118,6 +118,17 @@ TEST_F(QueriesTest, ExternalFleetReturnsWithTheirGoods)
     EXPECT_TRUE(dbhouse->qhcmx->isEmpty());
 }
 
+TEST_F(QueriesTest, WindowsFitTheScreen)
+{
+    TFormclwxcx a;
+    TFormclwxcxgys b;
+    TFormwdhcmx c;
+    for (QWidget* w : std::initializer_list<QWidget*>{&a, &b, &c}) {
+        EXPECT_LE(w->minimumSizeHint().width(), 1024) << w->objectName().toStdString();
+        EXPECT_LE(w->minimumSizeHint().height(), 700) << w->objectName().toStdString();
+    }
+}
+
 TEST(TransportRegistration, QueriesOpenByTheirClassNames)
 {
     registerTransportWindows();
