@@ -1,7 +1,8 @@
-// The report engine on a return bill of 2,000 goods lines (about 60 A4 pages): building and
-// drawing its pages against drawing the same items straight onto the same pages with QPainter,
-// writing it as PDF against the same direct drawing into a PDF printer, and the first page
-// shown in the preview against a bare QPrintPreviewWidget showing one page.
+// The report engine on a return bill of 2,000 goods lines (67 A4 pages): building and drawing
+// its pages against drawing the same items straight onto the same pages with QPainter, writing
+// it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
+// preview (the other pages are laid out on the next turn of the event loop) against a bare
+// QPrintPreviewWidget showing one page.
 #include "apppaths.h"
 #include "benchsupport.h"
 #include "dataset.h"
@@ -19,7 +20,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,7 @@ struct DirectItem {
     QString text;
     int font;
     int flags;
-    bool frame;
+    enum { None, Rect, Line } outline;
 };
 
 std::vector<std::vector<DirectItem>> directItems(const plat::PreparedReport& r)
@@ -62,7 +65,10 @@ std::vector<std::vector<DirectItem>> directItems(const plat::PreparedReport& r)
     for (const auto& page : r.pages) {
         pages.emplace_back();
         for (const auto& op : page)
-            pages.back().push_back({op.rect, op.text, op.font, op.flags, op.frame != 0 || op.kind != plat::ReportOp::Text});
+            pages.back().push_back({op.rect, op.text, op.font, op.flags,
+                                    op.kind == plat::ReportOp::Line ? DirectItem::Line
+                                    : op.kind == plat::ReportOp::Box || op.frame ? DirectItem::Rect
+                                                                                 : DirectItem::None});
     }
     return pages;
 }
@@ -73,8 +79,10 @@ void drawDirect(QPainter& p, const std::vector<DirectItem>& page, const QVector<
     int font = -1;
     for (const auto& item : page) {
         const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k, item.rect.height() * k);
-        if (item.frame)
+        if (item.outline == DirectItem::Rect)
             p.drawRect(r);
+        else if (item.outline == DirectItem::Line)
+            p.drawLine(r.topLeft(), r.bottomRight());
         if (!item.text.isEmpty()) {
             if (item.font != font)
                 p.setFont(fonts[font = item.font]);
@@ -103,22 +111,36 @@ QImage pageImage(const plat::PreparedReport& r)
     return image;
 }
 
+// Both measured in turns, run after run, so a busy machine weighs on both alike: the median of
+// each, in milliseconds.
+std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    for (int i = 0; i < runs; ++i) {
+        ta.push_back(bench::medianMs(1, a));
+        tb.push_back(bench::medianMs(1, b));
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return {ta[ta.size() / 2], tb[tb.size() / 2]};
+}
+
 void line(const char* what, double ms, double floorMs)
 {
     std::printf("%-58s %9.1f ms   raw %9.1f ms   ratio %.2f\n", what, ms, floorMs, ms / floorMs);
 }
 
-// Shows a preview widget and waits until its first page has been drawn.
-double shownMs(const std::function<QWidget*()>& make)
+// Shows a preview widget until its first page has been drawn.
+std::function<void()> shown(const std::function<QWidget*()>& make)
 {
-    return bench::medianMs(5, [&] {
+    return [make] {
         QWidget* w = make();
         w->resize(1000, 720);
         w->show();
         QPixmap shot = w->grab(); // paints the page now
         Q_UNUSED(shot);
         delete w;
-    });
+    };
 }
 
 } // namespace
@@ -156,15 +178,14 @@ int main(int argc, char** argv)
     // 1. Pages built and drawn vs the same items drawn directly (A4 at 150 dpi).
     QImage image = pageImage(pages);
     const double buildOnly = bench::medianMs(5, [&] { plat::buildReportPages(*bill, sources, &error); });
-    const double built = bench::medianMs(5, [&] {
+    const auto [built, drawn] = inTurns(9, [&] {
         const auto r = plat::buildReportPages(*bill, sources, &error);
         for (int i = 0; i < r->pageCount(); ++i) {
             image.fill(Qt::white);
             QPainter p(&image);
             plat::paintReportPage(p, *r, i, kDotsPerMm);
         }
-    });
-    const double drawn = bench::medianMs(5, [&] {
+    }, [&] {
         for (const auto& page : direct) {
             image.fill(Qt::white);
             QPainter p(&image);
@@ -176,11 +197,10 @@ int main(int argc, char** argv)
 
     // 2. PDF.
     const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
-    const double pdfReport = bench::medianMs(3, [&] {
+    const auto [pdfReport, pdfDirect] = inTurns(7, [&] {
         const auto r = plat::buildReportPages(*bill, sources, &error);
         plat::writeReportPdf(*r, pdf, &error);
-    });
-    const double pdfDirect = bench::medianMs(3, [&] {
+    }, [&] {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("direct.pdf")));
@@ -210,10 +230,9 @@ int main(int argc, char** argv)
         });
         return static_cast<QWidget*>(w);
     };
-    const double bareMs = shownMs(bare);
-    const double oneMs = shownMs([&] { return static_cast<QWidget*>(new plat::ReportPreview(one, false, nullptr)); });
+    const auto [oneMs, bareMs] = inTurns(15, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(one, false, nullptr)); }), shown(bare));
     line("preview of the dispatch order (1 page), first page shown", oneMs, bareMs);
-    const double billMs = shownMs([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); });
-    line("preview of the 2,000-line bill, first page shown", billMs, bareMs);
+    const auto [billMs, bareMs2] = inTurns(9, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); }), shown(bare));
+    line("preview of the 2,000-line bill, first page shown", billMs, bareMs2);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -170,7 +171,21 @@ ReportPreview::ReportPreview(const PreparedReport& report, bool askPrintDialog,
 
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(QStringLiteral("preview"));
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { printReport(*printer, m_report); });
+    // The first page is shown at once; the whole report is laid out right after.
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        if (m_allPages) {
+            printReport(*printer, m_report);
+        } else {
+            PreparedReport first = m_report;
+            first.pages.resize(std::min(1, m_report.pageCount()));
+            printReport(*printer, first);
+            QTimer::singleShot(0, this, [this] {
+                m_allPages = true;
+                m_view->updatePreview();
+                showPageNumber();
+            });
+        }
+    });
 
     auto* bar = new QToolBar(this);
     auto add = [&](const char* name, const QString& text, auto slot) {

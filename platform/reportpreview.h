@@ -54,6 +54,7 @@ private:
 
     PreparedReport m_report;
     bool m_askPrintDialog;
+    bool m_allPages = false; // false until the first page was shown
     std::function<std::optional<PreparedReport>(const ReportPage&)> m_rebuild;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view = nullptr;

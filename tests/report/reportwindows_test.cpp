@@ -83,7 +83,9 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
     preview.show();
     EXPECT_LE(preview.width(), 1024);
     EXPECT_LE(preview.minimumSizeHint().width(), 1024);
-    preview.view()->updatePreview();
+    // The first page comes at once, the others right after.
+    for (int turn = 0; turn < 50 && preview.view()->pageCount() != pages; ++turn)
+        QCoreApplication::processEvents();
     EXPECT_EQ(preview.view()->pageCount(), pages);
     EXPECT_EQ(preview.currentPage(), 1);
     trigger(&preview, "nextPage");
