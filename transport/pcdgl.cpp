@@ -1,5 +1,6 @@
 #include "pcdgl.h"
 
+#include "checks.h"
 #include "clock.h"
 #include "dbware.h"
 #include "dispatch.h"
@@ -39,7 +40,7 @@ md::ListWindowConfig TFormpcdgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"派车单登记管理"_s;
-    s.dataset = u"qpcgl"_s;
+    s.dataset = &Tdbhouse::qpcgl;
     s.columns = {md::column(u"派车日期"_s, u"drq"_s), md::column(u"派车单号"_s, u"djh"_s, true, 140),
                  md::column(u"车牌号"_s, u"cphm"_s), md::column(u"所属车队"_s, u"sscd"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
                  md::column(u"超始地点"_s, u"ksaddr"_s), md::column(u"到货地点"_s, u"jsaddr"_s), md::column(u"客户名称"_s, u"khmc"_s),
@@ -59,7 +60,18 @@ md::ListWindowConfig TFormpcdgl::layout()
     return s;
 }
 
-TFormpcdgl::TFormpcdgl(QWidget* parent) : md::CardRecordListWindow(layout(), u"派车日期"_s, parent)
+md::DateRangeConfig TFormpcdgl::range()
+{
+    md::DateRangeConfig r;
+    r.table = u"w_pcb"_s;
+    r.searchCondition = u"where cphm like :cphm "_s;
+    r.dateLabel = u"派车日期"_s;
+    r.order = u" order by drq,cphm "_s;
+    r.daysShown = 90;
+    return r;
+}
+
+TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(), parent)
 {
     setObjectName(u"Formpcdgl"_s);
     setWindowTitle(u"派车单登记管理"_s);
@@ -82,12 +94,9 @@ TFormpcdgl::TFormpcdgl(QWidget* parent) : md::CardRecordListWindow(layout(), u"�
 
 void TFormpcdgl::firstShow()
 {
-    searchBox()->clear();
     m_category->setCurrentIndex(0);
     m_returned->setCurrentIndex(0);
-    fromBox()->setText(plat::dateText(plat::today().addDays(-90)));
-    toBox()->setText(plat::dateText(plat::today()));
-    search();
+    md::DateRangeListWindow::firstShow();
 }
 
 void TFormpcdgl::search()
@@ -96,18 +105,31 @@ void TFormpcdgl::search()
         dbhouse->EnsureServerConnection();
     plat::Dataset& list = dataset();
     list.close();
-    const std::optional<DateRange> range = dateRange();
-    if (!range)
-        return;
     // The plate box matches the end of the plate.
-    QString sql = u"select * from w_pcb where cphm like :cphm "_s + range->conditions;
+    QString sql = u"select * from w_pcb where cphm like :cphm "_s;
+    QList<std::pair<QString, QDate>> days;
+    const struct {
+        QLineEdit* box;
+        const char16_t* condition;
+        const char16_t* param;
+    } bounds[] = {{fromBox(), u" and drq>= :rq0 ", u"rq0"}, {toBox(), u" and drq<= :rq1 ", u"rq1"}};
+    for (const auto& b : bounds) {
+        if (b.box->text().isEmpty())
+            continue;
+        const std::optional<QDate> day = md::requireDate(b.box, u"派车日期不是有效的日期！"_s);
+        if (!day)
+            return;
+        sql += QString::fromUtf16(b.condition);
+        days.append({QString::fromUtf16(b.param), *day});
+    }
     if (m_category->currentText() != u"所有"_s)
         sql += u" and pclb= :pclb "_s;
     if (m_returned->currentText() != u"所有"_s)
         sql += u" and sfhc= :sfhc "_s;
     list.setSql(sql + u" order by drq,cphm "_s);
     list.setText(u"cphm"_s, u"%"_s + searchBox()->text());
-    range->bind(list);
+    for (const auto& [param, day] : days)
+        list.setDate(param, day);
     if (m_category->currentText() != u"所有"_s)
         list.setText(u"pclb"_s, m_category->currentText());
     if (m_returned->currentText() != u"所有"_s)
@@ -115,13 +137,7 @@ void TFormpcdgl::search()
     list.open();
 }
 
-void TFormpcdgl::remove()
+void TFormpcdgl::deleteCurrentRow()
 {
-    if (!hasCurrentRow())
-        return;
-    if (!plat::askYesNo(this, config().deleteQuestion))
-        return;
     DeleteDispatchOrder(dataset().asInteger(u"iid"_s), dataset().text(u"djh"_s));
-    dataset().close();
-    dataset().open();
 }

@@ -5,7 +5,7 @@
 #include "reporttest.h"
 #include "shell.h"
 #include "testsystem.h"
-#include "../services/xlsreader.h"
+#include "../services/xlsreadback.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,7 +113,7 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
         EXPECT_EQ(page.size(), QSize(1240, 1754)) << p; // A4 at 150 dpi
     }
     int rows = 0;
-    const XlsCells cells = freexlCells(xls, &rows);
+    const XlsCells cells = workbookCells(xls, &rows);
     ASSERT_GT(rows, 70);
     QStringList texts;
     int tenAndAHalf = 0;
