@@ -152,6 +152,24 @@ TEST_F(DispatchTest, NewOrdersOnlyAddAndChangedOrdersKeepTheirState)
     EXPECT_EQ(sys.scalar("select count(*) from w_pcb"), "3");
 }
 
+// The address lookups let a new address stand as typed; the others say that nothing was found.
+TEST_F(DispatchTest, LookupsWithoutMatchesKeepTheTypedText)
+{
+    TFormxzpc dialog;
+    dialog.iniClick();
+    dialog.show();
+    fill(dialog, {{"Edit9", "新港码头"}, {"Edit10", "新到达地"}, {"Edit11", "没有的客户"}});
+    dialog.BitBtn5Click();
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit9")->text(), "新港码头");
+    dialog.BitBtn7Click();
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit10")->text(), "新到达地");
+    dialog.BitBtn4Click();
+    EXPECT_EQ(sys.answers.lastText(), "没有查询到您需要的记录！");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit11")->text(), "没有的客户");
+}
+
 TEST_F(DispatchTest, DeleteTakesTheReturnRegistrationAlongOrNothing)
 {
     addOrder("PC1", "2024-05-01", "鄂A12345", "内调", "是");
