@@ -3,7 +3,7 @@
 #include "adminwindows.h"
 #include "mainframe.h"
 #include "registration.h"
-#include "transportregistration.h"
+#include "transportwindows.h"
 
 void registerAllWindows()
 {

@@ -5,7 +5,7 @@
 #include "mainframe.h"
 #include "querywindow.h"
 #include "testsystem.h"
-#include "transportregistration.h"
+#include "transportwindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
