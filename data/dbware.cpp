@@ -37,11 +37,6 @@ Tdbhouse::~Tdbhouse()
         dbhouse = nullptr;
 }
 
-plat::Dataset* Tdbhouse::dataset(const QString& name) const
-{
-    return findChild<plat::Dataset*>(name, Qt::FindDirectChildrenOnly);
-}
-
 plat::ReportSources Tdbhouse::reportDatasets() const
 {
     // The report datasets that templates name; a print reads its print table when it is

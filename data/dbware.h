@@ -36,8 +36,6 @@ public:
     DBHOUSE_LOCAL_DATASETS(DBHOUSE_DECLARE)
 #undef DBHOUSE_DECLARE
 
-    // A dataset by its name; nullptr for a name the module does not have.
-    plat::Dataset* dataset(const QString& name) const;
     // The report datasets of the print templates, by the names the templates use.
     plat::ReportSources reportDatasets() const;
 

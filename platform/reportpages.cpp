@@ -104,6 +104,7 @@ private:
                 ds->open(src.statement);
             else if (!ds->active())
                 ds->open();
+            ds->fetchAll(); // the pages need every row
             m_row.insert(ds, ds->isEmpty() ? -1 : 0);
         }
         m_out.page = m_t.page;
