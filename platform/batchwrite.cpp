@@ -229,6 +229,48 @@ QString placeholderRows(int count, int width)
     return all.join(QLatin1Char(','));
 }
 
+// Statements kept prepared on a connection, the most recently used last: preparing a statement
+// of many placeholders costs more than running it (SQLite matches each placeholder's name
+// against the ones before it), and a document's save runs the same few sizes again and again.
+// Given up when the connection closes.
+class KeptStatement : public QObject {
+public:
+    KeptStatement(Connection& connection, const QString& sql) : QObject(connection.events()), text(sql)
+    {
+        query = std::make_unique<QSqlQuery>(connection.database());
+        query->setForwardOnly(true);
+        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] { query.reset(); });
+    }
+    QString text;
+    std::unique_ptr<QSqlQuery> query;
+};
+
+QSqlQuery* keptStatement(Connection& connection, const QString& sql)
+{
+    constexpr int kept = 16;
+    QObject* owner = connection.events();
+    const QList<KeptStatement*> all = owner->findChildren<KeptStatement*>(QString(), Qt::FindDirectChildrenOnly);
+    for (KeptStatement* k : all) {
+        if (k->text == sql && k->query) {
+            k->setParent(nullptr);
+            k->setParent(owner);
+            return k->query.get();
+        }
+    }
+    for (KeptStatement* k : all)
+        if (!k->query)
+            delete k;
+    if (all.size() >= kept)
+        delete owner->findChildren<KeptStatement*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    auto* k = new KeptStatement(connection, sql);
+    if (!k->query->prepare(sql)) {
+        const DbError error = dbErrorOf(k->query->lastError());
+        delete k;
+        throw error;
+    }
+    return k->query.get();
+}
+
 // SQLite: the rows in chunks, statement(count) holding "(?,..),(?,..)" for count rows of the
 // columns; the full-chunk statement and the rest's are each prepared once.
 int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector<int>& columns,
@@ -237,17 +279,9 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
     // Within the placeholder limit of every SQLite build (999).
     const int perStatement = std::max(1, std::min(200, 999 / int(columns.size())));
     int affected = 0;
-    std::unique_ptr<QSqlQuery> query;
-    int preparedFor = 0;
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
-        if (!query || preparedFor != count) {
-            query = std::make_unique<QSqlQuery>(connection.database());
-            query->setForwardOnly(true);
-            if (!query->prepare(statement(count)))
-                throw dbErrorOf(query->lastError());
-            preparedFor = count;
-        }
+        QSqlQuery* query = keptStatement(connection, statement(count));
         int p = 0;
         for (int r = first; r < first + count; ++r)
             for (int c : columns)

@@ -59,11 +59,20 @@ QString dayBase(const char* prefix)
     return QString::fromLatin1(prefix) + QLocale::c().toString(plat::today(), QStringLiteral("yyMMdd")) + OperatorId;
 }
 
+QStringList nextOfDay(plat::Dataset* dataset, const char* prefix, const char* statement, const char* parameter,
+                      int width, int count)
+{
+    return nextNumbers({dataset, statement, parameter, width}, dayBase(prefix),
+                       QStringLiteral("当日单据编号已用完，无法保存！"), count);
+}
+
 QString nextOfDay(plat::Dataset* dataset, const char* prefix, const char* statement, const char* parameter, int width)
 {
-    return nextNumber({dataset, statement, parameter, width}, dayBase(prefix),
-                      QStringLiteral("当日单据编号已用完，无法保存！"));
+    return nextOfDay(dataset, prefix, statement, parameter, width, 1).first();
 }
+
+const char* const ysStatement = "select max(djh) as expr1000 from w_yshzb where djh like :djh";
+const char* const cwStatement = "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh";
 
 } // namespace
 
@@ -74,7 +83,12 @@ QString NextZHNumber()
 
 QString NextYSNumber()
 {
-    return nextOfDay(dbhouse->qlsh, "YS", "select max(djh) as expr1000 from w_yshzb where djh like :djh", "djh", 4);
+    return nextOfDay(dbhouse->qlsh, "YS", ysStatement, "djh", 4);
+}
+
+QStringList NextYSNumbers(int count)
+{
+    return nextOfDay(dbhouse->qlsh, "YS", ysStatement, "djh", 4, count);
 }
 
 QString NextFPNumber()
@@ -84,7 +98,12 @@ QString NextFPNumber()
 
 QString NextCWNumber()
 {
-    return nextOfDay(dbhouse->qlsh, "CW", "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh", "zddh", 5);
+    return nextOfDay(dbhouse->qlsh, "CW", cwStatement, "zddh", 5);
+}
+
+QStringList NextCWNumbers(int count)
+{
+    return nextOfDay(dbhouse->qlsh, "CW", cwStatement, "zddh", 5, count);
 }
 
 QString NextWXNumber()

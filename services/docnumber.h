@@ -16,6 +16,10 @@ QString NextCWNumber(); // receipt or payment, dd_hkb.zddh
 QString NextWXNumber(); // repair order, w_wxhzb.djh
 QString NextTDNumber(); // return registration, w_hchzb.zdtddjh
 QString NextPCNumber(); // dispatch order, w_pcb.djh
+// Numbers for count documents of one save (the lines of a whole trip, their receipts): drawn
+// once, then counted on. A base too full for all of them is refused.
+QStringList NextYSNumbers(int count);
+QStringList NextCWNumbers(int count);
 // Imported customers, jf_khzlb.djh: the year and seven digits, counted per year.
 QString NextCustomerNumber();
 // Numbers for count customers of one import: drawn once, then counted on (the import's
