@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "checks.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -55,8 +56,7 @@ void TDialogfm::confirm()
 {
     // A password the login would refuse would lock its operator out.
     if (!admin::isIntegerText(Edit1->text())) {
-        plat::showInfo(this, QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"));
-        Edit1->setFocus();
+        md::refuse(Edit1, QStringLiteral("密码必须为数字值！"));
         return;
     }
     accept();

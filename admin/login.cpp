@@ -1,5 +1,6 @@
 #include "login.h"
 
+#include "checks.h"
 #include "clock.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -215,13 +216,11 @@ void Tloginfm::attempt()
     const QString code = Edit1->text();
     const QString password = Edit2->text();
     if (password.isEmpty() || code.isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请输和用户名和密码"));
-        Edit1->setFocus();
+        md::refuse(Edit1, QStringLiteral("请输和用户名和密码"));
         return;
     }
     if (!admin::isIntegerText(password)) {
-        plat::showInfo(this, QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"));
-        Edit2->setFocus();
+        md::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
         return;
     }
     LoginSucceeded = false;

@@ -1,5 +1,6 @@
 #include "mmlr1fm.h"
 
+#include "checks.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -63,30 +64,17 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
 void Tmmlr1_fm::confirm()
 {
     const QString system = QStringLiteral("系统");
-    if (Edit1->text().isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请重输新密码！"), system);
-        Edit1->setFocus();
+    if (!md::requireText(Edit1, QStringLiteral("请重输新密码！"), system)
+        || !md::requireText(Edit2, QStringLiteral("请输入新确认密码！"), system)
+        || !md::requireText(Edit3, QStringLiteral("请重输确认密码！"), system))
         return;
-    }
-    if (Edit2->text().isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请输入新确认密码！"), system);
-        Edit2->setFocus();
-        return;
-    }
-    if (Edit3->text().isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请重输确认密码！"), system);
-        Edit3->setFocus();
-        return;
-    }
     if (Edit2->text() != Edit3->text()) {
-        plat::showInfo(this, QStringLiteral("新密码与确认密码不相符,请重输！"), system);
-        Edit3->setFocus();
+        md::refuse(Edit3, QStringLiteral("新密码与确认密码不相符,请重输！"), system);
         return;
     }
     // A new password the login would refuse would lock its operator out.
     if (!admin::isIntegerText(Edit3->text())) {
-        plat::showInfo(this, QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"));
-        Edit2->setFocus();
+        md::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
         return;
     }
     m_old = Edit1->text();

@@ -1,6 +1,7 @@
 #include "user.h"
 
 #include "Dialog.h"
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 #include "listgrid.h"
@@ -226,13 +227,6 @@ void Tuserfm::CancelClick()
     showRow();
 }
 
-bool Tuserfm::refuse(const QString& text, QLineEdit* box)
-{
-    plat::showInfo(this, text, kHint);
-    box->setFocus();
-    return true;
-}
-
 void Tuserfm::SaveClick()
 {
     plat::guarded(this, [this] { save(); });
@@ -243,14 +237,14 @@ void Tuserfm::save()
     const QString code = DBEdit1->text();
     const QString name = DBEdit2->text();
     const QString id = DBEdit3->text();
-    if (code.isEmpty() && refuse(QStringLiteral("请输入用户代号!"), DBEdit1))
+    if (!md::requireText(DBEdit1, QStringLiteral("请输入用户代号!"), kHint)
+        || !md::requireText(DBEdit2, QStringLiteral("请输入用户姓名!"), kHint)
+        || !md::requireText(DBEdit3, QStringLiteral("请输入用户ID号!"), kHint))
         return;
-    if (name.isEmpty() && refuse(QStringLiteral("请输入用户姓名!"), DBEdit2))
+    if (id.size() != 2) {
+        md::refuse(DBEdit3, QStringLiteral("输入用户ID号长度应为2位!"), kHint);
         return;
-    if (id.isEmpty() && refuse(QStringLiteral("请输入用户ID号!"), DBEdit3))
-        return;
-    if (id.size() != 2 && refuse(QStringLiteral("输入用户ID号长度应为2位!"), DBEdit3))
-        return;
+    }
 
     plat::Dataset& quserk = *dbhouse->quserk;
     const bool isNew = m_pending == Pending::New || !quserk.active() || quserk.isEmpty();

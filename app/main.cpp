@@ -39,13 +39,21 @@ const QString kApplicationTitle = QStringLiteral("晴川货运公司车辆费用
 
 namespace {
 
-void reportStartupTime(qint64 startedNs)
+// The start-up benchmark (bench/startup_bench) passes the moment it started the process
+// (monotonic clock, nanoseconds) in QCFLEET_EXIT_AFTER_SHOW: the program then prints the time
+// since then, once its frame is shown and the local database open, and ends. True when it ends.
+bool endsAfterStartupBenchmark()
 {
+    if (!qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW"))
+        return false;
+    const qint64 startedNs = qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong();
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     std::printf("shown %.3f\n", (nowNs - startedNs) / 1e6);
     std::fflush(stdout);
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return true;
 }
 
 // The frame's client area: the background picture stretched over it.
@@ -177,7 +185,7 @@ void TFormmain::buildMenu()
         a->setObjectName(name);
         a->setVisible(e.shown);
         if (!e.caption) {
-            // Separators: only N52 is enabled in the form; none does anything.
+            // Separators: only N52 starts enabled; none does anything.
             if (!name.isEmpty())
                 m_rights.setEnabled(name, name == QLatin1String("N52"));
             continue;
@@ -269,13 +277,8 @@ void TFormmain::FormShow()
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    // The start-up benchmark measures up to this point: it passes the moment it started the
-    // process (monotonic clock, nanoseconds); the program prints the time since then and ends.
-    if (qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW")) {
-        reportStartupTime(qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong());
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    if (endsAfterStartupBenchmark())
         return;
-    }
     m_timer->start();
 }
 
@@ -325,7 +328,7 @@ void TFormmain::openFromButton(const QString& buttonName)
             plat::showInfo(this, kFunctionNotAvailable);
             return;
         }
-        openWindow(window, false);
+        showWindow(window);
         return;
     }
 }
@@ -341,23 +344,21 @@ void TFormmain::openFromMenu(const QString& itemName)
             plat::showInfo(this, kFunctionNotAvailable);
             return;
         }
-        // "导入客户资料" is a modal dialog owned by the main window; the others stay open.
-        openWindow(window, itemName == QLatin1String("N2"));
+        showWindow(window);
         return;
     }
 }
 
-void TFormmain::openWindow(const QString& className, bool modalWithOwner)
+void TFormmain::showWindow(const QString& className)
 {
+    // A dialog (导入客户资料) is shown modally over the main window; a business window stays open.
     const plat::WindowRegistry& registry = plat::WindowRegistry::instance();
-    if (modalWithOwner || registry.dialog(className)) {
-        if (const auto factory = registry.dialog(className)) {
-            plat::guarded(this, [&] {
-                QDialog* dialog = factory(this);
-                dialog->exec();
-                delete dialog;
-            });
-        }
+    if (const auto factory = registry.dialog(className)) {
+        plat::guarded(this, [&] {
+            QDialog* dialog = factory(this);
+            dialog->exec();
+            delete dialog;
+        });
         return;
     }
     CloseOtherWindows();

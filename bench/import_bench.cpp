@@ -18,7 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <freexl.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -45,31 +44,6 @@ QString writeWorkbook(const QString& path)
     }
     book.save(path);
     return path;
-}
-
-// FreeXL alone: open, select the first sheet, fetch every cell.
-void readWithFreeXl(const QString& path)
-{
-    const void* handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
-        std::fprintf(stderr, "freexl_open failed\n");
-        std::exit(1);
-    }
-    freexl_select_active_worksheet(handle, 0);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(handle, &rows, &columns);
-    size_t touched = 0;
-    for (unsigned int r = 0; r < rows; ++r)
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            freexl_get_cell_value(handle, r, c, &v);
-            touched += v.type;
-        }
-    freexl_close(handle);
-    if (touched == 0)
-        std::fprintf(stderr, "no cells\n");
 }
 
 // PostgreSQL's floor: the key array and the column arrays, one delete and one insert.
@@ -156,7 +130,6 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
-    const double freexl = bench::medianMs(5, [&] { readWithFreeXl(workbook); });
     const double reader = bench::medianMs(5, [&] {
         plat::XlsReader sheet;
         sheet.open(workbook);
@@ -175,9 +148,9 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     const double first = bench::medianMs(1, [&] { import.run(workbook, module.adoacccon); });
     // Every key is stored now: each row replaces its record.
     const double again = bench::medianMs(3, [&] { import.run(workbook, module.adoacccon); });
-    std::printf("import %s: %d rows, FreeXL alone %.1f ms, our reader %.1f ms; floor (our reader + %s %.1f ms) %.1f ms; "
+    std::printf("import %s: %d rows, our reader %.1f ms; floor (our reader + %s %.1f ms) %.1f ms; "
                 "import into an empty table %.1f ms (ratio %.2f), import replacing every row %.1f ms (ratio %.2f)\n",
-                label, kRows, freexl, reader, postgres ? "one delete by key array and one insert from arrays" : "C API row by row",
+                label, kRows, reader, postgres ? "one delete by key array and one insert from arrays" : "C API row by row",
                 store, floor, first, first / floor, again, again / floor);
     const md::SheetImport customers = md::customerImport();
     const double customerFirst = bench::medianMs(1, [&] { customers.run(customerBook, module.adoacccon); });

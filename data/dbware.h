@@ -62,6 +62,10 @@ private:
 
 extern Tdbhouse* dbhouse;
 
+// A dataset of the data module named by its member (&Tdbhouse::qty): a wrong name does not
+// compile. Read it with dbhouse->*member.
+using DatasetMember = plat::Dataset* Tdbhouse::*;
+
 // Process-wide values of the current operator, set by the login.
 extern QString OperatorCode;     // userk.dm
 extern QString OperatorName;     // userk.loginuser

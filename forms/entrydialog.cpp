@@ -1,7 +1,8 @@
 #include "entrydialog.h"
 
+#include "checks.h"
 #include "dbware.h"
-#include "messages.h"
+#include "guard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,6 +24,21 @@ QString distinctListSql(const QString& statement)
 
 } // namespace
 
+QPushButton* makeGuardedButton(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    if (handler)
+        QObject::connect(b, &QPushButton::clicked, parent, plat::guard(parent, std::move(handler)));
+    return b;
+}
+
+EntryDialog::EntryDialog(QWidget* owner) : QDialog(owner)
+{
+}
+
 QPushButton* EntryDialog::button(const QString& name) const
 {
     return findChild<QPushButton*>(name);
@@ -40,28 +56,29 @@ QComboBox* EntryDialog::combo(const QString& name) const
 
 void EntryDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_enterAction) {
+        m_enterAction();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape || (enter && m_swallows == Swallows::EscapeAndEnter)) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-QPushButton* EntryDialog::makeButton(const QString& name, const QString& caption)
+QPushButton* EntryDialog::makeButton(const QString& name, const QString& caption, std::function<void()> handler)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return makeGuardedButton(this, name, caption, std::move(handler));
 }
 
 bool EntryDialog::refuseOverlongName(QWidget* box, const QString& label, const QString& name)
 {
     if (name.toUcs4().size() <= MaxNameLength)
         return false;
-    plat::showInfo(this, label + QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
-    box->setFocus();
+    refuse(box, label + QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
     return true;
 }
 

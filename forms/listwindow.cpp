@@ -3,13 +3,14 @@
 #include "dbware.h"
 #include "guard.h"
 #include "mainframe.h"
-#include "wheelrows.h"
+#include "messages.h"
+#include "entrydialog.h"
+#include "lookupcall.h"
 #include "xlsexport.h"
 
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +34,7 @@ ListButtons ListButtons::skin()
 }
 
 ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget* parent)
-    : plat::ChildWindow(parent), m_config(config), m_dataset(dbhouse->dataset(config.dataset))
+    : plat::ChildWindow(parent), m_config(config), m_dataset(dbhouse->*config.dataset)
 {
     Q_ASSERT(m_dataset);
     setWindowTitle(config.caption);
@@ -55,7 +56,7 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
     const ListButtons& b = config.buttons;
     if (config.searchInIni) {
         // The hidden button that holds the search; the visible 查询 presses it.
-        QPushButton* ini = addButton(row, config.searchButtonHolder, config.searchButtonHolder, [this] { search(); });
+        QPushButton* ini = addButton(row, u"ini"_s, u"ini"_s, [this] { search(); });
         ini->hide();
         addButton(row, b.search, u"查询"_s, [this] { search(); });
     } else {
@@ -82,26 +83,19 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
     m_grid->setObjectName(config.gridName);
     m_grid->setColumns(config.columns);
     m_grid->setDataset(m_dataset);
-    m_grid->setRowNumbersVisible(!config.plainGrid);
-    m_grid->setSortingAllowed(!config.plainGrid);
-    if (config.wheelMovesRows)
-        new WheelRowMover(m_grid, this);
-    setShowsMaximized(!config.placedAtCorner);
+    m_grid->setRowNumbersVisible(true);
+    m_grid->setSortingAllowed(true);
     if (config.modifyDialog) {
         connect(m_grid, &plat::ListGrid::rowClicked, this, [this] {
             if (hasRows())
                 CurrentRowId = m_dataset->asInteger(u"iid"_s);
         });
     }
-    if (!config.plainGrid) {
-        auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(find, &QShortcut::activated, this, [this] {
-            bool ok = false;
-            const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-            if (ok)
-                m_grid->find(text);
-        });
-    }
+    m_find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(m_find, &QShortcut::activated, this, [this] {
+        if (const std::optional<QString> text = plat::askText(this, u"查找内容："_s, u"查找"_s))
+            m_grid->find(*text);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
@@ -121,10 +115,7 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
 QPushButton* ReferenceListWindow::addButton(QLayout* row, const QString& name, const QString& caption,
                                             std::function<void()> handler)
 {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, plat::guard(this, std::move(handler)));
+    QPushButton* button = makeGuardedButton(this, name, caption, std::move(handler));
     row->addWidget(button);
     return button;
 }
@@ -141,8 +132,6 @@ QString ReferenceListWindow::countText() const
 
 void ReferenceListWindow::firstShow()
 {
-    if (m_config.placedAtCorner)
-        move(ChildWindowLeft, ChildWindowTop);
     if (m_config.emptiesSearchBoxWhenShown)
         m_search->clear();
     search();
@@ -150,24 +139,33 @@ void ReferenceListWindow::firstShow()
 
 void ReferenceListWindow::closeDatasets()
 {
-    if (!m_config.keepsDatasetOpen)
-        m_dataset->close();
+    m_dataset->close();
+}
+
+QString ReferenceListWindow::searchPattern(const QString& text) const
+{
+    return (m_config.prefixSearch ? QString() : u"%"_s) + text + u"%"_s;
+}
+
+QString ReferenceListWindow::searchStatement() const
+{
+    const bool byPhone = m_phone && !m_phone->text().isEmpty();
+    return m_config.searchHead + (byPhone ? m_config.phoneCondition : QString()) + m_config.searchTail;
+}
+
+void ReferenceListWindow::bindSearch(plat::Dataset& dataset) const
+{
+    for (const QString& param : m_config.searchParams)
+        dataset.setText(param, searchPattern(m_search->text()));
+    if (m_phone && !m_phone->text().isEmpty())
+        dataset.setText(m_config.phoneParam, contains(m_phone->text()));
 }
 
 void ReferenceListWindow::search()
 {
-    const QString pattern = (m_config.prefixSearch ? QString() : u"%"_s) + m_search->text() + u"%"_s;
-    QString sql = m_config.searchHead;
-    const bool byPhone = m_phone && !m_phone->text().isEmpty();
-    if (byPhone)
-        sql += m_config.phoneCondition;
-    sql += m_config.searchTail;
     m_dataset->close();
-    m_dataset->setSql(sql);
-    for (const QString& param : m_config.searchParams)
-        m_dataset->setText(param, pattern);
-    if (byPhone)
-        m_dataset->setText(m_config.phoneParam, m_config.exactPhone ? m_phone->text() : u"%"_s + m_phone->text() + u"%"_s);
+    m_dataset->setSql(searchStatement());
+    bindSearch(*m_dataset);
     m_dataset->open();
     if (m_count)
         m_count->setText(QString::number(m_dataset->recordCount()));
@@ -197,10 +195,7 @@ void ReferenceListWindow::remove()
         return;
     if (!plat::askYesNo(this, m_config.deleteQuestion))
         return;
-    plat::Dataset& qup = *dbhouse->qup;
-    qup.setSql(m_config.deleteSql);
-    qup.setInteger(u"iid"_s, m_dataset->asInteger(u"iid"_s));
-    qup.execSql();
+    deleteCurrentRow();
     if (m_config.searchesAfterDelete) {
         search();
     } else {
@@ -209,13 +204,17 @@ void ReferenceListWindow::remove()
     }
 }
 
+void ReferenceListWindow::deleteCurrentRow()
+{
+    plat::Dataset& qup = *dbhouse->qup;
+    qup.setSql(m_config.deleteSql);
+    qup.setInteger(u"iid"_s, m_dataset->asInteger(u"iid"_s));
+    qup.execSql();
+}
+
 void ReferenceListWindow::exportRows()
 {
-    if (!hasRows())
-        return;
-    if (m_config.exportsThroughExcelWriter)
-        ExportGridToExcel(m_grid);
-    else
+    if (hasRows())
         ExportToXls(m_dataset, m_grid);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include "childwindow.h"
+#include "dbware.h"
 #include "dialogfactory.h"
 #include "listgrid.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -13,6 +13,7 @@ class QBoxLayout;
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 
 namespace md {
 
@@ -40,7 +41,7 @@ struct ListButtons {
 // Everything that tells one reference list window from another.
 struct ListWindowConfig {
     QString caption;
-    QString dataset;                  // the data-module dataset shown
+    DatasetMember dataset = nullptr;  // the data-module dataset shown
     QString gridName = QStringLiteral("dbgrid1");
     QList<plat::GridColumn> columns;
     // The search: the label and box of the name, the statement's head, its parameters (each
@@ -54,7 +55,7 @@ struct ListWindowConfig {
     QString phoneLabel;
     QString phoneCondition;
     QString phoneParam;
-    bool searchInIni = false;          // the hidden ini button holds the search
+    bool searchInIni = false;          // the hidden button "ini" holds the search
     bool emptiesSearchBoxWhenShown = false;
     bool showsCount = false;           // the status bar sb1 with "总记录数：" and the count
     ListButtons buttons;
@@ -67,17 +68,7 @@ struct ListWindowConfig {
     bool searchesAfterDelete = false;  // otherwise the dataset is reopened
     QString importDialog;              // the class of the import dialog; empty: no import
     bool importHidden = false;
-    // The parts and employee lists: a plain grid (no title sorting, no row numbers), placed at
-    // the frame's corner in their own size, their search held by the hidden BitBtn1 and begun
-    // by the text (the employee's contact matching whole), their dataset left open on close.
-    bool plainGrid = false;
-    bool placedAtCorner = false;
-    QString searchButtonHolder = QStringLiteral("ini");
-    bool prefixSearch = false;
-    bool exactPhone = false;
-    bool keepsDatasetOpen = false;
-    bool wheelMovesRows = false;
-    bool exportsThroughExcelWriter = false;
+    bool prefixSearch = false;         // the name begins with the typed text (otherwise contains it)
 };
 
 // 新增 of the replace-by-key dialogs: the dialog after its reset.
@@ -97,22 +88,9 @@ DialogFactory newPlain()
     return [](QWidget* owner) { return new Dialog(owner); };
 }
 
-// 修改: the dialog after its reset, with these fields of the current row copied as text into
-// these boxes.
-template <class Dialog>
-std::function<QDialog*(QWidget*, const plat::Dataset&)> modifyCopying(QList<QPair<QString, QString>> copies)
-{
-    return [copies](QWidget* owner, const plat::Dataset& row) {
-        auto* dialog = new Dialog(owner);
-        dialog->reset();
-        for (const auto& [field, box] : copies)
-            dialog->setBoxText(box, row.text(field));
-        return dialog;
-    };
-}
-
 // A list of reference rows that the clerk searches by name (or pinyin code), adds to, changes,
-// deletes from and exports.
+// deletes from and exports. A window that differs overrides the hooks below: the search
+// statement and its binding, the delete of the current row, the export.
 class ReferenceListWindow : public plat::ChildWindow {
     Q_OBJECT
 public:
@@ -126,23 +104,36 @@ public:
     // The second panel of the status bar sb1: the count of the last search.
     QString countText() const;
 
-    // Windows with more search boxes than the name (the card record lists) build their own
-    // search and delete.
+    // 查询: the statement with its parameters, into the dataset; the count when shown.
     virtual void search();
     void addNew();
     void modify();
-    virtual void remove();
-    void exportRows();
+    // 删除: asks, deletes the current row, then searches again or reopens the list.
+    void remove();
+    virtual void exportRows();
     void openImport();
 
 protected:
+    // The search of the name box: the statement's head, the phone condition when that box is
+    // filled, the tail.
+    virtual QString searchStatement() const;
+    // Each search parameter takes the name box's pattern, the phone parameter "%" + its text + "%".
+    virtual void bindSearch(plat::Dataset& dataset) const;
+    // Deletes the current row (by default the configured delete by iid), in one transaction.
+    virtual void deleteCurrentRow();
+    // The pattern of a typed text: "text%" when the search begins with it, else "%text%".
+    QString searchPattern(const QString& text) const;
+    QLineEdit* phoneBox() const { return m_phone; }
     // The row of the search box and buttons, for windows that add boxes to it.
     QBoxLayout* searchRow() const { return m_searchRow; }
+    // Whether the list has a current row to act on.
+    bool hasRows() const { return m_dataset->active() && !m_dataset->isEmpty(); }
+    // Ctrl+F on the grid: asks for a text and finds the next row holding it.
+    QShortcut* findShortcut() const { return m_find; }
     void firstShow() override;
     void closeDatasets() override;
 
 private:
-    bool hasRows() const { return m_dataset->active() && !m_dataset->isEmpty(); }
     QPushButton* addButton(class QLayout* row, const QString& name, const QString& caption,
                            std::function<void()> handler);
 
@@ -152,6 +143,7 @@ private:
     QLineEdit* m_search = nullptr;
     QLineEdit* m_phone = nullptr;
     QBoxLayout* m_searchRow = nullptr;
+    QShortcut* m_find = nullptr;
     class QLabel* m_count = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "lookupcall.h"
 
-#include "dataset.h"
+#include "dbware.h"
 #include "lookupdialog.h"
 #include "messages.h"
 
@@ -15,15 +15,20 @@ QString contains(const QString& text)
     return u"%"_s + text + u"%"_s;
 }
 
-LookupResult runLookupDialog(QWidget* owner, const LookupCall& call, const LookupDialogFactory& makeDialog)
+LookupResult runLookupDialog(QWidget* owner, const LookupConfig& declaration, const LookupCall& call,
+                             const LookupDialogFactory& makeDialog)
 {
-    plat::Dataset* dataset = call.dataset;
+    plat::Dataset* dataset = call.dataset ? call.dataset : dbhouse->*declaration.dataset;
     LookupResult result;
-    dataset->close();
-    dataset->setSql(call.sql);
-    for (const auto& [name, value] : call.params)
-        dataset->setParam(name, value);
-    dataset->open();
+    if (call.sql.isEmpty()) {
+        declaration.search(*dataset, call.text);
+    } else {
+        dataset->close();
+        dataset->setSql(call.sql);
+        for (const auto& [name, value] : call.params)
+            dataset->setParam(name, value);
+        dataset->open();
+    }
     if (dataset->isEmpty()) {
         dataset->close();
         if (!call.quietWhenNothingFound)

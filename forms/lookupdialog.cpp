@@ -2,12 +2,12 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "lookupcall.h"
 #include "wheelrows.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace md {
 
 LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner)
-    : QDialog(owner), m_config(config), m_dataset(dataset)
+    : EntryDialog(owner), m_config(config), m_dataset(dataset ? dataset : dbhouse->*config.dataset)
 {
     Q_ASSERT(m_dataset);
     setWindowTitle(config.caption);
@@ -31,14 +31,8 @@ LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, Q
     m_search = new QLineEdit(box);
     m_search->setObjectName(u"Edit1"_s);
     row->addWidget(m_search, 1);
-    auto addButton = [&](const QString& name, const QString& caption, auto handler) {
-        auto* b = new QPushButton(caption, box);
-        b->setObjectName(name);
-        // No default button: Enter in the search box starts nothing.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        connect(b, &QPushButton::clicked, this, plat::guard(this, handler));
-        row->addWidget(b);
+    auto addButton = [&](const QString& name, const QString& caption, std::function<void()> handler) {
+        row->addWidget(makeButton(name, caption, std::move(handler)));
     };
     const bool v = config.vehicleButtons;
     addButton(v ? u"BitBtn3"_s : u"BitBtn1"_s, u"查询"_s, [this] { search(); });
@@ -67,11 +61,6 @@ LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, Q
         setFixedSize(config.size);
 }
 
-QPushButton* LookupDialog::button(const QString& name) const
-{
-    return findChild<QPushButton*>(name);
-}
-
 void LookupDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -84,24 +73,18 @@ void LookupDialog::showEvent(QShowEvent* event)
     });
 }
 
-void LookupDialog::keyPressEvent(QKeyEvent* event)
+void LookupConfig::search(plat::Dataset& into, const QString& text) const
 {
-    // Esc does not close the window; Enter outside the grid does nothing.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    into.close();
+    into.setSql(searchSql);
+    for (const QString& param : searchParams)
+        into.setText(param, contains(text));
+    into.open();
 }
 
 void LookupDialog::search()
 {
-    m_dataset->close();
-    m_dataset->setSql(m_config.searchSql);
-    const QString pattern = u"%"_s + m_search->text() + u"%"_s;
-    for (const QString& param : m_config.searchParams)
-        m_dataset->setText(param, pattern);
-    m_dataset->open();
+    m_config.search(*m_dataset, m_search->text());
 }
 
 void LookupDialog::confirmFromGrid()

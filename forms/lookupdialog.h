@@ -1,8 +1,9 @@
 #pragma once
+#include "dbware.h"
 #include "dialogfactory.h"
+#include "entrydialog.h"
 #include "listgrid.h"
 
-#include <QDialog>
 #include <QSize>
 
 class QLineEdit;
@@ -24,9 +25,9 @@ inline plat::GridColumn lookupColumn(const QString& caption, const QString& fiel
 struct LookupConfig {
     QString caption;
     QString label;                 // what to type into the search box
-    QString dataset;               // qty, qdckh or qdcsp; the vehicle lookup takes its caller's
-    QString searchSql;             // the own search (查询)
-    QStringList searchParams;      // each "%" + the box's text + "%"
+    DatasetMember dataset = nullptr; // where its rows are, unless the caller passes its own
+    QString searchSql;             // the own search (查询), also the callers' search
+    QStringList searchParams;      // each "%" + the typed text + "%"
     QList<plat::GridColumn> columns;
     bool focusInGrid = false;
     bool confirmNeedsRows = false; // double click and Enter confirm only with rows
@@ -35,24 +36,26 @@ struct LookupConfig {
     QString addButtonCaption;      // "新增地点" / "新增货物名称" (button BitBtn4)
     DialogFactory addDialog;
     bool vehicleButtons = false;   // 确定 BitBtn1, 取消 BitBtn2, 查询 BitBtn3
+
+    // The own search with the typed text, into the dataset.
+    void search(plat::Dataset& into, const QString& text) const;
 };
 
 // A modal pick window: shows the rows its caller found, lets the clerk search again and move
-// through them, and closes with 6 when the clerk confirms the current row (7 on cancel). The
-// caller reads the confirmed row from the same dataset.
-class LookupDialog : public QDialog {
+// through them, and closes with Confirmed when the clerk confirms the current row (Cancelled on
+// cancel). The caller reads the confirmed row from the same dataset.
+class LookupDialog : public EntryDialog {
     Q_OBJECT
 public:
-    static constexpr int Confirmed = 6;
-    static constexpr int Cancelled = 7;
+    static constexpr int Confirmed = md::Confirmed;
+    static constexpr int Cancelled = md::Cancelled;
 
+    // dataset: the one the caller filled; nullptr: the configuration's.
     LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner);
 
     plat::Dataset& dataset() const { return *m_dataset; }
     plat::ListGrid* grid() const { return m_grid; }
     QLineEdit* searchBox() const { return m_search; }
-    QPushButton* button(const QString& name) const;
-
     // 查询: the own search with the text of the search box, into the same dataset.
     void search();
     // The confirm button: closes with 6, also on an empty grid.
@@ -64,7 +67,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     LookupConfig m_config;

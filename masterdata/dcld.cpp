@@ -1,5 +1,7 @@
 #include "dcld.h"
 
+#include "dbware.h"
+
 using namespace Qt::StringLiterals;
 
 md::LookupConfig TFormdcld::layout(bool ownVehicles)
@@ -10,6 +12,7 @@ md::LookupConfig TFormdcld::layout(bool ownVehicles)
     s.searchSql = ownVehicles ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s
                               : u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
+    s.dataset = &Tdbhouse::qty;
     // External fleet vehicles have no type: the column stays empty for them.
     s.columns = {md::lookupColumn(u"车牌号"_s, u"cphm"_s), md::lookupColumn(u"车辆类型"_s, u"cllx"_s)};
     s.focusInGrid = true;

@@ -20,60 +20,66 @@ using namespace Qt::StringLiterals;
 namespace md {
 namespace {
 
-plat::Dataset* defaultDataset(Lookup lookup)
+// A lookup's declaration and dialog, by its class.
+struct Entry {
+    QString className;
+    std::function<LookupConfig(bool ownVehicles)> declaration;
+    std::function<LookupDialog*(QWidget* owner, plat::Dataset* dataset, bool ownVehicles)> dialog;
+};
+
+template <class Dialog>
+Entry entry()
 {
-    switch (lookup) {
-    case Lookup::Customer:
-    case Lookup::FuelCard: return dbhouse->qdckh;
-    case Lookup::Part: return dbhouse->qdcsp;
-    default: return dbhouse->qty;
-    }
+    return {QString::fromLatin1(Dialog::staticMetaObject.className()), [](bool) { return Dialog::layout(); },
+            [](QWidget* owner, plat::Dataset* dataset, bool) { return new Dialog(owner, dataset); }};
 }
 
-LookupDialog* createDialog(Lookup lookup, QWidget* owner, plat::Dataset* dataset, bool ownVehicles)
+const Entry& entryOf(Lookup lookup)
 {
-    switch (lookup) {
-    case Lookup::LoadingPlace: return new TFormdcdzxx(owner, dataset);
-    case Lookup::Goods: return new TFormdcwzxx(owner, dataset);
-    case Lookup::Vehicle: return new TFormdcld(owner, dataset, ownVehicles);
-    case Lookup::Customer: return new TFormdckh(owner, dataset);
-    case Lookup::Part: return new TFormdcsp(owner, dataset);
-    case Lookup::Driver: return new TFormdcjsyxx(owner, dataset);
-    case Lookup::StartAddress: return new TFormdcksdz(owner, dataset);
-    case Lookup::ArrivalAddress: return new TFormdcjsdz(owner, dataset);
-    case Lookup::FuelCard: return new TFormdckxx(owner, dataset);
-    case Lookup::RepairShop: return new TFormdcwxc(owner, dataset);
-    case Lookup::PartsSupplier: return new TFormdcpjgys(owner, dataset);
-    case Lookup::GasStation: return new TFormdcjyzxx(owner, dataset);
-    }
-    return nullptr;
+    // In the order of Lookup.
+    static const QList<Entry> entries = {
+        entry<TFormdcdzxx>(),
+        entry<TFormdcwzxx>(),
+        {u"TFormdcld"_s, [](bool own) { return TFormdcld::layout(own); },
+         [](QWidget* owner, plat::Dataset* dataset, bool own) { return new TFormdcld(owner, dataset, own); }},
+        entry<TFormdckh>(),
+        entry<TFormdcsp>(),
+        entry<TFormdcjsyxx>(),
+        entry<TFormdcksdz>(),
+        entry<TFormdcjsdz>(),
+        entry<TFormdckxx>(),
+        entry<TFormdcwxc>(),
+        entry<TFormdcpjgys>(),
+        entry<TFormdcjyzxx>(),
+    };
+    return entries.at(int(lookup));
 }
 
 } // namespace
 
 QString lookupClassName(Lookup lookup)
 {
-    static const char* const names[] = {"TFormdcdzxx", "TFormdcwzxx", "TFormdcld",  "TFormdckh",
-                                        "TFormdcsp",   "TFormdcjsyxx", "TFormdcksdz", "TFormdcjsdz",
-                                        "TFormdckxx",  "TFormdcwxc",  "TFormdcpjgys", "TFormdcjyzxx"};
-    return QString::fromLatin1(names[int(lookup)]);
+    return entryOf(lookup).className;
+}
+
+LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles)
+{
+    return entryOf(lookup).declaration(ownVehicles);
 }
 
 LookupResult runLookup(QWidget* owner, const LookupRequest& request)
 {
-    LookupCall call = request;
-    if (!call.dataset)
-        call.dataset = defaultDataset(request.lookup);
     const bool ownVehicles = request.ownVehicles.value_or(VehicleSourceFlag);
-    return runLookupDialog(owner, call, [&](QWidget* dialogOwner, plat::Dataset* dataset) {
-        return createDialog(request.lookup, dialogOwner, dataset, ownVehicles);
+    const Entry& lookup = entryOf(request.lookup);
+    return runLookupDialog(owner, lookup.declaration(ownVehicles), request, [&](QWidget* dialogOwner, plat::Dataset* dataset) {
+        return lookup.dialog(dialogOwner, dataset, ownVehicles);
     });
 }
 
 std::optional<QStringList> pickChargeItems(QWidget* owner)
 {
     TFormdcqtxmxx dialog(owner);
-    if (dialog.exec() != 6)
+    if (dialog.exec() != md::Confirmed)
         return std::nullopt;
     return dialog.tickedItems();
 }

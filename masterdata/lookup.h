@@ -1,5 +1,6 @@
 #pragma once
 #include "lookupcall.h"
+#include "lookupdialog.h"
 
 #include <optional>
 
@@ -21,16 +22,22 @@ enum class Lookup {
     GasStation,     // TFormdcjyzxx (w_jyzmcb)
 };
 
-// One pick of a master-data lookup: the caller's search as in LookupCall, whose dataset may stay
-// nullptr for the lookup's own (qty, qdckh or qdcsp); the vehicle callers name qty or qdcty.
+// One pick of a master-data lookup: the lookup, the typed text, the fields to copy back, and the
+// call's options (LookupCall). The vehicle callers name their dataset, qty or qdcty.
 struct LookupRequest : LookupCall {
+    LookupRequest() = default;
+    LookupRequest(Lookup lookup, const QString& text, const QStringList& fields) : lookup(lookup)
+    {
+        this->text = text;
+        this->fields = fields;
+    }
     Lookup lookup = Lookup::Customer;
     // Vehicle lookup: the table its own search reads, true for own vehicles; unset: as
     // VehicleSourceFlag stands.
     std::optional<bool> ownVehicles;
 };
 
-// The caller protocol (runLookupDialog) with the lookup's dialog.
+// The caller protocol (runLookupDialog) with the lookup's declaration and dialog.
 LookupResult runLookup(QWidget* owner, const LookupRequest& request);
 
 // The multi-select lookup of the other charge items: the ticked names in list order when the
@@ -39,5 +46,7 @@ std::optional<QStringList> pickChargeItems(QWidget* owner);
 
 // The class name of a lookup dialog (TFormdckh ...).
 QString lookupClassName(Lookup lookup);
+// The declaration of a lookup: its search, dataset and look.
+LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles);
 
 } // namespace md

@@ -24,6 +24,8 @@ SheetImport goodsImport()
 {
     using plat::BatchType;
     SheetImport import;
+    // No dialog edits these tables; their texts are held to what any box would hold.
+    import.checks = {{0, QStringLiteral("商品编号")}, {1, QStringLiteral("商品名称")}, {2, QStringLiteral("单位")}};
     import.columns = {{QStringLiteral("spbh"), BatchType::Text}, {QStringLiteral("spmc"), BatchType::Text},
                       {QStringLiteral("pyzjh"), BatchType::Text}, {QStringLiteral("dw"), BatchType::Text},
                       {QStringLiteral("jhdj"), BatchType::Number}, {QStringLiteral("dj"), BatchType::Number},
@@ -65,6 +67,8 @@ SheetImport customerImport()
 {
     using plat::BatchType;
     SheetImport import;
+    import.checks = {{0, QStringLiteral("客户姓名")}, {1, QStringLiteral("性别")}, {2, QStringLiteral("出生日期")},
+                     {3, QStringLiteral("手机号码")}, {4, QStringLiteral("地址")}, {5, QStringLiteral("负责员工")}};
     import.columns = {{QStringLiteral("khxm"), BatchType::Text}, {QStringLiteral("pyzjh"), BatchType::Text},
                       {QStringLiteral("khxb"), BatchType::Text}, {QStringLiteral("khdh"), BatchType::Text},
                       {QStringLiteral("khsj"), BatchType::Text}, {QStringLiteral("addr"), BatchType::Text},

@@ -18,12 +18,15 @@ void replaceByKey(plat::BatchRows rows, const QString& table, const QStringList&
 }
 
 // The import of a table whose key is column 0: the row's columns go, as trimmed texts, to the
-// named table columns in column order.
-SheetImport textColumnsImport(const QString& table, const QStringList& names)
+// named table columns in column order. The key is a name, as the table's edit dialog limits it;
+// the headings name the columns in a refusal.
+SheetImport textColumnsImport(const QString& table, const QStringList& names, const QStringList& headings)
 {
     SheetImport import;
     for (const QString& name : names)
         import.columns.append({name, plat::BatchType::Text});
+    for (int c = 0; c < headings.size(); ++c)
+        import.checks.push_back({c, headings[c], c == 0});
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
     import.collect = [count = names.size()](const SheetRow& row) {
         QVariantList values;
@@ -39,18 +42,24 @@ SheetImport textColumnsImport(const QString& table, const QStringList& names)
 
 SheetImport externalVehicleImport()
 {
-    return textColumnsImport(QStringLiteral("w_wdclxxb"), {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")});
+    return textColumnsImport(QStringLiteral("w_wdclxxb"), {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")},
+                             {QStringLiteral("车牌号"), QStringLiteral("所属车队"), QStringLiteral("备注说明")});
 }
 
 SheetImport driverImport()
 {
-    return textColumnsImport(QStringLiteral("w_jsyb"), {QStringLiteral("sjxm"), QStringLiteral("xb"), QStringLiteral("lxdh"),
-                                                        QStringLiteral("sfzh"), QStringLiteral("jtaddr"), QStringLiteral("bzsm")});
+    return textColumnsImport(QStringLiteral("w_jsyb"),
+                             {QStringLiteral("sjxm"), QStringLiteral("xb"), QStringLiteral("lxdh"), QStringLiteral("sfzh"),
+                              QStringLiteral("jtaddr"), QStringLiteral("bzsm")},
+                             {QStringLiteral("司机姓名"), QStringLiteral("性别"), QStringLiteral("联系电话"),
+                              QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("备注说明")});
 }
 
 SheetImport partImport()
 {
     SheetImport import;
+    // Name and model as the parts dialog limits them; the price is no text (see below).
+    import.checks = {{0, QStringLiteral("配件名称"), true}, {1, QStringLiteral("型号规格"), true}, {2, QStringLiteral("单位")}};
     import.columns = {{QStringLiteral("spmc"), plat::BatchType::Text},
                       {QStringLiteral("xhgg"), plat::BatchType::Text},
                       {QStringLiteral("dw"), plat::BatchType::Text},

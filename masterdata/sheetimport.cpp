@@ -2,6 +2,9 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "entrydialog.h"
+
+#include <algorithm>
 
 namespace md {
 
@@ -15,7 +18,44 @@ plat::UserError rowFailure(int row, const QString& reason)
                                .arg(reason));
 }
 
+// A value that no entry dialog's box would hold. (A shared check of typed values may take this
+// place once there is one.)
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+plat::UserError valueFailure(int row, const ColumnCheck& check, const QString& reason)
+{
+    // The clerk's spreadsheet numbers its rows and columns from 1.
+    return plat::UserError(QStringLiteral("第%1行第%2列“%3”%4\n没有导入任何数据，请改正后重新导入！")
+                               .arg(row + 1)
+                               .arg(check.column + 1)
+                               .arg(check.label, reason));
+}
+
 } // namespace
+
+void SheetImport::checkValues(const plat::XlsReader& sheet) const
+{
+    if (checks.empty())
+        return;
+    // The rows that run stores.
+    for (int r = firstRow; r < sheet.rowCount(); ++r) {
+        if (sheet.rowIsEmpty(r))
+            continue;
+        const SheetRow row(sheet, r);
+        if (skip && skip(row))
+            continue;
+        for (const ColumnCheck& check : checks) {
+            const QString text = row.text(check.column);
+            if (hasControlCharacter(text))
+                throw valueFailure(r, check, QStringLiteral("含有换行、制表等控制字符！"));
+            if (check.isName && text.toUcs4().size() > MaxNameLength)
+                throw valueFailure(r, check, QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
+        }
+    }
+}
 
 int SheetImport::run(const QString& path, plat::Connection& connection) const
 {
@@ -28,6 +68,7 @@ int SheetImport::run(const QString& path, plat::Connection& connection) const
 
 int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection) const
 {
+    checkValues(sheet);
     const int rows = sheet.rowCount();
     if (started)
         started(rows);

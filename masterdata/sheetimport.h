@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace plat {
 class Connection;
@@ -25,6 +26,15 @@ public:
 private:
     const plat::XlsReader& m_sheet;
     int m_row;
+};
+
+// What an import requires of one column's values before anything is written, as the entry
+// dialog of the table requires it of its box: no control characters (line breaks, tabs ...)
+// inside the text, and for a name at most MaxNameLength characters.
+struct ColumnCheck {
+    int column;
+    QString label; // the column's heading in the import's sample workbook
+    bool isName = false;
 };
 
 // Loads the rows of a clerk's workbook into server tables, each row replacing what is stored
@@ -50,16 +60,20 @@ public:
     std::function<void(int rowCount)> started;
     // Told each row about to be stored.
     std::function<void(int row)> progress;
+    // The columns whose values every stored row must pass.
+    std::vector<ColumnCheck> checks;
 
     // Reads the workbook and stores its rows from firstRow to the last used row in one
     // transaction of the connection. Returns the number of rows stored. Raises
-    // plat::UserError, having changed nothing, when the file cannot be read as a workbook or a
-    // row cannot be stored (the message names the row as the clerk's spreadsheet numbers it).
+    // plat::UserError, having changed nothing, when the file cannot be read as a workbook, a
+    // value fails its column's check (the message names the row and the column as the clerk's
+    // spreadsheet numbers them) or a row cannot be stored (the message names the row).
     int run(const QString& path, plat::Connection& connection) const;
     // The same over a sheet already read.
     int run(const plat::XlsReader& sheet, plat::Connection& connection) const;
 
 private:
+    void checkValues(const plat::XlsReader& sheet) const;
     void rerunRowByRow(const plat::BatchRows& batch) const;
 };
 

@@ -1,6 +1,7 @@
 #include "xgkxx.h"
 
 #include "cardbalance.h"
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 
@@ -56,30 +57,15 @@ void TFormxgkxx::save()
     QLineEdit* number = edit(u"Edit1"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
     // Blanks count as text: only a box with no characters is empty.
-    if (number->text().isEmpty()) {
-        plat::showInfo(this, u"卡号不能为空！"_s);
-        number->setFocus();
+    if (!md::requireText(number, u"卡号不能为空！"_s) || !md::requireText(amount, u"金额不能为空！"_s))
         return;
-    }
-    if (amount->text().isEmpty()) {
-        plat::showInfo(this, u"金额不能为空！"_s);
-        amount->setFocus();
+    const std::optional<double> ye = md::requireNumber(amount, u"金额不是有效的数值！"_s);
+    if (!ye)
         return;
-    }
-    const std::optional<double> ye = plat::parseNumber(amount->text());
-    if (!ye) {
-        plat::showInfo(this, u"金额不是有效的数值！"_s);
-        amount->setFocus();
-        return;
-    }
 
     const bool modified = md::SaveFuelCard({number->text(), m_category->currentText(), *ye, edit(u"Edit3"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qykxx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qykxx->refresh();
     if (modified) {
         plat::showInfo(this, u"修改成功！"_s);
         close();

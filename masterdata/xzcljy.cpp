@@ -2,6 +2,7 @@
 
 #include "boxbutton.h"
 #include "cardbalance.h"
+#include "checks.h"
 #include "clock.h"
 #include "dbware.h"
 #include "guard.h"
@@ -55,11 +56,7 @@ void TFormxzcljy::BitBtn1Click()
 void TFormxzcljy::BitBtn5Click()
 {
     VehicleSourceFlag = true;
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Vehicle;
-    request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, md::contains(edit(u"Edit2"_s)->text())}};
-    request.fields = {u"cphm"_s};
+    md::LookupRequest request(md::Lookup::Vehicle, edit(u"Edit2"_s)->text(), {u"cphm"_s});
     request.dataset = dbhouse->qty;
     request.ownVehicles = true;
     const md::LookupResult picked = md::runLookup(this, request);
@@ -69,12 +66,7 @@ void TFormxzcljy::BitBtn5Click()
 
 void TFormxzcljy::BitBtn6Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Driver;
-    request.sql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
-    request.params = {{u"sjxm"_s, md::contains(edit(u"Edit3"_s)->text())}};
-    request.fields = {u"sjxm"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::Driver, edit(u"Edit3"_s)->text(), {u"sjxm"_s}});
     if (picked.confirmed()) {
         edit(u"Edit3"_s)->setText(picked.value(u"sjxm"_s));
         edit(u"Edit4"_s)->setFocus();
@@ -83,12 +75,7 @@ void TFormxzcljy::BitBtn6Click()
 
 void TFormxzcljy::BitBtn7Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::FuelCard;
-    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
-    request.params = {{u"kh"_s, md::contains(edit(u"Edit4"_s)->text())}};
-    request.fields = {u"kh"_s, u"klb"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit4"_s)->text(), {u"kh"_s, u"klb"_s}});
     if (picked.confirmed()) {
         edit(u"Edit4"_s)->setText(picked.value(u"kh"_s));
         edit(u"Edit5"_s)->setText(picked.value(u"klb"_s));
@@ -101,46 +88,25 @@ void TFormxzcljy::BitBtn2Click()
     QLineEdit* plate = edit(u"Edit2"_s);
     QLineEdit* amount = edit(u"Edit7"_s);
     QLineEdit* litres = edit(u"Edit8"_s);
-    const struct {
-        QLineEdit* box;
-        const char16_t* message;
-    } required[] = {{day, u"加油日期不能为空！"}, {plate, u"车牌号不能为空！"}, {amount, u"加油金额不能为空！"}};
-    for (const auto& r : required) {
-        if (r.box->text().isEmpty()) {
-            plat::showInfo(this, QString::fromUtf16(r.message));
-            r.box->setFocus();
-            return;
-        }
-    }
+    if (!md::requireText(day, u"加油日期不能为空！"_s) || !md::requireText(plate, u"车牌号不能为空！"_s)
+        || !md::requireText(amount, u"加油金额不能为空！"_s))
+        return;
     if (litres->text().isEmpty())
         litres->setText(u"0"_s);
-    const std::optional<QDate> drq = plat::parseDate(day->text());
-    if (!drq) {
-        plat::showInfo(this, u"加油日期不是有效的日期！"_s);
-        day->setFocus();
+    const std::optional<QDate> drq = md::requireDate(day, u"加油日期不是有效的日期！"_s);
+    if (!drq)
         return;
-    }
-    const std::optional<double> jyje = plat::parseNumber(amount->text());
-    if (!jyje) {
-        plat::showInfo(this, u"加油金额不是有效的数值！"_s);
-        amount->setFocus();
+    const std::optional<double> jyje = md::requireNumber(amount, u"加油金额不是有效的数值！"_s);
+    if (!jyje)
         return;
-    }
-    const std::optional<double> jysl = plat::parseNumber(litres->text());
-    if (!jysl) {
-        plat::showInfo(this, u"加油升数不是有效的数值！"_s);
-        litres->setFocus();
+    const std::optional<double> jysl = md::requireNumber(litres, u"加油升数不是有效的数值！"_s);
+    if (!jysl)
         return;
-    }
 
     md::SaveRefuelling({*drq, plate->text(), edit(u"Edit3"_s)->text(), edit(u"Edit4"_s)->text(), edit(u"Edit5"_s)->text(),
                         edit(u"Edit6"_s)->text(), *jyje, *jysl, edit(u"Edit9"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qjycx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qjycx->refresh();
     BitBtn1Click();
     plat::showInfo(this, u"加油保存成功！"_s);
 }

@@ -1,5 +1,6 @@
 #include "xzsp.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 #include "keyfilter.h"
@@ -69,11 +70,8 @@ void TFormxzsp::save()
 {
     QLineEdit* name = edit(u"Edit1"_s);
     QLineEdit* price = edit(u"Edit3"_s);
-    if (name->text().isEmpty()) {
-        plat::showInfo(this, u"商品名称不能为空！"_s);
-        name->setFocus();
+    if (!md::requireText(name, u"商品名称不能为空！"_s))
         return;
-    }
     QLineEdit* model = edit(u"Edit2"_s);
     if (refuseOverlongName(name, u"商品名称"_s, name->text()) || refuseOverlongName(model, u"规格型号"_s, model->text()))
         return;
@@ -83,12 +81,9 @@ void TFormxzsp::save()
         edit(u"Edit4"_s)->setText(u"0"_s);
     // The price is converted before anything is written: a price the filter let through but that
     // is no number ("1.2.3", ".") never costs the stored part.
-    const std::optional<double> dj = plat::parseNumber(price->text());
-    if (!dj) {
-        plat::showInfo(this, u"单价不是有效的数值！"_s);
-        price->setFocus();
+    const std::optional<double> dj = md::requireNumber(price, u"单价不是有效的数值！"_s);
+    if (!dj)
         return;
-    }
 
     plat::Transaction transaction(dbhouse->adoacccon);
     plat::Dataset& qup = *dbhouse->qup;
@@ -106,11 +101,7 @@ void TFormxzsp::save()
     qins.execSql();
     transaction.commit();
 
-    plat::Dataset& list = *dbhouse->qspcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qspcx->refresh())
+        dbhouse->qspcx->last();
     reset();
 }

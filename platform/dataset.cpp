@@ -560,4 +560,13 @@ bool Dataset::locate(const QString& field, const QVariant& wanted)
     return false;
 }
 
+bool Dataset::refresh()
+{
+    if (m_sql.isEmpty())
+        return false;
+    close();
+    open();
+    return true;
+}
+
 } // namespace plat

@@ -48,6 +48,9 @@ public:
     // Convenience: setSql + open / execSql.
     void open(const QString& statement) { setSql(statement); open(); }
     int execSql(const QString& statement) { setSql(statement); return execSql(); }
+    // Runs its statement again (close, open), for a list behind the window that just wrote; a
+    // dataset that never had a statement stays closed. True when it ran.
+    bool refresh();
 
     bool active() const { return m_active; }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -101,6 +102,17 @@ FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
     return answer;
 }
 
+std::optional<QString> askText(QWidget* parent, const QString& label, const QString& caption)
+{
+    if (current())
+        return current()->askText(parent, Message{Message::Question, caption, label});
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 ScriptedAnswerer::ScriptedAnswerer()
 {
     installAnswerer(this);
@@ -129,6 +141,12 @@ FileAnswer ScriptedAnswerer::chooseFile(QWidget*, const FileRequest& request)
     return files.isEmpty() ? FileAnswer{} : files.takeFirst();
 }
 
+std::optional<QString> ScriptedAnswerer::askText(QWidget*, const Message& prompt)
+{
+    prompts.append(prompt);
+    return typed.isEmpty() ? std::nullopt : typed.takeFirst();
+}
+
 QStringList ScriptedAnswerer::texts() const
 {
     QStringList out;
@@ -148,6 +166,8 @@ void ScriptedAnswerer::clear()
     answers.clear();
     files.clear();
     fileRequests.clear();
+    typed.clear();
+    prompts.clear();
 }
 
 } // namespace plat

@@ -310,7 +310,7 @@ quint32 XlsBook::stringIndex(QStringView text)
 
 void XlsBook::setText(int row, int column, QStringView text)
 {
-    // An empty text is an empty cell (readers such as FreeXL refuse empty shared strings).
+    // An empty text is an empty cell (some older readers refuse an empty shared string).
     if (text.isEmpty() || !place(row, column))
         return;
     const quint32 index = stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text);

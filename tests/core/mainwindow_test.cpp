@@ -1,4 +1,4 @@
-// The main window: start-up without the local database, the menu's form state, and the
+// The main window: start-up without the local database, the menu's starting state, and the
 // opening pattern of business windows (gate, one window at a time, a fresh instance).
 #include "apppaths.h"
 #include "childwindow.h"
@@ -114,7 +114,7 @@ protected:
     TestSystem sys;
 };
 
-TEST_F(MainWindowTest, FormStateOfMenuAndNavigation)
+TEST_F(MainWindowTest, StartingStateOfMenuAndNavigation)
 {
     TFormmain w;
     EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");

@@ -243,6 +243,69 @@ TEST_F(ImportTest, AFailingRowChangesNothingAndNamesTheRow)
     EXPECT_EQ(driverPhone("王建国"), "111");
 }
 
+TEST_F(ImportTest, WorkbooksThatOtherProgramsWroteImport)
+{
+    const QDir workbooks(QStringLiteral(QCFLEET_WORKBOOKS));
+    {
+        // LibreOffice stores a cell holding "" as an empty shared text.
+        TFormdrjsy dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("libreoffice-emptytext.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(sys.scalar("select count(*) from w_jsyb where sjxm='王五' and xb=''"), "1");
+    }
+    {
+        // An Excel 95 workbook in code page 936 whose sheet is named 司机资料.
+        TFormdrjsy dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("gnumeric95-chinese-sheet.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(driverPhone("王建国"), "13900000001");
+        EXPECT_EQ(driverPhone("李娜"), "027-8888");
+    }
+}
+
+TEST_F(ImportTest, AValueItsDialogWouldRefuseChangesNothingAndNamesRowAndColumn)
+{
+    // Over 2700 bytes, a name no longer fits the server's index on it: PostgreSQL refused the
+    // whole import in English.
+    const QString longName = QString(1500, QChar(u'王'));
+    const QString name200 = QString(200, QChar(u'李'));
+    const struct {
+        const char* table;
+        QList<Cells> rows;
+        QString message;
+    } cases[] = {
+        {"w_jsyb", {{"司机姓名"}, {name200, "男"}, {longName, "男"}}, "第3行第1列“司机姓名”不能超过200个字！"},
+        {"w_wdclxxb", {{"车牌号"}, {"鄂A1", "顺达", "第一行\n第二行"}}, "第2行第3列“备注说明”含有换行、制表等控制字符！"},
+        {"jf_spmcbd", {{"配件名称"}, {}, {"刹车片", QString(201, 'x')}}, "第3行第2列“型号规格”不能超过200个字！"},
+        {"jf_spmcbd", {{"配件名称"}, {QString("机油") + QChar(0) + "滤清器"}}, "第2行第1列“配件名称”含有换行、制表等控制字符！"},
+    };
+    for (const auto& c : cases) {
+        sys.answers.clear();
+        const QString path = workbook("refused.xls", c.rows);
+        const QString table = QString::fromLatin1(c.table);
+        int result = 0;
+        if (table == "w_jsyb") {
+            TFormdrjsy d;
+            result = runReferenceImport(path, d);
+        } else if (table == "w_wdclxxb") {
+            TFormdrwdcl d;
+            result = runReferenceImport(path, d);
+        } else {
+            TFormdrpjxx d;
+            result = runReferenceImport(path, d);
+        }
+        EXPECT_NE(result, QDialog::Accepted) << c.table;
+        EXPECT_EQ(sys.answers.lastText(), c.message + "\n没有导入任何数据，请改正后重新导入！") << c.table;
+        EXPECT_EQ(sys.scalar(QStringLiteral("select count(*) from %1").arg(table)), "0") << c.table;
+    }
+
+    // The longest name the dialog takes imports.
+    sys.answers.clear();
+    TFormdrjsy dialog;
+    EXPECT_EQ(runReferenceImport(workbook("ok.xls", {{"司机姓名"}, {name200, "男", "\t13900000001 "}}), dialog), QDialog::Accepted);
+    EXPECT_EQ(driverPhone(name200), "13900000001");
+}
+
 TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)
 {
     sys.exec("insert into w_wdclxxb(cphm,sscd,bzsm) values('鄂A1','顺达','')");

@@ -1,6 +1,6 @@
 #pragma once
 // Reads written workbooks back for the tests: BIFF2 sheets record by record, Excel 97-2003
-// workbooks through FreeXL.
+// workbooks through the import's reader.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -29,6 +29,6 @@ XlsCells biff2Cells(const QList<XlsRecord>& records);
 // CONTINUE records, LABELSST and NUMBER cells (texts as "TEXT", numbers as "NUMBER").
 XlsCells biff8StreamCells(const QByteArray& stream);
 
-// The first sheet of a workbook through FreeXL (numbers as "NUMBER", texts as "TEXT"), with its
-// dimensions; an empty map and rows = -1 when FreeXL cannot read the file.
-XlsCells freexlCells(const QString& path, int* rows = nullptr, int* columns = nullptr);
+// The first sheet of a workbook through the import's reader (numbers as "NUMBER", texts and
+// dates as "TEXT"), with its dimensions; an empty map and rows = -1 when it cannot be read.
+XlsCells workbookCells(const QString& path, int* rows = nullptr, int* columns = nullptr);

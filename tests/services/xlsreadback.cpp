@@ -1,11 +1,11 @@
-#include "xlsreader.h"
+#include "xlsreadback.h"
 
 #include "gbk.h"
+#include "xlsreader.h"
 
 #include <QFile>
 #include <QtEndian>
 
-#include <freexl.h>
 
 QList<XlsRecord> readBiff2Records(const QString& path)
 {
@@ -96,41 +96,25 @@ XlsCells biff8StreamCells(const QByteArray& stream)
     return cells;
 }
 
-XlsCells freexlCells(const QString& path, int* rowsOut, int* columnsOut)
+XlsCells workbookCells(const QString& path, int* rowsOut, int* columnsOut)
 {
     XlsCells cells;
     if (rowsOut)
         *rowsOut = -1;
-    const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+    plat::XlsReader sheet;
+    if (!sheet.open(path))
         return cells;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK
-        && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK) {
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                    continue;
-                const QPair<int, int> at{int(r), int(c)};
-                switch (v.type) {
-                case FREEXL_CELL_INT: cells.insert(at, {"NUMBER", double(v.value.int_value)}); break;
-                case FREEXL_CELL_DOUBLE: cells.insert(at, {"NUMBER", v.value.double_value}); break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME: cells.insert(at, {"TEXT", QString::fromUtf8(v.value.text_value)}); break;
-                default: break;
-                }
-            }
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        for (int c = 0; c < sheet.columnCount(); ++c) {
+            const plat::XlsReader::Cell cell = sheet.cell(r, c);
+            if (cell.kind == plat::XlsReader::CellKind::Number)
+                cells.insert({r, c}, {"NUMBER", cell.number});
+            else if (cell.kind != plat::XlsReader::CellKind::Empty)
+                cells.insert({r, c}, {"TEXT", cell.text});
         }
-        if (rowsOut)
-            *rowsOut = int(rows);
-        if (columnsOut)
-            *columnsOut = int(columns);
-    }
-    freexl_close(handle);
+    if (rowsOut)
+        *rowsOut = sheet.rowCount();
+    if (columnsOut)
+        *columnsOut = sheet.columnCount();
     return cells;
 }
