@@ -33,12 +33,15 @@
 namespace {
 
 constexpr int kLines = 30;
-constexpr int kRuns = 21;
+constexpr int kRuns = 31;
 
-// Statements the SQLite engine starts on a connection (savepoints, begin and commit included).
+// Statements the SQLite engine starts on a connection (savepoints, begin and commit included);
+// QCFLEET_BENCH_SHOW_STATEMENTS=1 lists them.
 int statementsSeen = 0;
-int countStatement(unsigned, void*, void*, void*)
+int countStatement(unsigned, void*, void* stmt, void*)
 {
+    if (qEnvironmentVariableIsSet("QCFLEET_BENCH_SHOW_STATEMENTS"))
+        std::fprintf(stderr, "  %.90s\n", sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
     ++statementsSeen;
     return 0;
 }
@@ -49,19 +52,25 @@ void traceStatements(plat::Connection& c)
         sqlite3_trace_v2(*static_cast<sqlite3* const*>(h.constData()), SQLITE_TRACE_STMT, countStatement, nullptr);
 }
 
-// The median of timed runs, each after an untimed preparation.
-double medianMs(const std::function<void()>& prepare, const std::function<void()>& run)
+// Medians of two operations timed turn about, each after its untimed preparation: on a busy
+// machine both see the same load.
+std::pair<double, double> medianPairMs(const std::function<void()>& prepareA, const std::function<void()>& a,
+                                       const std::function<void()>& prepareB, const std::function<void()>& b)
 {
-    std::vector<double> t;
+    std::vector<double> ta;
+    std::vector<double> tb;
     for (int i = 0; i < kRuns; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        t.push_back(timer.nsecsElapsed() / 1e6);
+        for (int k = 0; k < 2; ++k) {
+            (k ? prepareB : prepareA)();
+            QElapsedTimer timer;
+            timer.start();
+            (k ? b : a)();
+            (k ? tb : ta).push_back(timer.nsecsElapsed() / 1e6);
+        }
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return {ta[ta.size() / 2], tb[tb.size() / 2]};
 }
 
 // A trip typed into the editor's buffer: every line with goods, amounts and a receipt.
@@ -272,26 +281,6 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
 
     // Saving a new trip: the data work of 保存, and the whole click with the reset that follows.
     QList<QVector<QVariant>> lineValues;
-    const double saveMs = medianMs(
-        [&] {
-            editor.BitBtn1Click();
-            typeTrip(editor, kLines);
-        },
-        [&] {
-            DropBlankLines();
-            TripHeader h;
-            h.djrq = QDate(2024, 3, 5);
-            h.nf = 2024;
-            h.yf = 3;
-            h.zdjh = QStringLiteral("ZHBENCH");
-            SaveTrip(h);
-        });
-    const double clickMs = medianMs(
-        [&] {
-            editor.BitBtn1Click();
-            typeTrip(editor, kLines);
-        },
-        [&] { save->click(); });
     {
         // The bound stores the same values.
         editor.BitBtn1Click();
@@ -307,10 +296,24 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
             lineValues << v;
         }
     }
-    const double boundSaveMs = medianMs([] {}, [&] { boundSave(module.adoacccon, lineValues); });
+    auto typeNewTrip = [&] {
+        editor.BitBtn1Click();
+        typeTrip(editor, kLines);
+    };
+    const auto [boundSaveMs, saveMs] = medianPairMs([] {}, [&] { boundSave(module.adoacccon, lineValues); }, typeNewTrip, [&] {
+        DropBlankLines();
+        TripHeader h;
+        h.djrq = QDate(2024, 3, 5);
+        h.nf = 2024;
+        h.yf = 3;
+        h.zdjh = QStringLiteral("ZHBENCH");
+        SaveTrip(h);
+    });
+    const auto [boundSaveMs2, clickMs] =
+        medianPairMs([] {}, [&] { boundSave(module.adoacccon, lineValues); }, typeNewTrip, [&] { save->click(); });
     std::printf("save of a new %d-line trip with receipts %s: bound %.2f ms, save %.2f ms (ratio %.2f), "
                 "保存 with the reset for the next trip %.2f ms (ratio %.2f)\n",
-                kLines, label, boundSaveMs, saveMs, saveMs / boundSaveMs, clickMs, clickMs / boundSaveMs);
+                kLines, label, boundSaveMs, saveMs, saveMs / boundSaveMs, clickMs, clickMs / boundSaveMs2);
 
     // Loading a stored trip of 30 lines into the editor.
     editor.BitBtn1Click();
@@ -327,8 +330,8 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     clicked.nf = h.nf;
     clicked.yf = h.yf;
     clicked.zdjh = h.zdjh;
-    const double loadMs = medianMs([] {}, [&] { editor.LoadTrip(clicked); });
-    const double boundLoadMs = medianMs([] {}, [&] { boundLoad(module.adoacccon, module.bdado, h.zdjh); });
+    const auto [boundLoadMs, loadMs] = medianPairMs([] {}, [&] { boundLoad(module.adoacccon, module.bdado, h.zdjh); },
+                                                    [] {}, [&] { editor.LoadTrip(clicked); });
     std::printf("load of a stored %d-line trip %s: bound %.2f ms, editor %.2f ms (ratio %.2f), %d rows shown\n", kLines,
                 label, boundLoadMs, loadMs, loadMs / boundLoadMs, editor.buffer()->rowCount());
 

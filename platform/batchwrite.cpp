@@ -231,8 +231,8 @@ QString placeholderRows(int count, int width)
 
 // Statements kept prepared on a connection, the most recently used last: preparing a statement
 // of many placeholders costs more than running it (SQLite matches each placeholder's name
-// against the ones before it), and a document's save runs the same few sizes again and again.
-// Given up when the connection closes.
+// against the ones before it), preparing on PostgreSQL costs round trips, and a document's save
+// runs the same few statements again and again. Given up when the connection closes.
 class KeptStatement : public QObject {
 public:
     KeptStatement(Connection& connection, const QString& sql) : QObject(connection.events()), text(sql)
@@ -300,10 +300,7 @@ int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int
     QStringList args;
     for (int c : columns)
         args << QStringLiteral("cast(? as %1)").arg(QLatin1String(postgresArrayType(rows.columns().at(c).type)));
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement(QStringLiteral("unnest(") + args.join(QLatin1Char(',')) + QLatin1Char(')'))))
-        throw dbErrorOf(query.lastError());
+    QSqlQuery& query = *keptStatement(connection, statement(QStringLiteral("unnest(") + args.join(QLatin1Char(',')) + QLatin1Char(')')));
     int p = 0;
     for (int c : columns)
         query.bindValue(p++, postgresArray(rows.columnValues(c), rows.columns().at(c).type));

@@ -317,7 +317,7 @@ void TFormxzclys::BitBtn3Click()
 void TFormxzclys::lookupInto(int column, const QString& field, int next)
 {
     const int row = m_grid->currentRow();
-    const QString cell = m_buffer->text(row, TransportLineBuffer().columns.at(column).field);
+    const QString cell = m_buffer->text(row, m_buffer->config().columns.at(column).field);
     md::LookupRequest request;
     switch (column) {
     case ColCustomer:

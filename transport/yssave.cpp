@@ -58,7 +58,7 @@ QList<plat::BatchColumn> batchColumns(const QStringList& names, bool head)
         plat::BatchType type = plat::BatchType::Text;
         if (numberColumns().contains(n) || (head && (n == u"srje"_s || n == u"zcje"_s || n == u"llje"_s)))
             type = plat::BatchType::Number;
-        else if (n == u"nf"_s || n == u"yf"_s || (!head && n == u"jldjlx"_s))
+        else if (integerColumns().contains(n) && !(head && n == u"jldjlx"_s))
             type = plat::BatchType::Integer;
         else if (n == u"djrq"_s)
             type = plat::BatchType::Date;
@@ -311,7 +311,7 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
                 row << zdjh;
             else if (c == u"djrq"_s)
                 row << (qcx.isNull(c) ? QVariant() : QVariant(qcx.asDate(c)));
-            else if (c == u"nf"_s || c == u"yf"_s || c == u"jldjlx"_s)
+            else if (integerColumns().contains(c))
                 row << qcx.asInteger(c);
             else if (numberColumns().contains(c))
                 row << qcx.asFloat(c);
@@ -327,11 +327,8 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
         for (const QString& c : lineColumns()) {
             if (c == u"djh"_s)
                 row << zdjh;
-            else if (numberColumns().contains(c) || c == u"drqh"_s || c == u"djrq"_s || c == u"nf"_s || c == u"yf"_s
-                     || c == u"jldjlx"_s)
+            else if (numberColumns().contains(c) || integerColumns().contains(c) || c == u"drqh"_s || c == u"djrq"_s)
                 row << QVariant();
-            else if (c == u"zdjh"_s)
-                row << u""_s;
             else
                 row << u""_s;
         }

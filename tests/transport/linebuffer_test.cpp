@@ -185,3 +185,50 @@ TEST_F(LineGridTest, TheEllipsisButtonHandsOverTheTypedTextWithoutPosting)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditBufferConfigTest, EnterActionsAndAddingOnAnEmptyBuffer)
+{
+    TestSystem sys{true, false};
+    plat::BufferConfig config;
+    config.table = "w_qtmxb";
+    config.blankRows = 2;
+    config.addOnEmpty = false;
+    plat::BufferColumn name;
+    name.field = "xmmc";
+    name.editor = plat::BufferColumn::Ellipsis;
+    name.enter = plat::BufferColumn::RunEllipsis;
+    plat::BufferColumn amount;
+    amount.field = "je";
+    amount.editor = plat::BufferColumn::Number;
+    amount.enter = plat::BufferColumn::Resum;
+    plat::BufferColumn note = name;
+    note.enter = plat::BufferColumn::NextColumn;
+    config.columns = {note, name, amount};
+    plat::EditBufferModel buffer(dbhouse->bdado, config);
+    plat::EditBufferGrid grid(&buffer);
+    grid.show();
+    QSignalSpy lookups(&grid, &plat::EditBufferGrid::ellipsisClicked);
+    QSignalSpy resums(&grid, &plat::EditBufferGrid::resumRequested);
+
+    // No row to add to, and adding is not offered on an empty buffer.
+    grid.appendRow();
+    EXPECT_EQ(buffer.rowCount(), 0);
+    buffer.reset({});
+    ASSERT_EQ(buffer.rowCount(), 2);
+
+    grid.setCurrentIndex(buffer.index(0, 0));
+    QTest::keyClick(&grid, Qt::Key_Return); // next column
+    EXPECT_EQ(grid.currentColumn(), 1);
+    QTest::keyClick(&grid, Qt::Key_Return); // the column's lookup; the column stays
+    EXPECT_EQ(lookups.count(), 1);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    grid.setCurrentIndex(buffer.index(0, 2));
+    QTest::keyClick(&grid, Qt::Key_Return); // re-sum
+    EXPECT_EQ(resums.count(), 1);
+    grid.appendRow();
+    EXPECT_EQ(buffer.rowCount(), 3);
+}
+
+} // namespace
