@@ -23,9 +23,7 @@ using tq::col;
 using tq::sumCol;
 using tq::textCol;
 
-namespace {
-
-QList<plat::GridColumn> orderColumns()
+QList<plat::GridColumn> TransportOrderColumns()
 {
     return {
         textCol(u"客户名称"_s, u"khmc"_s, u"合计："_s, 120),
@@ -59,8 +57,6 @@ QList<plat::GridColumn> orderColumns()
         col(u"整趟单号(自动生成)"_s, u"zdjh"_s, 130),
     };
 }
-
-} // namespace
 
 TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*dbhouse->qhchz)
 {
@@ -101,7 +97,7 @@ TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     boxLayout->addLayout(filters);
     boxLayout->addLayout(buttons);
 
-    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz, orderColumns());
+    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz, TransportOrderColumns());
     dbgrid1->setMultiColumnSort(true);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #pragma once
 #include "childwindow.h"
+#include "listgrid.h"
 
 class QLineEdit;
 
@@ -7,6 +8,9 @@ namespace plat {
 class Dataset;
 class ListGrid;
 }
+
+// The 29 columns of the list with their footer texts and sums.
+QList<plat::GridColumn> TransportOrderColumns();
 
 // Lets the clerk find the stored transport orders by plate, registration dates, order number and
 // customer, with the sums of their money below the list, open the order editor for a new whole
