@@ -42,12 +42,12 @@ void fill(plat::Connection& c)
     for (int i = 0; i < kRows; ++i) {
         const QVariantList v = {
             QStringLiteral("YS240305%1%2").arg(i % 90 + 10).arg(i, 6, 10, QLatin1Char('0')),
-            QStringLiteral("鄂A%1").arg(10000 + i % 500),
+            QStringLiteral("鄂A%1").arg(10000 + (i / 5) % 500),
             places[i % places.size()], places[(i + 2) % places.size()], QStringLiteral("2024-03-05"),
             double(100 + i % 900), 2.35, goods[i % goods.size()], 30.5, 120.0, 3660.0, 0.0, QStringLiteral("现金"),
             3660.0, 800.0, 50.0, 120.0, 300.0, 1270.0, 2390.0, QStringLiteral("张三"),
-            QStringLiteral("2024-%1-%2 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-            2024, i % 12 + 1, QStringLiteral("备注"), 1000.0, 2660.0, 1,
+            QStringLiteral("2024-%1-%2 00:00:00").arg((i / 5) % 12 + 1, 2, 10, QLatin1Char('0')).arg((i / 5) % 28 + 1, 2, 10, QLatin1Char('0')),
+            2024, (i / 5) % 12 + 1, QStringLiteral("备注"), 1000.0, 2660.0, 1,
             QStringLiteral("客户%1").arg(i % 1000), QStringLiteral("ZH2403050%1").arg(i / 5)};
         for (const QVariant& x : v)
             q.addBindValue(x);
@@ -80,10 +80,13 @@ double rawBytes(QSqlQuery& q)
 
 void measureList(const char* label, plat::Connection& server)
 {
-    const QString sql = QStringLiteral("select * from w_ysmxb where cphm like ? order by djh,iid ");
+    // The list's statement as the database receives it (its sort in the dataset's collation).
+    plat::Dataset statement(QStringLiteral("statement"), &server);
+    statement.setSql(QStringLiteral("select * from w_ysmxb where cphm like :cphm  order by djh,iid "));
+    const QString sql = statement.preparedSql();
     auto rawQuery = [&](QSqlQuery& q) {
         q.setForwardOnly(true);
-        q.prepare(server.backend() == plat::Backend::Postgres ? QString(sql).replace("like ?", "ilike ?") : sql);
+        q.prepare(sql);
         q.addBindValue(QStringLiteral("%%"));
         q.exec();
     };
@@ -132,6 +135,11 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
         "sum(glje) as glje,sum(btllje) as btllje,sum(zsrje) as zsrje,sum(gzje) as gzje from w_ysmxb where cphm like ? "
         " group by zdjh,nf,yf,cphm,djrq order by zdjh,nf,yf,djrq,cphm");
     static const char* names[] = {"zdjh", "nf", "yf", "djrq", "cphm", "yfje", "zhyzje", "zsrje", "jyje", "qtxhje", "glje", "btllje", "gzje"};
+    // The aggregate as the database receives it from the statistics, each value read by position.
+    plat::Dataset statement(QStringLiteral("statement"), &server);
+    statement.setSql(QString(aggregate).replace("like ?", "like :cphm "));
+    const QString aggregateSql = statement.preparedSql();
+    static const int columnOf[] = {0, 1, 2, 4, 3, 5, 6, 11, 7, 8, 9, 10, 12};
     const double bound = bench::medianMs(5, [&] {
         QList<plat::BatchColumn> columns;
         for (int i = 0; i < 13; ++i)
@@ -142,13 +150,13 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
         plat::BatchRows rows(columns);
         QSqlQuery q(server.database());
         q.setForwardOnly(true);
-        q.prepare(server.backend() == plat::Backend::Postgres ? QString(aggregate).replace("like ?", "ilike ?") : aggregate);
+        q.prepare(aggregateSql);
         q.addBindValue(QStringLiteral("%%"));
         q.exec();
         while (q.next()) {
             QVariantList v;
             for (int i = 0; i < 13; ++i)
-                v << q.value(QString::fromLatin1(names[i]));
+                v << q.value(columnOf[i]);
             rows.append(v);
         }
         plat::Transaction tx(local);
