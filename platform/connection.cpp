@@ -136,11 +136,29 @@ void Connection::run(const QString& statement)
 void Connection::begin()
 {
     if (m_depth == 0) {
-        QSqlDatabase db = database();
-        if (!db.transaction())
-            throw DbError(errorText(db.lastError()));
+        if (m_params.backend == Backend::Sqlite) {
+            // A deferred transaction that reads first cannot wait for the write lock later:
+            // SQLite refuses it at once ("database is locked"), since its snapshot is stale.
+            run(QStringLiteral("begin immediate"));
+        } else {
+            QSqlDatabase db = database();
+            if (!db.transaction())
+                throw DbError(errorText(db.lastError()));
+        }
     }
     ++m_depth;
+}
+
+void Connection::lockKey(const QString& key)
+{
+    if (m_params.backend != Backend::Postgres)
+        return;
+    QSqlQuery q(database());
+    // The first number keeps these locks apart from any other use of advisory locks.
+    q.prepare(QStringLiteral("select pg_advisory_xact_lock(20817, hashtext(?))"));
+    q.addBindValue(key);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
 }
 
 void Connection::commit()

@@ -60,6 +60,10 @@ public:
     bool inTransaction() const { return m_depth > 0; }
     // Runs one statement without parameters (used for savepoints and session settings).
     void run(const QString& statement);
+    // Holds the key (a numbering base, a table's key value) for the rest of the transaction:
+    // another workstation asking for the same key waits until this transaction ends, then
+    // sees what it stored. On SQLite the writing transaction already holds the database.
+    void lockKey(const QString& key);
 
 private:
     QString m_name;
@@ -72,7 +76,8 @@ private:
 
 // One writing action = one transaction. Commit explicitly at the end; leaving the scope
 // without a commit (an early return, an error) rolls everything back. Nested guards on the
-// same connection become savepoints.
+// same connection become savepoints. On SQLite the transaction takes the write lock at its
+// start, waiting up to the busy timeout while another workstation writes.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);

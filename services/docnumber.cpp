@@ -20,6 +20,9 @@ struct Numbering {
 QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
 {
     plat::Dataset& q = *n.dataset;
+    // Until this transaction ends, another workstation drawing from the same base waits here
+    // and then finds this one's number stored.
+    q.connection()->lockKey(base);
     q.close();
     q.setSql(QString::fromUtf8(n.statement));
     q.setText(QString::fromLatin1(n.parameter), base + QLatin1Char('%'));
@@ -104,7 +107,8 @@ QString NextCustomerNumber()
 QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
                            const std::function<void(const QString& number)>& store)
 {
-    // A few rounds are plenty: each collision means another workstation saved in between.
+    // Drawing holds the base until the transaction ends, so a collision needs a number stored
+    // without drawing (typed by hand, or by an older program): a few rounds are plenty.
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
         const QString number = draw();
