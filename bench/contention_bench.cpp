@@ -1,5 +1,6 @@
 // Workstations saving at once on one database: numbered receipts (1, 2 and 4 processes × 500)
-// card top-ups and cards saved again through the card dialog (3 × 40, then 2 × 500). For each run: saves tried and failed, and how long a
+// card top-ups, and the same new cards saved by each workstation through the card dialog's save
+// (3 × 40, then 2 × 500), with the card numbers stored more than once. For each run: saves tried and failed, and how long a
 // save takes, waiting for the other workstations included (median and worst). The lower bound
 // is the median of one workstation saving alone, and the ratio of the contended median to it is
 // printed. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server.
@@ -32,6 +33,17 @@ void clear(const plat::ConnectionParams& p)
     c.run(QStringLiteral("delete from w_kczb"));
     c.run(QStringLiteral("delete from w_kxxb"));
     c.run(QStringLiteral("insert into w_kxxb(kh,klb,ye,bzsm) values('A1','',0,'')"));
+    c.close();
+}
+
+QString doubledCards(const plat::ConnectionParams& p)
+{
+    plat::Connection c(QStringLiteral("bench-count"));
+    if (!c.open(p))
+        return QStringLiteral("?");
+    QSqlQuery q(c.database());
+    q.exec(QStringLiteral("select count(*) from (select kh from w_kxxb group by kh having count(*) > 1) d"));
+    return q.next() ? q.value(0).toString() : QStringLiteral("?");
 }
 
 void measure(const char* label, const plat::ConnectionParams& params)
@@ -56,6 +68,8 @@ void measure(const char* label, const plat::ConnectionParams& params)
         std::printf("%-8s %-6s %d x %-3d tried %4d failed %4d  save median %7.3f ms  worst %8.3f ms  ratio %.2f\n",
                     label, r.kind, r.processes, r.count, run.tried, run.failed, median, worst,
                     bound > 0 ? median / bound : 0.0);
+        if (QByteArray(r.kind) == "card")
+            std::printf("         card numbers stored more than once: %s\n", qPrintable(doubledCards(params)));
         if (!run.failures.isEmpty())
             std::printf("         first failure: %s\n", qPrintable(run.failures.first()));
         if (!run.trouble.isEmpty())

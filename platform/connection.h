@@ -1,4 +1,6 @@
 #pragma once
+#include "dberror.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -105,5 +107,21 @@ private:
     QString m_name;
     bool m_done = false;
 };
+
+// Runs a save that stores a row under its key, in a transaction of its own. When another
+// workstation stored the same new key meanwhile, the unique index refuses this insert only once
+// that workstation's transaction has ended; the save then runs once more, finds the stored row
+// and replaces or refuses it as it does for any stored key.
+template <typename Save>
+auto retryOnDuplicateKey(Save&& save) -> decltype(save())
+{
+    try {
+        return save();
+    } catch (const DbError& e) {
+        if (!e.isUniqueViolation())
+            throw;
+    }
+    return save();
+}
 
 } // namespace plat

@@ -1,6 +1,7 @@
 // Several workstations saving at once on one database, as separate processes: numbered saves
 // and card top-ups all succeed (they wait for each other instead of failing), every number is
-// stored once, and the card balance holds every top-up.
+// stored once, the card balance holds every top-up, and a new card saved at once by several
+// workstations is stored once.
 #include "saverun.h"
 #include "testsystem.h"
 
@@ -59,6 +60,15 @@ TEST_F(ContentionTest, TopUpsOfSeveralWorkstationsAllReachTheBalance)
     EXPECT_EQ(r.failed, 0) << qPrintable(r.failures.join('\n'));
     EXPECT_EQ(sys.scalar("select count(*) from w_kczb"), "120");
     EXPECT_EQ(sys.scalar("select ye from w_kxxb where kh='A1'"), "220");
+}
+
+TEST_F(ContentionTest, TheSameNewCardSavedByThreeWorkstationsIsOneCard)
+{
+    const contention::SaveRun r = run("card", 3, 40);
+    ASSERT_TRUE(r.trouble.isEmpty()) << qPrintable(r.trouble);
+    EXPECT_EQ(r.failed, 0) << qPrintable(r.failures.join('\n'));
+    EXPECT_EQ(sys.scalar("select count(*) from w_kxxb"), "40");
+    EXPECT_EQ(sys.scalar("select count(distinct kh) from w_kxxb"), "40");
 }
 
 } // namespace

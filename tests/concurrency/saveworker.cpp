@@ -3,7 +3,7 @@
 //   saveworker <kind> <count> <start-at-ms> sqlite <file>
 //   saveworker <kind> <count> <start-at-ms> postgres <host> <port> <database> <user>
 // kind: "number" (a receipt under a fresh document number), "topup" (a top-up of card A1) or
-// "card" (card A1 saved again through the card dialog's save).
+// "card" (new cards C0, C1, … saved through the card dialog's save).
 // Every save runs as the program runs it; the worker starts at the given wall-clock time so that
 // the workstations really overlap. It prints one line per save, "ok <ms>" or "fail <text>".
 #include "cardbalance.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-void saveReceipt()
+void saveReceipt(int)
 {
     plat::Transaction transaction(dbhouse->adoacccon);
     StoreWithNewNumber(dbhouse->adoacccon, NextCWNumber, [](const QString& number) {
@@ -35,14 +35,16 @@ void saveReceipt()
     transaction.commit();
 }
 
-void saveTopUp()
+void saveTopUp(int)
 {
     md::SaveTopUp({QDate(2024, 5, 20), QStringLiteral("A1"), QStringLiteral("中石化"), 1, QStringLiteral("东站"), {}});
 }
 
-void saveCard()
+// Every worker saves the same new card numbers in the same order, so each save races the
+// other workstations' saves of that number.
+void saveCard(int i)
 {
-    md::SaveFuelCard({QStringLiteral("A1"), QStringLiteral("中石化"), 0, QStringLiteral("备注")});
+    md::SaveFuelCard({QStringLiteral("C%1").arg(i), QStringLiteral("中石化"), 0, QStringLiteral("备注"), {}});
 }
 
 } // namespace
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         try {
-            save();
+            save(i);
             std::printf("ok %.3f\n", double(timer.nsecsElapsed()) / 1e6);
         } catch (const plat::DbError& e) {
             std::printf("fail %s\n", qPrintable(e.text().simplified()));

@@ -83,7 +83,7 @@ TEST_F(ListWindowTest, CustomerSearchByNameOrCodeIgnoresLetterCaseAndNarrowsByPh
 
 TEST_F(ListWindowTest, DeleteAsksAndRemovesExactlyTheChosenRowAfterSorting)
 {
-    for (const char* name : {"阿", "北", "张", "张"}) // two drivers of the same name
+    for (const char* name : {"阿", "北", "张", "张 "}) // two drivers whose names look the same
         sys.exec(QString("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('%1','','','','','%2')").arg(name, name + QString("备")));
     sys.exec("update w_jsyb set lxdh = cast(iid as text)");
     TFormjsygl w;
