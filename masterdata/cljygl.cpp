@@ -1,6 +1,7 @@
 #include "cljygl.h"
 
 #include "cardbalance.h"
+#include "likepattern.h"
 #include "dbware.h"
 #include "messages.h"
 #include "xzcljy.h"
@@ -83,9 +84,9 @@ void TFormcljygl::search()
         conditions += u" and kh like :kh "_s;
     conditions += range->conditions;
     auto bind = [&](plat::Dataset& ds) {
-        ds.setText(u"cphm"_s, u"%"_s + searchBox()->text() + u"%"_s);
+        ds.setText(u"cphm"_s, plat::likeContains(searchBox()->text()));
         if (!m_card->text().isEmpty())
-            ds.setText(u"kh"_s, m_card->text() + u"%"_s);
+            ds.setText(u"kh"_s, plat::likePrefix(m_card->text()));
         range->bind(ds);
     };
     plat::Dataset& sum = *dbhouse->qsum;

@@ -1,6 +1,7 @@
 #include "kjygl.h"
 
 #include "cardbalance.h"
+#include "likepattern.h"
 #include "messages.h"
 #include "xzcz.h"
 
@@ -38,7 +39,7 @@ void TFormkjygl::search()
     plat::Dataset& list = dataset();
     list.close();
     list.setSql(u"select * from w_kczb where kh like :kh "_s + range->conditions + u" order by iid "_s);
-    list.setText(u"kh"_s, searchBox()->text() + u"%"_s);
+    list.setText(u"kh"_s, plat::likePrefix(searchBox()->text()));
     range->bind(list);
     list.open();
 }

@@ -1,6 +1,7 @@
 #include "listwindow.h"
 
 #include "dbware.h"
+#include "likepattern.h"
 #include "guard.h"
 #include "mainframe.h"
 #include "wheelrows.h"
@@ -156,7 +157,7 @@ void ReferenceListWindow::closeDatasets()
 
 void ReferenceListWindow::search()
 {
-    const QString pattern = (m_config.prefixSearch ? QString() : u"%"_s) + m_search->text() + u"%"_s;
+    const QString pattern = m_config.prefixSearch ? plat::likePrefix(m_search->text()) : plat::likeContains(m_search->text());
     QString sql = m_config.searchHead;
     const bool byPhone = m_phone && !m_phone->text().isEmpty();
     if (byPhone)
@@ -167,7 +168,7 @@ void ReferenceListWindow::search()
     for (const QString& param : m_config.searchParams)
         m_dataset->setText(param, pattern);
     if (byPhone)
-        m_dataset->setText(m_config.phoneParam, m_config.exactPhone ? m_phone->text() : u"%"_s + m_phone->text() + u"%"_s);
+        m_dataset->setText(m_config.phoneParam, m_config.exactPhone ? m_phone->text() : plat::likeContains(m_phone->text()));
     m_dataset->open();
     if (m_count)
         m_count->setText(QString::number(m_dataset->recordCount()));

@@ -1,6 +1,7 @@
 #include "lookup.h"
 
 #include "dbware.h"
+#include "likepattern.h"
 #include "dcdzxx.h"
 #include "dcjsdz.h"
 #include "dcjsyxx.h"
@@ -56,7 +57,7 @@ LookupDialog* createDialog(Lookup lookup, QWidget* owner, plat::Dataset* dataset
 
 QString contains(const QString& text)
 {
-    return u"%"_s + text + u"%"_s;
+    return plat::likeContains(text);
 }
 
 QString lookupClassName(Lookup lookup)

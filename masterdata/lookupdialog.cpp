@@ -1,6 +1,7 @@
 #include "lookupdialog.h"
 
 #include "dbware.h"
+#include "likepattern.h"
 #include "guard.h"
 #include "wheelrows.h"
 
@@ -98,7 +99,7 @@ void LookupDialog::search()
 {
     m_dataset->close();
     m_dataset->setSql(m_config.searchSql);
-    const QString pattern = u"%"_s + m_search->text() + u"%"_s;
+    const QString pattern = plat::likeContains(m_search->text());
     for (const QString& param : m_config.searchParams)
         m_dataset->setText(param, pattern);
     m_dataset->open();

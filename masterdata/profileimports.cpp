@@ -45,8 +45,8 @@ SheetImport goodsImport()
         qins.setText(QStringLiteral("spmc"), spmc);
         qins.setText(QStringLiteral("pyzjh"), plat::PinyinInitials(spmc));
         qins.setText(QStringLiteral("dw"), dw);
-        qins.setNumber(QStringLiteral("jhdj"), plat::parseNumber(row.text(3)).value_or(0));
-        qins.setNumber(QStringLiteral("dj"), plat::parseNumber(row.text(4)).value_or(0));
+        qins.setNumber(QStringLiteral("jhdj"), row.amount(3));
+        qins.setNumber(QStringLiteral("dj"), row.amount(4));
         qins.setInteger(QStringLiteral("jf"), 0);
         qins.setText(QStringLiteral("ckmc"), QString());
         qins.execSql();

@@ -56,7 +56,7 @@ SheetImport partImport()
         const QString spmc = row.text(0);
         const QString xhgg = row.text(1);
         // A price that is empty or no number is imported as 0.
-        const double dj = plat::parseNumber(row.text(3)).value_or(0);
+        const double dj = row.amount(3);
         plat::Dataset& qup = *dbhouse->qup;
         qup.close();
         qup.setSql(QStringLiteral("delete from jf_spmcbd where spmc= :spmc and xhgg= :xhgg "));

@@ -2,6 +2,8 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "fieldtext.h"
+#include "valuecheck.h"
 
 namespace md {
 
@@ -15,7 +17,35 @@ plat::UserError rowFailure(int row, const QString& reason)
                                .arg(reason));
 }
 
+// The clerk's spreadsheet names its columns A, B, …
+QString columnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
 } // namespace
+
+QString SheetRow::text(int column) const
+{
+    const QString text = plat::trimBlanks(m_sheet.text(m_row, column));
+    const QString refusal = plat::textRefusal(text);
+    if (!refusal.isEmpty())
+        throw plat::UserError(QStringLiteral("第%1列：%2").arg(columnName(column), refusal));
+    return text;
+}
+
+double SheetRow::amount(int column) const
+{
+    const QString cell = text(column);
+    if (const std::optional<double> value = plat::parseAmount(cell))
+        return *value;
+    if (!plat::parseNumber(cell))
+        return 0;
+    throw plat::UserError(QStringLiteral("第%1列：%2").arg(columnName(column), plat::amountRefusal(cell, QString())));
+}
 
 int SheetImport::run(const QString& path, plat::Connection& connection) const
 {

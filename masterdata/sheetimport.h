@@ -17,8 +17,12 @@ public:
     SheetRow(const plat::XlsReader& sheet, int row) : m_sheet(sheet), m_row(row) {}
     // The sheet row, counted from 0 as the reader counts; the clerk's spreadsheet shows row() + 1.
     int row() const { return m_row; }
-    // The cell's text without leading and trailing blanks and control characters.
-    QString text(int column) const { return plat::trimBlanks(m_sheet.text(m_row, column)); }
+    // The cell's text without leading and trailing blanks and control characters. A control
+    // character inside the text (other than tab) stops the import, naming the column.
+    QString text(int column) const;
+    // The cell as an amount of money: 0 for a cell that is no number; a number out of the range
+    // of money stops the import, naming the column.
+    double amount(int column) const;
     plat::XlsReader::Cell cell(int column) const { return m_sheet.cell(m_row, column); }
 
 private:

@@ -3,6 +3,8 @@
 #include "cardbalance.h"
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
+#include "valuecheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -39,6 +41,7 @@ TFormxgkxx::TFormxgkxx(QWidget* owner) : md::EntryDialog(owner)
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
 
+    installDecimalKeyFilter(edit(u"Edit2"_s));
     finishLayout(form, {saveButton, back});
 }
 
@@ -78,9 +81,9 @@ void TFormxgkxx::save()
         amount->setFocus();
         return;
     }
-    const std::optional<double> ye = plat::parseNumber(amount->text());
+    const std::optional<double> ye = plat::parseAmount(amount->text());
     if (!ye) {
-        plat::showInfo(this, u"金额不是有效的数值！"_s);
+        plat::showInfo(this, plat::amountRefusal(amount->text(), u"金额不是有效的数值！"_s));
         amount->setFocus();
         return;
     }

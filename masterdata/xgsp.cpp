@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "valuecheck.h"
 #include "keyfilter.h"
 
 #include <QComboBox>
@@ -46,9 +47,9 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
 
 void TFormxgsp::save()
 {
-    const std::optional<double> dj = plat::parseNumber(edit(u"Edit3"_s)->text());
+    const std::optional<double> dj = plat::parseAmount(edit(u"Edit3"_s)->text());
     if (!dj) {
-        plat::showInfo(this, u"单价不是有效的数值！"_s);
+        plat::showInfo(this, plat::amountRefusal(edit(u"Edit3"_s)->text(), u"单价不是有效的数值！"_s));
         edit(u"Edit3"_s)->setFocus();
         return;
     }

@@ -6,6 +6,8 @@
 #include "datebutton.h"
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
+#include "valuecheck.h"
 #include "lookup.h"
 
 #include <QGridLayout>
@@ -42,6 +44,8 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
     connect(back, &QPushButton::clicked, this, &QDialog::close);
 
+    installDecimalKeyFilter(edit(u"Edit7"_s));
+    installDecimalKeyFilter(edit(u"Edit8"_s));
     finishLayout(grid, {refill, saveButton, back});
     setFixedSize(sizeHint());
 }
@@ -121,15 +125,15 @@ void TFormxzcljy::BitBtn2Click()
         day->setFocus();
         return;
     }
-    const std::optional<double> jyje = plat::parseNumber(amount->text());
+    const std::optional<double> jyje = plat::parseAmount(amount->text());
     if (!jyje) {
-        plat::showInfo(this, u"加油金额不是有效的数值！"_s);
+        plat::showInfo(this, plat::amountRefusal(amount->text(), u"加油金额不是有效的数值！"_s));
         amount->setFocus();
         return;
     }
-    const std::optional<double> jysl = plat::parseNumber(litres->text());
+    const std::optional<double> jysl = plat::parseAmount(litres->text());
     if (!jysl) {
-        plat::showInfo(this, u"加油升数不是有效的数值！"_s);
+        plat::showInfo(this, plat::amountRefusal(litres->text(), u"加油升数不是有效的数值！"_s));
         litres->setFocus();
         return;
     }

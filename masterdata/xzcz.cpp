@@ -4,6 +4,8 @@
 #include "clock.h"
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
+#include "valuecheck.h"
 #include "lookup.h"
 #include "pickdate.h"
 
@@ -64,6 +66,7 @@ TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
 
+    installDecimalKeyFilter(edit(u"Edit2"_s));
     finishLayout(grid, {saveButton, back});
     setFixedSize(sizeHint());
 }
@@ -130,9 +133,9 @@ void TFormxzcz::BitBtn1Click()
         day->setFocus();
         return;
     }
-    const std::optional<double> czje = plat::parseNumber(amount->text());
+    const std::optional<double> czje = plat::parseAmount(amount->text());
     if (!czje) {
-        plat::showInfo(this, u"充值金额不是有效的数值！"_s);
+        plat::showInfo(this, plat::amountRefusal(amount->text(), u"充值金额不是有效的数值！"_s));
         amount->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "valuecheck.h"
 #include "keyfilter.h"
 
 #include <QComboBox>
@@ -83,9 +84,9 @@ void TFormxzsp::save()
         edit(u"Edit4"_s)->setText(u"0"_s);
     // The price is converted before anything is written: a price the filter let through but that
     // is no number ("1.2.3", ".") never costs the stored part.
-    const std::optional<double> dj = plat::parseNumber(price->text());
+    const std::optional<double> dj = plat::parseAmount(price->text());
     if (!dj) {
-        plat::showInfo(this, u"单价不是有效的数值！"_s);
+        plat::showInfo(this, plat::amountRefusal(price->text(), u"单价不是有效的数值！"_s));
         price->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "dberror.h"
+#include "valuecheck.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -160,6 +161,9 @@ Dataset::Prepared Dataset::prepare() const
             p.params << name;
             p.likeParam << afterLike;
             out += QLatin1Char('?');
+            // "\" escapes in every pattern (likepattern.h); PostgreSQL has it by default.
+            if (afterLike && !postgres)
+                out += QLatin1String(" escape '\\'");
             i = j;
             afterLike = false;
             continue;
@@ -203,9 +207,6 @@ QVariant Dataset::bindable(const QVariant& value, bool likePattern) const
         QString text = value.toString();
         if (text.isNull())
             text = QStringLiteral("");
-        // "\" is PostgreSQL's LIKE escape: a typed backslash stays a backslash.
-        if (likePattern && !sqlite)
-            text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
         return text;
     }
     case QMetaType::QDate:
@@ -264,6 +265,11 @@ QSqlQuery& Dataset::runStatement()
     QSqlQuery& query = *m_query;
     for (int i = 0; i < m_queryParams.size(); ++i) {
         const auto it = m_params.constFind(m_queryParams.at(i));
+        if (it != m_params.constEnd()) {
+            const QString refusal = valueRefusal(it.value());
+            if (!refusal.isEmpty())
+                throw UserError(refusal);
+        }
         query.bindValue(i, it == m_params.constEnd() ? nullValue() : bindable(it.value(), m_queryLike.at(i)));
     }
     if (!query.exec())

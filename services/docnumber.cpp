@@ -1,6 +1,7 @@
 #include "docnumber.h"
 
 #include "clock.h"
+#include "likepattern.h"
 #include "dbware.h"
 #include "dberror.h"
 
@@ -25,7 +26,7 @@ QString nextNumber(const Numbering& n, const QString& base, const QString& fullM
     q.connection()->lockKey(base);
     q.close();
     q.setSql(QString::fromUtf8(n.statement));
-    q.setText(QString::fromLatin1(n.parameter), base + QLatin1Char('%'));
+    q.setText(QString::fromLatin1(n.parameter), plat::likePrefix(base));
     q.open();
     const QString largest = q.text(QStringLiteral("expr1000"));
     q.close();

@@ -243,6 +243,32 @@ TEST_F(ImportTest, AFailingRowChangesNothingAndNamesTheRow)
     EXPECT_EQ(driverPhone("王建国"), "111");
 }
 
+TEST_F(ImportTest, ControlCharactersAndAmountsOutOfRangeStopTheImportNamingRowAndColumn)
+{
+    sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('王建国','男','111','','','旧')");
+    const QString drivers = workbook("drivers.xls", {
+        {"司机姓名", "性别", "联系电话"},
+        {"王建国", "男", "13900000001"},
+        {"李红", "女", QString("139") + QChar(0x01) + "00000002"},
+    });
+    TFormdrjsy driverDialog;
+    EXPECT_NE(runReferenceImport(drivers, driverDialog), QDialog::Accepted);
+    EXPECT_TRUE(sys.answers.lastText().contains("第3行")) << qPrintable(sys.answers.lastText());
+    EXPECT_TRUE(sys.answers.lastText().contains("第C列：文字中含有控制字符")) << qPrintable(sys.answers.lastText());
+    EXPECT_EQ(driverPhone("王建国"), "111");
+
+    const QString parts = workbook("parts.xls", {
+        {"配件名称", "型号规格", "单位", "单价"},
+        {"机油滤清器", "JX0810", "个", 45.0},
+        {"刹车片", "前轮", "副", 1e308},
+    });
+    TFormdrpjxx partDialog;
+    EXPECT_NE(runReferenceImport(parts, partDialog), QDialog::Accepted);
+    EXPECT_TRUE(sys.answers.lastText().contains("第3行")) << qPrintable(sys.answers.lastText());
+    EXPECT_TRUE(sys.answers.lastText().contains("第D列：数值超出范围")) << qPrintable(sys.answers.lastText());
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "0");
+}
+
 TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)
 {
     sys.exec("insert into w_wdclxxb(cphm,sscd,bzsm) values('鄂A1','顺达','')");

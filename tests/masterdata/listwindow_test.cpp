@@ -69,7 +69,7 @@ TEST_F(ListWindowTest, CustomerSearchByNameOrCodeIgnoresLetterCaseAndNarrowsByPh
         {"三物", "", {"张三物流"}},
         {"", "1390000", {"阿里", "张三物流"}},
         {"l", "2222", {"阿里"}},            // name or code, and phone
-        {"_", "", {"阿里", "北京ABC", "张三物流"}}, // "_" acts as the database's wildcard
+        {"_", "", {}},                      // "_" matches itself, not any character
         {"无此人", "", {}},
     };
     for (const auto& c : cases) {
