@@ -1,6 +1,7 @@
 #include "sheetimport.h"
 
 #include "connection.h"
+#include "dbcause.h"
 #include "dberror.h"
 #include "fieldtext.h"
 #include "valuecheck.h"
@@ -75,7 +76,8 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
         try {
             store(row);
         } catch (const plat::DbError& e) {
-            throw rowFailure(r, e.text());
+            // The cause in our words, and the database's own for support.
+            throw rowFailure(r, plat::failureCause(e) + QStringLiteral("（") + e.text() + QStringLiteral("）"));
         } catch (const plat::UserError& e) {
             throw rowFailure(r, e.text());
         }

@@ -21,6 +21,11 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
+DbError failure(const QSqlError& e)
+{
+    return DbError(errorText(e), false, e.nativeErrorCode());
+}
+
 int savepointCounter = 0;
 } // namespace
 
@@ -130,7 +135,7 @@ void Connection::run(const QString& statement)
 {
     QSqlQuery q(database());
     if (!q.exec(statement))
-        throw DbError(errorText(q.lastError()));
+        throw failure(q.lastError());
 }
 
 void Connection::begin()
@@ -143,7 +148,7 @@ void Connection::begin()
         } else {
             QSqlDatabase db = database();
             if (!db.transaction())
-                throw DbError(errorText(db.lastError()));
+                throw failure(db.lastError());
         }
     }
     ++m_depth;
@@ -158,7 +163,7 @@ void Connection::lockKey(const QString& key)
     q.prepare(QStringLiteral("select pg_advisory_xact_lock(20817, hashtext(?))"));
     q.addBindValue(key);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw failure(q.lastError());
 }
 
 void Connection::commit()

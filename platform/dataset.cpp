@@ -240,7 +240,7 @@ QSqlQuery& Dataset::runStatement()
         QString text = e.databaseText().trimmed();
         if (text.isEmpty())
             text = e.text().trimmed();
-        throw DbError(text, unique);
+        throw DbError(text, unique, code);
     };
     if (!m_conn->isOpen()) {
         forgetPrepared();
