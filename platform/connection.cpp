@@ -53,6 +53,8 @@ bool Connection::open(const ConnectionParams& params, QString* error)
     ++m_generation;
     m_params = params;
     m_failed = false;
+    m_lost = false;
+    m_closedByProgram = false;
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;
@@ -108,6 +110,7 @@ bool Connection::open(const ConnectionParams& params, QString* error)
 
 void Connection::close()
 {
+    m_closedByProgram = true;
     ++m_generation;
     emit m_events.aboutToClose();
     if (!QSqlDatabase::contains(m_name))
@@ -131,6 +134,36 @@ bool Connection::connected()
     return false;
 }
 
+bool Connection::reopenIfLost()
+{
+    if (m_params.backend != Backend::Postgres || m_depth > 0 || m_closedByProgram)
+        return false;
+    // The driver closes a connection it found broken; an open one is asked.
+    if (isOpen()) {
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("select 1")))
+            return false; // the statement failed by itself
+    }
+    reopen();
+    return true;
+}
+
+void Connection::reopenIfLostBefore()
+{
+    if (m_lost && !isOpen())
+        reopen();
+}
+
+void Connection::reopen()
+{
+    QString error;
+    const ConnectionParams params = m_params;
+    if (!open(params, &error)) {
+        m_lost = true; // the next action tries again
+        throw DbError(error);
+    }
+}
+
 void Connection::run(const QString& statement)
 {
     QSqlQuery q(database());
@@ -146,9 +179,16 @@ void Connection::begin()
             // SQLite refuses it at once ("database is locked"), since its snapshot is stale.
             run(QStringLiteral("begin immediate"));
         } else {
+            reopenIfLostBefore();
             QSqlDatabase db = database();
-            if (!db.transaction())
-                throw failure(db.lastError());
+            if (!db.transaction()) {
+                const DbError error = failure(db.lastError());
+                if (!reopenIfLost())
+                    throw error;
+                db = database();
+                if (!db.transaction())
+                    throw failure(db.lastError());
+            }
         }
     }
     ++m_depth;

@@ -60,6 +60,13 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    // A server connection lost under the program (the server restarted): the next action reopens
+    // it once with the same parameters. reopenIfLost, after a failed statement outside a
+    // transaction, asks the server and reopens when it no longer answers (true: run again);
+    // a server still away raises DbError. reopenIfLostBefore does the same at the start of an
+    // action when an earlier reopen failed.
+    bool reopenIfLost();
+    void reopenIfLostBefore();
     // Runs one statement without parameters (used for savepoints and session settings).
     void run(const QString& statement);
     // Holds the key (a numbering base, a table's key value) for the rest of the transaction:
@@ -68,10 +75,14 @@ public:
     void lockKey(const QString& key);
 
 private:
+    void reopen();
+
     QString m_name;
     ConnectionParams m_params;
     int m_depth = 0;
     bool m_failed = false;
+    bool m_lost = false; // closed because the server went away, not by the program
+    bool m_closedByProgram = true;
     quint64 m_generation = 0;
     ConnectionEvents m_events;
 };

@@ -233,6 +233,19 @@ void Dataset::forgetPrepared()
 
 QSqlQuery& Dataset::runStatement()
 {
+    // A server that went away and came back costs the clerk nothing: reopen once, run again.
+    m_conn->reopenIfLostBefore();
+    try {
+        return runOnce();
+    } catch (const DbError&) {
+        if (!m_conn->reopenIfLost())
+            throw;
+    }
+    return runOnce();
+}
+
+QSqlQuery& Dataset::runOnce()
+{
     auto fail = [&](const QSqlError& e) {
         const QString code = e.nativeErrorCode();
         const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067")

@@ -61,6 +61,8 @@ const Cause causes[] = {
     {nullptr, "server closed the connection", "与数据库服务器的连接已断开，服务器可能已重新启动或关闭。"},
     {nullptr, "no connection to the server", "与数据库服务器的连接已断开，服务器可能已重新启动或关闭。"},
     {nullptr, "terminating connection", "与数据库服务器的连接已断开，服务器可能已重新启动或关闭。"},
+    {nullptr, "not currently accepting connections", "数据库服务器暂时不接受连接（可能正在重新启动）。请稍后再试。"},
+    {nullptr, "the database system is", "数据库服务器正在启动或关闭，暂时不能连接。请稍后再试。"},
     {nullptr, "network is unreachable", "连接不上数据库服务器：网络不通。"},
     {nullptr, "connection to server", "连接不上数据库服务器。"},
     {nullptr, "数据库连接已关闭", "与数据库的连接已关闭。"},
