@@ -15,9 +15,9 @@ void registerAdminWindows()
         Tloginfm form(owner, frame);
         form.exec();
     });
-    registry.addWindow(QStringLiteral("Tuserfm"), [] { return new Tuserfm; });
-    registry.addWindow(QStringLiteral("Tyhsqglfm"), [] { return new Tyhsqglfm; });
-    registry.addWindow(QStringLiteral("TFormqtcs"), [] { return new TFormqtcs; });
-    registry.addWindow(QStringLiteral("TFormxtcsh"), [] { return new TFormxtcsh; });
-    registry.addWindow(QStringLiteral("TFormzxbz"), [] { return new TFormzxbz; });
+    registry.add<Tuserfm>();
+    registry.add<Tyhsqglfm>();
+    registry.add<TFormqtcs>();
+    registry.add<TFormxtcsh>();
+    registry.add<TFormzxbz>();
 }

@@ -1,5 +1,7 @@
+// 用户登录: the clerk types the operator code, the password and the server computer.
 #include "login.h"
 
+#include "checks.h"
 #include "clock.h"
 #include "dbcause.h"
 #include "dbware.h"
@@ -221,13 +223,11 @@ void Tloginfm::attempt()
     const QString code = Edit1->text();
     const QString password = Edit2->text();
     if (password.isEmpty() || code.isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请输和用户名和密码"));
-        Edit1->setFocus();
+        md::refuse(Edit1, QStringLiteral("请输和用户名和密码"));
         return;
     }
     if (!admin::isIntegerText(password)) {
-        plat::showInfo(this, QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"));
-        Edit2->setFocus();
+        md::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
         return;
     }
     LoginSucceeded = false;

@@ -1,5 +1,8 @@
+// 密码录入框: asks for an operator's old password and twice for the new one.
 #include "mmlr1fm.h"
 
+#include "checks.h"
+#include "entrydialog.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -29,9 +32,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
         form->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         form->addWidget(box, i, 1);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
@@ -40,7 +41,6 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
     column->addWidget(tip);
     column->addWidget(BitBtn1, 0, Qt::AlignRight);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] {
         if (!Edit1->text().isEmpty())
             Edit2->setFocus();
@@ -63,30 +63,17 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
 void Tmmlr1_fm::confirm()
 {
     const QString system = QStringLiteral("系统");
-    if (Edit1->text().isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请重输新密码！"), system);
-        Edit1->setFocus();
+    if (!md::requireText(Edit1, QStringLiteral("请重输新密码！"), system)
+        || !md::requireText(Edit2, QStringLiteral("请输入新确认密码！"), system)
+        || !md::requireText(Edit3, QStringLiteral("请重输确认密码！"), system))
         return;
-    }
-    if (Edit2->text().isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请输入新确认密码！"), system);
-        Edit2->setFocus();
-        return;
-    }
-    if (Edit3->text().isEmpty()) {
-        plat::showInfo(this, QStringLiteral("请重输确认密码！"), system);
-        Edit3->setFocus();
-        return;
-    }
     if (Edit2->text() != Edit3->text()) {
-        plat::showInfo(this, QStringLiteral("新密码与确认密码不相符,请重输！"), system);
-        Edit3->setFocus();
+        md::refuse(Edit3, QStringLiteral("新密码与确认密码不相符,请重输！"), system);
         return;
     }
     // A new password the login would refuse would lock its operator out.
     if (!admin::isIntegerText(Edit3->text())) {
-        plat::showInfo(this, QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"));
-        Edit2->setFocus();
+        md::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
         return;
     }
     m_old = Edit1->text();

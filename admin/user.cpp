@@ -1,6 +1,9 @@
+// 用户管理: lets the administrator keep the operators.
 #include "user.h"
 
 #include "Dialog.h"
+#include "checks.h"
+#include "entrydialog.h"
 #include "dbware.h"
 #include "guard.h"
 #include "listgrid.h"
@@ -51,14 +54,10 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
         {"BitBtn7", "返回", nullptr},
     };
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        bar->addWidget(button);
+        std::function<void()> handler = [this] { close(); };
         if (b.handler)
-            connect(button, &QPushButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
-        else
-            connect(button, &QPushButton::clicked, this, &QWidget::close);
+            handler = [this, h = b.handler] { (this->*h)(); };
+        bar->addWidget(md::makeGuardedButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), handler));
     }
     bar->addStretch(1);
 
@@ -226,13 +225,6 @@ void Tuserfm::CancelClick()
     showRow();
 }
 
-bool Tuserfm::refuse(const QString& text, QLineEdit* box)
-{
-    plat::showInfo(this, text, kHint);
-    box->setFocus();
-    return true;
-}
-
 void Tuserfm::SaveClick()
 {
     plat::guarded(this, [this] { save(); });
@@ -243,14 +235,14 @@ void Tuserfm::save()
     const QString code = DBEdit1->text();
     const QString name = DBEdit2->text();
     const QString id = DBEdit3->text();
-    if (code.isEmpty() && refuse(QStringLiteral("请输入用户代号!"), DBEdit1))
+    if (!md::requireText(DBEdit1, QStringLiteral("请输入用户代号!"), kHint)
+        || !md::requireText(DBEdit2, QStringLiteral("请输入用户姓名!"), kHint)
+        || !md::requireText(DBEdit3, QStringLiteral("请输入用户ID号!"), kHint))
         return;
-    if (name.isEmpty() && refuse(QStringLiteral("请输入用户姓名!"), DBEdit2))
+    if (id.size() != 2) {
+        md::refuse(DBEdit3, QStringLiteral("输入用户ID号长度应为2位!"), kHint);
         return;
-    if (id.isEmpty() && refuse(QStringLiteral("请输入用户ID号!"), DBEdit3))
-        return;
-    if (id.size() != 2 && refuse(QStringLiteral("输入用户ID号长度应为2位!"), DBEdit3))
-        return;
+    }
 
     plat::Dataset& quserk = *dbhouse->quserk;
     const bool isNew = m_pending == Pending::New || !quserk.active() || quserk.isEmpty();

@@ -36,7 +36,6 @@ private:
     void save();
     void remove();
     void changePassword();
-    bool refuse(const QString& text, QLineEdit* box);
 
     QLineEdit* DBEdit1;
     QLineEdit* DBEdit2;

@@ -1,3 +1,4 @@
+// 主窗口 (晴川货运公司车辆费用管理软件): the clerk opens every business window from its navigation panel and menu.
 #include "main.h"
 
 #include "apppaths.h"
@@ -41,24 +42,43 @@ const QString kApplicationTitle = QStringLiteral("晴川货运公司车辆费用
 
 namespace {
 
-void reportStartupTime(qint64 startedNs)
+// The start-up benchmark (bench/startup_bench) passes the moment it started the process
+// (monotonic clock, nanoseconds) in QCFLEET_EXIT_AFTER_SHOW: the program then prints the time
+// since then, once its frame is shown and the local database open, and ends. True when it ends.
+bool endsAfterStartupBenchmark()
 {
+    if (!qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW"))
+        return false;
+    const qint64 startedNs = qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong();
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     std::printf("shown %.3f\n", (nowNs - startedNs) / 1e6);
     std::fflush(stdout);
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return true;
 }
 
-// The frame's client area: the background picture stretched over it.
+// The frame's client area: the background picture stretched over it. The picture is decoded
+// once the frame is on the screen, so that start-up does not wait for it.
 class BackgroundArea : public QMdiArea {
 public:
-    explicit BackgroundArea(QWidget* parent) : QMdiArea(parent), m_picture(QStringLiteral(":/app/background.jpg"))
-    {
-        setObjectName(QStringLiteral("Image1"));
-    }
+    explicit BackgroundArea(QWidget* parent) : QMdiArea(parent) { setObjectName(QStringLiteral("Image1")); }
+    bool pictureLoaded() const { return !m_picture.isNull(); }
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMdiArea::showEvent(event);
+        if (m_decodeQueued)
+            return;
+        m_decodeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_picture.load(QStringLiteral(":/app/background.jpg"));
+            viewport()->update();
+        });
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         if (m_picture.isNull()) {
@@ -72,6 +92,7 @@ protected:
 
 private:
     QImage m_picture;
+    bool m_decodeQueued = false;
 };
 
 // The navigation panel "导航向导": rolls up sideways to a narrow strip; it cannot be closed.
@@ -179,7 +200,7 @@ void TFormmain::buildMenu()
         a->setObjectName(name);
         a->setVisible(e.shown);
         if (!e.caption) {
-            // Separators: only N52 is enabled in the form; none does anything.
+            // Separators: only N52 starts enabled; none does anything.
             if (!name.isEmpty())
                 m_rights.setEnabled(name, name == QLatin1String("N52"));
             continue;
@@ -274,13 +295,8 @@ void TFormmain::FormShow()
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    // The start-up benchmark measures up to this point: it passes the moment it started the
-    // process (monotonic clock, nanoseconds); the program prints the time since then and ends.
-    if (qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW")) {
-        reportStartupTime(qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong());
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    if (endsAfterStartupBenchmark())
         return;
-    }
     m_timer->start();
 }
 
@@ -312,6 +328,9 @@ void TFormmain::CloseOtherWindows()
             w->close();
 }
 
+// A button or menu item whose window this build does not have.
+static const QString kFunctionNotAvailable = QStringLiteral("此功能暂不可用！");
+
 void TFormmain::openFromButton(const QString& buttonName)
 {
     for (int i = 0; i < kNavigationButtonCount; ++i) {
@@ -319,13 +338,15 @@ void TFormmain::openFromButton(const QString& buttonName)
         if (buttonName != QLatin1String(b.name))
             continue;
         const QString window = QString::fromUtf8(b.window);
-        if (!plat::WindowRegistry::instance().has(window))
-            return; // not built yet
         if (b.gate && !m_rights.isEnabled(QString::fromUtf8(b.gate))) {
             plat::showInfo(this, QStringLiteral("您没有此操作权限"));
             return;
         }
-        openWindow(window, false);
+        if (!plat::WindowRegistry::instance().has(window)) {
+            plat::showInfo(this, kFunctionNotAvailable);
+            return;
+        }
+        showWindow(window);
         return;
     }
 }
@@ -337,25 +358,25 @@ void TFormmain::openFromMenu(const QString& itemName)
         if (!e.name || itemName != QLatin1String(e.name) || !e.window)
             continue;
         const QString window = QString::fromUtf8(e.window);
-        if (!plat::WindowRegistry::instance().has(window))
-            return; // not built yet
-        // "导入客户资料" is a modal dialog owned by the main window; the others stay open.
-        openWindow(window, itemName == QLatin1String("N2"));
+        if (!plat::WindowRegistry::instance().has(window)) {
+            plat::showInfo(this, kFunctionNotAvailable);
+            return;
+        }
+        showWindow(window);
         return;
     }
 }
 
-void TFormmain::openWindow(const QString& className, bool modalWithOwner)
+void TFormmain::showWindow(const QString& className)
 {
+    // A dialog (导入客户资料) is shown modally over the main window; a business window stays open.
     const plat::WindowRegistry& registry = plat::WindowRegistry::instance();
-    if (modalWithOwner || registry.dialog(className)) {
-        if (const auto factory = registry.dialog(className)) {
-            plat::guarded(this, [&] {
-                QDialog* dialog = factory(this);
-                dialog->exec();
-                delete dialog;
-            });
-        }
+    if (const auto factory = registry.dialog(className)) {
+        plat::guarded(this, [&] {
+            QDialog* dialog = factory(this);
+            dialog->exec();
+            delete dialog;
+        });
         return;
     }
     CloseOtherWindows();

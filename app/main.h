@@ -52,7 +52,7 @@ private:
     void buildMenu();
     void buildNavigation();
     void buildStatusBar();
-    void openWindow(const QString& className, bool modalWithOwner);
+    void showWindow(const QString& className);
     void showHelp();
 
     plat::MenuRights m_rights;

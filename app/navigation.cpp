@@ -48,6 +48,7 @@ const MenuEntry kMenuEntries[] = {
     {"m_jcsjgl", "N37", "配件供货商", "TFormpjgys", true},
     {"m_jcsjgl", "N6", "配件信息设置", "TFormspcx", false},
     {"m_jcsjgl", "s_qtsz", "其它设置", "TFormqtcs", true},
+    // A dialog (registered as one): shown modally over the main window.
     {"m_jcsjgl", "N2", "导入客户资料", "TFormdyzl", false},
     {"m_jcsjgl", "N5", "员工设置", "TFormygcx", false},
     {"m_rccl", "N38", "车辆运输管理", "TFormclysgl", true},

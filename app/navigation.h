@@ -1,7 +1,7 @@
 #pragma once
 
 // The navigation panel's buttons and the main menu's items: what each is called, says, opens
-// and whether the form shows it.
+// and whether it is shown.
 struct NavigationButton {
     const char* name;
     const char* caption;

@@ -3,6 +3,7 @@
 #include "dbware.h"
 #include "global.h"
 #include "main.h"
+#include "messages.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -15,6 +16,14 @@ int runProgram()
     auto settings = std::make_unique<TGlobal>();
     GlobalSettings = settings.get();
     QApplication::setApplicationName(kApplicationTitle);
+    // Defaults in place of an unreadable file would quietly put this workstation on the
+    // embedded database instead of its server.
+    if (!settings->loadError().isEmpty()) {
+        plat::showError(nullptr, settings->loadError() + QStringLiteral("\n程序不会改用默认设置：请修复或从备份恢复这个文件后再启动。"),
+                        kApplicationTitle);
+        GlobalSettings = nullptr;
+        return 1;
+    }
 
     registerAllWindows();
     int rc = 0;

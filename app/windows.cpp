@@ -3,10 +3,12 @@
 #include "adminwindows.h"
 #include "mainframe.h"
 #include "registration.h"
+#include "transportwindows.h"
 
 void registerAllWindows()
 {
     // Each layer adds its windows here as it is built.
     registerAdminWindows();
     registerMasterdataWindows();
+    registerTransportWindows();
 }

@@ -10,6 +10,7 @@
 #include "pinyin.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -85,17 +86,12 @@ void measure(const char* label, const plat::ConnectionParams& params)
 
     // The customer lookup by a typed code.
     const QString code = QStringLiteral("zw");
-    const QString lookupSql = QStringLiteral("select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc ");
     const double lookupRaw = rawMs(module.adoacccon,
                                    QStringLiteral("select * from w_khmcb where khmc %1 ? or  pyzjh %1 ? order by khmc ").arg(like),
                                    md::contains(code));
     static int shownRows = 0;
     const double lookup = bench::medianMs(5, [&] {
-        md::LookupRequest r;
-        r.lookup = md::Lookup::Customer;
-        r.sql = lookupSql;
-        r.params = {{QStringLiteral("khmc"), md::contains(code)}, {QStringLiteral("pyzjh"), md::contains(code)}};
-        r.fields = {QStringLiteral("khmc")};
+        const md::LookupRequest r(md::Lookup::Customer, code, {QStringLiteral("khmc")});
         // The dialog is on screen once its event loop runs; it is then closed at once.
         QTimer::singleShot(0, [] {
             if (QWidget* d = QApplication::activeModalWidget()) {

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "global.h"
+#include "schemaversion.h"
 
 Tdbhouse* dbhouse = nullptr;
 
@@ -36,11 +37,6 @@ Tdbhouse::~Tdbhouse()
         dbhouse = nullptr;
 }
 
-plat::Dataset* Tdbhouse::dataset(const QString& name) const
-{
-    return findChild<plat::Dataset*>(name, Qt::FindDirectChildrenOnly);
-}
-
 QString Tdbhouse::localDatabasePath()
 {
     return plat::programDir() + QStringLiteral("/dat/tqvdemo.db");
@@ -51,12 +47,25 @@ QString Tdbhouse::embeddedServerDatabasePath()
     return plat::programDir() + QStringLiteral("/dat/mbtqdb.db");
 }
 
+// A database left half made by an interrupted set-up, of another version, or (on a server)
+// sorting Chinese by its bytes is refused with the reason.
+bool Tdbhouse::usableSchema(plat::Connection& connection, bool server, QString* error)
+{
+    const QString problem = schema::problem(connection, server);
+    if (problem.isEmpty())
+        return true;
+    connection.close();
+    if (error)
+        *error = problem;
+    return false;
+}
+
 bool Tdbhouse::OpenLocalDatabase(QString* error)
 {
     plat::ConnectionParams p;
     p.backend = plat::Backend::Sqlite;
     p.file = localDatabasePath();
-    return bdado.open(p, error);
+    return bdado.open(p, error) && usableSchema(bdado, false, error);
 }
 
 plat::ConnectionParams Tdbhouse::serverParams(const QString& serverName) const
@@ -83,7 +92,7 @@ bool Tdbhouse::OpenServerDatabase(const QString& serverName, QString* error)
 {
     m_serverParams = serverParams(serverName);
     m_serverParamsSet = true;
-    return adoacccon.open(m_serverParams, error);
+    return adoacccon.open(m_serverParams, error) && usableSchema(adoacccon, true, error);
 }
 
 void Tdbhouse::EnsureServerConnection()

@@ -35,9 +35,6 @@ public:
     DBHOUSE_LOCAL_DATASETS(DBHOUSE_DECLARE)
 #undef DBHOUSE_DECLARE
 
-    // A dataset by its name; nullptr for a name the module does not have.
-    plat::Dataset* dataset(const QString& name) const;
-
     // The local database dat/tqvdemo.db beside the program. False (with the reason) when it is
     // missing or unusable; it is never created here.
     bool OpenLocalDatabase(QString* error = nullptr);
@@ -55,11 +52,16 @@ public:
     bool serverConnected() { return adoacccon.connected(); }
 
 private:
+    static bool usableSchema(plat::Connection& connection, bool server, QString* error);
     bool m_serverParamsSet = false;
     plat::ConnectionParams m_serverParams;
 };
 
 extern Tdbhouse* dbhouse;
+
+// A dataset of the data module named by its member (&Tdbhouse::qty): a wrong name does not
+// compile. Read it with dbhouse->*member.
+using DatasetMember = plat::Dataset* Tdbhouse::*;
 
 // Process-wide values of the current operator, set by the login.
 extern QString OperatorCode;     // userk.dm

@@ -42,7 +42,8 @@ QString TGlobal::settingsFilePath()
     return program.absolutePath() + QLatin1Char('/') + name + QLatin1String(".ini");
 }
 
-TGlobal::TGlobal(const QString& path) : m_path(path.isEmpty() ? settingsFilePath() : path)
+TGlobal::TGlobal(const QString& path, Access access)
+    : m_path(path.isEmpty() ? settingsFilePath() : path), m_access(access)
 {
     LoadSettings();
 }
@@ -54,7 +55,9 @@ TGlobal::~TGlobal()
 
 void TGlobal::LoadSettings()
 {
-    m_ini.load(m_path);
+    QString problem;
+    m_ini.load(m_path, &problem);
+    m_loadError = problem.isEmpty() ? QString() : QStringLiteral("设置文件无法读取：%1\n%2").arg(m_path, problem);
     for (const Key& k : kKeys)
         this->*k.member = m_ini.value(kSection, QLatin1String(k.name), QString::fromUtf8(k.defaultValue));
     for (const Key& k : kServerKeys)
@@ -63,6 +66,8 @@ void TGlobal::LoadSettings()
 
 bool TGlobal::SaveSettings()
 {
+    if (m_access == Access::ReadOnly || !m_loadError.isEmpty())
+        return false;
     for (const Key& k : kKeys)
         m_ini.setValue(kSection, QLatin1String(k.name), this->*k.member);
     for (const Key& k : kServerKeys)

@@ -7,15 +7,22 @@
 // in one section "Judge". Every value is text; nothing is validated here.
 class TGlobal {
 public:
+    // ReadOnly: the file is only read and never written (the set-up program).
+    enum class Access { ReadWrite, ReadOnly };
     // Reads the file at once; an empty path means the file beside the program.
-    explicit TGlobal(const QString& path = {});
+    explicit TGlobal(const QString& path = {}, Access access = Access::ReadWrite);
     // Writes the settings back; a failed write does not keep the program from ending.
     ~TGlobal();
     TGlobal(const TGlobal&) = delete;
     TGlobal& operator=(const TGlobal&) = delete;
 
     void LoadSettings();
+    // Refused (false) for a read-only object and for a file that could not be read: its
+    // defaults would replace what the file holds.
     bool SaveSettings();
+    // Empty when the file was read or does not exist (the defaults hold); otherwise which file
+    // cannot be read and why. The program must not go on with the defaults then.
+    QString loadError() const { return m_loadError; }
     QString path() const { return m_path; }
     // The program file's name with ".exe" removed when present, plus ".ini", beside it.
     static QString settingsFilePath();
@@ -37,6 +44,8 @@ public:
 
 private:
     QString m_path;
+    Access m_access;
+    QString m_loadError;
     plat::IniFile m_ini;
 };
 

@@ -1,5 +1,7 @@
+// 车辆信息管理: lets the clerk search, add, change, delete and export the own vehicles.
 #include "clxxgl.h"
 
+#include "dbware.h"
 #include "xzcl.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormclxxgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"车辆信息管理"_s;
-    s.dataset = u"qclgl"_s;
+    s.dataset = &Tdbhouse::qclgl;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"车牌号"_s, u"cphm"_s),
@@ -24,7 +26,7 @@ md::ListWindowConfig TFormclxxgl::layout()
     s.searchParams = {u"cphm"_s};
     s.buttons = md::ListButtons::bitBtn();
     s.newDialog = md::newAfterReset<TFormxzcl>();
-    s.modifyDialog = md::modifyCopying<TFormxzcl>({{u"cphm"_s, u"Edit1"_s}, {u"cllx"_s, u"cblx"_s}, {u"cjh"_s, u"Edit2"_s}, {u"fdjh"_s, u"Edit3"_s}, {u"bzsm"_s, u"Edit4"_s}, {u"pclb"_s, u"cbpclb"_s}});
+    s.modifyDialog = md::modifyCopying<TFormxzcl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_clxxb where iid= :iid "_s;
     s.importHidden = true;

@@ -1,3 +1,4 @@
+// 装卸货地点查询: lets the clerk pick a loading or unloading place from the rows the calling window found, or search again.
 #include "dcdzxx.h"
 
 #include "dbware.h"
@@ -10,7 +11,7 @@ md::LookupConfig TFormdcdzxx::layout()
     md::LookupConfig s;
     s.caption = u"装卸货地点查询"_s;
     s.label = u"请输入地点"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr "_s;
     s.searchParams = {u"ksaddr"_s};
     s.columns = {
@@ -24,6 +25,6 @@ md::LookupConfig TFormdcdzxx::layout()
 }
 
 TFormdcdzxx::TFormdcdzxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

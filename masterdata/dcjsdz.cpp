@@ -1,3 +1,4 @@
+// 到达地点查询: lets the clerk pick an arrival address from the rows the calling window found, or search again.
 #include "dcjsdz.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcjsdz::layout()
     md::LookupConfig s;
     s.caption = u"到达地点查询"_s;
     s.label = u"请输入到达地点"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_jsaddrb where jsaddr like :jsaddr or  pyzjh like :pyzjh order by jsaddr "_s;
     s.searchParams = {u"jsaddr"_s, u"pyzjh"_s};
     s.columns = {
@@ -20,6 +21,6 @@ md::LookupConfig TFormdcjsdz::layout()
 }
 
 TFormdcjsdz::TFormdcjsdz(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 司机查询: lets the clerk pick a driver from the rows the calling window found, or search again.
 #include "dcjsyxx.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcjsyxx::layout()
     md::LookupConfig s;
     s.caption = u"司机查询"_s;
     s.label = u"请输入司机姓名"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
     s.searchParams = {u"sjxm"_s};
     s.columns = {
@@ -21,6 +22,6 @@ md::LookupConfig TFormdcjsyxx::layout()
 }
 
 TFormdcjsyxx::TFormdcjsyxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 加油站信息查询: lets the clerk pick a gas station from the rows the calling window found, or search again.
 #include "dcjyzxx.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcjyzxx::layout()
     md::LookupConfig s;
     s.caption = u"加油站信息查询"_s;
     s.label = u"请输入加油站名称"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_jyzmcb where jyzmc like :jyzmc order by jyzmc "_s;
     s.searchParams = {u"jyzmc"_s};
     s.columns = {
@@ -20,6 +21,6 @@ md::LookupConfig TFormdcjyzxx::layout()
 }
 
 TFormdcjyzxx::TFormdcjyzxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 客户信息查询: lets the clerk pick a customer from the rows the calling window found, or search again.
 #include "dckh.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdckh::layout()
     md::LookupConfig s;
     s.caption = u"客户信息查询"_s;
     s.label = u"请输入客户名称"_s;
-    s.dataset = u"qdckh"_s;
+    s.dataset = &Tdbhouse::qdckh;
     s.searchSql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
     s.searchParams = {u"khmc"_s, u"pyzjh"_s};
     s.columns = {
@@ -23,6 +24,6 @@ md::LookupConfig TFormdckh::layout()
 }
 
 TFormdckh::TFormdckh(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 起始地址查询: lets the clerk pick a start address from the rows the calling window found, or search again.
 #include "dcksdz.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcksdz::layout()
     md::LookupConfig s;
     s.caption = u"起始地址查询"_s;
     s.label = u"请输入起始地点"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_ksaddrb where ksaddr like :ksaddr or  pyzjh like :pyzjh order by ksaddr "_s;
     s.searchParams = {u"ksaddr"_s, u"pyzjh"_s};
     s.columns = {
@@ -20,6 +21,6 @@ md::LookupConfig TFormdcksdz::layout()
 }
 
 TFormdcksdz::TFormdcksdz(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 卡记录查询: lets the clerk pick a fuel card from the rows the calling window found, or search again.
 #include "dckxx.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdckxx::layout()
     md::LookupConfig s;
     s.caption = u"卡记录查询"_s;
     s.label = u"请输入卡号"_s;
-    s.dataset = u"qdckh"_s;
+    s.dataset = &Tdbhouse::qdckh;
     s.searchSql = u"select * from w_kxxb where kh like :kh order by kh "_s;
     s.searchParams = {u"kh"_s};
     s.columns = {
@@ -23,6 +24,6 @@ md::LookupConfig TFormdckxx::layout()
 }
 
 TFormdckxx::TFormdckxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,4 +1,7 @@
+// 车辆查询: lets the clerk pick a vehicle, own or of the external fleet, from the rows the calling window found, or search again by plate.
 #include "dcld.h"
+
+#include "dbware.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,6 +13,7 @@ md::LookupConfig TFormdcld::layout(bool ownVehicles)
     s.searchSql = ownVehicles ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s
                               : u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
+    s.dataset = &Tdbhouse::qty;
     // External fleet vehicles have no type: the column stays empty for them.
     s.columns = {md::lookupColumn(u"车牌号"_s, u"cphm"_s), md::lookupColumn(u"车辆类型"_s, u"cllx"_s)};
     s.focusInGrid = true;

@@ -1,3 +1,4 @@
+// 配件供应商查询: lets the clerk pick a parts supplier from the rows the calling window found, or search again.
 #include "dcpjgys.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcpjgys::layout()
     md::LookupConfig s;
     s.caption = u"配件供应商查询"_s;
     s.label = u"请输入供应商"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s;
     s.searchParams = {u"gysmc"_s};
     s.columns = {
@@ -21,6 +22,6 @@ md::LookupConfig TFormdcpjgys::layout()
 }
 
 TFormdcpjgys::TFormdcpjgys(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

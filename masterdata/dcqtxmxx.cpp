@@ -1,12 +1,13 @@
+// 其它收费项目查询: lets the clerk tick several of the other charge items at once.
 #include "dcqtxmxx.h"
 
 #include "dbware.h"
 #include "guard.h"
+#include "messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
-#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
@@ -14,8 +15,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : QDialog(owner)
+TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
 {
+    setEnterAction([this] { moveToNextCell(); });
     setWindowTitle(u"其它收费项目查询"_s);
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(u"dbgrid1"_s);
@@ -40,9 +42,8 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : QDialog(owner)
 
     auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(find, &QShortcut::activated, this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-        if (!ok || text.isEmpty())
+        const QString text = plat::askText(this, u"查找内容："_s, u"查找"_s).value_or(QString());
+        if (text.isEmpty())
             return;
         const int n = m_grid->rowCount();
         const int start = m_grid->currentRow() + 1;
@@ -55,16 +56,8 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : QDialog(owner)
         }
     });
 
-    auto* ok = new QPushButton(u"确定"_s, this);
-    ok->setObjectName(u"BitBtn1"_s);
-    auto* back = new QPushButton(u"返回"_s, this);
-    back->setObjectName(u"BitBtn2"_s);
-    for (QPushButton* b : {ok, back}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    connect(ok, &QPushButton::clicked, this, [this] { done(6); });
-    connect(back, &QPushButton::clicked, this, [this] { done(7); });
+    QPushButton* ok = makeButton(u"BitBtn1"_s, u"确定"_s, [this] { done(md::Confirmed); });
+    QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s, [this] { done(md::Cancelled); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -77,30 +70,20 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : QDialog(owner)
 
 void TFormdcqtxmxx::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    md::EntryDialog::showEvent(event);
     if (!m_loaded) {
         m_loaded = true;
         plat::guarded(this, [this] { load(); });
     }
 }
 
-void TFormdcqtxmxx::keyPressEvent(QKeyEvent* event)
+void TFormdcqtxmxx::moveToNextCell()
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter moves on to the next cell.
-        const int next = m_grid->currentColumn() + 1;
-        if (next < m_grid->columnCount())
-            m_grid->setCurrentCell(m_grid->currentRow(), next);
-        else if (m_grid->currentRow() + 1 < m_grid->rowCount())
-            m_grid->setCurrentCell(m_grid->currentRow() + 1, 0);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    const int next = m_grid->currentColumn() + 1;
+    if (next < m_grid->columnCount())
+        m_grid->setCurrentCell(m_grid->currentRow(), next);
+    else if (m_grid->currentRow() + 1 < m_grid->rowCount())
+        m_grid->setCurrentCell(m_grid->currentRow() + 1, 0);
 }
 
 void TFormdcqtxmxx::load()

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "entrydialog.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -8,7 +9,7 @@ class QTableWidgetItem;
 
 // Lets the clerk tick several of the other charge items at once. The ticks belong to this
 // dialog alone: two workstations picking at the same time never change each other's choice.
-class TFormdcqtxmxx : public QDialog {
+class TFormdcqtxmxx : public md::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormdcqtxmxx(QWidget* owner = nullptr);
@@ -21,10 +22,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void load();
+    // Enter moves on to the next cell.
+    void moveToNextCell();
 
     QTableWidget* m_grid = nullptr;
     QList<QTableWidgetItem*> m_ticks; // in list order

@@ -1,3 +1,4 @@
+// 配件信息查询: lets the clerk pick a part from the rows the calling window found, or search again.
 #include "dcsp.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcsp::layout()
     md::LookupConfig s;
     s.caption = u"配件信息查询"_s;
     s.label = u"输入配件称或规格"_s;
-    s.dataset = u"qdcsp"_s;
+    s.dataset = &Tdbhouse::qdcsp;
     s.searchSql = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc,xhgg "_s;
     s.searchParams = {u"spmc"_s, u"xhgg"_s};
     s.columns = {
@@ -25,6 +26,6 @@ md::LookupConfig TFormdcsp::layout()
 }
 
 TFormdcsp::TFormdcsp(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 维修厂查询: lets the clerk pick a repair shop from the rows the calling window found, or search again.
 #include "dcwxc.h"
 
 #include "dbware.h"
@@ -9,7 +10,7 @@ md::LookupConfig TFormdcwxc::layout()
     md::LookupConfig s;
     s.caption = u"维修厂查询"_s;
     s.label = u"请输入维修厂名"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by wxcmc "_s;
     s.searchParams = {u"wxcmc"_s, u"pyzjh"_s};
     s.columns = {
@@ -21,6 +22,6 @@ md::LookupConfig TFormdcwxc::layout()
 }
 
 TFormdcwxc::TFormdcwxc(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

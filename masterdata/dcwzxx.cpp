@@ -1,3 +1,4 @@
+// 货物名称查询: lets the clerk pick the goods carried from the rows the calling window found, or search again.
 #include "dcwzxx.h"
 
 #include "dbware.h"
@@ -10,7 +11,7 @@ md::LookupConfig TFormdcwzxx::layout()
     md::LookupConfig s;
     s.caption = u"货物名称查询"_s;
     s.label = u"请输入货物名称"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_spmcb where spmc like :spmc or pyzjh like :pyzjh order by spmc "_s;
     s.searchParams = {u"spmc"_s, u"pyzjh"_s};
     s.columns = {
@@ -23,6 +24,6 @@ md::LookupConfig TFormdcwzxx::layout()
 }
 
 TFormdcwzxx::TFormdcwzxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset ? dataset : dbhouse->dataset(layout().dataset), owner)
+    : md::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -1,3 +1,4 @@
+// 导入资料信息: lets the clerk load goods and customer profiles from prepared workbooks, each row replacing the stored profile with its key, and open the two sample workbooks.
 #include "dyzl.h"
 
 #include "apppaths.h"
@@ -11,14 +12,15 @@
 
 #include <QDir>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
+TFormdyzl::TFormdyzl(QWidget* owner) : md::EntryDialog(owner)
 {
+    // Only 返回 closes the window.
+    setSwallowedKeys(Swallows::EscapeOnly);
     setObjectName(QStringLiteral("Formdyzl"));
     setWindowTitle(QStringLiteral("导入资料信息"));
     setFixedSize(670, 290);
@@ -26,11 +28,8 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto addButton = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        if (handler)
-            connect(b, &QPushButton::clicked, this, plat::guard(this, [this, handler] { (this->*handler)(); }));
+        QPushButton* b = makeButton(name, caption, handler ? std::function<void()>([this, handler] { (this->*handler)(); })
+                                                           : std::function<void()>());
         grid->addWidget(b, 0, column);
         return b;
     };
@@ -58,14 +57,6 @@ TFormdyzl::TFormdyzl(QWidget* owner) : QDialog(owner)
     m_progress->setObjectName(QStringLiteral("pg1"));
     m_progress->setValue(0);
     layout->addWidget(m_progress);
-}
-
-void TFormdyzl::keyPressEvent(QKeyEvent* event)
-{
-    // Only 返回 closes the window.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFormdyzl::runImport(const QString& question, md::SheetImport import)

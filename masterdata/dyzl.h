@@ -1,13 +1,12 @@
 #pragma once
+#include "entrydialog.h"
 #include "sheetimport.h"
-
-#include <QDialog>
 
 class QProgressBar;
 
 // Lets the clerk load goods and customer profiles from prepared workbooks, each row replacing
 // the stored profile with its key, and open the two sample workbooks.
-class TFormdyzl : public QDialog {
+class TFormdyzl : public md::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormdyzl(QWidget* owner = nullptr);
@@ -20,9 +19,6 @@ public:
     void Label3Click();
     void Label4Click();
     QProgressBar* progress() const { return m_progress; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void runImport(const QString& question, md::SheetImport import);

@@ -1,5 +1,6 @@
 #include "editdialog.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 #include "pinyin.h"
@@ -95,16 +96,27 @@ void ReferenceEditDialog::reset()
     }
 }
 
-void ReferenceEditDialog::bind(plat::Dataset& ds, const QList<EditParam>& params) const
+void ReferenceEditDialog::bindKey(plat::Dataset& ds) const
 {
-    for (const EditParam& p : params) {
-        if (p.box.isEmpty())
-            ds.setText(p.param, p.fixed);
-        else if (p.pinyinOfBox)
-            ds.setText(p.param, plat::PinyinInitials(boxText(p.box)));
-        else
-            ds.setText(p.param, boxText(p.box));
+    const EditBox& key = m_config.boxes.first();
+    ds.setText(key.column, boxText(key.name));
+}
+
+void ReferenceEditDialog::bindRow(plat::Dataset& ds) const
+{
+    for (const EditBox& box : m_config.boxes) {
+        ds.setText(box.column, boxText(box.name));
+        if (!box.pinyinColumn.isEmpty())
+            ds.setText(box.pinyinColumn, plat::PinyinInitials(boxText(box.name)));
     }
+    for (const auto& [param, value] : m_config.fixedValues)
+        ds.setText(param, value);
+}
+
+void ReferenceEditDialog::copyRow(const plat::Dataset& row)
+{
+    for (const EditBox& box : m_config.boxes)
+        setBoxText(box.name, row.text(box.column));
 }
 
 ReferenceEditDialog::Outcome ReferenceEditDialog::write()
@@ -119,7 +131,7 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
     if (!m_config.countSql.isEmpty()) {
         qcx.close();
         qcx.setSql(m_config.countSql);
-        bind(qcx, m_config.keyParams);
+        bindKey(qcx);
         qcx.open();
         stored = qcx.asInteger(QStringLiteral("expr1001")) != 0;
         qcx.close();
@@ -128,11 +140,11 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
         return Outcome::Refused; // told after the transaction has ended
     if (m_config.kind == SaveKind::SilentReplace || (stored && m_config.kind == SaveKind::ReplaceByKey)) {
         qup.setSql(m_config.deleteSql);
-        bind(qup, m_config.keyParams);
+        bindKey(qup);
         qup.execSql();
     }
     qins.setSql(m_config.insertSql);
-    bind(qins, m_config.insertParams);
+    bindRow(qins);
     qins.execSql();
     transaction.commit();
     return stored ? Outcome::Replaced : Outcome::NewEntry;
@@ -140,7 +152,7 @@ ReferenceEditDialog::Outcome ReferenceEditDialog::write()
 
 void ReferenceEditDialog::refreshList()
 {
-    plat::Dataset* list = dbhouse->dataset(m_config.listDataset);
+    plat::Dataset* list = m_config.listDataset ? dbhouse->*m_config.listDataset : nullptr;
     if (!list)
         return;
     auto run = [&] {
@@ -148,9 +160,8 @@ void ReferenceEditDialog::refreshList()
             list->close();
             list->setSql(m_config.refreshSql);
             list->open();
-        } else if (!list->sql().isEmpty()) {
-            list->close();
-            list->open();
+        } else {
+            list->refresh();
         }
         if (m_config.refreshMovesToLast && list->active())
             list->last();
@@ -169,11 +180,8 @@ void ReferenceEditDialog::refreshList()
 void ReferenceEditDialog::save()
 {
     const EditBox& key = m_config.boxes.first();
-    if (boxText(key.name).isEmpty()) {
-        plat::showInfo(this, m_config.emptyKeyMessage);
-        m_keyBox->setFocus();
+    if (!requireText(m_keyBox, m_config.emptyKeyMessage))
         return;
-    }
     if (refuseOverlongName(m_keyBox, key.label, boxText(key.name)))
         return;
     for (const EditBox& box : m_config.boxes)

@@ -1,4 +1,5 @@
 #pragma once
+#include "dbware.h"
 #include "entrydialog.h"
 
 #include <QList>
@@ -13,7 +14,9 @@ class Dataset;
 
 namespace md {
 
-// One box of an edit dialog: its label, component name, kind and where its list comes from.
+// One box of an edit dialog: its label, component name, the column it stores (and the column of
+// its pinyin code, where the table has one), its kind and where its list comes from. The save
+// binds each column's parameter (named like the column) from its box; the first box holds the key.
 struct EditBox {
     enum Kind {
         Line,     // a plain text box
@@ -22,41 +25,42 @@ struct EditBox {
     };
     QString label;
     QString name;
+    QString column;
+    QString pinyinColumn;
     Kind kind = Line;
     QStringList items;   // fixed list items
     QString listSql;     // the reset fills the list from this statement (one column, in its order)
     bool hidden = false;
     QString whenEmpty;   // the save puts this text into the box when it is empty
 
-    static EditBox line(const QString& label, const QString& name) { return make(label, name, Line); }
-    static EditBox freeList(const QString& label, const QString& name, const QString& listSql,
+    static EditBox line(const QString& label, const QString& name, const QString& column)
+    {
+        return make(label, name, column, Line);
+    }
+    static EditBox freeList(const QString& label, const QString& name, const QString& column, const QString& listSql,
                             const QStringList& items = {})
     {
-        EditBox b = make(label, name, FreeList);
+        EditBox b = make(label, name, column, FreeList);
         b.listSql = listSql;
         b.items = items;
         return b;
     }
-    static EditBox make(const QString& label, const QString& name, Kind kind)
+    static EditBox make(const QString& label, const QString& name, const QString& column, Kind kind)
     {
         EditBox b;
         b.label = label;
         b.name = name;
+        b.column = column;
         b.kind = kind;
         return b;
     }
-};
-
-// A statement parameter and what it takes: the text of a box, the pinyin code of a box, or a
-// fixed text.
-struct EditParam {
-    QString param;
-    QString box;
-    bool pinyinOfBox = false;
-    QString fixed;
-    static EditParam text(const QString& param, const QString& box) { return {param, box, false, {}}; }
-    static EditParam pinyin(const QString& param, const QString& box) { return {param, box, true, {}}; }
-    static EditParam constant(const QString& param, const QString& value) { return {param, {}, false, value}; }
+    // The box whose pinyin code the save stores into this column too.
+    EditBox withPinyin(const QString& codeColumn) const
+    {
+        EditBox b = *this;
+        b.pinyinColumn = codeColumn;
+        return b;
+    }
 };
 
 // How a save treats a name that is already stored.
@@ -77,14 +81,13 @@ struct EditDialogConfig {
     QString emptyKeyMessage;
     QString countSql;
     QString deleteSql;
-    QString insertSql;
-    QList<EditParam> keyParams;    // count and delete
-    QList<EditParam> insertParams;
+    QString insertSql;             // binds every box's column (and pinyin column) and the fixed values
+    QList<QPair<QString, QString>> fixedValues; // parameter, text: values the boxes do not hold
     QString newMessage;    // after a new entry (ReplaceByKey)
     QString modifyMessage; // after a replaced row (ReplaceByKey)
     // The list refreshed after a save: the data-module dataset, and either its own statement run
     // again (refreshSql empty) or this statement.
-    QString listDataset;
+    DatasetMember listDataset = nullptr;
     QString refreshSql;
     bool refreshErrorsIgnored = false;
     bool refreshMovesToLast = false;
@@ -102,6 +105,8 @@ public:
     void reset();
     // The save button's handler.
     void save();
+    // 修改 of the list: each box takes the text of its column in the row.
+    void copyRow(const plat::Dataset& row);
 
     QString boxText(const QString& name) const;
     // For a pick-only list: selects the item equal to the text, or none.
@@ -110,7 +115,8 @@ public:
 private:
     enum class Outcome { Refused, NewEntry, Replaced };
     Outcome write();
-    void bind(plat::Dataset& ds, const QList<EditParam>& params) const;
+    void bindKey(plat::Dataset& ds) const;
+    void bindRow(plat::Dataset& ds) const;
     void refreshList();
     QWidget* boxWidget(const QString& name) const;
 
@@ -118,7 +124,16 @@ private:
     QWidget* m_keyBox = nullptr;
 };
 
-// A dialog factory by which lists and lookups open the edit dialogs.
-using EditDialogFactory = std::function<ReferenceEditDialog*(QWidget* owner)>;
+// 修改 of a reference list: the dialog after its reset, with the current row copied in.
+template <class Dialog>
+std::function<QDialog*(QWidget*, const plat::Dataset&)> modifyCopying()
+{
+    return [](QWidget* owner, const plat::Dataset& row) {
+        auto* dialog = new Dialog(owner);
+        dialog->reset();
+        dialog->copyRow(row);
+        return dialog;
+    };
+}
 
 } // namespace md

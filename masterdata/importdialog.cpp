@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,8 +48,10 @@ QString ReferenceImportDialog::templateFolder()
 }
 
 ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget* owner)
-    : QDialog(owner), m_config(std::move(config))
+    : EntryDialog(owner), m_config(std::move(config))
 {
+    // Only its own buttons and the title bar close the dialog.
+    setSwallowedKeys(Swallows::EscapeOnly);
     setWindowTitle(m_config.caption);
     setFixedSize(670, 290);
 
@@ -59,16 +60,13 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
     auto* format = new ClickLabel(m_config.formatLabel, this);
     format->setObjectName(QStringLiteral("Label2"));
     connect(format, &ClickLabel::clicked, this, [this] { Label2Click(); });
-    auto* run = new QPushButton(m_config.importButton, this);
-    run->setObjectName(QStringLiteral("BitBtn1"));
-    run->setAutoDefault(false);
-    connect(run, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    QPushButton* run = makeButton(QStringLiteral("BitBtn1"), m_config.importButton, [this] { BitBtn1Click(); });
     top->addWidget(format);
     top->addStretch();
     top->addWidget(run);
     layout->addLayout(top);
 
-    // Labels of the form that play no part; kept hidden.
+    // Labels of this dialog that play no part; kept hidden.
     for (const QString& text : {QStringLiteral("节点编号："), QStringLiteral("父节点编号："), QStringLiteral("类别名称："),
                                 QStringLiteral("父节点名称："), QStringLiteral("请选择"), QStringLiteral("请选择"),
                                 QStringLiteral("请选择"), QStringLiteral("请选择")}) {
@@ -84,14 +82,6 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     layout->addWidget(m_progress);
-}
-
-void ReferenceImportDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not close the dialog: only its own buttons and the title bar do.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void ReferenceImportDialog::Label2Click()
@@ -119,12 +109,9 @@ void ReferenceImportDialog::BitBtn1Click()
 
     // The list behind the dialog shows the imported rows; a refresh that fails is not the
     // import's failure.
-    if (plat::Dataset* list = dbhouse->dataset(m_config.listDataset); list && !list->sql().isEmpty()) {
-        try {
-            list->close();
-            list->open();
-        } catch (const plat::DbError&) {
-        }
+    try {
+        (dbhouse->*m_config.listDataset)->refresh();
+    } catch (const plat::DbError&) {
     }
     plat::showInfo(this, QStringLiteral("导入成功"));
     m_progress->setValue(0);

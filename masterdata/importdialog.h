@@ -1,7 +1,8 @@
 #pragma once
+#include "dbware.h"
+#include "entrydialog.h"
 #include "sheetimport.h"
 
-#include <QDialog>
 #include <QString>
 
 class QProgressBar;
@@ -23,13 +24,13 @@ struct ImportDialogConfig {
     QString caption;
     QString formatLabel;  // Label2: opens the template folder
     QString importButton; // BitBtn1
-    QString listDataset;  // the list refreshed after an import
+    DatasetMember listDataset = nullptr; // the list refreshed after an import
     SheetImport import;
 };
 
 // Lets the clerk load a prepared workbook of reference records (external fleet vehicles,
 // drivers, parts) into the stored records, each row replacing the record with its key.
-class ReferenceImportDialog : public QDialog {
+class ReferenceImportDialog : public EntryDialog {
     Q_OBJECT
 public:
     ReferenceImportDialog(ImportDialogConfig config, QWidget* owner);
@@ -42,9 +43,6 @@ public:
 
     // The folder of template workbooks beside the program.
     static QString templateFolder();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ImportDialogConfig m_config;

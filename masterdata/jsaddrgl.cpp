@@ -1,5 +1,7 @@
+// 到达地址设置: lets the clerk search, add, delete and export the arrival addresses.
 #include "jsaddrgl.h"
 
+#include "dbware.h"
 #include "xzjsaddr.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormjsaddrgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"到达地址设置"_s;
-    s.dataset = u"qdzcx"_s;
+    s.dataset = &Tdbhouse::qdzcx;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"到达地址"_s, u"jsaddr"_s),

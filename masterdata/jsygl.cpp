@@ -1,5 +1,7 @@
+// 驾驶员管理: lets the clerk search, add, change, delete and export the drivers.
 #include "jsygl.h"
 
+#include "dbware.h"
 #include "xzjsy.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormjsygl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"驾驶员管理"_s;
-    s.dataset = u"qjsycx"_s;
+    s.dataset = &Tdbhouse::qjsycx;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"司机姓名"_s, u"sjxm"_s),
@@ -24,7 +26,7 @@ md::ListWindowConfig TFormjsygl::layout()
     s.searchParams = {u"sjxm"_s};
     s.buttons = md::ListButtons::bitBtn();
     s.newDialog = md::newAfterReset<TFormxzjsy>();
-    s.modifyDialog = md::modifyCopying<TFormxzjsy>({{u"sjxm"_s, u"Edit1"_s}, {u"xb"_s, u"cbxb"_s}, {u"sfzh"_s, u"Edit3"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"jtaddr"_s, u"Edit5"_s}, {u"bzsm"_s, u"Edit2"_s}});
+    s.modifyDialog = md::modifyCopying<TFormxzjsy>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jsyb where iid= :iid "_s;
     s.importDialog = u"TFormdrjsy"_s;

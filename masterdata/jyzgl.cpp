@@ -1,5 +1,7 @@
+// 加油站管理: lets the clerk search, add, delete and export the gas stations.
 #include "jyzgl.h"
 
+#include "dbware.h"
 #include "xzjyz.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormjyzgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"加油站管理"_s;
-    s.dataset = u"qjyzcx"_s;
+    s.dataset = &Tdbhouse::qjyzcx;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
         column(u"加油站名称"_s, u"jyzmc"_s),

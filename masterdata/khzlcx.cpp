@@ -1,5 +1,7 @@
+// 客户资料查询: lets the clerk search, add, change, delete and export the customers.
 #include "khzlcx.h"
 
+#include "dbware.h"
 #include "xzkhzl.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormkhzlcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"客户资料查询"_s;
-    s.dataset = u"qkhzlcx"_s;
+    s.dataset = &Tdbhouse::qkhzlcx;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
         column(u"客户名称"_s, u"khmc"_s),
@@ -25,7 +27,7 @@ md::ListWindowConfig TFormkhzlcx::layout()
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
     s.newDialog = md::newAfterReset<TFormxzkhzl>();
-    s.modifyDialog = md::modifyCopying<TFormxzkhzl>({{u"khmc"_s, u"Edit1"_s}, {u"bmmc"_s, u"cbbm"_s}, {u"lxdh"_s, u"Edit4"_s}, {u"khdz"_s, u"Edit5"_s}});
+    s.modifyDialog = md::modifyCopying<TFormxzkhzl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_khmcb where iid= :iid "_s;
     s.importHidden = true;

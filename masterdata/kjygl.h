@@ -1,14 +1,15 @@
 #pragma once
-#include "cardrecordlist.h"
+#include "daterangelist.h"
 
 // Lets the clerk look through the top-ups of fuel cards by card number and date, add top-ups,
 // delete one (its amount comes off the card again) and export the list.
-class TFormkjygl : public md::CardRecordListWindow {
+class TFormkjygl : public md::DateRangeListWindow {
     Q_OBJECT
 public:
     explicit TFormkjygl(QWidget* parent = nullptr);
     static md::ListWindowConfig layout();
+    static md::DateRangeConfig range();
 
-    void search() override;
-    void remove() override;
+protected:
+    void deleteCurrentRow() override;
 };

@@ -1,5 +1,7 @@
+// 装卸货地址设置: lets the clerk search, add, delete and export the loading addresses.
 #include "ksaddrgl.h"
 
+#include "dbware.h"
 #include "xzksdz.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormksaddrgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"装卸货地址设置"_s;
-    s.dataset = u"qdzcx"_s;
+    s.dataset = &Tdbhouse::qdzcx;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"装卸货地址"_s, u"ksaddr"_s),

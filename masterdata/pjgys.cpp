@@ -1,5 +1,7 @@
+// 配件供货商管理: lets the clerk search, add, delete and export the parts suppliers.
 #include "pjgys.h"
 
+#include "dbware.h"
 #include "xzgys.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormpjgys::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"配件供货商管理"_s;
-    s.dataset = u"qpjgys"_s;
+    s.dataset = &Tdbhouse::qpjgys;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
         column(u"配件供应商名称"_s, u"gysmc"_s),

@@ -22,84 +22,87 @@ QString birthdayText(const plat::XlsReader::Cell& cell)
 
 SheetImport goodsImport()
 {
+    using plat::BatchType;
     SheetImport import;
-    import.store = [](const SheetRow& row) {
-        const QString spbh = row.text(0);
+    // No dialog edits these tables; their texts are held to what any box would hold.
+    import.checks = {{0, QStringLiteral("商品编号")}, {1, QStringLiteral("商品名称")}, {2, QStringLiteral("单位")},
+                     {3, QStringLiteral("进货单价"), false, true}, {4, QStringLiteral("销售单价"), false, true}};
+    import.columns = {{QStringLiteral("spbh"), BatchType::Text}, {QStringLiteral("spmc"), BatchType::Text},
+                      {QStringLiteral("pyzjh"), BatchType::Text}, {QStringLiteral("dw"), BatchType::Text},
+                      {QStringLiteral("jhdj"), BatchType::Number}, {QStringLiteral("dj"), BatchType::Number},
+                      {QStringLiteral("jf"), BatchType::Integer},  {QStringLiteral("ckmc"), BatchType::Text},
+                      {QStringLiteral("kcsl"), BatchType::Number}, {QStringLiteral("kcje"), BatchType::Number}};
+    import.collect = [](const SheetRow& row) {
         const QString spmc = row.text(1);
-        plat::Dataset& qdel = *dbhouse->qdel;
-        for (const QString& table : {QStringLiteral("jf_spmcb"), QStringLiteral("jf_kcb")}) {
-            qdel.close();
-            qdel.setSql(QStringLiteral("delete from %1 where spmc= :spmc and spbh= :spbh ").arg(table));
-            qdel.setText(QStringLiteral("spmc"), spmc);
-            qdel.setText(QStringLiteral("spbh"), spbh);
-            qdel.execSql();
-        }
-        if (spbh.isEmpty() || spmc.isEmpty())
-            return;
-        const QString dw = row.text(2);
-        plat::Dataset& qins = *dbhouse->qins;
-        qins.close();
-        qins.setSql(QStringLiteral("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc)")
-                    + QStringLiteral(" values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc)"));
-        qins.setText(QStringLiteral("spbh"), spbh);
-        qins.setText(QStringLiteral("spmc"), spmc);
-        qins.setText(QStringLiteral("pyzjh"), plat::PinyinInitials(spmc));
-        qins.setText(QStringLiteral("dw"), dw);
-        qins.setNumber(QStringLiteral("jhdj"), row.amount(3));
-        qins.setNumber(QStringLiteral("dj"), row.amount(4));
-        qins.setInteger(QStringLiteral("jf"), 0);
-        qins.setText(QStringLiteral("ckmc"), QString());
-        qins.execSql();
-        qins.close();
-        qins.setSql(QStringLiteral("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc)")
-                    + QStringLiteral(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc)"));
-        qins.setText(QStringLiteral("spbh"), spbh);
-        qins.setText(QStringLiteral("spmc"), spmc);
-        qins.setText(QStringLiteral("dw"), dw);
-        qins.setNumber(QStringLiteral("kcsl"), 0);
-        qins.setNumber(QStringLiteral("kcje"), 0);
-        qins.setText(QStringLiteral("ckmc"), QString());
-        qins.execSql();
+        return QVariantList{row.text(0),
+                            spmc,
+                            plat::PinyinInitials(spmc),
+                            row.text(2),
+                            plat::parseNumber(row.text(3)).value_or(0),
+                            plat::parseNumber(row.text(4)).value_or(0),
+                            0,
+                            QString(),
+                            0.0,
+                            0.0};
+    };
+    import.write = [](plat::BatchRows rows) {
+        // Every row removes the goods and stock rows of its code and name; a row without either
+        // stores nothing in their place.
+        const QStringList key = {QStringLiteral("spmc"), QStringLiteral("spbh")};
+        rows.keepLastPerKey(key);
+        plat::Connection& db = dbhouse->adoacccon;
+        plat::deleteByKeys(db, QStringLiteral("jf_spmcb"), rows, key);
+        plat::deleteByKeys(db, QStringLiteral("jf_kcb"), rows, key);
+        rows.removeRowsIf([&](int r) { return rows.text(r, QStringLiteral("spbh")).isEmpty() || rows.text(r, QStringLiteral("spmc")).isEmpty(); });
+        plat::insertRows(db, QStringLiteral("jf_spmcb"), rows,
+                         {QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("pyzjh"), QStringLiteral("dw"),
+                          QStringLiteral("jhdj"), QStringLiteral("dj"), QStringLiteral("jf"), QStringLiteral("ckmc")});
+        plat::insertRows(db, QStringLiteral("jf_kcb"), rows,
+                         {QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("dw"), QStringLiteral("kcsl"),
+                          QStringLiteral("kcje"), QStringLiteral("ckmc")});
     };
     return import;
 }
 
 SheetImport customerImport()
 {
+    using plat::BatchType;
     SheetImport import;
-    import.store = [](const SheetRow& row) {
+    import.checks = {{0, QStringLiteral("客户姓名")}, {1, QStringLiteral("性别")}, {2, QStringLiteral("出生日期")},
+                     {3, QStringLiteral("手机号码")}, {4, QStringLiteral("地址")}, {5, QStringLiteral("负责员工")}};
+    import.columns = {{QStringLiteral("khxm"), BatchType::Text}, {QStringLiteral("pyzjh"), BatchType::Text},
+                      {QStringLiteral("khxb"), BatchType::Text}, {QStringLiteral("khdh"), BatchType::Text},
+                      {QStringLiteral("khsj"), BatchType::Text}, {QStringLiteral("addr"), BatchType::Text},
+                      {QStringLiteral("zjfs"), BatchType::Integer}, {QStringLiteral("zxhje"), BatchType::Integer},
+                      {QStringLiteral("zcbje"), BatchType::Integer}, {QStringLiteral("zylje"), BatchType::Integer},
+                      {QStringLiteral("bz"), BatchType::Text}, {QStringLiteral("xhrq"), BatchType::Date},
+                      {QStringLiteral("djrq"), BatchType::Date}, {QStringLiteral("khkh"), BatchType::Text},
+                      {QStringLiteral("csrq"), BatchType::Text}, {QStringLiteral("djh"), BatchType::Text},
+                      {QStringLiteral("ygxm"), BatchType::Text}};
+    import.collect = [](const SheetRow& row) {
         const QString khxm = row.text(0);
-        plat::Dataset& qdel = *dbhouse->qdel;
-        qdel.close();
-        qdel.setSql(QStringLiteral("delete from jf_khzlb where khxm= :khxm  "));
-        qdel.setText(QStringLiteral("khxm"), khxm);
-        qdel.execSql();
-        if (khxm.isEmpty())
-            return;
         const QDate today = plat::today();
-        const QString csrq = birthdayText(row.cell(2));
-        StoreWithNewNumber(dbhouse->adoacccon, NextCustomerNumber, [&](const QString& djh) {
-            plat::Dataset& qins = *dbhouse->qins;
-            qins.close();
-            qins.setSql(QStringLiteral("insert into jf_khzlb(khxm,pyzjh,khxb,khdh,khsj,addr,zjfs,zxhje,zcbje,zylje,bz,xhrq,djrq,khkh,csrq,djh,ygxm)")
-                        + QStringLiteral(" values(:khxm,:pyzjh,:khxb,:khdh,:khsj,:addr,:zjfs,:zxhje,:zcbje,:zylje,:bz,:xhrq,:djrq,:khkh,:csrq,:djh,:ygxm)"));
-            qins.setText(QStringLiteral("khxm"), khxm);
-            qins.setText(QStringLiteral("pyzjh"), plat::PinyinInitials(khxm));
-            qins.setText(QStringLiteral("khxb"), row.text(1));
-            qins.setText(QStringLiteral("khdh"), QString());
-            qins.setText(QStringLiteral("khsj"), row.text(3));
-            qins.setText(QStringLiteral("addr"), row.text(4));
-            for (const char* counter : {"zjfs", "zxhje", "zcbje", "zylje"})
-                qins.setInteger(QString::fromLatin1(counter), 0);
-            qins.setText(QStringLiteral("bz"), QString());
-            qins.setDate(QStringLiteral("xhrq"), today);
-            qins.setDate(QStringLiteral("djrq"), today);
-            qins.setText(QStringLiteral("khkh"), QString());
-            qins.setText(QStringLiteral("csrq"), csrq);
-            qins.setText(QStringLiteral("djh"), djh);
-            qins.setText(QStringLiteral("ygxm"), row.text(5));
-            qins.execSql();
-        });
+        return QVariantList{khxm, plat::PinyinInitials(khxm), row.text(1), QString(), row.text(3), row.text(4),
+                            0, 0, 0, 0, QString(), today, today, QString(), birthdayText(row.cell(2)),
+                            QString(), // the number, drawn when the rows are stored
+                            row.text(5)};
+    };
+    import.write = [](plat::BatchRows rows) {
+        // Every row removes the profiles of its name; a row without a name stores none.
+        const QString khxm = QStringLiteral("khxm");
+        rows.keepLastPerKey({khxm});
+        plat::Connection& db = dbhouse->adoacccon;
+        plat::deleteByKeys(db, QStringLiteral("jf_khzlb"), rows, {khxm});
+        rows.removeRowsIf([&](int r) { return rows.text(r, khxm).isEmpty(); });
+        if (rows.isEmpty())
+            return;
+        StoreWithNewNumbers(
+            db, [&] { return NextCustomerNumbers(rows.size()); },
+            [&](const QStringList& numbers) {
+                for (int r = 0; r < rows.size(); ++r)
+                    rows.setValue(r, QStringLiteral("djh"), numbers.at(r));
+                plat::insertRows(db, QStringLiteral("jf_khzlb"), rows);
+            });
     };
     return import;
 }

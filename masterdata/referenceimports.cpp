@@ -8,25 +8,33 @@ namespace md {
 
 namespace {
 
+// Rows written as each row alone would be: its key's stored records deleted, then the row
+// inserted; of several rows with one key the last one stays.
+void replaceByKey(plat::BatchRows rows, const QString& table, const QStringList& keys)
+{
+    rows.keepLastPerKey(keys);
+    plat::deleteByKeys(dbhouse->adoacccon, table, rows, keys);
+    plat::insertRows(dbhouse->adoacccon, table, rows);
+}
+
 // The import of a table whose key is column 0: the row's columns go, as trimmed texts, to the
-// named parameters in column order.
-SheetImport textColumnsImport(const QString& deleteSql, const QString& insertSql, const QStringList& params)
+// named table columns in column order. The key is a name, as the table's edit dialog limits it;
+// the headings name the columns in a refusal.
+SheetImport textColumnsImport(const QString& table, const QStringList& names, const QStringList& headings)
 {
     SheetImport import;
+    for (const QString& name : names)
+        import.columns.append({name, plat::BatchType::Text});
+    for (int c = 0; c < headings.size(); ++c)
+        import.checks.push_back({c, headings[c], c == 0});
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
-    import.store = [=](const SheetRow& row) {
-        plat::Dataset& qup = *dbhouse->qup;
-        qup.close();
-        qup.setSql(deleteSql);
-        qup.setText(params.first(), row.text(0));
-        qup.execSql();
-        plat::Dataset& qins = *dbhouse->qins;
-        qins.close();
-        qins.setSql(insertSql);
-        for (int c = 0; c < params.size(); ++c)
-            qins.setText(params[c], row.text(c));
-        qins.execSql();
+    import.collect = [count = names.size()](const SheetRow& row) {
+        QVariantList values;
+        for (int c = 0; c < count; ++c)
+            values.append(row.text(c));
+        return values;
     };
+    import.write = [=](plat::BatchRows rows) { replaceByKey(std::move(rows), table, {names.first()}); };
     return import;
 }
 
@@ -34,44 +42,38 @@ SheetImport textColumnsImport(const QString& deleteSql, const QString& insertSql
 
 SheetImport externalVehicleImport()
 {
-    return textColumnsImport(QStringLiteral("delete from w_wdclxxb where cphm= :cphm "),
-                             QStringLiteral("insert into w_wdclxxb(cphm,sscd,bzsm)") + QStringLiteral(" values(:cphm,:sscd,:bzsm) "),
-                             {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")});
+    return textColumnsImport(QStringLiteral("w_wdclxxb"), {QStringLiteral("cphm"), QStringLiteral("sscd"), QStringLiteral("bzsm")},
+                             {QStringLiteral("车牌号"), QStringLiteral("所属车队"), QStringLiteral("备注说明")});
 }
 
 SheetImport driverImport()
 {
-    return textColumnsImport(QStringLiteral("delete from w_jsyb where sjxm= :sjxm "),
-                             QStringLiteral("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm)")
-                                 + QStringLiteral(" values(:sjxm,:xb,:lxdh,:sfzh,:jtaddr,:bzsm) "),
+    return textColumnsImport(QStringLiteral("w_jsyb"),
                              {QStringLiteral("sjxm"), QStringLiteral("xb"), QStringLiteral("lxdh"), QStringLiteral("sfzh"),
-                              QStringLiteral("jtaddr"), QStringLiteral("bzsm")});
+                              QStringLiteral("jtaddr"), QStringLiteral("bzsm")},
+                             {QStringLiteral("司机姓名"), QStringLiteral("性别"), QStringLiteral("联系电话"),
+                              QStringLiteral("身份证号"), QStringLiteral("家庭住址"), QStringLiteral("备注说明")});
 }
 
 SheetImport partImport()
 {
     SheetImport import;
+    // Name and model as the parts dialog limits them; the price is no text (see below).
+    import.checks = {{0, QStringLiteral("配件名称"), true}, {1, QStringLiteral("型号规格"), true}, {2, QStringLiteral("单位")},
+                     {3, QStringLiteral("单价"), false, true}};
+    import.columns = {{QStringLiteral("spmc"), plat::BatchType::Text},
+                      {QStringLiteral("xhgg"), plat::BatchType::Text},
+                      {QStringLiteral("dw"), plat::BatchType::Text},
+                      {QStringLiteral("dj"), plat::BatchType::Number},
+                      {QStringLiteral("jf"), plat::BatchType::Integer}};
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
-    import.store = [](const SheetRow& row) {
-        const QString spmc = row.text(0);
-        const QString xhgg = row.text(1);
+    import.collect = [](const SheetRow& row) {
         // A price that is empty or no number is imported as 0.
-        const double dj = row.amount(3);
-        plat::Dataset& qup = *dbhouse->qup;
-        qup.close();
-        qup.setSql(QStringLiteral("delete from jf_spmcbd where spmc= :spmc and xhgg= :xhgg "));
-        qup.setText(QStringLiteral("spmc"), spmc);
-        qup.setText(QStringLiteral("xhgg"), xhgg);
-        qup.execSql();
-        plat::Dataset& qins = *dbhouse->qins;
-        qins.close();
-        qins.setSql(QStringLiteral("insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values(:spmc,:xhgg,:dw,:dj,:jf)"));
-        qins.setText(QStringLiteral("spmc"), spmc);
-        qins.setText(QStringLiteral("xhgg"), xhgg);
-        qins.setText(QStringLiteral("dw"), row.text(2));
-        qins.setNumber(QStringLiteral("dj"), dj);
-        qins.setInteger(QStringLiteral("jf"), 0);
-        qins.execSql();
+        const double dj = plat::parseNumber(row.text(3)).value_or(0);
+        return QVariantList{row.text(0), row.text(1), row.text(2), dj, 0};
+    };
+    import.write = [](plat::BatchRows rows) {
+        replaceByKey(std::move(rows), QStringLiteral("jf_spmcbd"), {QStringLiteral("spmc"), QStringLiteral("xhgg")});
     };
     return import;
 }

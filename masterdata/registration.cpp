@@ -16,29 +16,22 @@
 #include "wxcgl.h"
 #include "ygcx.h"
 
-namespace {
-template <class Window>
-void add(const char* className)
-{
-    plat::WindowRegistry::instance().addWindow(QString::fromLatin1(className), [] { return new Window; });
-}
-} // namespace
-
 void registerMasterdataWindows()
 {
-    add<TFormclxxgl>("TFormclxxgl");
-    add<TFormwdclgl>("TFormwdclgl");
-    add<TFormjsygl>("TFormjsygl");
-    add<TFormkhzlcx>("TFormkhzlcx");
-    add<TFormspxxcx>("TFormspxxcx");
-    add<TFormksaddrgl>("TFormksaddrgl");
-    add<TFormjsaddrgl>("TFormjsaddrgl");
-    add<TFormjyzgl>("TFormjyzgl");
-    add<TFormwxcgl>("TFormwxcgl");
-    add<TFormpjgys>("TFormpjgys");
-    add<TFormsfxmgl>("TFormsfxmgl");
-    add<TFormspcx>("TFormspcx");
-    add<TFormygcx>("TFormygcx");
+    plat::WindowRegistry& registry = plat::WindowRegistry::instance();
+    registry.add<TFormclxxgl>();
+    registry.add<TFormwdclgl>();
+    registry.add<TFormjsygl>();
+    registry.add<TFormkhzlcx>();
+    registry.add<TFormspxxcx>();
+    registry.add<TFormksaddrgl>();
+    registry.add<TFormjsaddrgl>();
+    registry.add<TFormjyzgl>();
+    registry.add<TFormwxcgl>();
+    registry.add<TFormpjgys>();
+    registry.add<TFormsfxmgl>();
+    registry.add<TFormspcx>();
+    registry.add<TFormygcx>();
     // The workbook imports and the fuel-card windows.
     registerImportAndFuelWindows();
 }

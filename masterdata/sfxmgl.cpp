@@ -1,5 +1,7 @@
+// 其它收费项目设置: lets the clerk search, add, delete and export the other charge items.
 #include "sfxmgl.h"
 
+#include "dbware.h"
 #include "xzsfxm.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormsfxmgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"其它收费项目设置"_s;
-    s.dataset = u"qty"_s;
+    s.dataset = &Tdbhouse::qty;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"收费项目名称"_s, u"xmmc"_s),

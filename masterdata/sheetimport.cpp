@@ -1,10 +1,13 @@
 #include "sheetimport.h"
 
 #include "connection.h"
-#include "dbcause.h"
 #include "dberror.h"
+#include "dbcause.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "valuecheck.h"
+
+#include <algorithm>
 
 namespace md {
 
@@ -18,34 +21,48 @@ plat::UserError rowFailure(int row, const QString& reason)
                                .arg(reason));
 }
 
-// The clerk's spreadsheet names its columns A, B, …
-QString columnName(int column)
+// A value that no entry dialog's box would hold. (A shared check of typed values may take this
+// place once there is one.)
+bool hasControlCharacter(const QString& text)
 {
-    QString name;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        name.prepend(QChar(u'A' + (c - 1) % 26));
-    return name;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+plat::UserError valueFailure(int row, const ColumnCheck& check, const QString& reason)
+{
+    // The clerk's spreadsheet numbers its rows and columns from 1.
+    return plat::UserError(QStringLiteral("第%1行第%2列“%3”%4\n没有导入任何数据，请改正后重新导入！")
+                               .arg(row + 1)
+                               .arg(check.column + 1)
+                               .arg(check.label, reason));
 }
 
 } // namespace
 
-QString SheetRow::text(int column) const
+void SheetImport::checkValues(const plat::XlsReader& sheet) const
 {
-    const QString text = plat::trimBlanks(m_sheet.text(m_row, column));
-    const QString refusal = plat::textRefusal(text);
-    if (!refusal.isEmpty())
-        throw plat::UserError(QStringLiteral("第%1列：%2").arg(columnName(column), refusal));
-    return text;
-}
-
-double SheetRow::amount(int column) const
-{
-    const QString cell = text(column);
-    if (const std::optional<double> value = plat::parseAmount(cell))
-        return *value;
-    if (!plat::parseNumber(cell))
-        return 0;
-    throw plat::UserError(QStringLiteral("第%1列：%2").arg(columnName(column), plat::amountRefusal(cell, QString())));
+    if (checks.empty())
+        return;
+    // The rows that run stores.
+    for (int r = firstRow; r < sheet.rowCount(); ++r) {
+        if (sheet.rowIsEmpty(r))
+            continue;
+        const SheetRow row(sheet, r);
+        if (skip && skip(row))
+            continue;
+        for (const ColumnCheck& check : checks) {
+            const QString text = row.text(check.column);
+            if (hasControlCharacter(text))
+                throw valueFailure(r, check, QStringLiteral("含有换行、制表等控制字符！"));
+            const QString refusal = plat::textRefusal(text);
+            if (!refusal.isEmpty())
+                throw valueFailure(r, check, QStringLiteral("：") + refusal);
+            if (check.isAmount && plat::parseNumber(text) && !plat::parseAmount(text))
+                throw valueFailure(r, check, QStringLiteral("：") + plat::amountRefusal(text, QString()));
+            if (check.isName && text.toUcs4().size() > MaxNameLength)
+                throw valueFailure(r, check, QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
+        }
+    }
 }
 
 int SheetImport::run(const QString& path, plat::Connection& connection) const
@@ -59,11 +76,11 @@ int SheetImport::run(const QString& path, plat::Connection& connection) const
 
 int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection) const
 {
+    checkValues(sheet);
     const int rows = sheet.rowCount();
     if (started)
         started(rows);
-    plat::Transaction transaction(connection);
-    int stored = 0;
+    plat::BatchRows batch(columns);
     for (int r = firstRow; r < rows; ++r) {
         // An empty row between the clerk's rows is a gap, not the end of the data.
         if (sheet.rowIsEmpty(r))
@@ -74,17 +91,40 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
         if (progress)
             progress(r);
         try {
-            store(row);
-        } catch (const plat::DbError& e) {
-            // The cause in our words, and the database's own for support.
-            throw rowFailure(r, plat::failureCause(e) + QStringLiteral("（") + e.text() + QStringLiteral("）"));
+            batch.append(collect(row), r);
         } catch (const plat::UserError& e) {
             throw rowFailure(r, e.text());
         }
-        ++stored;
+    }
+
+    plat::Transaction transaction(connection);
+    try {
+        plat::Transaction attempt(connection);
+        write(batch);
+        attempt.commit();
+    } catch (const plat::DbError&) {
+        rerunRowByRow(batch);
+    } catch (const plat::UserError&) {
+        rerunRowByRow(batch);
     }
     transaction.commit();
-    return stored;
+    return batch.size();
+}
+
+void SheetImport::rerunRowByRow(const plat::BatchRows& batch) const
+{
+    // The rows as if each were imported alone, in order; the first that fails is named. When
+    // none fails the rows are stored all the same, as the batch would have stored them.
+    for (int i = 0; i < batch.size(); ++i) {
+        try {
+            write(batch.row(i));
+        } catch (const plat::DbError& e) {
+            // The cause in our words, and the database's own for support.
+            throw rowFailure(batch.sourceRow(i), plat::failureCause(e) + QStringLiteral("（") + e.text() + QStringLiteral("）"));
+        } catch (const plat::UserError& e) {
+            throw rowFailure(batch.sourceRow(i), e.text());
+        }
+    }
 }
 
 } // namespace md

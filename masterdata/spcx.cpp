@@ -1,5 +1,8 @@
+// 配件信息管理: lets the clerk search the parts catalogue by name or model, add, change, delete, export and import parts.
 #include "spcx.h"
 
+#include "dbware.h"
+#include "wheelrows.h"
 #include "xgsp.h"
 #include "xzsp.h"
 
@@ -13,7 +16,7 @@ md::ListWindowConfig TFormspcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"配件信息管理"_s;
-    s.dataset = u"qspcx"_s;
+    s.dataset = &Tdbhouse::qspcx;
     s.gridName = u"DBGrid1"_s;
     s.columns = {
         column(u"商品名称"_s, u"spmc"_s),
@@ -25,7 +28,6 @@ md::ListWindowConfig TFormspcx::layout()
     s.searchHead = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc "_s;
     s.searchParams = {u"spmc"_s, u"xhgg"_s};
     s.searchInIni = true;
-    s.searchButtonHolder = u"BitBtn1"_s;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
     s.newDialog = [](QWidget* owner) {
@@ -47,13 +49,10 @@ md::ListWindowConfig TFormspcx::layout()
     s.deleteQuestion = u"您确定要删除选中的记录吗？"_s;
     s.deleteSql = u"delete from jf_spmcbd where iid= :iid "_s;
     s.importDialog = u"TFormdrpjxx"_s;
-    s.plainGrid = true;
-    s.placedAtCorner = true;
-    s.keepsDatasetOpen = true;
-    s.wheelMovesRows = true;
     return s;
 }
 
-TFormspcx::TFormspcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormspcx::TFormspcx(QWidget* parent) : md::CornerListWindow(layout(), parent)
 {
+    new md::WheelRowMover(grid(), this);
 }

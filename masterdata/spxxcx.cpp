@@ -1,5 +1,7 @@
+// 物资信息管理: lets the clerk search, add, delete and export the materials.
 #include "spxxcx.h"
 
+#include "dbware.h"
 #include "xzspxx.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormspxxcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"物资信息管理"_s;
-    s.dataset = u"qspxxcx"_s;
+    s.dataset = &Tdbhouse::qspxxcx;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"物资名称"_s, u"spmc"_s),

@@ -1,5 +1,7 @@
+// 外调车队管理: lets the clerk search, add, change, delete and export the external fleet vehicles.
 #include "wdclgl.h"
 
+#include "dbware.h"
 #include "xzwdcl.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormwdclgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"外调车队管理"_s;
-    s.dataset = u"qclgl"_s;
+    s.dataset = &Tdbhouse::qclgl;
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"车牌号"_s, u"cphm"_s),
@@ -22,7 +24,7 @@ md::ListWindowConfig TFormwdclgl::layout()
     s.searchParams = {u"cphm"_s};
     s.buttons = md::ListButtons::bitBtn();
     s.newDialog = md::newAfterReset<TFormxzwdcl>();
-    s.modifyDialog = md::modifyCopying<TFormxzwdcl>({{u"cphm"_s, u"Edit1"_s}, {u"sscd"_s, u"cbsscd"_s}, {u"bzsm"_s, u"Edit4"_s}});
+    s.modifyDialog = md::modifyCopying<TFormxzwdcl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_wdclxxb where iid= :iid "_s;
     s.importDialog = u"TFormdrwdcl"_s;

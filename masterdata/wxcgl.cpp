@@ -1,5 +1,7 @@
+// 维修厂管理: lets the clerk search, add, delete and export the repair shops.
 #include "wxcgl.h"
 
+#include "dbware.h"
 #include "xzwxc.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ md::ListWindowConfig TFormwxcgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"维修厂管理"_s;
-    s.dataset = u"qwxcgl"_s;
+    s.dataset = &Tdbhouse::qwxcgl;
     s.gridName = u"dbgrid3"_s;
     s.columns = {
         column(u"维修厂名称"_s, u"wxcmc"_s),

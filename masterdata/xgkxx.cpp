@@ -1,10 +1,11 @@
+// 编辑油卡资料: lets the clerk register a fuel card or change one.
 #include "xgkxx.h"
 
 #include "cardbalance.h"
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 #include "keyfilter.h"
-#include "valuecheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -71,22 +72,11 @@ void TFormxgkxx::save()
     QLineEdit* number = edit(u"Edit1"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
     // Blanks count as text: only a box with no characters is empty.
-    if (number->text().isEmpty()) {
-        plat::showInfo(this, u"卡号不能为空！"_s);
-        number->setFocus();
+    if (!md::requireText(number, u"卡号不能为空！"_s) || !md::requireText(amount, u"金额不能为空！"_s))
         return;
-    }
-    if (amount->text().isEmpty()) {
-        plat::showInfo(this, u"金额不能为空！"_s);
-        amount->setFocus();
+    const std::optional<double> ye = md::requireNumber(amount, u"金额不是有效的数值！"_s);
+    if (!ye)
         return;
-    }
-    const std::optional<double> ye = plat::parseAmount(amount->text());
-    if (!ye) {
-        plat::showInfo(this, plat::amountRefusal(amount->text(), u"金额不是有效的数值！"_s));
-        amount->setFocus();
-        return;
-    }
 
     md::FuelCard card{number->text(), m_category->currentText(), *ye, edit(u"Edit3"_s)->text(), {}};
     // Top-ups and refuellings saved while the dialog was open stay in the balance: only the
@@ -95,11 +85,7 @@ void TFormxgkxx::save()
         card.shownYe = plat::parseNumber(m_shownBalance);
     const bool modified = md::SaveFuelCard(card);
 
-    plat::Dataset& list = *dbhouse->qykxx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qykxx->refresh();
     if (modified) {
         plat::showInfo(this, u"修改成功！"_s);
         close();

@@ -1,8 +1,9 @@
+// 修改配件: lets the clerk change the unit and price of a stored part.
 #include "xgsp.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
-#include "valuecheck.h"
 #include "keyfilter.h"
 
 #include <QComboBox>
@@ -47,12 +48,9 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
 
 void TFormxgsp::save()
 {
-    const std::optional<double> dj = plat::parseAmount(edit(u"Edit3"_s)->text());
-    if (!dj) {
-        plat::showInfo(this, plat::amountRefusal(edit(u"Edit3"_s)->text(), u"单价不是有效的数值！"_s));
-        edit(u"Edit3"_s)->setFocus();
+    const std::optional<double> dj = md::requireNumber(edit(u"Edit3"_s), u"单价不是有效的数值！"_s);
+    if (!dj)
         return;
-    }
     plat::Dataset& qup = *dbhouse->qup;
     qup.setSql(u"update jf_spmcbd set  dj= :dj,jf= :jf,dw= :dw  where spmc= :spmc and xhgg= :xhgg"_s);
     qup.setNumber(u"dj"_s, *dj);
@@ -61,11 +59,7 @@ void TFormxgsp::save()
     qup.setText(u"spmc"_s, edit(u"Edit1"_s)->text());
     qup.setText(u"xhgg"_s, edit(u"Edit2"_s)->text());
     qup.execSql();
-    plat::Dataset& list = *dbhouse->qspcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qspcx->refresh();
     plat::showInfo(this, u"修改成功！"_s);
     close();
 }

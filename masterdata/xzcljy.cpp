@@ -1,13 +1,13 @@
+// 加油管理: lets the clerk record a refuelling.
 #include "xzcljy.h"
 
 #include "boxbutton.h"
 #include "cardbalance.h"
+#include "checks.h"
 #include "clock.h"
-#include "datebutton.h"
 #include "dbware.h"
 #include "guard.h"
 #include "keyfilter.h"
-#include "valuecheck.h"
 #include "lookup.h"
 
 #include <QGridLayout>
@@ -32,7 +32,7 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), row, column);
         grid->addWidget(box, row, column + 1);
     }
-    attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
+    md::attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
     md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
     md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, plat::guard(this, [this] { BitBtn6Click(); }));
     md::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, plat::guard(this, [this] { BitBtn7Click(); }));
@@ -60,11 +60,7 @@ void TFormxzcljy::BitBtn1Click()
 void TFormxzcljy::BitBtn5Click()
 {
     VehicleSourceFlag = true;
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Vehicle;
-    request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, md::contains(edit(u"Edit2"_s)->text())}};
-    request.fields = {u"cphm"_s};
+    md::LookupRequest request(md::Lookup::Vehicle, edit(u"Edit2"_s)->text(), {u"cphm"_s});
     request.dataset = dbhouse->qty;
     request.ownVehicles = true;
     const md::LookupResult picked = md::runLookup(this, request);
@@ -74,12 +70,7 @@ void TFormxzcljy::BitBtn5Click()
 
 void TFormxzcljy::BitBtn6Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Driver;
-    request.sql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
-    request.params = {{u"sjxm"_s, md::contains(edit(u"Edit3"_s)->text())}};
-    request.fields = {u"sjxm"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::Driver, edit(u"Edit3"_s)->text(), {u"sjxm"_s}});
     if (picked.confirmed()) {
         edit(u"Edit3"_s)->setText(picked.value(u"sjxm"_s));
         edit(u"Edit4"_s)->setFocus();
@@ -88,12 +79,7 @@ void TFormxzcljy::BitBtn6Click()
 
 void TFormxzcljy::BitBtn7Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::FuelCard;
-    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
-    request.params = {{u"kh"_s, md::contains(edit(u"Edit4"_s)->text())}};
-    request.fields = {u"kh"_s, u"klb"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit4"_s)->text(), {u"kh"_s, u"klb"_s}});
     if (picked.confirmed()) {
         edit(u"Edit4"_s)->setText(picked.value(u"kh"_s));
         edit(u"Edit5"_s)->setText(picked.value(u"klb"_s));
@@ -106,46 +92,25 @@ void TFormxzcljy::BitBtn2Click()
     QLineEdit* plate = edit(u"Edit2"_s);
     QLineEdit* amount = edit(u"Edit7"_s);
     QLineEdit* litres = edit(u"Edit8"_s);
-    const struct {
-        QLineEdit* box;
-        const char16_t* message;
-    } required[] = {{day, u"加油日期不能为空！"}, {plate, u"车牌号不能为空！"}, {amount, u"加油金额不能为空！"}};
-    for (const auto& r : required) {
-        if (r.box->text().isEmpty()) {
-            plat::showInfo(this, QString::fromUtf16(r.message));
-            r.box->setFocus();
-            return;
-        }
-    }
+    if (!md::requireText(day, u"加油日期不能为空！"_s) || !md::requireText(plate, u"车牌号不能为空！"_s)
+        || !md::requireText(amount, u"加油金额不能为空！"_s))
+        return;
     if (litres->text().isEmpty())
         litres->setText(u"0"_s);
-    const std::optional<QDate> drq = plat::parseDate(day->text());
-    if (!drq) {
-        plat::showInfo(this, u"加油日期不是有效的日期！"_s);
-        day->setFocus();
+    const std::optional<QDate> drq = md::requireDate(day, u"加油日期不是有效的日期！"_s);
+    if (!drq)
         return;
-    }
-    const std::optional<double> jyje = plat::parseAmount(amount->text());
-    if (!jyje) {
-        plat::showInfo(this, plat::amountRefusal(amount->text(), u"加油金额不是有效的数值！"_s));
-        amount->setFocus();
+    const std::optional<double> jyje = md::requireNumber(amount, u"加油金额不是有效的数值！"_s);
+    if (!jyje)
         return;
-    }
-    const std::optional<double> jysl = plat::parseAmount(litres->text());
-    if (!jysl) {
-        plat::showInfo(this, plat::amountRefusal(litres->text(), u"加油升数不是有效的数值！"_s));
-        litres->setFocus();
+    const std::optional<double> jysl = md::requireNumber(litres, u"加油升数不是有效的数值！"_s);
+    if (!jysl)
         return;
-    }
 
     md::SaveRefuelling({*drq, plate->text(), edit(u"Edit3"_s)->text(), edit(u"Edit4"_s)->text(), edit(u"Edit5"_s)->text(),
                         edit(u"Edit6"_s)->text(), *jyje, *jysl, edit(u"Edit9"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qjycx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-    }
+    dbhouse->qjycx->refresh();
     BitBtn1Click();
     plat::showInfo(this, u"加油保存成功！"_s);
 }

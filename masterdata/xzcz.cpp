@@ -1,11 +1,12 @@
+// 充值管理: lets the clerk load money onto a fuel card.
 #include "xzcz.h"
 
 #include "cardbalance.h"
+#include "checks.h"
 #include "clock.h"
 #include "dbware.h"
 #include "guard.h"
 #include "keyfilter.h"
-#include "valuecheck.h"
 #include "lookup.h"
 #include "pickdate.h"
 
@@ -93,12 +94,7 @@ void TFormxzcz::reset()
 
 void TFormxzcz::BitBtn3Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::FuelCard;
-    request.sql = u"select * from w_kxxb where kh like :kh order by kh "_s;
-    request.params = {{u"kh"_s, md::contains(edit(u"Edit1"_s)->text())}};
-    request.fields = {u"kh"_s, u"klb"_s, u"ye"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit1"_s)->text(), {u"kh"_s, u"klb"_s, u"ye"_s}});
     if (!picked.confirmed())
         return;
     edit(u"Edit1"_s)->setText(picked.value(u"kh"_s));
@@ -118,37 +114,24 @@ void TFormxzcz::BitBtn1Click()
     QLineEdit* number = edit(u"Edit1"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
     QLineEdit* day = edit(u"Edit4"_s);
-    if (number->text().isEmpty()) {
-        plat::showInfo(this, u"卡号，不能为空！"_s);
-        number->setFocus();
+    if (!md::requireText(number, u"卡号，不能为空！"_s))
         return;
-    }
     if (amount->text().isEmpty())
         amount->setText(u"0"_s);
     if (edit(u"eqye"_s)->text().isEmpty())
         edit(u"eqye"_s)->setText(u"0"_s);
-    const std::optional<QDate> drq = plat::parseDate(day->text());
-    if (!drq) {
-        plat::showInfo(this, u"充值日期不是有效的日期！"_s);
-        day->setFocus();
+    const std::optional<QDate> drq = md::requireDate(day, u"充值日期不是有效的日期！"_s);
+    if (!drq)
         return;
-    }
-    const std::optional<double> czje = plat::parseAmount(amount->text());
-    if (!czje) {
-        plat::showInfo(this, plat::amountRefusal(amount->text(), u"充值金额不是有效的数值！"_s));
-        amount->setFocus();
+    const std::optional<double> czje = md::requireNumber(amount, u"充值金额不是有效的数值！"_s);
+    if (!czje)
         return;
-    }
 
     md::SaveTopUp({*drq, number->text(), combo(u"ComboBox1"_s)->currentText(), *czje,
                    combo(u"cbjyzmc"_s)->currentText(), edit(u"Edit3"_s)->text()});
 
-    plat::Dataset& list = *dbhouse->qczcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qczcx->refresh())
+        dbhouse->qczcx->last();
     reset();
     plat::showInfo(this, u"充值成功！"_s);
 }

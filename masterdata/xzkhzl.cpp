@@ -1,18 +1,20 @@
+// 新加客户资料: lets the clerk enter a new customer or change a stored one.
 #include "xzkhzl.h"
+
+#include "dbware.h"
 
 using namespace Qt::StringLiterals;
 using md::EditBox;
-using md::EditParam;
 
 md::EditDialogConfig TFormxzkhzl::layout()
 {
     md::EditDialogConfig s;
     s.caption = u"新加客户资料"_s;
     s.boxes = {
-        EditBox::line(u"客户名称"_s, u"Edit1"_s),
-        EditBox::freeList(u"部门"_s, u"cbbm"_s, u"select distinct bmmc from w_khmcb order by bmmc "_s),
-        EditBox::line(u"联系电话"_s, u"Edit4"_s),
-        EditBox::line(u"客户地址"_s, u"Edit5"_s),
+        EditBox::line(u"客户名称"_s, u"Edit1"_s, u"khmc"_s).withPinyin(u"pyzjh"_s),
+        EditBox::freeList(u"部门"_s, u"cbbm"_s, u"bmmc"_s, u"select distinct bmmc from w_khmcb order by bmmc "_s),
+        EditBox::line(u"联系电话"_s, u"Edit4"_s, u"lxdh"_s),
+        EditBox::line(u"客户地址"_s, u"Edit5"_s, u"khdz"_s),
     };
     s.saveButton = u"spSkinButton4"_s;
     s.returnButton = u"spSkinButton1"_s;
@@ -22,17 +24,9 @@ md::EditDialogConfig TFormxzkhzl::layout()
     s.countSql = u"select count(*) as expr1001 from w_khmcb where khmc= :khmc "_s;
     s.deleteSql = u"delete from w_khmcb where khmc= :khmc"_s;
     s.insertSql = u"insert into w_khmcb(khmc,pyzjh,bmmc,lxdh,khdz)\n values(:khmc,:pyzjh,:bmmc,:lxdh,:khdz) "_s;
-    s.keyParams = {EditParam::text(u"khmc"_s, u"Edit1"_s)};
-    s.insertParams = {
-        EditParam::text(u"khmc"_s, u"Edit1"_s),
-        EditParam::pinyin(u"pyzjh"_s, u"Edit1"_s),
-        EditParam::text(u"bmmc"_s, u"cbbm"_s),
-        EditParam::text(u"lxdh"_s, u"Edit4"_s),
-        EditParam::text(u"khdz"_s, u"Edit5"_s),
-    };
     s.newMessage = u"保存成功！"_s;
     s.modifyMessage = u"修改成功！"_s;
-    s.listDataset = u"qkhzlcx"_s;
+    s.listDataset = &Tdbhouse::qkhzlcx;
     return s;
 }
 

@@ -1,8 +1,9 @@
+// 新增配件: lets the clerk enter parts one after the other.
 #include "xzsp.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
-#include "valuecheck.h"
 #include "keyfilter.h"
 
 #include <QComboBox>
@@ -70,11 +71,8 @@ void TFormxzsp::save()
 {
     QLineEdit* name = edit(u"Edit1"_s);
     QLineEdit* price = edit(u"Edit3"_s);
-    if (name->text().isEmpty()) {
-        plat::showInfo(this, u"商品名称不能为空！"_s);
-        name->setFocus();
+    if (!md::requireText(name, u"商品名称不能为空！"_s))
         return;
-    }
     QLineEdit* model = edit(u"Edit2"_s);
     if (refuseOverlongName(name, u"商品名称"_s, name->text()) || refuseOverlongName(model, u"规格型号"_s, model->text()))
         return;
@@ -84,12 +82,9 @@ void TFormxzsp::save()
         edit(u"Edit4"_s)->setText(u"0"_s);
     // The price is converted before anything is written: a price the filter let through but that
     // is no number ("1.2.3", ".") never costs the stored part.
-    const std::optional<double> dj = plat::parseAmount(price->text());
-    if (!dj) {
-        plat::showInfo(this, plat::amountRefusal(price->text(), u"单价不是有效的数值！"_s));
-        price->setFocus();
+    const std::optional<double> dj = md::requireNumber(price, u"单价不是有效的数值！"_s);
+    if (!dj)
         return;
-    }
 
     plat::retryOnDuplicateKey([&] {
         plat::Transaction transaction(dbhouse->adoacccon);
@@ -109,11 +104,7 @@ void TFormxzsp::save()
         transaction.commit();
     });
 
-    plat::Dataset& list = *dbhouse->qspcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qspcx->refresh())
+        dbhouse->qspcx->last();
     reset();
 }

@@ -1,17 +1,19 @@
+// 编辑车队管理: lets the clerk enter a new external fleet vehicle or change a stored one.
 #include "xzwdcl.h"
+
+#include "dbware.h"
 
 using namespace Qt::StringLiterals;
 using md::EditBox;
-using md::EditParam;
 
 md::EditDialogConfig TFormxzwdcl::layout()
 {
     md::EditDialogConfig s;
     s.caption = u"编辑车队管理"_s;
     s.boxes = {
-        EditBox::line(u"车牌号"_s, u"Edit1"_s),
-        EditBox::freeList(u"所属车队"_s, u"cbsscd"_s, u"select distinct sscd from w_wdclxxb order by sscd "_s),
-        EditBox::line(u"备注说明"_s, u"Edit4"_s),
+        EditBox::line(u"车牌号"_s, u"Edit1"_s, u"cphm"_s),
+        EditBox::freeList(u"所属车队"_s, u"cbsscd"_s, u"sscd"_s, u"select distinct sscd from w_wdclxxb order by sscd "_s),
+        EditBox::line(u"备注说明"_s, u"Edit4"_s, u"bzsm"_s),
     };
     s.saveButton = u"BitBtn1"_s;
     s.returnButton = u"BitBtn2"_s;
@@ -21,16 +23,10 @@ md::EditDialogConfig TFormxzwdcl::layout()
     s.countSql = u"select count(*) as expr1001 from w_wdclxxb where cphm= :cphm "_s;
     s.deleteSql = u"delete from w_wdclxxb where cphm= :cphm "_s;
     s.insertSql = u"insert into w_wdclxxb(cphm,sscd,bzsm,pclb)\n values(:cphm,:sscd,:bzsm,:pclb) "_s;
-    s.keyParams = {EditParam::text(u"cphm"_s, u"Edit1"_s)};
-    s.insertParams = {
-        EditParam::text(u"cphm"_s, u"Edit1"_s),
-        EditParam::text(u"sscd"_s, u"cbsscd"_s),
-        EditParam::text(u"bzsm"_s, u"Edit4"_s),
-        EditParam::constant(u"pclb"_s, u"外调"_s),
-    };
+    s.fixedValues = {{u"pclb"_s, u"外调"_s}};
     s.newMessage = u"新增保存成功！"_s;
     s.modifyMessage = u"修改保存成功！"_s;
-    s.listDataset = u"qclgl"_s;
+    s.listDataset = &Tdbhouse::qclgl;
     return s;
 }
 

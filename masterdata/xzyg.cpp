@@ -1,5 +1,7 @@
+// 编辑员工: lets the clerk enter employees one after the other, with the pinyin code filled from the name.
 #include "xzyg.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "guard.h"
 #include "pinyin.h"
@@ -49,11 +51,8 @@ void TFormxzyg::clearBoxes()
 
 void TFormxzyg::save()
 {
-    if (edit(u"Edit1"_s)->text().isEmpty()) {
-        plat::showInfo(this, u"员工姓名不能为空！"_s);
-        edit(u"Edit1"_s)->setFocus();
+    if (!md::requireText(edit(u"Edit1"_s), u"员工姓名不能为空！"_s))
         return;
-    }
     if (refuseOverlongName(edit(u"Edit1"_s), u"员工姓名"_s, edit(u"Edit1"_s)->text()))
         return;
     // The stored employee of that name is replaced only together with the insert of the new row.
@@ -73,12 +72,8 @@ void TFormxzyg::save()
         transaction.commit();
     });
 
-    plat::Dataset& list = *dbhouse->qygcx;
-    if (!list.sql().isEmpty()) {
-        list.close();
-        list.open();
-        list.last();
-    }
+    if (dbhouse->qygcx->refresh())
+        dbhouse->qygcx->last();
     plat::showInfo(this, u"保存成功！"_s);
     clearBoxes();
 }

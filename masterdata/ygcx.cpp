@@ -1,6 +1,11 @@
+// 员工信息查询: lets the clerk search the employees by the beginning of their name or code and by contact, add, delete and export them.
 #include "ygcx.h"
 
+#include "dbware.h"
+#include "xlsexport.h"
 #include "xzyg.h"
+
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 using md::column;
@@ -9,7 +14,7 @@ md::ListWindowConfig TFormygcx::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"员工信息查询"_s;
-    s.dataset = u"qygcx"_s;
+    s.dataset = &Tdbhouse::qygcx;
     s.gridName = u"DBGrid1"_s;
     s.columns = {
         column(u"员工姓名"_s, u"ygxm"_s),
@@ -24,22 +29,29 @@ md::ListWindowConfig TFormygcx::layout()
     s.phoneLabel = u"联系方式"_s;
     s.phoneCondition = u"\n and lxdh= :lxdh "_s;
     s.phoneParam = u"lxdh"_s;
-    s.exactPhone = true;
     s.searchTail = u" order by iid "_s;
     s.searchInIni = true;
-    s.searchButtonHolder = u"BitBtn1"_s;
     s.showsCount = true;
     s.buttons = md::ListButtons::skin();
     s.newDialog = md::newPlain<TFormxzyg>();
     s.deleteQuestion = u"您确定要删除选中的记录吗？"_s;
     s.deleteSql = u"delete from jf_ygb where iid= :iid "_s;
-    s.plainGrid = true;
-    s.placedAtCorner = true;
-    s.keepsDatasetOpen = true;
-    s.exportsThroughExcelWriter = true;
     return s;
 }
 
-TFormygcx::TFormygcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormygcx::TFormygcx(QWidget* parent) : md::CornerListWindow(layout(), parent)
 {
+}
+
+void TFormygcx::bindSearch(plat::Dataset& dataset) const
+{
+    md::CornerListWindow::bindSearch(dataset);
+    if (!phoneBox()->text().isEmpty())
+        dataset.setText(config().phoneParam, phoneBox()->text());
+}
+
+void TFormygcx::exportRows()
+{
+    if (hasRows())
+        ExportGridToExcel(grid());
 }

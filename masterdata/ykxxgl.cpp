@@ -1,5 +1,7 @@
+// 油卡管理: lets the clerk look through the fuel cards with their balances, add, change, delete and export them.
 #include "ykxxgl.h"
 
+#include "dbware.h"
 #include "xgkxx.h"
 
 #include <QComboBox>
@@ -11,7 +13,7 @@ md::ListWindowConfig TFormykxxgl::layout()
 {
     md::ListWindowConfig s;
     s.caption = u"油卡管理"_s;
-    s.dataset = u"qykxx"_s;
+    s.dataset = &Tdbhouse::qykxx;
     s.columns = {md::column(u"卡号"_s, u"kh"_s), md::column(u"卡类别"_s, u"klb"_s), md::column(u"余额"_s, u"ye"_s),
                  md::column(u"备注说明"_s, u"bzsm"_s, true, 240)};
     s.searchLabel = u"卡号"_s;

@@ -166,6 +166,7 @@ void Connection::reopen()
 
 void Connection::run(const QString& statement)
 {
+    emit m_events.aboutToRun();
     QSqlQuery q(database());
     if (!q.exec(statement))
         throw failure(q.lastError());
@@ -173,6 +174,7 @@ void Connection::run(const QString& statement)
 
 void Connection::begin()
 {
+    emit m_events.aboutToRun();
     if (m_depth == 0) {
         if (m_params.backend == Backend::Sqlite) {
             // A deferred transaction that reads first cannot wait for the write lock later:
@@ -208,6 +210,7 @@ void Connection::lockKey(const QString& key)
 
 void Connection::commit()
 {
+    emit m_events.aboutToRun();
     if (m_depth == 0)
         return;
     if (--m_depth == 0) {
@@ -222,6 +225,7 @@ void Connection::commit()
 
 void Connection::rollback()
 {
+    emit m_events.aboutToRun();
     if (m_depth == 0)
         return;
     m_depth = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlError>
 #include <QString>
 
 #include <stdexcept>
@@ -25,6 +26,18 @@ private:
     bool m_unique;
     QString m_code;
 };
+
+// The error of a failed statement, with the database's own text; unique violations of both
+// databases (PostgreSQL 23505, SQLite 2067 and 1555) are told as such.
+inline DbError dbErrorOf(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555");
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    return DbError(text, unique, code);
+}
 
 // A refusal with a message for the clerk, raised deep inside an action (a full numbering base,
 // say) and shown by the same guard.

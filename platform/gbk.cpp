@@ -62,6 +62,47 @@ QString fromGbk(const QByteArray& bytes)
     return out;
 }
 
+QString fromCodePage(QByteArrayView bytes, int codePage)
+{
+    if (bytes.isEmpty())
+        return {};
+    if (codePage == 936)
+        return fromGbk(bytes.toByteArray());
+    // Excel names the Macintosh and ANSI pages with numbers of its own.
+    if (codePage == 10000 || codePage == 32768)
+        codePage = 10000;
+    else if (codePage == 32769 || codePage == 1200 || codePage == 367)
+        codePage = 1252;
+    thread_local int cachedPage = -1;
+    thread_local Converter cached;
+    if (cachedPage != codePage) {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = codePage == 10000 ? QByteArray("macintosh")
+                                                  : QByteArrayLiteral("windows-") + QByteArray::number(codePage);
+        cached.reset(ucnv_open(name.constData(), &status));
+        if (U_FAILURE(status) || !cached) {
+            status = U_ZERO_ERROR;
+            cached.reset(ucnv_open(QByteArray("cp" + QByteArray::number(codePage)).constData(), &status));
+        }
+        if (U_FAILURE(status) || !cached) {
+            status = U_ZERO_ERROR;
+            cached.reset(ucnv_open("windows-1252", &status));
+        }
+        cachedPage = codePage;
+    }
+    if (!cached)
+        return QString::fromLatin1(bytes);
+    ucnv_reset(cached.get());
+    QString out(bytes.size() + 8, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int n = ucnv_toUChars(cached.get(), reinterpret_cast<UChar*>(out.data()), int(out.size()), bytes.data(),
+                                int(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(bytes);
+    out.truncate(n);
+    return out;
+}
+
 int gbkLength(const QString& text)
 {
     return int(toGbk(text).size());

@@ -15,6 +15,10 @@ QString fromGbk(const QByteArray& bytes);
 int gbkLength(const QString& text);
 QByteArray gbkPrefix(const QString& text, int maxBytes);
 
+// Text that an older file stores in a Windows code page (936, 1252, 950 ...), the way Excel 95
+// workbooks store theirs. Code page 936 is GBK; one ICU does not know reads as code page 1252.
+QString fromCodePage(QByteArrayView bytes, int codePage);
+
 // Calls visit with the Chinese character of every double-byte GBK code that decodes to one, in
 // the order of the codes. False when ICU has no GBK converter.
 bool forEachGbkHan(const std::function<void(char32_t)>& visit);

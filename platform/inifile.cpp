@@ -7,13 +7,31 @@
 
 namespace plat {
 
-bool IniFile::load(const QString& path)
+bool IniFile::load(const QString& path, QString* problem)
 {
     m_lines.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return false;
-    const QString text = fromGbk(f.readAll());
+    auto refuse = [&](const QString& reason) {
+        if (problem)
+            *problem = reason;
+        return false;
+    };
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("无法读取（%1）").arg(f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return refuse(QStringLiteral("无法读取（%1）").arg(f.errorString()));
+    // Every file this codec writes ends its last line; a write cut off by a crash or a full
+    // disk leaves an empty file, zero bytes, or a last line without its end.
+    if (bytes.isEmpty())
+        return refuse(QStringLiteral("文件是空的（可能写到一半被中断）"));
+    if (bytes.contains('\0'))
+        return refuse(QStringLiteral("文件里有零字节（文件已损坏）"));
+    if (!bytes.endsWith('\n'))
+        return refuse(QStringLiteral("文件不完整（最后一行没有换行结束）"));
+    const QString text = fromGbk(bytes);
     const QStringList rows = text.split(QLatin1Char('\n'));
     for (int i = 0; i < rows.size(); ++i) {
         QString row = rows.at(i);
@@ -53,6 +71,7 @@ bool IniFile::save(const QString& path) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(toGbk(text));
     return f.commit();
 }

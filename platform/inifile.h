@@ -10,8 +10,12 @@ namespace plat {
 // back as it was read.
 class IniFile {
 public:
-    // False when the file is missing or unreadable; the object is then empty.
-    bool load(const QString& path);
+    // False when the file is missing or cannot be used; the object is then empty. A file that
+    // exists but cannot be read, or was cut short (empty, a zero byte in it, its last line
+    // without its line end), sets problem to the reason.
+    bool load(const QString& path, QString* problem = nullptr);
+    // Through a temporary file renamed into place, readable by its owner only (it may hold
+    // a password).
     bool save(const QString& path) const;
 
     bool contains(const QString& section, const QString& key) const;

@@ -1,15 +1,15 @@
 #pragma once
+#include "childwindow.h"
+
+#include <QDialog>
 #include <QHash>
 #include <QMenuBar>
 #include <QString>
 
 #include <functional>
-
-class QDialog;
+#include <type_traits>
 
 namespace plat {
-
-class ChildWindow;
 
 // The enabled state of the main menu's items, keyed by component name. Qt forces a hidden
 // action disabled, yet hidden navigation buttons are gated by hidden items: the state lives
@@ -51,6 +51,20 @@ public:
     using LoginRunner = std::function<void(QWidget* owner, MainFrame& frame)>;
 
     static WindowRegistry& instance();
+
+    // The one way a layer registers a window, keyed by the class's own name: a ChildWindow opens
+    // in the frame, a dialog is shown modally over its owner.
+    template <class Window>
+    void add()
+    {
+        static_assert(std::is_same_v<decltype(&Window::qt_metacall), int (Window::*)(QMetaObject::Call, int, void**)>,
+                      "a registered window declares Q_OBJECT: its class name is its key");
+        const QString className = QString::fromLatin1(Window::staticMetaObject.className());
+        if constexpr (std::is_base_of_v<ChildWindow, Window>)
+            addWindow(className, [] { return new Window; });
+        else
+            addDialog(className, [](QWidget* owner) -> QDialog* { return new Window(owner); });
+    }
 
     void addWindow(const QString& className, WindowFactory factory);
     void addDialog(const QString& className, DialogFactory factory);

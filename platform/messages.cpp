@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -154,6 +155,17 @@ FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
     return answer;
 }
 
+std::optional<QString> askText(QWidget* parent, const QString& label, const QString& caption)
+{
+    if (current())
+        return current()->askText(parent, Message{Message::Question, caption, label});
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 ScriptedAnswerer::ScriptedAnswerer()
 {
     installAnswerer(this);
@@ -182,6 +194,12 @@ FileAnswer ScriptedAnswerer::chooseFile(QWidget*, const FileRequest& request)
     return files.isEmpty() ? FileAnswer{} : files.takeFirst();
 }
 
+std::optional<QString> ScriptedAnswerer::askText(QWidget*, const Message& prompt)
+{
+    prompts.append(prompt);
+    return typed.isEmpty() ? std::nullopt : typed.takeFirst();
+}
+
 QStringList ScriptedAnswerer::texts() const
 {
     QStringList out;
@@ -201,6 +219,8 @@ void ScriptedAnswerer::clear()
     answers.clear();
     files.clear();
     fileRequests.clear();
+    typed.clear();
+    prompts.clear();
 }
 
 } // namespace plat

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace plat {
@@ -37,6 +39,7 @@ public:
     virtual void inform(QWidget* parent, const Message& message) = 0;
     virtual bool ask(QWidget* parent, const Message& question) = 0;
     virtual FileAnswer chooseFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual std::optional<QString> askText(QWidget* parent, const Message& prompt) = 0;
 };
 
 // nullptr restores the real boxes and dialogs.
@@ -53,6 +56,8 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QSt
 // OK/Cancel with the information icon; true for OK.
 bool askOkCancel(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
 FileAnswer chooseFile(QWidget* parent, const FileRequest& request);
+// A line of text (the grids' find prompt "查找"); nothing when cancelled.
+std::optional<QString> askText(QWidget* parent, const QString& label, const QString& caption);
 
 // Records every message and answers from scripts: questions from a queue (Yes once the queue is
 // empty), file dialogs from a queue (cancel once it is empty).
@@ -63,8 +68,12 @@ public:
     void inform(QWidget* parent, const Message& message) override;
     bool ask(QWidget* parent, const Message& question) override;
     FileAnswer chooseFile(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> askText(QWidget* parent, const Message& prompt) override;
 
     QList<Message> messages;
+    // Text prompts are answered from this queue (cancelled once it is empty) and kept apart.
+    QList<std::optional<QString>> typed;
+    QList<Message> prompts;
     QList<bool> answers;
     QList<FileAnswer> files;
     QList<FileRequest> fileRequests;

@@ -1,75 +1,24 @@
 #include "xlsreader.h"
 
-#include "fieldtext.h"
-#include "gbk.h"
+#include "biffsheet.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QtEndian>
 
-#include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input-memory.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <memory>
-#include <optional>
 
 namespace plat {
 
 namespace {
 
-// Closes the FreeXL handle on every way out.
-struct FreeXlHandle {
-    const void* handle = nullptr;
-    ~FreeXlHandle()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-};
-
-QString openFailure(const QString& path, int code)
-{
-    const QString name = QFileInfo(path).fileName();
-    if (code == FREEXL_FILE_NOT_FOUND)
-        return QStringLiteral("文件“%1”不存在或无法读取！").arg(name);
-    return QStringLiteral("文件“%1”不是Excel 97-2003工作簿(*.xls)，无法导入！（读取错误 %2）").arg(name).arg(code);
-}
-
-XlsReader::Cell cellFrom(const FreeXL_CellValue& v)
-{
-    XlsReader::Cell c;
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-        c.kind = XlsReader::CellKind::Number;
-        c.number = v.value.int_value;
-        c.text = QString::number(v.value.int_value);
-        break;
-    case FREEXL_CELL_DOUBLE:
-        c.kind = XlsReader::CellKind::Number;
-        c.number = v.value.double_value;
-        c.text = floatText(v.value.double_value);
-        break;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        c.text = QString::fromUtf8(v.value.text_value);
-        c.kind = c.text.isEmpty() ? XlsReader::CellKind::Empty : XlsReader::CellKind::Text;
-        break;
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        c.kind = XlsReader::CellKind::Date;
-        c.text = QString::fromUtf8(v.value.text_value);
-        break;
-    default: // FREEXL_CELL_NULL; formula cells arrive this way too
-        break;
-    }
-    return c;
-}
+// Workbooks larger than this are no clerk's import list.
+constexpr qint64 largestFile = qint64(512) << 20;
 
 struct GObjectUnref {
     void operator()(void* object) const
@@ -79,153 +28,51 @@ struct GObjectUnref {
     }
 };
 
-// The workbook stream of an Excel 97-2003 compound file; empty when the file has none.
-QByteArray workbookStream(const QByteArray& localPath)
+enum class Container { Stream, NoWorkbook, Encrypted, Damaged };
+
+// The workbook stream of an Excel compound file: "Workbook" (Excel 97-2003) or "Book"
+// (Excel 5.0/95). A newer workbook saved with a password is a compound file too, holding an
+// encrypted package instead.
+Container workbookStream(const QByteArray& file, QByteArray& stream)
 {
+    std::unique_ptr<GsfInput, GObjectUnref> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
     GError* error = nullptr;
-    std::unique_ptr<GsfInput, GObjectUnref> file(gsf_input_stdio_new(localPath.constData(), &error));
-    g_clear_error(&error);
-    if (!file)
-        return {};
-    std::unique_ptr<GsfInfile, GObjectUnref> compound(gsf_infile_msole_new(file.get(), &error));
+    std::unique_ptr<GsfInfile, GObjectUnref> compound(input ? gsf_infile_msole_new(input.get(), &error) : nullptr);
     g_clear_error(&error);
     if (!compound)
-        return {};
-    for (const char* name : {"Workbook", "Book"}) {
-        std::unique_ptr<GsfInput, GObjectUnref> stream(gsf_infile_child_by_name(compound.get(), name));
-        if (!stream)
-            continue;
-        const gsf_off_t size = gsf_input_size(stream.get());
-        if (size <= 0 || size > (gsf_off_t(1) << 30))
-            return {};
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-        if (!gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data())))
-            return {};
-        return bytes;
-    }
-    return {};
-}
-
-struct Record {
-    quint16 id = 0;
-    QByteArray body;
-    quint16 u16(int at) const { return at + 2 <= body.size() ? qFromLittleEndian<quint16>(body.constData() + at) : 0; }
-    quint32 u32(int at) const { return at + 4 <= body.size() ? qFromLittleEndian<quint32>(body.constData() + at) : 0; }
-    uchar byte(int at) const { return at < body.size() ? uchar(body.at(at)) : 0; }
-};
-
-// Walks the records of a workbook stream from a position.
-class Records {
-public:
-    Records(const QByteArray& stream, qsizetype at) : m_stream(stream), m_at(at) {}
-    bool next(Record& record)
-    {
-        if (m_at < 0 || m_at + 4 > m_stream.size())
-            return false;
-        record.id = qFromLittleEndian<quint16>(m_stream.constData() + m_at);
-        const quint16 size = qFromLittleEndian<quint16>(m_stream.constData() + m_at + 2);
-        if ((record.id == 0 && size == 0) || m_at + 4 + size > m_stream.size())
-            return false;
-        record.body = m_stream.mid(m_at + 4, size);
-        m_at += 4 + size;
-        return true;
-    }
-
-private:
-    const QByteArray& m_stream;
-    qsizetype m_at;
-};
-
-XlsReader::Cell numberCell(double value)
-{
-    XlsReader::Cell c;
-    if (std::isfinite(value)) {
-        c.kind = XlsReader::CellKind::Number;
-        c.number = value;
-        c.text = floatText(value);
-    }
-    return c;
-}
-
-// The text result of a formula (a STRING record).
-QString formulaText(const Record& r, bool biff8, quint16 codePage)
-{
-    const int length = r.u16(0);
-    if (biff8) {
-        if (r.byte(2) & 0x01) {
-            const int units = std::clamp<int>((int(r.body.size()) - 3) / 2, 0, length);
-            return QString::fromUtf16(reinterpret_cast<const char16_t*>(r.body.constData() + 3), units);
-        }
-        return QString::fromLatin1(r.body.mid(3, length));
-    }
-    const QByteArray bytes = r.body.mid(2, length);
-    return codePage == 936 ? fromGbk(bytes) : QString::fromLatin1(bytes);
-}
-
-using CellKey = QPair<int, int>; // row, column
-
-// What FreeXL does not give of the first sheet: a formula cell reads as empty there, and an
-// error value as 1 or 0. Here a formula cell gets the result that Excel stored beside the
-// formula when it last computed it (the formula itself is never evaluated), and an error
-// value, stored or computed, reads as empty.
-QHash<CellKey, XlsReader::Cell> storedResults(const QByteArray& stream)
-{
-    QHash<CellKey, XlsReader::Cell> cells;
-    Records globals(stream, 0);
-    Record r;
-    if (!globals.next(r) || r.id != 0x0809)
-        return cells;
-    const bool biff8 = r.u16(0) == 0x0600;
-    quint16 codePage = 0;
-    qint64 sheetAt = -1;
-    while (sheetAt < 0 && globals.next(r) && r.id != 0x000A) {
-        if (r.id == 0x0042)
-            codePage = r.u16(0);
-        else if (r.id == 0x0085) // the first sheet, as FreeXL takes it
-            sheetAt = r.u32(0);
-    }
-    if (sheetAt < 0)
-        return cells;
-
-    Records sheet(stream, sheetAt);
-    int depth = 0;
-    std::optional<CellKey> textPending; // a formula whose text result follows
-    while (sheet.next(r)) {
-        if (r.id == 0x0809) {
-            ++depth;
-            continue;
-        }
-        if (r.id == 0x000A) {
-            if (--depth <= 0)
-                break;
-            continue;
-        }
-        if (depth != 1) // a chart embedded in the sheet
-            continue;
-        const CellKey at(r.u16(0), r.u16(2));
-        if (r.id == 0x0006 && r.body.size() >= 14) { // FORMULA
-            textPending.reset();
-            if (r.byte(12) == 0xFF && r.byte(13) == 0xFF) {
-                if (r.byte(6) == 0)
-                    textPending = at;
-                else if (r.byte(6) == 1) // a truth value, as FreeXL gives stored ones
-                    cells.insert(at, numberCell(r.byte(8) ? 1 : 0));
-                else // an error or an empty text
-                    cells.insert(at, {});
-            } else {
-                cells.insert(at, numberCell(qFromLittleEndian<double>(r.body.constData() + 6)));
+        return Container::Damaged;
+    GsfInput* found = nullptr;
+    std::unique_ptr<GsfInput, GObjectUnref> child;
+    const int children = gsf_infile_num_children(compound.get());
+    for (const char* wanted : {"Workbook", "Book", "EncryptedPackage"}) {
+        for (int i = 0; i < children && !found; ++i) {
+            const char* name = gsf_infile_name_by_index(compound.get(), i);
+            if (name && g_ascii_strcasecmp(name, wanted) == 0) {
+                child.reset(gsf_infile_child_by_index(compound.get(), i));
+                found = child.get();
             }
-        } else if (r.id == 0x0207 && textPending) { // STRING: the text result
-            XlsReader::Cell c;
-            c.text = formulaText(r, biff8, codePage);
-            c.kind = c.text.isEmpty() ? XlsReader::CellKind::Empty : XlsReader::CellKind::Text;
-            cells.insert(*textPending, c);
-            textPending.reset();
-        } else if (r.id == 0x0205 && r.byte(7) != 0) { // BOOLERR holding an error value
-            cells.insert(at, {});
         }
+        if (found && qstrcmp(wanted, "EncryptedPackage") == 0)
+            return Container::Encrypted;
+        if (found)
+            break;
     }
-    return cells;
+    if (!found)
+        return Container::NoWorkbook;
+    const gsf_off_t size = gsf_input_size(found);
+    // A stream lies in the file's own blocks: it cannot be larger than the file.
+    if (size < 0 || size > file.size())
+        return Container::Damaged;
+    stream.resize(qsizetype(size));
+    if (size > 0 && !gsf_input_read(found, size_t(size), reinterpret_cast<guint8*>(stream.data())))
+        return Container::Damaged;
+    return Container::Stream;
+}
+
+bool startsWith(const QByteArray& bytes, const char* head, qsizetype length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.constData(), head, size_t(length)) == 0;
 }
 
 } // namespace
@@ -238,71 +85,80 @@ void XlsReader::clear()
 
 bool XlsReader::open(const QString& path, QString* error)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        clear();
+        if (error)
+            *error = QStringLiteral("文件“%1”不存在或无法读取！").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    if (file.size() > largestFile) {
+        clear();
+        if (error)
+            *error = QStringLiteral("文件“%1”太大，不是可以导入的工作簿！").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    // A device or pipe, which may never end, is no workbook.
+    return read(file.isSequential() ? QByteArray() : file.readAll(), QFileInfo(path).fileName(), error);
+}
+
+bool XlsReader::read(const QByteArray& fileBytes, const QString& fileName, QString* error)
+{
     clear();
     auto fail = [&](const QString& text) {
         clear();
         if (error)
-            *error = text;
+            *error = text.arg(fileName);
         return false;
     };
+    const QString notWorkbook = QStringLiteral("文件“%1”不是Excel 97-2003工作簿(*.xls)，无法导入！");
+    const QString damaged = QStringLiteral("工作簿“%1”已损坏，无法导入！");
 
-    FreeXlHandle xls;
-    const QByteArray localPath = QFile::encodeName(path);
-    int rc = freexl_open(localPath.constData(), &xls.handle);
-    if (rc != FREEXL_OK) {
-        // FreeXL keeps a half-built handle on some failures; it must still be released.
-        return fail(openFailure(path, rc));
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return fail(QStringLiteral("工作簿“%1”设有密码保护，无法导入！").arg(QFileInfo(path).fileName()));
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        return fail(QStringLiteral("工作簿“%1”中没有工作表！").arg(QFileInfo(path).fileName()));
-    rc = freexl_select_active_worksheet(xls.handle, 0);
-    if (rc != FREEXL_OK)
-        return fail(openFailure(path, rc));
-
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    rc = freexl_worksheet_dimensions(xls.handle, &rows, &columns);
-    if (rc != FREEXL_OK)
-        return fail(openFailure(path, rc));
-
-    m_rows.resize(int(rows));
-    m_columns = columns;
-    for (unsigned int r = 0; r < rows; ++r) {
-        QVector<Cell>& row = m_rows[int(r)];
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            rc = freexl_get_cell_value(xls.handle, r, c, &v);
-            if (rc != FREEXL_OK)
-                return fail(QStringLiteral("工作簿“%1”第%2行第%3列无法读取！（读取错误 %4）")
-                                .arg(QFileInfo(path).fileName())
-                                .arg(r + 1)
-                                .arg(c + 1)
-                                .arg(rc));
-            Cell cell = cellFrom(v);
-            if (cell.kind == CellKind::Empty)
-                continue;
-            row.resize(c + 1);
-            row[c] = std::move(cell);
+    QByteArray stream;
+    if (startsWith(fileBytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        switch (workbookStream(fileBytes, stream)) {
+        case Container::Stream: break;
+        case Container::NoWorkbook: return fail(notWorkbook);
+        case Container::Encrypted: return fail(QStringLiteral("工作簿“%1”设有密码保护，无法导入！"));
+        case Container::Damaged: return fail(damaged);
         }
+    } else if (startsWith(fileBytes, "PK\x03\x04", 4) && fileBytes.left(1 << 16).contains("[Content_Types].xml")) {
+        return fail(QStringLiteral("文件“%1”是Excel 2007或更新版本的工作簿(*.xlsx)，请在Excel中另存为"
+                                   "Excel 97-2003工作簿(*.xls)后再导入！"));
+    } else {
+        stream = fileBytes; // an Excel 2.1 to 4.0 sheet is a plain stream of records
     }
-    const QHash<CellKey, Cell> results = storedResults(workbookStream(localPath));
-    for (auto it = results.cbegin(); it != results.cend(); ++it) {
-        const auto [r, c] = it.key();
-        if (r >= m_rows.size() || c >= m_columns)
+
+    biff::FirstSheet sheet = biff::readFirstSheet(stream);
+    switch (sheet.outcome) {
+    case biff::Outcome::Read: break;
+    case biff::Outcome::NotWorkbook: return fail(notWorkbook);
+    case biff::Outcome::Encrypted: return fail(QStringLiteral("工作簿“%1”设有密码保护，无法导入！"));
+    case biff::Outcome::NoWorksheet: return fail(QStringLiteral("工作簿“%1”中没有工作表！"));
+    case biff::Outcome::Damaged: return fail(damaged);
+    case biff::Outcome::Unsupported:
+        return fail(QStringLiteral("文件“%1”是Excel 4.0工作簿，请在Excel中另存为Excel 97-2003工作簿(*.xls)后再导入！"));
+    }
+
+    // Rows, then columns; of two records for one cell the later one counts.
+    const auto before = [](const biff::PlacedCell& a, const biff::PlacedCell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    if (!std::is_sorted(sheet.cells.cbegin(), sheet.cells.cend(), before)) // as writers store them
+        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), before);
+    if (!sheet.cells.empty())
+        m_rows.reserve(sheet.cells.back().row + 1);
+    for (size_t i = 0; i < sheet.cells.size(); ++i) {
+        biff::PlacedCell& placed = sheet.cells[i];
+        if (i + 1 < sheet.cells.size() && sheet.cells[i + 1].row == placed.row && sheet.cells[i + 1].column == placed.column)
             continue;
-        QVector<Cell>& row = m_rows[r];
-        if (row.size() <= c)
-            row.resize(c + 1);
-        row[c] = it.value();
-        while (!row.isEmpty() && row.last().kind == CellKind::Empty)
-            row.removeLast();
+        if (placed.cell.kind == CellKind::Empty)
+            continue;
+        if (m_rows.size() <= placed.row)
+            m_rows.resize(placed.row + 1);
+        m_rows[placed.row].append({placed.column, std::move(placed.cell)});
+        m_columns = std::max(m_columns, placed.column + 1);
     }
-    // Formatted but empty rows at the bottom are not part of what the clerk typed.
-    while (!m_rows.isEmpty() && m_rows.last().isEmpty())
-        m_rows.removeLast();
     return true;
 }
 
@@ -310,10 +166,10 @@ XlsReader::Cell XlsReader::cell(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    const QVector<Cell>& r = m_rows[row];
-    if (column < 0 || column >= r.size())
-        return {};
-    return r[column];
+    const QVector<PlacedCell>& r = m_rows[row];
+    const auto it = std::lower_bound(r.cbegin(), r.cend(), column,
+                                     [](const PlacedCell& p, int c) { return p.column < c; });
+    return it != r.cend() && it->column == column ? it->cell : Cell{};
 }
 
 bool XlsReader::rowIsEmpty(int row) const

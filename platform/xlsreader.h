@@ -5,9 +5,11 @@
 namespace plat {
 
 // Reads the first worksheet of an Excel 97-2003 workbook (.xls) that a clerk prepared for an
-// import: its size and the value of every cell. Only the stored values are read; nothing in a
-// workbook (formulas, macros, links) is ever run: a formula cell gives the result that Excel
-// stored when it last computed it, and an error value (#DIV/0!, #N/A ...) reads as empty.
+// import: its size and the value of every cell. Workbooks of Excel 5.0/95 and single sheets of
+// Excel 2.1 to 4.0 are read too, their texts in the code page they name. Only the stored values
+// are read; nothing in a workbook (formulas, macros, links) is ever run: a formula cell gives
+// the result that Excel stored when it last computed it, and an error value (#DIV/0!, #N/A ...)
+// reads as empty. A cell whose number format shows a date or time reads as a Date.
 class XlsReader {
 public:
     enum class CellKind { Empty, Text, Number, Date };
@@ -17,10 +19,12 @@ public:
         double number = 0; // CellKind::Number
     };
 
-    // Reads the whole first sheet into memory. False, with a message for the clerk, when the
-    // file is missing, is not an Excel 97-2003 workbook, is protected by a password or holds no
-    // worksheet; the reader is then empty.
+    // Reads the whole first sheet into memory. False, with a message for the clerk that says
+    // why, when the file is missing, is no Excel workbook (or a newer one), is protected by a
+    // password, holds no worksheet or is damaged; the reader is then empty.
     bool open(const QString& path, QString* error = nullptr);
+    // The same over the bytes of a file; fileName names it in the message.
+    bool read(const QByteArray& fileBytes, const QString& fileName, QString* error = nullptr);
     void clear();
 
     // Rows from the first up to the last one the sheet uses (0 for an empty sheet); a row left
@@ -34,7 +38,13 @@ public:
     bool rowIsEmpty(int row) const;
 
 private:
-    QVector<QVector<Cell>> m_rows; // each row up to its last filled cell
+    struct PlacedCell {
+        int column;
+        Cell cell;
+    };
+    // Each row holds only its filled cells, by column: a damaged file that names a far corner
+    // costs no memory for the cells between.
+    QVector<QVector<PlacedCell>> m_rows;
     int m_columns = 0;
 };
 

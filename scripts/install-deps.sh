@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libicu-dev libsqlite3-dev libsodium-dev libfreexl-dev libgsf-1-dev
+  libicu-dev libsqlite3-dev libsodium-dev libgsf-1-dev
   libgtest-dev libbenchmark-dev
-  postgresql fonts-noto-cjk
+  postgresql sqlite3 fonts-noto-cjk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,7 +18,7 @@ struct Numbering {
 
 // The running number's width is never exceeded: numbers compare as text, so a longer number
 // would not be found as the largest one and the same number would come back again.
-QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
+QStringList nextNumbers(const Numbering& n, const QString& base, const QString& fullMessage, int count)
 {
     plat::Dataset& q = *n.dataset;
     // Until this transaction ends, another workstation drawing from the same base waits here
@@ -44,9 +44,18 @@ QString nextNumber(const Numbering& n, const QString& base, const QString& fullM
     qint64 limit = 1;
     for (int i = 0; i < n.width; ++i)
         limit *= 10;
-    if (running >= limit)
+    if (running + std::max(count, 1) - 1 >= limit)
         throw plat::UserError(fullMessage);
-    return base + QStringLiteral("%1").arg(running, n.width, 10, QLatin1Char('0'));
+    QStringList numbers;
+    numbers.reserve(count);
+    for (int i = 0; i < count; ++i)
+        numbers << base + QStringLiteral("%1").arg(running + i, n.width, 10, QLatin1Char('0'));
+    return numbers;
+}
+
+QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
+{
+    return nextNumbers(n, base, fullMessage, 1).first();
 }
 
 QString dayBase(const char* prefix)
@@ -54,11 +63,20 @@ QString dayBase(const char* prefix)
     return QString::fromLatin1(prefix) + QLocale::c().toString(plat::today(), QStringLiteral("yyMMdd")) + OperatorId;
 }
 
+QStringList nextOfDay(plat::Dataset* dataset, const char* prefix, const char* statement, const char* parameter,
+                      int width, int count)
+{
+    return nextNumbers({dataset, statement, parameter, width}, dayBase(prefix),
+                       QStringLiteral("当日单据编号已用完，无法保存！"), count);
+}
+
 QString nextOfDay(plat::Dataset* dataset, const char* prefix, const char* statement, const char* parameter, int width)
 {
-    return nextNumber({dataset, statement, parameter, width}, dayBase(prefix),
-                      QStringLiteral("当日单据编号已用完，无法保存！"));
+    return nextOfDay(dataset, prefix, statement, parameter, width, 1).first();
 }
+
+const char* const ysStatement = "select max(djh) as expr1000 from w_yshzb where djh like :djh";
+const char* const cwStatement = "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh";
 
 } // namespace
 
@@ -69,7 +87,12 @@ QString NextZHNumber()
 
 QString NextYSNumber()
 {
-    return nextOfDay(dbhouse->qlsh, "YS", "select max(djh) as expr1000 from w_yshzb where djh like :djh", "djh", 4);
+    return nextOfDay(dbhouse->qlsh, "YS", ysStatement, "djh", 4);
+}
+
+QStringList NextYSNumbers(int count)
+{
+    return nextOfDay(dbhouse->qlsh, "YS", ysStatement, "djh", 4, count);
 }
 
 QString NextFPNumber()
@@ -79,7 +102,12 @@ QString NextFPNumber()
 
 QString NextCWNumber()
 {
-    return nextOfDay(dbhouse->qlsh, "CW", "select max(zddh) as expr1000 from dd_hkb where zddh like :zddh", "zddh", 5);
+    return nextOfDay(dbhouse->qlsh, "CW", cwStatement, "zddh", 5);
+}
+
+QStringList NextCWNumbers(int count)
+{
+    return nextOfDay(dbhouse->qlsh, "CW", cwStatement, "zddh", 5, count);
 }
 
 QString NextWXNumber()
@@ -100,27 +128,40 @@ QString NextPCNumber()
 
 QString NextCustomerNumber()
 {
-    return nextNumber({dbhouse->qlsh, "select max(djh) as expr1000 from jf_khzlb where djh like :djh ", "djh", 7},
-                      QLocale::c().toString(plat::today(), QStringLiteral("yyyy")),
-                      QStringLiteral("本年客户编号已用完，无法保存！"));
+    return NextCustomerNumbers(1).first();
 }
 
-QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
-                           const std::function<void(const QString& number)>& store)
+QStringList NextCustomerNumbers(int count)
+{
+    return nextNumbers({dbhouse->qlsh, "select max(djh) as expr1000 from jf_khzlb where djh like :djh ", "djh", 7},
+                       QLocale::c().toString(plat::today(), QStringLiteral("yyyy")),
+                       QStringLiteral("本年客户编号已用完，无法保存！"), count);
+}
+
+QStringList StoreWithNewNumbers(plat::Connection& connection, const std::function<QStringList()>& draw,
+                                const std::function<void(const QStringList& numbers)>& store)
 {
     // Drawing holds the base until the transaction ends, so a collision needs a number stored
     // without drawing (typed by hand, or by an older program): a few rounds are plenty.
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
-        const QString number = draw();
+        const QStringList numbers = draw();
         plat::Savepoint savepoint(connection);
         try {
-            store(number);
+            store(numbers);
             savepoint.release();
-            return number;
+            return numbers;
         } catch (const plat::DbError& e) {
             if (!e.isUniqueViolation() || attempt == attempts)
                 throw;
         }
     }
+}
+
+QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
+                           const std::function<void(const QString& number)>& store)
+{
+    return StoreWithNewNumbers(
+               connection, [&] { return QStringList{draw()}; }, [&](const QStringList& numbers) { store(numbers.first()); })
+        .first();
 }

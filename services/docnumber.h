@@ -2,6 +2,7 @@
 #include "connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,8 +16,15 @@ QString NextCWNumber(); // receipt or payment, dd_hkb.zddh
 QString NextWXNumber(); // repair order, w_wxhzb.djh
 QString NextTDNumber(); // return registration, w_hchzb.zdtddjh
 QString NextPCNumber(); // dispatch order, w_pcb.djh
+// Numbers for count documents of one save (the lines of a whole trip, their receipts): drawn
+// once, then counted on. A base too full for all of them is refused.
+QStringList NextYSNumbers(int count);
+QStringList NextCWNumbers(int count);
 // Imported customers, jf_khzlb.djh: the year and seven digits, counted per year.
 QString NextCustomerNumber();
+// Numbers for count customers of one import: drawn once, then counted on (the import's
+// transaction holds them). A base too full for all of them is refused.
+QStringList NextCustomerNumbers(int count);
 
 // Stores a new document under a fresh number: store(number) runs inside a savepoint of the
 // connection's transaction; when another workstation stored the same number meanwhile (a
@@ -24,3 +32,6 @@ QString NextCustomerNumber();
 // that was stored. A full numbering base or any other error ends the save.
 QString StoreWithNewNumber(plat::Connection& connection, const std::function<QString()>& draw,
                            const std::function<void(const QString& number)>& store);
+// The same for documents stored together: draw() gives one number per document.
+QStringList StoreWithNewNumbers(plat::Connection& connection, const std::function<QStringList()>& draw,
+                                const std::function<void(const QStringList& numbers)>& store);

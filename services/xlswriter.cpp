@@ -49,6 +49,7 @@ struct XlsFile {
 namespace {
 
 constexpr quint16 recBof = 0x0009;
+constexpr quint16 recCodePage = 0x0042;
 constexpr quint16 recFormatCount = 0x001F;
 constexpr quint16 recFormat = 0x001E;
 constexpr quint16 recInteger = 0x0002;
@@ -158,6 +159,9 @@ XlsFile* XlsCreate(const QString& fileName)
     char* p = record(f.get(), recBof, 4);
     put16(p, 0x0005);
     put16(p, 0x0010);
+    // The texts' code page, so that spreadsheet programs on any workstation read them right.
+    p = record(f.get(), recCodePage, 2);
+    put16(p, 936);
     p = record(f.get(), recFormatCount, 2);
     put16(p, 21);
     for (const char* format : standardFormats)

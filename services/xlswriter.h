@@ -5,8 +5,8 @@
 // create, write cells, close. Texts are stored in code page 936.
 struct XlsFile;
 
-// Creates (or replaces without asking) the file and writes the start of a sheet with the 21
-// standard number formats. A file that cannot be created raises std::runtime_error.
+// Creates (or replaces without asking) the file and writes the start of a sheet: its code page
+// (936) and the 21 standard number formats. A file that cannot be created raises std::runtime_error.
 XlsFile* XlsCreate(const QString& fileName);
 void XlsWriteFormat(XlsFile* file, const QString& format);
 // Rows and columns count from 0. An INTEGER cell holds 0..65535; the value keeps its low 16 bits.

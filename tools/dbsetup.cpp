@@ -1,14 +1,21 @@
 #include "dbsetup.h"
 
 #include "dataset.h"
+#include "dberror.h"
 #include "passwordhash.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <cstdio>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Resources of a static library must be pulled in by name.
 static void initSchemaResource()
@@ -18,6 +25,12 @@ static void initSchemaResource()
 
 namespace dbsetup {
 namespace {
+
+QString connectionName(const char* purpose)
+{
+    return QLatin1String(purpose) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
+}
+
 QString quoteIdentifier(const QString& name)
 {
     QString n = name;
@@ -25,42 +38,262 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-bool createEmptySqliteFile(const QString& file, bool overwrite, QString* error)
+plat::ConnectionParams sqliteParams(const QString& file)
 {
-    const QFileInfo fi(file);
-    if (fi.exists()) {
-        if (!overwrite) {
+    plat::ConnectionParams p;
+    p.backend = plat::Backend::Sqlite;
+    p.file = file;
+    return p;
+}
+
+QString schemaFile(bool server, plat::Backend backend)
+{
+    const bool sqlite = backend == plat::Backend::Sqlite;
+    if (server)
+        return sqlite ? QStringLiteral("server.sqlite.sql") : QStringLiteral("server.postgres.sql");
+    return sqlite ? QStringLiteral("local.sqlite.sql") : QStringLiteral("local.postgres.sql");
+}
+
+QStringList namesAfter(const QStringList& statements, const QString& pattern)
+{
+    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& s : statements)
+        if (const auto m = re.match(s); m.hasMatch() && !out.contains(m.captured(1)))
+            out << m.captured(1);
+    return out;
+}
+
+// The tables of one database as its schema file creates them, in that order.
+QStringList ownTables(bool server, plat::Backend backend)
+{
+    return namesAfter(schemaStatements(schemaFile(server, backend)), QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"));
+}
+
+// The server tables that a fresh set-up fills: operators, rights, functions, option lists.
+QStringList seededTables()
+{
+    QStringList tables = namesAfter(schemaStatements(QStringLiteral("seed.sql")), QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)"));
+    return tables << QStringLiteral("userk");
+}
+
+void seedAdministrator(plat::Connection& conn)
+{
+    plat::Dataset q(QStringLiteral("setup"), &conn);
+    q.setSql(QStringLiteral("insert into userk(dm,loginuser,pd,userid,yfjejx,ckmc) "
+                            "values(:dm,:loginuser,:pd,:userid,:yfjejx,:ckmc)"));
+    q.setText(QStringLiteral("dm"), QStringLiteral("admin"));
+    q.setText(QStringLiteral("loginuser"), QStringLiteral("管理员"));
+    q.setText(QStringLiteral("pd"), plat::hashPassword(factoryPassword()));
+    q.setText(QStringLiteral("userid"), QStringLiteral("01"));
+    q.setInteger(QStringLiteral("yfjejx"), 1);
+    q.setText(QStringLiteral("ckmc"), QString());
+    q.execSql();
+}
+
+// Tables, rows and the version mark, in one transaction: the mark comes last, so a database
+// without it never looks complete. Tables named in replace go first (an overwrite).
+void fill(plat::Connection& conn, bool server, const QStringList& replace)
+{
+    QStringList statements = schemaStatements(schemaFile(server, conn.backend()));
+    if (statements.isEmpty())
+        throw plat::DbError(QStringLiteral("找不到建表脚本"));
+    if (server)
+        statements += schemaStatements(QStringLiteral("seed.sql"));
+    plat::Transaction tx(conn);
+    if (conn.backend() == plat::Backend::Postgres)
+        conn.run(QStringLiteral("set local lock_timeout = '10s'"));
+    for (const QString& table : replace)
+        conn.run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(table)));
+    for (const QString& s : statements)
+        conn.run(s);
+    if (server)
+        seedAdministrator(conn);
+    for (const QString& s : schema::markStatements())
+        conn.run(s);
+    tx.commit();
+}
+
+void removeSqliteFiles(const QString& file)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+bool syncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString buildingName(const QString& file, qint64 pid)
+{
+    return QStringLiteral("%1.new-%2").arg(file).arg(pid);
+}
+
+// Files that a set-up killed while building left behind: their process is gone.
+void removeAbandonedBuilds(const QString& file)
+{
+    const QFileInfo target(file);
+    const QString prefix = target.fileName() + QLatin1String(".new-");
+    const QDir dir = target.absoluteDir();
+    for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files)) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            removeSqliteFiles(dir.filePath(name.left(prefix.size()) + QString::number(pid)));
+    }
+}
+
+// The new file is built beside its place and renamed into it only when complete: whatever
+// stops the set-up, the place holds the old file or the new one, never half of one.
+bool buildSqliteFile(const QString& file, bool server, QString* error)
+{
+    const QFileInfo target(file);
+    QDir().mkpath(target.absolutePath());
+    removeAbandonedBuilds(file);
+    // Named after this process: two set-ups at once never build into the same file.
+    const QString building = buildingName(file, QCoreApplication::applicationPid());
+    removeSqliteFiles(building);
+    {
+        QFile f(building);
+        if (!f.open(QIODevice::WriteOnly)) {
             if (error)
-                *error = QStringLiteral("数据库已存在：%1（加 --overwrite 才会重建）").arg(file);
+                *error = QStringLiteral("无法创建文件：%1").arg(building);
             return false;
         }
-        QFile::remove(file);
-        QFile::remove(file + QLatin1String("-wal"));
-        QFile::remove(file + QLatin1String("-shm"));
     }
-    QDir().mkpath(fi.absolutePath());
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) {
+    {
+        plat::Connection conn(connectionName("setup-file"));
+        if (!conn.open(sqliteParams(building), error)) {
+            removeSqliteFiles(building);
+            return false;
+        }
+        try {
+            fill(conn, server, {});
+            conn.run(QStringLiteral("pragma journal_mode=delete")); // everything in the one file
+        } catch (const std::exception& e) {
+            conn.close();
+            removeSqliteFiles(building);
+            if (error)
+                *error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    syncPath(building, false);
+    // A journal left by the old file would be read into the new one.
+    QFile::remove(file + QLatin1String("-wal"));
+    QFile::remove(file + QLatin1String("-shm"));
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(file).constData()) != 0) {
+        removeSqliteFiles(building);
         if (error)
-            *error = QStringLiteral("无法创建文件：%1").arg(file);
+            *error = QStringLiteral("无法把新数据库放到 %1").arg(file);
         return false;
     }
+    syncPath(target.absolutePath(), true);
     return true;
 }
 
-bool seedAdministrator(plat::Connection& conn, QString* error)
+bool anyRows(plat::Connection& conn, const QString& table)
 {
-    plat::Dataset q(QStringLiteral("setup"), &conn);
+    plat::Dataset q(QStringLiteral("setup-rows"), &conn);
+    q.open(QStringLiteral("select count(*) as n from (select 1 from %1 limit 1) x").arg(quoteIdentifier(table)));
+    return q.asInteger(QStringLiteral("n")) > 0;
+}
+
+void inspectOpen(plat::Connection& conn, bool server, Found& found)
+{
+    found.inspection = schema::inspect(conn, server);
+    found.pinyin = schema::pinyinOrdering(conn);
+    const QStringList seeded = server ? seededTables() : QStringList();
+    for (const QString& table : found.inspection.tables) {
+        if (seeded.contains(table) || table == schema::markTable())
+            continue;
+        if (anyRows(conn, table)) {
+            found.holdsData = true;
+            break;
+        }
+    }
+}
+
+Found inspectSqlite(const QString& file, bool server)
+{
+    Found found;
+    found.exists = QFileInfo::exists(file);
+    if (!found.exists)
+        return found;
+    plat::Connection conn(connectionName("setup-inspect"));
+    if (!conn.open(sqliteParams(file), &found.openError))
+        return found;
     try {
-        q.setSql(QStringLiteral("insert into userk(dm,loginuser,pd,userid,yfjejx,ckmc) "
-                                "values(:dm,:loginuser,:pd,:userid,:yfjejx,:ckmc)"));
-        q.setText(QStringLiteral("dm"), QStringLiteral("admin"));
-        q.setText(QStringLiteral("loginuser"), QStringLiteral("管理员"));
-        q.setText(QStringLiteral("pd"), plat::hashPassword(factoryPassword()));
-        q.setText(QStringLiteral("userid"), QStringLiteral("01"));
-        q.setInteger(QStringLiteral("yfjejx"), 1);
-        q.setText(QStringLiteral("ckmc"), QString());
-        q.execSql();
+        inspectOpen(conn, server, found);
+    } catch (const std::exception& e) {
+        found.openError = QString::fromUtf8(e.what());
+    }
+    return found;
+}
+
+bool createSqlite(const QString& file, bool server, bool overwrite, QString* error)
+{
+    const Found found = inspectSqlite(file, server);
+    if (found.exists && !found.rebuildable() && !overwrite) {
+        if (error)
+            *error = QStringLiteral("数据库已存在：%1（加 --overwrite 才会重建）").arg(file);
+        return false;
+    }
+    return buildSqliteFile(file, server, error);
+}
+
+bool createPostgres(const plat::ConnectionParams& params, bool overwrite, QString* error)
+{
+    const Found found = inspectServerDatabase(params);
+    if (!found.error.isEmpty()) {
+        if (error)
+            *error = found.error;
+        return false;
+    }
+    if (!found.exists) {
+        plat::Connection admin(connectionName("setup-admin"));
+        plat::ConnectionParams ap = params;
+        ap.database = QStringLiteral("postgres");
+        if (!admin.open(ap, error))
+            return false;
+        try {
+            admin.run(QStringLiteral("create database %1 template template0 encoding 'UTF8' locale_provider icu "
+                                     "icu_locale 'zh' locale 'C.UTF-8'")
+                          .arg(quoteIdentifier(params.database)));
+        } catch (const std::exception& e) {
+            if (error)
+                *error = QString::fromUtf8(e.what());
+            return false;
+        }
+    } else if (!found.openError.isEmpty()) {
+        if (error)
+            *error = found.openError;
+        return false;
+    } else if (!found.pinyin) {
+        if (error)
+            *error = QStringLiteral("数据库 %1 的排序规则不是拼音顺序：请用 ICU 区域 zh 建库（见管理说明）").arg(params.database);
+        return false;
+    } else if (!found.rebuildable() && !overwrite) {
+        if (error)
+            *error = QStringLiteral("数据库已存在：%1（加 --overwrite 才会重建）").arg(params.database);
+        return false;
+    }
+    plat::Connection conn(connectionName("setup-server"));
+    if (!conn.open(params, error))
+        return false;
+    QStringList replace;
+    const QStringList candidates = ownTables(true, params.backend) << schema::markTable();
+    for (const QString& table : candidates)
+        if (found.inspection.tables.contains(table))
+            replace << table;
+    try {
+        fill(conn, true, replace);
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -68,7 +301,81 @@ bool seedAdministrator(plat::Connection& conn, QString* error)
     }
     return true;
 }
+
+// One step per version: what turns a database of the version before into this one.
+struct UpgradeStep {
+    int version;
+    QStringList sqlite;
+    QStringList postgres;
+};
+const QList<UpgradeStep>& upgradeSteps()
+{
+    // Version 1 brought the mark itself.
+    static const QList<UpgradeStep> steps = {{1, {}, {}}};
+    return steps;
+}
+
+bool upgrade(const plat::ConnectionParams& params, bool server, QString* error)
+{
+    plat::Connection conn(connectionName("setup-upgrade"));
+    if (!conn.open(params, error))
+        return false;
+    try {
+        const schema::Inspection found = schema::inspect(conn, server);
+        if (found.state == schema::State::Current)
+            return true;
+        if (found.state != schema::State::Older)
+            throw plat::DbError(schema::problem(conn, server));
+        plat::Transaction tx(conn);
+        for (const UpgradeStep& step : upgradeSteps()) {
+            if (step.version <= found.version)
+                continue;
+            for (const QString& s : conn.backend() == plat::Backend::Sqlite ? step.sqlite : step.postgres)
+                conn.run(s);
+        }
+        if (found.tables.contains(schema::markTable()))
+            conn.run(QStringLiteral("DROP TABLE %1").arg(schema::markTable()));
+        for (const QString& s : schema::markStatements())
+            conn.run(s);
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+QString columnType(plat::Connection& conn, const QString& table, const QString& column)
+{
+    plat::Dataset q(QStringLiteral("setup-type"), &conn);
+    q.setSql(QStringLiteral("select data_type from information_schema.columns "
+                            "where table_schema = current_schema() and table_name = :t and column_name = :c"));
+    q.setText(QStringLiteral("t"), table);
+    q.setText(QStringLiteral("c"), column);
+    q.open();
+    return q.text(QStringLiteral("data_type"));
+}
+
+// A value of the embedded file as the server column takes it: SQLite keeps booleans as
+// numbers and may hold '' where the server wants no date or number.
+QVariant serverValue(const QVariant& v, const QString& type)
+{
+    if (v.isNull())
+        return {};
+    if (type == QLatin1String("boolean"))
+        return QVariant(v.toLongLong() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+    if (type != QLatin1String("text") && v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        return {};
+    return v;
+}
 } // namespace
+
+bool Found::rebuildable() const
+{
+    return exists && openError.isEmpty() &&
+           (inspection.state == schema::State::Empty || (inspection.state == schema::State::Incomplete && !holdsData));
+}
 
 QString factoryPassword()
 {
@@ -115,98 +422,186 @@ bool runStatements(plat::Connection& connection, const QStringList& statements, 
     return true;
 }
 
-namespace {
-bool createServer(const plat::ConnectionParams& params, bool overwrite, QString* error);
-bool createLocal(const QString& file, bool overwrite, QString* error);
-
-// A half-made database file is worse than none: the next start would take it for a real one.
-bool removeOnFailure(bool ok, const QString& file)
+Found inspectServerDatabase(const plat::ConnectionParams& params)
 {
-    if (!ok && !file.isEmpty()) {
-        QFile::remove(file);
-        QFile::remove(file + QLatin1String("-wal"));
-        QFile::remove(file + QLatin1String("-shm"));
+    if (params.backend == plat::Backend::Sqlite)
+        return inspectSqlite(params.file, true);
+    Found found;
+    plat::Connection conn(connectionName("setup-inspect"));
+    QString openError;
+    if (conn.open(params, &openError)) {
+        found.exists = true;
+        try {
+            inspectOpen(conn, true, found);
+        } catch (const std::exception& e) {
+            found.error = QString::fromUtf8(e.what());
+        }
+        return found;
     }
-    return ok;
+    // Missing, or is the server away? Ask the server's own database.
+    plat::Connection admin(connectionName("setup-inspect-admin"));
+    plat::ConnectionParams ap = params;
+    ap.database = QStringLiteral("postgres");
+    if (!admin.open(ap)) {
+        found.error = openError;
+        return found;
+    }
+    try {
+        plat::Dataset q(QStringLiteral("setup-exists"), &admin);
+        q.setSql(QStringLiteral("select count(*) as n from pg_database where datname = :name"));
+        q.setText(QStringLiteral("name"), params.database);
+        q.open();
+        found.exists = q.asInteger(QStringLiteral("n")) > 0;
+        if (found.exists)
+            found.openError = openError;
+    } catch (const std::exception& e) {
+        found.error = QString::fromUtf8(e.what());
+    }
+    return found;
 }
-} // namespace
+
+Found inspectLocalDatabase(const QString& file)
+{
+    return inspectSqlite(file, false);
+}
 
 bool createServerDatabase(const plat::ConnectionParams& params, bool overwrite, QString* error)
 {
-    const bool existed = QFileInfo::exists(params.file);
-    const bool ok = createServer(params, overwrite, error);
-    return params.backend == plat::Backend::Sqlite && !(existed && !overwrite) ? removeOnFailure(ok, params.file) : ok;
+    if (params.backend == plat::Backend::Sqlite)
+        return createSqlite(params.file, true, overwrite, error);
+    return createPostgres(params, overwrite, error);
 }
 
 bool createLocalDatabase(const QString& file, bool overwrite, QString* error)
 {
-    const bool existed = QFileInfo::exists(file);
-    const bool ok = createLocal(file, overwrite, error);
-    return existed && !overwrite ? ok : removeOnFailure(ok, file);
+    return createSqlite(file, false, overwrite, error);
 }
 
-namespace {
-bool createServer(const plat::ConnectionParams& params, bool overwrite, QString* error)
+bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error)
 {
-    const bool sqlite = params.backend == plat::Backend::Sqlite;
-    if (sqlite) {
-        if (!createEmptySqliteFile(params.file, overwrite, error))
-            return false;
-    } else {
-        plat::Connection admin(QStringLiteral("setup-admin-") + QUuid::createUuid().toString(QUuid::Id128));
-        plat::ConnectionParams ap = params;
-        ap.database = QStringLiteral("postgres");
-        if (!admin.open(ap, error))
-            return false;
-        try {
-            plat::Dataset exists(QStringLiteral("exists"), &admin);
-            exists.setSql(QStringLiteral("select count(*) as n from pg_database where datname = :name"));
-            exists.setText(QStringLiteral("name"), params.database);
-            exists.open();
-            if (exists.asInteger(QStringLiteral("n")) > 0) {
-                if (!overwrite) {
-                    if (error)
-                        *error = QStringLiteral("数据库已存在：%1（加 --overwrite 才会重建）").arg(params.database);
-                    return false;
-                }
-                admin.run(QStringLiteral("drop database %1 with (force)").arg(quoteIdentifier(params.database)));
-            }
-            admin.run(QStringLiteral("create database %1 template template0 encoding 'UTF8' locale_provider icu "
-                                     "icu_locale 'zh' locale 'C.UTF-8'")
-                          .arg(quoteIdentifier(params.database)));
-        } catch (const std::exception& e) {
-            if (error)
-                *error = QString::fromUtf8(e.what());
-            return false;
-        }
-    }
+    return upgrade(params, true, error);
+}
 
-    plat::Connection conn(QStringLiteral("setup-") + QUuid::createUuid().toString(QUuid::Id128));
+bool upgradeLocalDatabase(const QString& file, QString* error)
+{
+    return upgrade(sqliteParams(file), false, error);
+}
+
+bool checkServerFile(const QString& file, QString* error)
+{
+    plat::Connection conn(connectionName("setup-check"));
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("数据库文件不存在：%1").arg(file);
+        return false;
+    }
+    if (!conn.open(sqliteParams(file), error))
+        return false;
+    try {
+        plat::Dataset q(QStringLiteral("setup-check"), &conn);
+        q.open(QStringLiteral("pragma integrity_check"));
+        if (q.textAt(0, 0) != QLatin1String("ok"))
+            throw plat::DbError(QStringLiteral("文件已损坏：%1").arg(q.textAt(0, 0)));
+        const QString problem = schema::problem(conn, true);
+        if (!problem.isEmpty())
+            throw plat::DbError(problem);
+        if (!schema::inspect(conn, true).tables.contains(QStringLiteral("userk")))
+            throw plat::DbError(QStringLiteral("这不是服务器数据库（没有操作员表）"));
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool resetPassword(const plat::ConnectionParams& params, const QString& code, const QString& password, QString* error)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    if (!digits.match(password).hasMatch()) {
+        if (error)
+            *error = QStringLiteral("密码必须为数字值！");
+        return false;
+    }
+    plat::Connection conn(connectionName("setup-password"));
     if (!conn.open(params, error))
         return false;
-    QStringList statements = schemaStatements(sqlite ? QStringLiteral("server.sqlite.sql") : QStringLiteral("server.postgres.sql"));
-    statements += schemaStatements(QStringLiteral("seed.sql"));
-    if (statements.isEmpty()) {
+    try {
+        plat::Transaction tx(conn);
+        plat::Dataset q(QStringLiteral("setup-password"), &conn);
+        q.setSql(QStringLiteral("update userk set pd=:pd where dm=:dm"));
+        q.setText(QStringLiteral("pd"), plat::hashPassword(password));
+        q.setText(QStringLiteral("dm"), code);
+        if (q.execSql() == 0)
+            throw plat::DbError(QStringLiteral("没有代码为 %1 的操作员").arg(code));
+        tx.commit();
+    } catch (const std::exception& e) {
         if (error)
-            *error = QStringLiteral("找不到建表脚本");
+            *error = QString::fromUtf8(e.what());
         return false;
     }
-    if (!runStatements(conn, statements, error))
-        return false;
-    return seedAdministrator(conn, error);
+    return true;
 }
 
-bool createLocal(const QString& file, bool overwrite, QString* error)
+bool copyEmbeddedToServer(const QString& sqliteFile, const plat::ConnectionParams& target, QString* error)
 {
-    if (!createEmptySqliteFile(file, overwrite, error))
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
         return false;
-    plat::Connection conn(QStringLiteral("setup-local-") + QUuid::createUuid().toString(QUuid::Id128));
-    plat::ConnectionParams p;
-    p.file = file;
-    if (!conn.open(p, error))
+    };
+    if (target.backend != plat::Backend::Postgres)
+        return fail(QStringLiteral("目标必须是 PostgreSQL 服务器上的数据库（设置文件 server_type=postgres）"));
+    const Found source = inspectSqlite(sqliteFile, true);
+    if (!source.exists)
+        return fail(QStringLiteral("数据库文件不存在：%1").arg(sqliteFile));
+    if (!source.openError.isEmpty())
+        return fail(source.openError);
+    if (source.inspection.state != schema::State::Current)
+        return fail(QStringLiteral("%1：请先在原来的程序文件夹里运行 qcfleet-setup --upgrade").arg(sqliteFile));
+    const Found dest = inspectServerDatabase(target);
+    if (!dest.error.isEmpty() || !dest.openError.isEmpty())
+        return fail(dest.error + dest.openError);
+    if (!dest.exists || dest.inspection.state != schema::State::Current)
+        return fail(QStringLiteral("服务器数据库 %1 还没有建好：先运行 qcfleet-setup --server-only").arg(target.database));
+    if (dest.holdsData)
+        return fail(QStringLiteral("服务器数据库 %1 里已有业务数据，不能再搬入").arg(target.database));
+    if (!dest.pinyin)
+        return fail(QStringLiteral("数据库 %1 的排序规则不是拼音顺序").arg(target.database));
+
+    plat::Connection from(connectionName("setup-copy-from"));
+    plat::Connection to(connectionName("setup-copy-to"));
+    if (!from.open(sqliteParams(sqliteFile), error) || !to.open(target, error))
         return false;
-    return runStatements(conn, schemaStatements(QStringLiteral("local.sqlite.sql")), error);
+    try {
+        plat::Transaction tx(to);
+        for (const QString& table : ownTables(true, plat::Backend::Postgres)) {
+            to.run(QStringLiteral("delete from %1").arg(table));
+            plat::Dataset rows(QStringLiteral("setup-copy-rows"), &from);
+            rows.open(QStringLiteral("select * from %1 order by iid").arg(table));
+            QStringList columns, types;
+            for (int c = 0; c < rows.fieldCount(); ++c) {
+                columns << rows.fieldName(c);
+                types << columnType(to, table, rows.fieldName(c));
+            }
+            QStringList placeholders;
+            for (int c = 0; c < columns.size(); ++c)
+                placeholders << QStringLiteral(":p%1").arg(c);
+            plat::Dataset insert(QStringLiteral("setup-copy-insert"), &to);
+            const QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
+            for (int r = 0; r < rows.recordCount(); ++r) {
+                insert.setSql(sql);
+                for (int c = 0; c < columns.size(); ++c)
+                    insert.setParam(placeholders.at(c).mid(1), serverValue(rows.valueAt(r, c), types.at(c)));
+                insert.execSql();
+            }
+            to.run(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'iid'), coalesce((select max(iid) from %1), 0) + 1, false)").arg(table));
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return true;
 }
-} // namespace
 
 } // namespace dbsetup

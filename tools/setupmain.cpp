@@ -1,9 +1,14 @@
-// qcfleet-setup: creates the server and local databases of a fresh system.
+// qcfleet-setup: creates, checks, upgrades and moves the databases of the system.
 //
-//   qcfleet-setup [--overwrite] [--settings FILE] [--server HOST] [--local-only | --server-only]
+//   qcfleet-setup [--settings FILE] [--server HOST] [--local-only | --server-only]
+//                 [--if-missing | --overwrite [--drop-confirmed NAME] | --upgrade]
+//   qcfleet-setup --reset-password CODE        (the new password is read from the input)
+//   qcfleet-setup --copy-embedded FILE         (into the server database of the settings)
+//   qcfleet-setup --check FILE                 (an embedded database file, a backup say)
 //
 // The server database is the one the program's settings file names (the embedded SQLite file
-// beside the program by default, or a PostgreSQL database).
+// beside the program by default, or a PostgreSQL database); the local database is the file
+// dat/tqvdemo.db beside this program. The settings file is only read.
 #include "dbsetup.h"
 #include "dbware.h"
 #include "global.h"
@@ -11,64 +16,214 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+bool refuse(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return false;
+}
+
+QString readLine()
+{
+    QTextStream in(stdin);
+    return in.readLine().trimmed();
+}
+
+struct Target {
+    bool server = false;
+    plat::ConnectionParams params; // SQLite: params.file
+    QString name;                  // as the administrator knows it
+    QString settingsFile;
+    bool shared() const { return params.backend == plat::Backend::Postgres; }
+};
+
+QString stateText(const dbsetup::Found& found)
+{
+    switch (found.inspection.state) {
+    case schema::State::Empty: return QStringLiteral("还没有表");
+    case schema::State::Incomplete: return QStringLiteral("不完整（上次建库没有做完）");
+    case schema::State::Older:
+        return QStringLiteral("是旧版本 %1（本程序需要 %2）：请运行 qcfleet-setup --upgrade 升级")
+            .arg(found.inspection.version)
+            .arg(schema::kCurrentVersion);
+    case schema::State::Newer:
+        return QStringLiteral("的版本 %1 比本程序新：请先安装新版程序").arg(found.inspection.version);
+    case schema::State::Current: return QStringLiteral("完整");
+    }
+    return {};
+}
+
+bool build(const Target& t, bool overwrite, QString* error)
+{
+    return t.server ? dbsetup::createServerDatabase(t.params, overwrite, error)
+                    : dbsetup::createLocalDatabase(t.params.file, overwrite, error);
+}
+
+// What run.sh does at every start: create a missing embedded file, rebuild one that an
+// interrupted set-up left without data, keep a complete one; never write to a server.
+bool ensure(const Target& t)
+{
+    const dbsetup::Found found = t.server ? dbsetup::inspectServerDatabase(t.params) : dbsetup::inspectLocalDatabase(t.params.file);
+    if (!found.error.isEmpty())
+        return refuse(QStringLiteral("%1：无法连接服务器：%2").arg(t.name, found.error));
+    if (!found.exists && t.shared())
+        return refuse(QStringLiteral("服务器上没有数据库 %1。请检查设置文件 %2 的 [Judge] 段里的 server_db；"
+                                     "共享数据库只由管理员用 qcfleet-setup --server-only 建立。")
+                          .arg(t.params.database, t.settingsFile));
+    if (found.exists && !found.openError.isEmpty())
+        return refuse(QStringLiteral("%1 无法打开：%2").arg(t.name, found.openError));
+    if (found.exists && !found.pinyin)
+        return refuse(QStringLiteral("%1 的排序规则不是拼音顺序：请按管理说明用 ICU 区域 zh 建库后恢复数据。").arg(t.name));
+    if (found.exists && found.inspection.state == schema::State::Current) {
+        say(QStringLiteral("已保留 %1").arg(t.name));
+        return true;
+    }
+    if (found.exists && !found.rebuildable()) {
+        const QString more = found.inspection.state == schema::State::Incomplete
+                                 ? QStringLiteral("，而且已有数据，未改动：请从备份恢复，或确认无用后用 --overwrite 重建")
+                                 : QString();
+        return refuse(QStringLiteral("%1 %2%3").arg(t.name, stateText(found), more));
+    }
+    if (t.shared())
+        return refuse(QStringLiteral("%1 %2：请由管理员运行 qcfleet-setup --server-only 建表。").arg(t.name, stateText(found)));
+    QString error;
+    if (!build(t, false, &error))
+        return refuse(QStringLiteral("%1：%2").arg(t.name, error));
+    say(found.exists ? QStringLiteral("%1 %2，已重建").arg(t.name, stateText(found)) : QStringLiteral("已建立 %1").arg(t.name));
+    return true;
+}
+
+// Replacing a shared database disconnects nobody but loses everyone's data: its name must be
+// typed, or given on the command line when there is no terminal.
+bool confirmDrop(const Target& t, const QString& confirmed)
+{
+    if (!confirmed.isEmpty())
+        return confirmed == t.params.database || refuse(QStringLiteral("--drop-confirmed 的名字与数据库 %1 不符").arg(t.params.database));
+    if (!::isatty(STDIN_FILENO))
+        return refuse(QStringLiteral("重建共享数据库 %1 会删掉其中的全部数据；没有终端可以确认：请加 --drop-confirmed %1").arg(t.params.database));
+    std::printf("%s", qPrintable(QStringLiteral("将删除服务器上数据库 %1 的全部数据并重建。请输入数据库名确认：").arg(t.params.database)));
+    std::fflush(stdout);
+    return readLine() == t.params.database || refuse(QStringLiteral("名字不符，未改动"));
+}
+
+bool create(const Target& t, bool overwrite, const QString& confirmed)
+{
+    if (overwrite && t.shared()) {
+        const dbsetup::Found found = dbsetup::inspectServerDatabase(t.params);
+        if (found.exists && !found.inspection.tables.isEmpty() && !confirmDrop(t, confirmed))
+            return false;
+    }
+    QString error;
+    if (!build(t, overwrite, &error))
+        return refuse(error.contains(t.name) || error.contains(t.params.database) ? error : QStringLiteral("%1：%2").arg(t.name, error));
+    say(QStringLiteral("已建立 %1").arg(t.name));
+    return true;
+}
+
+bool upgrade(const Target& t)
+{
+    QString error;
+    const bool ok = t.server ? dbsetup::upgradeServerDatabase(t.params, &error) : dbsetup::upgradeLocalDatabase(t.params.file, &error);
+    if (!ok)
+        return refuse(QStringLiteral("%1：%2").arg(t.name, error));
+    say(QStringLiteral("%1 已是版本 %2").arg(t.name).arg(schema::kCurrentVersion));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates the databases of a fresh system."));
+    parser.setApplicationDescription(QStringLiteral("Creates, checks, upgrades and moves the databases of the system."));
     parser.addHelpOption();
-    QCommandLineOption overwrite(QStringLiteral("overwrite"), QStringLiteral("Replace existing databases."));
+    QCommandLineOption overwrite(QStringLiteral("overwrite"), QStringLiteral("Replace existing databases with empty ones."));
+    QCommandLineOption dropConfirmed(QStringLiteral("drop-confirmed"), QStringLiteral("With --overwrite on a server: the database's name, typed."), QStringLiteral("name"));
     QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Settings file of the program."),
                                 QStringLiteral("file"), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qcfleet.ini")));
     QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server computer (PostgreSQL)."), QStringLiteral("host"));
     QCommandLineOption localOnly(QStringLiteral("local-only"), QStringLiteral("Only the local database."));
     QCommandLineOption serverOnly(QStringLiteral("server-only"), QStringLiteral("Only the server database."));
-    QCommandLineOption ifMissing(QStringLiteral("if-missing"), QStringLiteral("Create only what does not exist yet; no error otherwise."));
-    parser.addOptions({overwrite, settings, server, localOnly, serverOnly, ifMissing});
+    QCommandLineOption ifMissing(QStringLiteral("if-missing"), QStringLiteral("Check; create only a missing or unfinished embedded database."));
+    QCommandLineOption upgradeOption(QStringLiteral("upgrade"), QStringLiteral("Upgrade databases of an earlier version."));
+    QCommandLineOption resetPassword(QStringLiteral("reset-password"), QStringLiteral("Give an operator a new password, read from the input."), QStringLiteral("code"));
+    QCommandLineOption copyEmbedded(QStringLiteral("copy-embedded"), QStringLiteral("Copy an embedded server database into the server database."), QStringLiteral("file"));
+    QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check an embedded server database file."), QStringLiteral("file"));
+    parser.addOptions({check, overwrite, dropConfirmed, settings, server, localOnly, serverOnly, ifMissing, upgradeOption, resetPassword, copyEmbedded});
     parser.process(app);
 
-    TGlobal settingsFile(parser.value(settings));
+    if (parser.isSet(check)) {
+        QString error;
+        if (!dbsetup::checkServerFile(parser.value(check), &error))
+            return refuse(QStringLiteral("%1：%2").arg(parser.value(check), error)) ? 0 : 1;
+        say(QStringLiteral("完好：%1").arg(parser.value(check)));
+        return 0;
+    }
+    TGlobal settingsFile(parser.value(settings), TGlobal::Access::ReadOnly);
+    if (!settingsFile.loadError().isEmpty())
+        return refuse(settingsFile.loadError()) ? 0 : 1;
     GlobalSettings = &settingsFile;
     const QString host = parser.isSet(server) ? parser.value(server) : settingsFile.server_name;
-    Tdbhouse module;
-    const plat::ConnectionParams serverParams = module.serverParams(host);
+    Target serverTarget;
+    {
+        Tdbhouse module;
+        serverTarget.params = module.serverParams(host);
+    }
     GlobalSettings = nullptr;
+    serverTarget.server = true;
+    serverTarget.settingsFile = settingsFile.path();
+    serverTarget.name = serverTarget.shared() ? QStringLiteral("服务器 %1:%2 上的数据库 %3")
+                                                    .arg(serverTarget.params.host)
+                                                    .arg(serverTarget.params.port)
+                                                    .arg(serverTarget.params.database)
+                                              : serverTarget.params.file;
+    Target localTarget;
+    localTarget.params.file = Tdbhouse::localDatabasePath();
+    localTarget.name = localTarget.params.file;
 
-    int failures = 0;
-    auto report = [&](bool ok, const QString& what, const QString& error) {
-        if (ok) {
-            std::printf("created %s\n", qPrintable(what));
-        } else {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(error));
-            ++failures;
-        }
-    };
-    const bool missingOnly = parser.isSet(ifMissing);
-    if (!parser.isSet(serverOnly)) {
-        const QString file = Tdbhouse::localDatabasePath();
-        if (!(missingOnly && QFileInfo::exists(file))) {
-            QString error;
-            report(dbsetup::createLocalDatabase(file, parser.isSet(overwrite), &error), file, error);
-        }
+    if (parser.isSet(resetPassword)) {
+        std::printf("%s", qPrintable(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword))));
+        std::fflush(stdout);
+        QString error;
+        if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), readLine(), &error))
+            return refuse(QStringLiteral("\n") + error) ? 0 : 1;
+        say(QStringLiteral("\n已为操作员 %1 设置新密码").arg(parser.value(resetPassword)));
+        return 0;
     }
-    if (!parser.isSet(localOnly)) {
-        const QString what = serverParams.backend == plat::Backend::Sqlite
-                                 ? serverParams.file
-                                 : QStringLiteral("postgresql://%1:%2/%3").arg(serverParams.host).arg(serverParams.port).arg(serverParams.database);
-        if (!(missingOnly && serverParams.backend == plat::Backend::Sqlite && QFileInfo::exists(serverParams.file))) {
-            QString error;
-            const bool ok = dbsetup::createServerDatabase(serverParams, parser.isSet(overwrite), &error);
-            if (!ok && missingOnly && serverParams.backend == plat::Backend::Postgres && error.contains(QStringLiteral("已存在")))
-                std::printf("kept %s\n", qPrintable(what));
-            else
-                report(ok, what, error);
-        }
+    if (parser.isSet(copyEmbedded)) {
+        QString error;
+        if (!dbsetup::copyEmbeddedToServer(parser.value(copyEmbedded), serverTarget.params, &error))
+            return refuse(error) ? 0 : 1;
+        say(QStringLiteral("已把 %1 的全部数据搬到 %2").arg(parser.value(copyEmbedded), serverTarget.name));
+        return 0;
     }
-    // The settings file is the program's: leave it exactly as it was.
-    settingsFile.LoadSettings();
-    return failures == 0 ? 0 : 1;
+
+    QList<Target> targets;
+    if (!parser.isSet(serverOnly))
+        targets << localTarget;
+    if (!parser.isSet(localOnly))
+        targets << serverTarget;
+    bool ok = true;
+    for (const Target& t : targets) {
+        if (parser.isSet(upgradeOption))
+            ok = upgrade(t) && ok;
+        else if (parser.isSet(ifMissing))
+            ok = ensure(t) && ok;
+        else
+            ok = create(t, parser.isSet(overwrite), parser.value(dropConfirmed)) && ok;
+    }
+    return ok ? 0 : 1;
 }

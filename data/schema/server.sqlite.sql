@@ -2,10 +2,10 @@
 --
 -- Every table is keyed by iid, which no statement inserts. AUTOINCREMENT keeps a
 -- deleted top iid from coming back, since rows are deleted and found again by iid.
--- Text sorts in pinyin order through the collation "pinyin" that the program
--- registers on every connection before its first statement. Document numbers
--- drawn by the numbering service, and the columns that carry them elsewhere, stay
--- binary TEXT so that max() and equality work on their bytes.
+-- No column declares a collation, so the stock sqlite3 shell can inspect, back up,
+-- check and repair the file. The program sorts text in pinyin order by the
+-- collation "pinyin" that it registers on every connection and adds to each ORDER BY
+-- term it runs; equality and max() work on the bytes.
 -- Date-time columns are declared DATETIME and hold 'yyyy-MM-dd HH:mm:ss'.
 -- Booleans are declared BOOLEAN and hold 0 or 1. Money and quantities are REAL.
 -- Columns stay nullable unless a writer relies on a value.
@@ -14,52 +14,52 @@
 -- and the two-character identifier that goes into document numbers.
 CREATE TABLE userk (
   iid       INTEGER PRIMARY KEY AUTOINCREMENT,
-  dm        TEXT COLLATE pinyin NOT NULL,
-  loginuser TEXT COLLATE pinyin,
-  pd        TEXT COLLATE pinyin,
-  grant1    TEXT COLLATE pinyin,
-  userid    TEXT COLLATE pinyin NOT NULL,
+  dm        TEXT NOT NULL,
+  loginuser TEXT,
+  pd        TEXT,
+  grant1    TEXT,
+  userid    TEXT NOT NULL,
   yfjejx    INTEGER,
-  ckmc      TEXT COLLATE pinyin
+  ckmc      TEXT
 );
 
 -- Menu rights: one row per menu item (group or function) granted to an operator code.
 CREATE TABLE yhqxb (
   iid       INTEGER PRIMARY KEY AUTOINCREMENT,
-  loginuser TEXT COLLATE pinyin,
-  funcename TEXT COLLATE pinyin,
-  funccname TEXT COLLATE pinyin
+  loginuser TEXT,
+  funcename TEXT,
+  funccname TEXT
 );
 
 -- Function groups: the top-level menus that rights can grant.
 CREATE TABLE fcd (
   iid        INTEGER PRIMARY KEY AUTOINCREMENT,
-  ownerename TEXT COLLATE pinyin,
-  ownercname TEXT COLLATE pinyin
+  ownerename TEXT,
+  ownercname TEXT
 );
 
 -- Functions: the menu items of each group, in menu order.
 CREATE TABLE scd (
   iid        INTEGER PRIMARY KEY AUTOINCREMENT,
-  ownerename TEXT COLLATE pinyin,
-  funcename  TEXT COLLATE pinyin,
-  funccname  TEXT COLLATE pinyin
+  ownerename TEXT,
+  funcename  TEXT,
+  funccname  TEXT
 );
 
 -- Login log: one row per login attempt that reached the operator check.
 -- sbsj and xbsj hold the text "登录时间：hh:mm:ss".
 CREATE TABLE yhczrz (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  yhmc TEXT COLLATE pinyin,
-  sbsj TEXT COLLATE pinyin,
-  xbsj TEXT COLLATE pinyin,
+  yhmc TEXT,
+  sbsj TEXT,
+  xbsj TEXT,
   drq  DATETIME
 );
 
 -- Warehouses that an operator can belong to.
 CREATE TABLE jf_ckb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  ckmc TEXT COLLATE pinyin
+  ckmc TEXT
 );
 
 -- Holds no data. It exists so that the system initialisation can empty it.
@@ -85,104 +85,104 @@ CREATE TABLE jf_xhgmb (
 -- Own vehicles, one per plate. pclb is 内调 or 外调. sscd is read but written by no window.
 CREATE TABLE w_clxxb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  cphm TEXT COLLATE pinyin,
-  cllx TEXT COLLATE pinyin,
-  cjh  TEXT COLLATE pinyin,
-  fdjh TEXT COLLATE pinyin,
-  bzsm TEXT COLLATE pinyin,
-  pclb TEXT COLLATE pinyin,
-  sscd TEXT COLLATE pinyin
+  cphm TEXT,
+  cllx TEXT,
+  cjh  TEXT,
+  fdjh TEXT,
+  bzsm TEXT,
+  pclb TEXT,
+  sscd TEXT
 );
 
 -- External fleet vehicles, one per plate, with the fleet they belong to.
 CREATE TABLE w_wdclxxb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  cphm TEXT COLLATE pinyin,
-  sscd TEXT COLLATE pinyin,
-  bzsm TEXT COLLATE pinyin,
-  pclb TEXT COLLATE pinyin
+  cphm TEXT,
+  sscd TEXT,
+  bzsm TEXT,
+  pclb TEXT
 );
 
 -- Drivers, one per name.
 CREATE TABLE w_jsyb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
-  sjxm   TEXT COLLATE pinyin,
-  xb     TEXT COLLATE pinyin,
-  lxdh   TEXT COLLATE pinyin,
-  sfzh   TEXT COLLATE pinyin,
-  jtaddr TEXT COLLATE pinyin,
-  bzsm   TEXT COLLATE pinyin
+  sjxm   TEXT,
+  xb     TEXT,
+  lxdh   TEXT,
+  sfzh   TEXT,
+  jtaddr TEXT,
+  bzsm   TEXT
 );
 
 -- Loading (start) addresses with the pinyin initials of the address.
 CREATE TABLE w_ksaddrb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
-  ksaddr TEXT COLLATE pinyin,
-  pyzjh  TEXT COLLATE pinyin
+  ksaddr TEXT,
+  pyzjh  TEXT
 );
 
 -- Arrival addresses with the pinyin initials of the address.
 CREATE TABLE w_jsaddrb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
-  jsaddr TEXT COLLATE pinyin,
-  pyzjh  TEXT COLLATE pinyin
+  jsaddr TEXT,
+  pyzjh  TEXT
 );
 
 -- Customers, one per name, with department, phone and address.
 CREATE TABLE w_khmcb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  khmc  TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  bmmc  TEXT COLLATE pinyin,
-  lxdh  TEXT COLLATE pinyin,
-  khdz  TEXT COLLATE pinyin
+  khmc  TEXT,
+  pyzjh TEXT,
+  bmmc  TEXT,
+  lxdh  TEXT,
+  khdz  TEXT
 );
 
 -- Other charge items of a trip (bridge fees, parking and the like).
 -- sfxz is a pick flag that nothing writes any more. A new item takes its default.
 CREATE TABLE w_sfxmb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  xmmc TEXT COLLATE pinyin,
+  xmmc TEXT,
   sfxz BOOLEAN NOT NULL DEFAULT 0
 );
 
 -- Gas stations.
 CREATE TABLE w_jyzmcb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  jyzmc TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  lxdh  TEXT COLLATE pinyin
+  jyzmc TEXT,
+  pyzjh TEXT,
+  lxdh  TEXT
 );
 
 -- Repair shops.
 CREATE TABLE w_wxcmcb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  wxcmc TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  lxdh  TEXT COLLATE pinyin
+  wxcmc TEXT,
+  pyzjh TEXT,
+  lxdh  TEXT
 );
 
 -- Parts suppliers.
 CREATE TABLE w_gysmcb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  gysmc TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  lxdh  TEXT COLLATE pinyin
+  gysmc TEXT,
+  pyzjh TEXT,
+  lxdh  TEXT
 );
 
 -- Materials: the names of the goods that vehicles carry.
 CREATE TABLE w_spmcb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  spmc  TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin
+  spmc  TEXT,
+  pyzjh TEXT
 );
 
 -- Parts catalogue, one row per part name and model (xhgg). jf is always 0.
 CREATE TABLE jf_spmcbd (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  spmc TEXT COLLATE pinyin,
-  xhgg TEXT COLLATE pinyin,
-  dw   TEXT COLLATE pinyin,
+  spmc TEXT,
+  xhgg TEXT,
+  dw   TEXT,
   dj   REAL,
   jf   INTEGER
 );
@@ -190,69 +190,69 @@ CREATE TABLE jf_spmcbd (
 -- Employees.
 CREATE TABLE jf_ygb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  ygxm  TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  lxdh  TEXT COLLATE pinyin,
-  bzsm  TEXT COLLATE pinyin
+  ygxm  TEXT,
+  pyzjh TEXT,
+  lxdh  TEXT,
+  bzsm  TEXT
 );
 
 -- Fuel cards with their balance. Top-ups add to ye and refuellings take from it
 -- by relative updates, so ye is never NULL.
 CREATE TABLE w_kxxb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  kh   TEXT COLLATE pinyin,
-  klb  TEXT COLLATE pinyin,
+  kh   TEXT,
+  klb  TEXT,
   ye   REAL NOT NULL DEFAULT 0,
-  bzsm TEXT COLLATE pinyin
+  bzsm TEXT
 );
 
 -- Top-ups of fuel cards. drq is a whole day.
 CREATE TABLE w_kczb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
   drq   DATETIME,
-  kh    TEXT COLLATE pinyin,
-  klb   TEXT COLLATE pinyin,
+  kh    TEXT,
+  klb   TEXT,
   czje  REAL,
-  jyzmc TEXT COLLATE pinyin,
-  bzsm  TEXT COLLATE pinyin
+  jyzmc TEXT,
+  bzsm  TEXT
 );
 
 -- Refuellings of own vehicles, paid with a fuel card when kh is filled.
 CREATE TABLE w_cljyxxb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
   drq  DATETIME,
-  cphm TEXT COLLATE pinyin,
-  sjxm TEXT COLLATE pinyin,
-  kh   TEXT COLLATE pinyin,
-  klb  TEXT COLLATE pinyin,
-  jygg TEXT COLLATE pinyin,
+  cphm TEXT,
+  sjxm TEXT,
+  kh   TEXT,
+  klb  TEXT,
+  jygg TEXT,
   jyje REAL,
   jysl REAL,
-  bzsm TEXT COLLATE pinyin
+  bzsm TEXT
 );
 
 -- Goods imported from a workbook, one row per code and name.
 CREATE TABLE jf_spmcb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  spbh  TEXT COLLATE pinyin,
-  spmc  TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  dw    TEXT COLLATE pinyin,
+  spbh  TEXT,
+  spmc  TEXT,
+  pyzjh TEXT,
+  dw    TEXT,
   jhdj  REAL,
   dj    REAL,
   jf    INTEGER,
-  ckmc  TEXT COLLATE pinyin
+  ckmc  TEXT
 );
 
 -- Stock rows of the imported goods.
 CREATE TABLE jf_kcb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  spbh TEXT COLLATE pinyin,
-  spmc TEXT COLLATE pinyin,
-  dw   TEXT COLLATE pinyin,
+  spbh TEXT,
+  spmc TEXT,
+  dw   TEXT,
   kcsl REAL,
   kcje REAL,
-  ckmc TEXT COLLATE pinyin
+  ckmc TEXT
 );
 
 -- Customer profiles imported from a workbook. djh is the year followed by a
@@ -260,23 +260,23 @@ CREATE TABLE jf_kcb (
 -- counters are integers.
 CREATE TABLE jf_khzlb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  khxm  TEXT COLLATE pinyin,
-  pyzjh TEXT COLLATE pinyin,
-  khxb  TEXT COLLATE pinyin,
-  khdh  TEXT COLLATE pinyin,
-  khsj  TEXT COLLATE pinyin,
-  addr  TEXT COLLATE pinyin,
+  khxm  TEXT,
+  pyzjh TEXT,
+  khxb  TEXT,
+  khdh  TEXT,
+  khsj  TEXT,
+  addr  TEXT,
   zjfs  INTEGER,
   zxhje INTEGER,
   zcbje INTEGER,
   zylje INTEGER,
-  bz    TEXT COLLATE pinyin,
+  bz    TEXT,
   xhrq  DATETIME,
   djrq  DATETIME,
-  khkh  TEXT COLLATE pinyin,
-  csrq  TEXT COLLATE pinyin,
+  khkh  TEXT,
+  csrq  TEXT,
   djh   TEXT,
-  ygxm  TEXT COLLATE pinyin
+  ygxm  TEXT
 );
 
 -- Transport order heads: one per order (djh), with income, expense, profit and the
@@ -286,11 +286,11 @@ CREATE TABLE jf_khzlb (
 CREATE TABLE w_yshzb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
   djh    TEXT,
-  djhc   TEXT COLLATE pinyin,
-  djhh   TEXT COLLATE pinyin,
-  cphm   TEXT COLLATE pinyin,
-  zhdd   TEXT COLLATE pinyin,
-  xhdd   TEXT COLLATE pinyin,
+  djhc   TEXT,
+  djhh   TEXT,
+  cphm   TEXT,
+  zhdd   TEXT,
+  xhdd   TEXT,
   srje   REAL,
   zcje   REAL,
   llje   REAL,
@@ -299,14 +299,14 @@ CREATE TABLE w_yshzb (
   nf     INTEGER,
   yf     INTEGER,
   djrq   DATETIME,
-  qtsm   TEXT COLLATE pinyin,
-  bzsm   TEXT COLLATE pinyin,
-  jldjlx TEXT COLLATE pinyin,
+  qtsm   TEXT,
+  bzsm   TEXT,
+  jldjlx TEXT,
   gzje   REAL,
-  hwmc   TEXT COLLATE pinyin,
-  drqc   TEXT COLLATE pinyin,
-  khmc   TEXT COLLATE pinyin,
-  skr    TEXT COLLATE pinyin,
+  hwmc   TEXT,
+  drqc   TEXT,
+  khmc   TEXT,
+  skr    TEXT,
   zdjh   TEXT,
   sfxz   BOOLEAN NOT NULL DEFAULT 0
 );
@@ -317,42 +317,42 @@ CREATE TABLE w_yshzb (
 CREATE TABLE w_ysmxb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
   djh    TEXT,
-  djhc   TEXT COLLATE pinyin,
-  djhh   TEXT COLLATE pinyin,
-  cphm   TEXT COLLATE pinyin,
-  zhdd   TEXT COLLATE pinyin,
-  xhdd   TEXT COLLATE pinyin,
-  drqc   TEXT COLLATE pinyin,
+  djhc   TEXT,
+  djhh   TEXT,
+  cphm   TEXT,
+  zhdd   TEXT,
+  xhdd   TEXT,
+  drqc   TEXT,
   drqh   DATETIME,
   gls    REAL,
   avgyj  REAL,
-  hwmc   TEXT COLLATE pinyin,
+  hwmc   TEXT,
   zl     REAL,
   yfdj   REAL,
   yfje   REAL,
   zhyzje REAL,
-  jzfs   TEXT COLLATE pinyin,
+  jzfs   TEXT,
   zsrje  REAL,
   jyje   REAL,
   qtxhje REAL,
   glje   REAL,
   gzje   REAL,
-  qtzcmx TEXT COLLATE pinyin,
+  qtzcmx TEXT,
   zzcje  REAL,
   btllje REAL,
   zllje  REAL,
-  skr    TEXT COLLATE pinyin,
+  skr    TEXT,
   djrq   DATETIME,
   nf     INTEGER,
   yf     INTEGER,
-  bzsm   TEXT COLLATE pinyin,
+  bzsm   TEXT,
   yskje  REAL,
   wskje  REAL,
-  djlx   TEXT COLLATE pinyin,
-  lqts   TEXT COLLATE pinyin,
+  djlx   TEXT,
+  lqts   TEXT,
   jldjlx INTEGER,
   gldbs  REAL,
-  khmc   TEXT COLLATE pinyin,
+  khmc   TEXT,
   zdjh   TEXT
 );
 
@@ -361,45 +361,45 @@ CREATE TABLE w_pcb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
   drq    DATETIME,
   djh    TEXT,
-  cclx   TEXT COLLATE pinyin,
-  cphm   TEXT COLLATE pinyin,
-  sscd   TEXT COLLATE pinyin,
-  pclb   TEXT COLLATE pinyin,
-  sjxm   TEXT COLLATE pinyin,
-  ksaddr TEXT COLLATE pinyin,
-  jsaddr TEXT COLLATE pinyin,
-  khmc   TEXT COLLATE pinyin,
-  bmmc   TEXT COLLATE pinyin,
+  cclx   TEXT,
+  cphm   TEXT,
+  sscd   TEXT,
+  pclb   TEXT,
+  sjxm   TEXT,
+  ksaddr TEXT,
+  jsaddr TEXT,
+  khmc   TEXT,
+  bmmc   TEXT,
   ysdj   REAL,
   wddj   REAL,
-  sfhc   TEXT COLLATE pinyin,
-  bzsm   TEXT COLLATE pinyin,
-  czy    TEXT COLLATE pinyin
+  sfhc   TEXT,
+  bzsm   TEXT,
+  czy    TEXT
 );
 
 -- Return registrations: at most one per dispatch order (pcdjh), numbered by zdtddjh.
 CREATE TABLE w_hchzb (
   iid     INTEGER PRIMARY KEY AUTOINCREMENT,
   drq     DATETIME,
-  cphm    TEXT COLLATE pinyin,
-  sjxm    TEXT COLLATE pinyin,
+  cphm    TEXT,
+  sjxm    TEXT,
   pcdrq   DATETIME,
-  ksaddr  TEXT COLLATE pinyin,
-  jsaddr  TEXT COLLATE pinyin,
-  khmc    TEXT COLLATE pinyin,
-  bmmc    TEXT COLLATE pinyin,
+  ksaddr  TEXT,
+  jsaddr  TEXT,
+  khmc    TEXT,
+  bmmc    TEXT,
   sjsl    REAL,
   ysdj    REAL,
   wddj    REAL,
   jsje    REAL,
   wdje    REAL,
   sjgz    REAL,
-  tddjh   TEXT COLLATE pinyin,
+  tddjh   TEXT,
   zdtddjh TEXT,
   pcdjh   TEXT,
-  bzsm    TEXT COLLATE pinyin,
-  sscd    TEXT COLLATE pinyin,
-  pclb    TEXT COLLATE pinyin
+  bzsm    TEXT,
+  sscd    TEXT,
+  pclb    TEXT
 );
 
 -- Goods lines of a return registration, linked to their head by zdtddjh.
@@ -408,42 +408,42 @@ CREATE TABLE w_hcmxb (
   pcdjh   TEXT,
   zdtddjh TEXT,
   drq     DATETIME,
-  wzmc    TEXT COLLATE pinyin,
-  jh      TEXT COLLATE pinyin,
+  wzmc    TEXT,
+  jh      TEXT,
   sl      REAL,
   xs      REAL,
   sjsl    REAL,
-  bzsm    TEXT COLLATE pinyin
+  bzsm    TEXT
 );
 
 -- Repair order heads.
 CREATE TABLE w_wxhzb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
   drq   DATETIME,
-  cphm  TEXT COLLATE pinyin,
-  wxcmc TEXT COLLATE pinyin,
-  wxxm  TEXT COLLATE pinyin,
+  cphm  TEXT,
+  wxcmc TEXT,
+  wxxm  TEXT,
   gsje  REAL,
   pjje  REAL,
   hjje  REAL,
-  bzsm  TEXT COLLATE pinyin,
+  bzsm  TEXT,
   djh   TEXT
 );
 
 -- Parts lines of a repair order, linked to their head by djh.
 CREATE TABLE w_wxmxb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  pjmc  TEXT COLLATE pinyin,
-  pjgg  TEXT COLLATE pinyin,
-  dw    TEXT COLLATE pinyin,
+  pjmc  TEXT,
+  pjgg  TEXT,
+  dw    TEXT,
   sl    REAL,
   dj    REAL,
   je    REAL,
-  gysmc TEXT COLLATE pinyin,
-  bzsm  TEXT COLLATE pinyin,
+  gysmc TEXT,
+  bzsm  TEXT,
   drq   DATETIME,
   djh   TEXT,
-  cphm  TEXT COLLATE pinyin
+  cphm  TEXT
 );
 
 -- Ledger of money movements: receipts (bz 应收款) against transport orders (qkdh)
@@ -451,72 +451,72 @@ CREATE TABLE w_wxmxb (
 CREATE TABLE dd_hkb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
   zddh  TEXT,
-  sgdh  TEXT COLLATE pinyin,
+  sgdh  TEXT,
   qkdh  TEXT,
-  zy    TEXT COLLATE pinyin,
+  zy    TEXT,
   hkje  REAL,
   djrq  DATETIME,
-  czy   TEXT COLLATE pinyin,
-  lxdh  TEXT COLLATE pinyin,
-  khmc  TEXT COLLATE pinyin,
-  bz    TEXT COLLATE pinyin,
-  bzsm  TEXT COLLATE pinyin,
-  khbh  TEXT COLLATE pinyin,
-  skfs  TEXT COLLATE pinyin,
+  czy   TEXT,
+  lxdh  TEXT,
+  khmc  TEXT,
+  bz    TEXT,
+  bzsm  TEXT,
+  khbh  TEXT,
+  skfs  TEXT,
   xh    INTEGER,
-  cphm  TEXT COLLATE pinyin,
+  cphm  TEXT,
   ysdjh TEXT
 );
 
 -- Option lists by name (bz). The list 付款方式 holds the settlement methods.
 CREATE TABLE dd_fzb (
   iid INTEGER PRIMARY KEY AUTOINCREMENT,
-  bz  TEXT COLLATE pinyin,
-  nr  TEXT COLLATE pinyin
+  bz  TEXT,
+  nr  TEXT
 );
 
 -- Summary texts remembered for reuse in receipts, payments and expenses.
 CREATE TABLE x_zyb (
   iid  INTEGER PRIMARY KEY AUTOINCREMENT,
-  zymc TEXT COLLATE pinyin
+  zymc TEXT
 );
 
 -- Other expenses.
 CREATE TABLE w_qtkzb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
   drq   DATETIME,
-  zy    TEXT COLLATE pinyin,
+  zy    TEXT,
   je    REAL,
-  bzsm  TEXT COLLATE pinyin,
-  cphm  TEXT COLLATE pinyin,
+  bzsm  TEXT,
+  cphm  TEXT,
   ysdjh TEXT
 );
 
 -- Invoice register. sl is the tax rate as a fraction.
 CREATE TABLE cl_fpb (
   iid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  fplb  TEXT COLLATE pinyin,
-  fplx  TEXT COLLATE pinyin,
-  dwmc  TEXT COLLATE pinyin,
+  fplb  TEXT,
+  fplx  TEXT,
+  dwmc  TEXT,
   kprq  DATETIME,
-  fpdm  TEXT COLLATE pinyin,
-  fphm  TEXT COLLATE pinyin,
+  fpdm  TEXT,
+  fphm  TEXT,
   bhsje REAL,
   sl    REAL,
   se    REAL,
   jshj  REAL,
-  bzsm  TEXT COLLATE pinyin,
+  bzsm  TEXT,
   djh   TEXT
 );
 
 -- Receivable statement heads: one per customer and period.
 CREATE TABLE x_cwhzb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
-  khbh   TEXT COLLATE pinyin,
-  khmc   TEXT COLLATE pinyin,
-  lxr    TEXT COLLATE pinyin,
-  lxdh   TEXT COLLATE pinyin,
-  czhm   TEXT COLLATE pinyin,
+  khbh   TEXT,
+  khmc   TEXT,
+  lxr    TEXT,
+  lxdh   TEXT,
+  czhm   TEXT,
   ksrq   DATETIME,
   jsrq   DATETIME,
   sqje   REAL,
@@ -526,33 +526,33 @@ CREATE TABLE x_cwhzb (
   bqjyje REAL,
   ye     REAL,
   dzrq   DATETIME,
-  zdr    TEXT COLLATE pinyin,
-  zdjh   TEXT COLLATE pinyin,
-  bzsm   TEXT COLLATE pinyin
+  zdr    TEXT,
+  zdjh   TEXT,
+  bzsm   TEXT
 );
 
 -- Receivable statement lines. djh holds a plate number and zdjh the print group key.
 CREATE TABLE x_cwmxb (
   iid    INTEGER PRIMARY KEY AUTOINCREMENT,
-  khbh   TEXT COLLATE pinyin,
-  khmc   TEXT COLLATE pinyin,
+  khbh   TEXT,
+  khmc   TEXT,
   drq    DATETIME,
-  strdrq TEXT COLLATE pinyin,
-  djh    TEXT COLLATE pinyin,
-  spmc   TEXT COLLATE pinyin,
-  xhgg   TEXT COLLATE pinyin,
-  dw     TEXT COLLATE pinyin,
+  strdrq TEXT,
+  djh    TEXT,
+  spmc   TEXT,
+  xhgg   TEXT,
+  dw     TEXT,
   sl     REAL,
   dj     REAL,
   je     REAL,
   yfkje  REAL,
   qkje   REAL,
   ye     REAL,
-  bzsm   TEXT COLLATE pinyin,
+  bzsm   TEXT,
   ksrq   DATETIME,
   jsrq   DATETIME,
   pxdrq  DATETIME,
-  zdjh   TEXT COLLATE pinyin
+  zdjh   TEXT
 );
 
 -- Operator codes and identifiers are unique, and so are the document numbers that

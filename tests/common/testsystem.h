@@ -48,3 +48,17 @@ struct PgTestServer {
     static PgTestServer fromEnvironment();
     bool available() const { return port > 0; }
 };
+
+// Readable test failures for Qt texts.
+#include <QStringList>
+#include <ostream>
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
+}
+QT_END_NAMESPACE

@@ -1,14 +1,19 @@
 // The dataset's binding and field-text rules, on SQLite and on PostgreSQL alike.
 #include "connection.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "dberror.h"
 #include "likepattern.h"
 #include "valuecheck.h"
 #include "testsystem.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
+#include <QTest>
+
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -172,6 +177,113 @@ TEST_F(DatasetTest, ChineseNamesSortInPinyinOrder)
         got << q.text("khmc");
     const QStringList chinese = QStringList(got).filter(QRegularExpression("^[^A-Za-z]"));
     EXPECT_EQ(chinese, QStringList({"阿里", "北京", "大连", "张三", "赵六"})) << qPrintable(got.join(","));
+}
+
+TEST_F(DatasetTest, EveryOrderByTermSortsInPinyinOnSqlite)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "the PostgreSQL database sorts in pinyin by its own locale";
+    const struct {
+        const char *sql, *prepared;
+    } cases[] = {
+        {"select * from t order by khmc", "select * from t order by khmc collate pinyin"},
+        {"select * from t order by khmc desc, iid", "select * from t order by khmc collate pinyin desc, iid"},
+        {"select * from t order by iid desc", "select * from t order by iid desc"},
+        {"select * from t order by a.iid+1 limit 5", "select * from t order by a.iid+1 collate pinyin limit 5"},
+        {"select * from t where k like :k order by upper(khmc), cphm collate binary",
+         "select * from t where k like ? escape '\\' order by upper(khmc) collate pinyin, cphm collate binary"},
+        {"select * from (select khmc from t order by khmc) order by 1",
+         "select * from (select khmc from t order by khmc collate pinyin) order by 1 collate pinyin"},
+        {"select 'order by x' as s from t group by khmc", "select 'order by x' as s from t group by khmc"},
+    };
+    for (const auto& c : cases) {
+        q.setSql(QString::fromUtf8(c.sql));
+        EXPECT_EQ(q.preparedSql(), QString::fromUtf8(c.prepared));
+    }
+}
+
+TEST_F(DatasetTest, TheStockSqliteShellUsesTheServerFile)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "the file of the embedded server database";
+    insertReceipt("CW1", "张三", 1, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    insertReceipt("CW2", "阿里", 2, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {Tdbhouse::embeddedServerDatabasePath(),
+                                            "pragma integrity_check; select khmc from dd_hkb where khmc > '' order by khmc;"
+                                            " update dd_hkb set bz = khmc where khmc = '张三'; select count(*) from dd_hkb where bz = '张三';"
+                                            " reindex; vacuum;"});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"ok", "张三", "阿里", "1"})); // the shell's own byte order
+    // The program still orders by pinyin.
+    q.open("select khmc from dd_hkb order by khmc");
+    EXPECT_EQ(q.text("khmc"), "阿里");
+}
+
+TEST_F(DatasetTest, ColumnsKeepValuesThatDoNotFitTheirDeclaredType)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "PostgreSQL refuses such values";
+    // SQLite stores what it is given: the typed columns fall back to the values themselves.
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('a', '张三', 1.5, 7, '2024-03-05 10:20:30')");
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('b', 123, 'abc', 2.5, '2024-03-06T08:00:00.000')");
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('c', null, null, null, 'garbage')");
+    q.open("select zddh, khmc, hkje, xh, djrq from dd_hkb order by zddh");
+    ASSERT_EQ(q.recordCount(), 3);
+    const struct {
+        const char *khmc, *hkje, *xh, *djrq;
+    } rows[] = {
+        {"张三", "1.5", "7", "2024-03-05 10:20:30"},
+        {"123", "0", "2.5", "2024-03-06 8:00:00"}, // a float field shows no text
+        {"", "", "", "garbage"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        q.moveTo(r);
+        EXPECT_EQ(q.text("khmc"), rows[r].khmc) << r;
+        EXPECT_EQ(q.text("hkje"), rows[r].hkje) << r;
+        EXPECT_EQ(q.text("xh"), rows[r].xh) << r;
+        EXPECT_EQ(q.text("djrq"), rows[r].djrq) << r;
+    }
+    q.moveTo(0);
+    EXPECT_EQ(q.asDateTime("djrq"), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_DOUBLE_EQ(q.asFloat("hkje"), 1.5);
+    q.moveTo(2);
+    EXPECT_TRUE(q.isNull("khmc"));
+    EXPECT_TRUE(q.isNull("hkje"));
+}
+
+TEST_F(DatasetTest, ALongResultShowsItsFirstRowsAndReadsTheRestWhenNeeded)
+{
+    const int rows = 45000;
+    sys.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into dd_hkb(zddh, hkje) select 'N' || i, i from n").arg(rows));
+    plat::Dataset& list = *dbhouse->qcx;
+    plat::DatasetModel model;
+    // Read in the window's idle time: the rows come in steps, in order.
+    list.open("select zddh, hkje from dd_hkb order by iid");
+    model.setSource(&list, {{"zddh", "单号"}});
+    EXPECT_LT(list.fetchedCount(), rows);
+    EXPECT_EQ(model.rowCount(), list.fetchedCount());
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows, 20000);
+    EXPECT_EQ(model.cellText(rows - 1, {"zddh", "单号"}), QStringLiteral("N%1").arg(rows));
+
+    // Another statement on the connection first reads the rest (PostgreSQL would drop it).
+    list.open("select zddh, hkje from dd_hkb order by iid");
+    ASSERT_LT(list.fetchedCount(), rows);
+    dbhouse->qup->execSql("update dd_hkb set hkje = 0");
+    EXPECT_EQ(list.fetchedCount(), rows);
+    EXPECT_EQ(list.textAt(rows - 1, 1), QString::number(rows)); // read before the update
+    // So does whatever needs every row.
+    for (const auto& needsAll : std::vector<std::function<void()>>{[&] { list.recordCount(); }, [&] { list.last(); },
+                                                                  [&] { list.locate("zddh", "N44999"); },
+                                                                  [&] { list.textAt(rows - 1, 0); }}) {
+        list.open("select zddh from dd_hkb order by iid");
+        ASSERT_LT(list.fetchedCount(), rows);
+        needsAll();
+        EXPECT_EQ(list.fetchedCount(), rows);
+    }
 }
 
 TEST_F(DatasetTest, FieldTextAndNumbers)

@@ -1,4 +1,4 @@
-// The main window: start-up without the local database, the menu's form state, and the
+// The main window: start-up without the local database, the menu's starting state, and the
 // opening pattern of business windows (gate, one window at a time, a fresh instance).
 #include "apppaths.h"
 #include "childwindow.h"
@@ -80,6 +80,32 @@ TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
     EXPECT_FALSE(QFile::exists(dir.filePath("dat/tqvdemo.db")));
 }
 
+TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)
+{
+    QTemporaryDir dir;
+    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    const QByteArray cut = "[Judge]\r\nserver_type=postgres\r\nserver_na";
+    {
+        QFile f(dir.filePath("qcfleet.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cut);
+    }
+    plat::ScriptedAnswerer answers;
+    bool loginRan = false;
+    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    const int rc = runProgram();
+    plat::setProgramFilePath(QString());
+    plat::WindowRegistry::instance().setLogin(nullptr);
+    EXPECT_EQ(rc, 1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains(dir.filePath("qcfleet.ini"))) << qPrintable(answers.texts().first());
+    EXPECT_FALSE(loginRan);
+    QFile f(dir.filePath("qcfleet.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), cut);
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,7 +116,7 @@ protected:
     TestSystem sys;
 };
 
-TEST_F(MainWindowTest, FormStateOfMenuAndNavigation)
+TEST_F(MainWindowTest, StartingStateOfMenuAndNavigation)
 {
     TFormmain w;
     EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
@@ -175,6 +201,23 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
     flushDeletes();
     EXPECT_NE(w.openWindow("TFormclysgl"), nullptr);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+}
+
+// A function whose window this build lacks: the gate first, then a message instead of nothing.
+TEST_F(MainWindowTest, MissingWindowIsGatedThenReported)
+{
+    ASSERT_FALSE(plat::WindowRegistry::instance().has("TFormfpgl"));
+    TFormmain w;
+    w.show();
+    w.Timer1()->stop();
+    button(w, "spSkinButton14")->click();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"您没有此操作权限"});
+    w.menuRights().setEnabled("N45", true);
+    sys.answers.clear();
+    button(w, "spSkinButton14")->click();
+    item(w, "N45")->trigger();
+    EXPECT_EQ(sys.answers.texts(), QStringList({"此功能暂不可用！", "此功能暂不可用！"}));
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindowTest, LoginOutcomeDecidesWhetherTheMainWindowStays)

@@ -123,4 +123,54 @@ TEST(Settings, UnwritableFileDoesNotStopTheProgram)
     delete settings; // must not throw or hang
 }
 
+TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", QByteArray(), "空"},
+        {"cut mid-line", QByteArray("[Judge]\r\nserver_type=postgres\r\nserver_na"), "不完整"},
+        {"zero bytes", QByteArray("[Judge]\r\nserver_type=postgres\r\n\0\0\0\r\n", 36), "零字节"},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder folder;
+        const QString path = folder.file("qcfleet.ini");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        {
+            TGlobal settings;
+            EXPECT_TRUE(settings.loadError().contains(path)) << c.what;
+            EXPECT_TRUE(settings.loadError().contains(QString::fromUtf8(c.reason))) << c.what << qPrintable(settings.loadError());
+            EXPECT_FALSE(settings.SaveSettings()) << c.what;
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << c.what;
+    }
+    // A folder where the file should be cannot be read either.
+    ProgramFolder folder;
+    QDir(folder.dir.path()).mkdir("qcfleet.ini");
+    EXPECT_FALSE(TGlobal().loadError().isEmpty());
+}
+
+TEST(Settings, FileIsReadableByItsOwnerOnlyAndReadOnlyAccessNeverWrites)
+{
+    ProgramFolder folder;
+    const QString path = folder.file("qcfleet.ini");
+    writeGbk(path, "[judge]\nserver_password=secret\n\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    { TGlobal settings(QString(), TGlobal::Access::ReadOnly); }
+    EXPECT_EQ(readGbk(path), "[judge]\nserver_password=secret\n\n");
+    { TGlobal settings; }
+    const QFile::Permissions perms = QFile::permissions(path);
+    EXPECT_TRUE(perms.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    EXPECT_TRUE(readGbk(path).contains("server_password=secret\r\n"));
+}
+
 } // namespace

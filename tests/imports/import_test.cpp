@@ -243,20 +243,8 @@ TEST_F(ImportTest, AFailingRowChangesNothingAndNamesTheRow)
     EXPECT_EQ(driverPhone("王建国"), "111");
 }
 
-TEST_F(ImportTest, ControlCharactersAndAmountsOutOfRangeStopTheImportNamingRowAndColumn)
+TEST_F(ImportTest, AnAmountOutOfRangeStopsTheImportNamingRowAndColumn)
 {
-    sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('王建国','男','111','','','旧')");
-    const QString drivers = workbook("drivers.xls", {
-        {"司机姓名", "性别", "联系电话"},
-        {"王建国", "男", "13900000001"},
-        {"李红", "女", QString("139") + QChar(0x01) + "00000002"},
-    });
-    TFormdrjsy driverDialog;
-    EXPECT_NE(runReferenceImport(drivers, driverDialog), QDialog::Accepted);
-    EXPECT_TRUE(sys.answers.lastText().contains("第3行")) << qPrintable(sys.answers.lastText());
-    EXPECT_TRUE(sys.answers.lastText().contains("第C列：文字中含有控制字符")) << qPrintable(sys.answers.lastText());
-    EXPECT_EQ(driverPhone("王建国"), "111");
-
     const QString parts = workbook("parts.xls", {
         {"配件名称", "型号规格", "单位", "单价"},
         {"机油滤清器", "JX0810", "个", 45.0},
@@ -264,9 +252,71 @@ TEST_F(ImportTest, ControlCharactersAndAmountsOutOfRangeStopTheImportNamingRowAn
     });
     TFormdrpjxx partDialog;
     EXPECT_NE(runReferenceImport(parts, partDialog), QDialog::Accepted);
-    EXPECT_TRUE(sys.answers.lastText().contains("第3行")) << qPrintable(sys.answers.lastText());
-    EXPECT_TRUE(sys.answers.lastText().contains("第D列：数值超出范围")) << qPrintable(sys.answers.lastText());
+    EXPECT_TRUE(sys.answers.lastText().startsWith("第3行第4列“单价”：数值超出范围")) << qPrintable(sys.answers.lastText());
     EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "0");
+}
+
+TEST_F(ImportTest, WorkbooksThatOtherProgramsWroteImport)
+{
+    const QDir workbooks(QStringLiteral(QCFLEET_WORKBOOKS));
+    {
+        // LibreOffice stores a cell holding "" as an empty shared text.
+        TFormdrjsy dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("libreoffice-emptytext.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(sys.scalar("select count(*) from w_jsyb where sjxm='王五' and xb=''"), "1");
+    }
+    {
+        // An Excel 95 workbook in code page 936 whose sheet is named 司机资料.
+        TFormdrjsy dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("gnumeric95-chinese-sheet.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(driverPhone("王建国"), "13900000001");
+        EXPECT_EQ(driverPhone("李娜"), "027-8888");
+    }
+}
+
+TEST_F(ImportTest, AValueItsDialogWouldRefuseChangesNothingAndNamesRowAndColumn)
+{
+    // Over 2700 bytes, a name no longer fits the server's index on it: PostgreSQL refused the
+    // whole import in English.
+    const QString longName = QString(1500, QChar(u'王'));
+    const QString name200 = QString(200, QChar(u'李'));
+    const struct {
+        const char* table;
+        QList<Cells> rows;
+        QString message;
+    } cases[] = {
+        {"w_jsyb", {{"司机姓名"}, {name200, "男"}, {longName, "男"}}, "第3行第1列“司机姓名”不能超过200个字！"},
+        {"w_wdclxxb", {{"车牌号"}, {"鄂A1", "顺达", "第一行\n第二行"}}, "第2行第3列“备注说明”含有换行、制表等控制字符！"},
+        {"jf_spmcbd", {{"配件名称"}, {}, {"刹车片", QString(201, 'x')}}, "第3行第2列“型号规格”不能超过200个字！"},
+        {"jf_spmcbd", {{"配件名称"}, {QString("机油") + QChar(0) + "滤清器"}}, "第2行第1列“配件名称”含有换行、制表等控制字符！"},
+    };
+    for (const auto& c : cases) {
+        sys.answers.clear();
+        const QString path = workbook("refused.xls", c.rows);
+        const QString table = QString::fromLatin1(c.table);
+        int result = 0;
+        if (table == "w_jsyb") {
+            TFormdrjsy d;
+            result = runReferenceImport(path, d);
+        } else if (table == "w_wdclxxb") {
+            TFormdrwdcl d;
+            result = runReferenceImport(path, d);
+        } else {
+            TFormdrpjxx d;
+            result = runReferenceImport(path, d);
+        }
+        EXPECT_NE(result, QDialog::Accepted) << c.table;
+        EXPECT_EQ(sys.answers.lastText(), c.message + "\n没有导入任何数据，请改正后重新导入！") << c.table;
+        EXPECT_EQ(sys.scalar(QStringLiteral("select count(*) from %1").arg(table)), "0") << c.table;
+    }
+
+    // The longest name the dialog takes imports.
+    sys.answers.clear();
+    TFormdrjsy dialog;
+    EXPECT_EQ(runReferenceImport(workbook("ok.xls", {{"司机姓名"}, {name200, "男", "\t13900000001 "}}), dialog), QDialog::Accepted);
+    EXPECT_EQ(driverPhone(name200), "13900000001");
 }
 
 TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)

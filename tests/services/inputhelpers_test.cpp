@@ -1,6 +1,6 @@
 // Rounding, the numeric key filters, the date picker and the ">>>" date button.
 #include "clock.h"
-#include "datebutton.h"
+#include "boxbutton.h"
 #include "keyfilter.h"
 #include "pickdate.h"
 #include "rounding.h"
@@ -144,8 +144,8 @@ protected:
             layout->addWidget(box);
         edit1->setObjectName("Edit1");
         edit2->setObjectName("Edit2");
-        button1 = attachDatePicker(edit1, "Button1");
-        button2 = attachDatePicker(edit2, "Button2", [this] { edit3->setFocus(); });
+        button1 = md::attachDatePicker(edit1, "Button1");
+        button2 = md::attachDatePicker(edit2, "Button2", [this] { edit3->setFocus(); });
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -1,5 +1,5 @@
 // The list exports read back with real readers: the Excel 2.1 sheet record by record, the
-// Excel 97-2003 workbooks through FreeXL, the text formats byte by byte in code page 936.
+// Excel 97-2003 workbooks through the import's reader, the text formats byte by byte in code page 936.
 #include "dataset.h"
 #include "gbk.h"
 #include "gridexport.h"
@@ -8,7 +8,7 @@
 #include "testsystem.h"
 #include "xlsbook.h"
 #include "xlsexport.h"
-#include "xlsreader.h"
+#include "xlsreadback.h"
 #include "xlswriter.h"
 
 #include <QDir>
@@ -116,10 +116,13 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     XlsWriteLabel(f, 4, 0, QString(300, 'x'));
     XlsClose(f);
 
-    const QList<XlsRecord> r = readBiff2Records(path("w.xls"));
-    ASSERT_EQ(r.size(), 1 + 1 + 21 + 5 + 1);
+    QList<XlsRecord> r = readBiff2Records(path("w.xls"));
+    ASSERT_EQ(r.size(), 1 + 1 + 1 + 21 + 5 + 1);
     EXPECT_EQ(r[0].id, 0x0009);
     EXPECT_EQ(r[0].body, QByteArray::fromHex("05001000"));
+    EXPECT_EQ(r[1].id, 0x0042); // CODEPAGE 936
+    EXPECT_EQ(r[1].body, QByteArray::fromHex("a803"));
+    r.removeAt(1);
     EXPECT_EQ(r[1].id, 0x001F);
     EXPECT_EQ(r[1].body, QByteArray::fromHex("1500"));
     const char* formats[] = {"General", "0", "0.00", "#,##0", "#,##0.00",
@@ -173,7 +176,8 @@ TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
             EXPECT_EQ(r.body.mid(4, 3), QByteArray(3, '\0')) << "one set of cell attributes, all zero";
     }
     EXPECT_EQ(formats, 22);
-    EXPECT_EQ(records[23].body, "\x13yyyy-mm-dd hh:mm:ss");
+    EXPECT_EQ(records[1].id, 0x0042);
+    EXPECT_EQ(records[24].body, "\x13yyyy-mm-dd hh:mm:ss");
     EXPECT_EQ(records.last().id, 0x000A);
 
     // Column 1 is hidden in the grid and stays empty in the sheet.
@@ -249,7 +253,7 @@ TEST_F(ExportTest, ListsLongerThanASheetAskFirst)
     chooseFile(path("big8.xls"));
     ExportGridToExcel(&grid);
     int rows = 0;
-    const XlsCells book = freexlCells(path("big8.xls"), &rows);
+    const XlsCells book = workbookCells(path("big8.xls"), &rows);
     EXPECT_EQ(rows, 65536);
     EXPECT_EQ(book.value({65535, 0}).value, "N65535");
     EXPECT_EQ(book.size(), 65536);
@@ -264,7 +268,6 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     QStringList texts;
     for (int i = 0; i < 3000; ++i)
         texts << QString::number(i) + (i % 3 == 0 ? QString(i % 97, QChar(u'运')) : QString(i % 89, QChar(u'é')));
-    const int ordinary = int(texts.size());
     texts << QString(20000, 'a') << QString(9000, QChar(u'货')) << QString(40000, 'b') << "end";
     plat::XlsBook book;
     for (int i = 0; i < texts.size(); ++i) {
@@ -282,22 +285,16 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     }
     EXPECT_EQ(cells.size(), 3 * texts.size());
 
-    // FreeXL, the reader of our imports, reads the ordinary texts back from the saved file.
-    // (FreeXL 1.0 misreads some texts of several thousand characters, also in workbooks that
-    // other programs write, so the long ones are checked above only.)
-    plat::XlsBook ordinaryBook;
-    for (int i = 0; i < ordinary; ++i) {
-        ordinaryBook.setText(i, 0, texts[i]);
-        ordinaryBook.setNumber(i, 1, i * 0.25 - 100);
-    }
-    ordinaryBook.save(path("book.xls"));
+    // The reader of our imports reads the texts back from the saved file.
+    book.save(path("book.xls"));
     int rows = 0, columns = 0;
-    const XlsCells read = freexlCells(path("book.xls"), &rows, &columns);
-    EXPECT_EQ(rows, ordinary);
-    EXPECT_EQ(columns, 2);
-    for (int i = 0; i < ordinary; ++i) {
-        ASSERT_EQ(read.value({i, 0}).value.toString(), texts[i]) << i;
-        ASSERT_EQ(read.value({i, 1}).value.toDouble(), i * 0.25 - 100) << i;
+    const XlsCells read = workbookCells(path("book.xls"), &rows, &columns);
+    EXPECT_EQ(rows, texts.size());
+    EXPECT_EQ(columns, 3);
+    for (int i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(read.value({i, 0}).value.toString(), texts[i].left(32767)) << i;
+        ASSERT_EQ(read.value({i, 1}).value.toString(), texts[(i * 7) % texts.size()].left(32767)) << i;
+        ASSERT_EQ(read.value({i, 2}).value.toDouble(), i * 0.25 - 100) << i;
     }
 }
 
@@ -311,7 +308,7 @@ TEST_F(ExportTest, ExportGridToExcelWritesShownColumnsAsText)
     EXPECT_TRUE(sys.answers.messages.isEmpty());
 
     int rows = 0, columns = 0;
-    const XlsCells actual = freexlCells(path("grid.xls"), &rows, &columns);
+    const XlsCells actual = workbookCells(path("grid.xls"), &rows, &columns);
     EXPECT_EQ(rows, 4);
     EXPECT_EQ(columns, 7);
     const XlsCells expected = cellsOf({
@@ -342,7 +339,7 @@ TEST_F(ExportTest, ExportGridToExcelAsksBeforeReplacingAndSaysWhenNothingOpensIt
     ExportGridToExcel(&grid);
     EXPECT_EQ(sys.answers.texts(),
               (QStringList{"该文件已经存在，要覆盖吗？", "无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！"}));
-    EXPECT_EQ(freexlCells(path("old.xls")).value({1, 0}).value, "CW1");
+    EXPECT_EQ(workbookCells(path("old.xls")).value({1, 0}).value, "CW1");
 }
 
 // ---- the multi-format export ----
@@ -464,25 +461,25 @@ TEST_F(GridFileTest, HtmlAndRtfTablesEscapeTheirMarkup)
     EXPECT_TRUE(bytes.trimmed().endsWith("}"));
 }
 
-TEST_F(GridFileTest, ExcelFormatKeepsNumbersAsNumbers)
+TEST_F(GridFileTest, ExcelFormatKeepsNumbersAndDatesAsValues)
 {
     chooseFile(path("list.xls"), 0);
     ExportGridToFile(&grid, &grid);
     const XlsCells expected = cellsOf({
         {0, 0, "TEXT", "单号"}, {0, 1, "TEXT", "客户名称"}, {0, 2, "TEXT", "序号"}, {0, 3, "TEXT", "金额"},
         {0, 4, "TEXT", "日期"}, {0, 5, "TEXT", "备注"}, {0, 6, "TEXT", "iid"},
-        {1, 0, "TEXT", "CW3"}, {1, 1, "TEXT", "张三"}, {1, 3, "NUMBER", -5.0}, {1, 4, "TEXT", "2024-12-31 13:45:00"},
+        {1, 0, "TEXT", "CW3"}, {1, 1, "TEXT", "张三"}, {1, 3, "NUMBER", -5.0}, {1, 4, "DATE", "2024-12-31 13:45:00"},
         {1, 5, "TEXT", "-负数\t尾"}, {1, 6, "TEXT", iid(2)},
         {2, 0, "TEXT", "CW2"}, {2, 2, "NUMBER", 70000.0}, {2, 5, "TEXT", "<b>&{x}\\ \"q\","}, {2, 6, "TEXT", iid(1)},
         {3, 0, "TEXT", "CW1"}, {3, 1, "TEXT", "晴川物流有限公司"}, {3, 2, "NUMBER", 3.0}, {3, 3, "NUMBER", 1.5},
-        {3, 4, "TEXT", "2024-03-05"}, {3, 5, "TEXT", "=SUM(A1)"}, {3, 6, "TEXT", iid(0)},
+        {3, 4, "DATE", "2024-03-05"}, {3, 5, "TEXT", "=SUM(A1)"}, {3, 6, "TEXT", iid(0)},
     });
-    EXPECT_EQ(freexlCells(path("list.xls")), expected);
+    EXPECT_EQ(workbookCells(path("list.xls")), expected);
 }
 
 // Sample files for the spreadsheet program check of scripts/test.sh, with the CSV it must
-// produce from them. The Excel 2.1 sheet carries its texts in the workstation's code page, so
-// the check reads it as a Chinese workstation would.
+// produce from them. The Excel 2.1 sheet names the code page of its texts, so the check reads
+// it on a workstation that is not set to Chinese.
 TEST(SpreadsheetSamples, WrittenWhenAsked)
 {
     const QString folder = qEnvironmentVariable("QCFLEET_XLS_SAMPLES");

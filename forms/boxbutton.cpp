@@ -1,0 +1,108 @@
+#include "boxbutton.h"
+
+#include "fieldtext.h"
+#include "pickdate.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace md {
+
+namespace {
+
+class BoxButton : public QObject {
+public:
+    // action returns true when then should run, after the button has hidden again.
+    BoxButton(QLineEdit* box, const QString& name, std::function<bool()> action, std::function<void()> then)
+        : QObject(box), m_box(box), m_action(std::move(action)), m_then(std::move(then))
+    {
+        m_button = new QPushButton(QStringLiteral(">>>"), box);
+        m_button->setObjectName(name);
+        // A click takes the focus, so leaving the box for the button keeps it shown.
+        m_button->setFocusPolicy(Qt::StrongFocus);
+        m_button->setAutoDefault(false);
+        m_button->setCursor(Qt::ArrowCursor);
+        m_button->resize(21, 20);
+        m_button->hide();
+        place();
+        box->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, &BoxButton::focusMoved);
+        connect(m_button, &QPushButton::clicked, this, &BoxButton::press);
+    }
+
+    QPushButton* button() const { return m_button; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            place();
+            m_button->show();
+            m_button->raise();
+        } else if (event->type() == QEvent::Resize) {
+            place();
+        }
+        return false;
+    }
+
+private:
+    void place()
+    {
+        m_button->move(m_box->width() - m_button->width(), (m_box->height() - m_button->height()) / 2);
+    }
+
+    // The button shows while the box or the button itself has the focus; the window its action
+    // opens does not count as leaving.
+    void focusMoved(QWidget* old, QWidget* now)
+    {
+        if (!m_busy && (old == m_box || old == m_button) && now != m_box && now != m_button)
+            m_button->hide();
+    }
+
+    void press()
+    {
+        const QPointer<BoxButton> alive(this);
+        m_busy = true;
+        const bool done = m_action();
+        if (!alive)
+            return; // the action closed the window
+        m_busy = false;
+        m_button->hide();
+        if (done && m_then)
+            m_then();
+    }
+
+    QLineEdit* m_box;
+    QPushButton* m_button;
+    bool m_busy = false;
+    std::function<bool()> m_action;
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+QPushButton* attachBoxButton(QLineEdit* box, const QString& buttonName, std::function<void()> action)
+{
+    auto run = [action = std::move(action)] {
+        action();
+        return false;
+    };
+    return (new BoxButton(box, buttonName, run, {}))->button();
+}
+
+QPushButton* attachDatePicker(QLineEdit* box, const QString& buttonName, std::function<void()> afterPick)
+{
+    auto pick = [box] {
+        const QPointer<QLineEdit> alive(box);
+        const QDate date = TBrDateForm::pick(box->window());
+        if (alive && date.isValid())
+            box->setText(plat::dateText(date));
+        return date.isValid();
+    };
+    return (new BoxButton(box, buttonName, pick, std::move(afterPick)))->button();
+}
+
+} // namespace md

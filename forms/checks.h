@@ -1,0 +1,31 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace md {
+
+// The check vocabulary of every entry window: each check either gives the box's value, converted,
+// or shows the message, puts the focus on the box and gives nothing; the caller then stops.
+// Checks read top to bottom in the order the clerk sees the boxes:
+//     const auto day = md::requireDate(Edit1, u"加油日期不是有效的日期！"_s);
+//     if (!day)
+//         return;
+// A box is a QLineEdit or a QComboBox (its current text).
+
+// Shows the message, puts the focus on the box, and gives nothing (for the checks of their own).
+std::nullopt_t refuse(QWidget* box, const QString& message, const QString& caption = QStringLiteral("提示"));
+// The text, when the box is not empty (blanks count as text).
+std::optional<QString> requireText(QWidget* box, const QString& message, const QString& caption = QStringLiteral("提示"));
+// The day the box holds (yyyy-mm-dd, as the dataset reads dates).
+std::optional<QDate> requireDate(QWidget* box, const QString& message);
+// The number the box holds, up to ten billion either way (plat::MaxAmount).
+std::optional<double> requireNumber(QWidget* box, const QString& message);
+
+// The text of a QLineEdit or QComboBox.
+QString boxText(const QWidget* box);
+
+} // namespace md

@@ -1,0 +1,64 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QComboBox;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace md {
+
+// The longest name the dialogs store: the server indexes the names, and one index entry holds
+// no more than about 2700 bytes.
+inline constexpr int MaxNameLength = 200;
+
+// The modal results of the pick windows (the lookups, the charge-item pick).
+enum PickResult { Confirmed = 6, Cancelled = 7 };
+
+// A push button as every window of the program makes it: named, never the default button (Enter
+// in a box presses nothing), and its handler run inside the guard that shows database errors.
+QPushButton* makeGuardedButton(QWidget* parent, const QString& name, const QString& caption,
+                               std::function<void()> handler = {});
+
+// The shell of every modal window: the entry dialogs, the lookups, the imports. No button is the
+// default or cancel button, and the keys the shell swallows (Esc, and Enter unless the window
+// says otherwise) neither close the window nor press a button.
+class EntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EntryDialog(QWidget* owner = nullptr);
+
+    QPushButton* button(const QString& name) const;
+    QLineEdit* edit(const QString& name) const;
+    QComboBox* combo(const QString& name) const;
+
+protected:
+    enum class Swallows {
+        EscapeAndEnter, // entry dialogs and lookups
+        EscapeOnly      // windows whose only way out is their own button or the title bar
+    };
+    void setSwallowedKeys(Swallows keys) { m_swallows = keys; }
+    // Enter (not taken by the focused box) runs this instead of being swallowed.
+    void setEnterAction(std::function<void()> action) { m_enterAction = std::move(action); }
+
+    void keyPressEvent(QKeyEvent* event) override;
+    QPushButton* makeButton(const QString& name, const QString& caption, std::function<void()> handler = {});
+    // Refuses a name longer than MaxNameLength with "<label>不能超过200个字！" and puts the focus
+    // into its box; true when refused.
+    bool refuseOverlongName(QWidget* box, const QString& label, const QString& name);
+    // The boxes above, the buttons in a row below them on the right.
+    void finishLayout(QLayout* boxes, const QList<QPushButton*>& buttons);
+
+private:
+    Swallows m_swallows = Swallows::EscapeAndEnter;
+    std::function<void()> m_enterAction;
+};
+
+// Replaces the items of the box with the stored values that the statement ("select distinct ...
+// order by ...") lists in its first column, the empty and missing values first on every database.
+void fillStoredValues(QComboBox* box, const QString& statement);
+
+} // namespace md

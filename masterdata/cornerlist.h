@@ -1,0 +1,19 @@
+#pragma once
+#include "listwindow.h"
+
+namespace md {
+
+// The parts and employee lists: the list family's window with a plain grid (no title sorting,
+// no row numbers, no find), placed at the frame's corner in its own size, its search held by the
+// hidden BitBtn1, its dataset left open when it closes.
+class CornerListWindow : public ReferenceListWindow {
+    Q_OBJECT
+public:
+    explicit CornerListWindow(const ListWindowConfig& config, QWidget* parent = nullptr);
+
+protected:
+    void firstShow() override;
+    void closeDatasets() override {}
+};
+
+} // namespace md

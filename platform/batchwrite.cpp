@@ -1,0 +1,405 @@
+#include "batchwrite.h"
+
+#include "dberror.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace plat {
+
+BatchRows::BatchRows(QList<BatchColumn> columns) : m_columns(std::move(columns)), m_values(m_columns.size()) {}
+
+int BatchRows::columnIndex(const QString& name) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns.at(c).name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void BatchRows::append(const QVariantList& values, int sourceRow)
+{
+    Q_ASSERT_X(values.size() == m_columns.size(), "BatchRows", "one value per column");
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_values[c].append(values.value(c));
+    m_source.append(sourceRow);
+}
+
+QVariant BatchRows::value(int row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    Q_ASSERT_X(c >= 0, "BatchRows", "no such column");
+    return m_values.at(c).at(row);
+}
+
+void BatchRows::setValue(int row, const QString& column, const QVariant& value)
+{
+    const int c = columnIndex(column);
+    Q_ASSERT_X(c >= 0, "BatchRows", "no such column");
+    m_values[c][row] = value;
+}
+
+void BatchRows::keepRows(const QVector<bool>& keep)
+{
+    for (QVariantList& values : m_values) {
+        QVariantList kept;
+        kept.reserve(values.size());
+        for (int r = 0; r < values.size(); ++r)
+            if (keep.at(r))
+                kept.append(std::move(values[r]));
+        values = std::move(kept);
+    }
+    QVector<int> source;
+    for (int r = 0; r < m_source.size(); ++r)
+        if (keep.at(r))
+            source.append(m_source.at(r));
+    m_source = std::move(source);
+}
+
+void BatchRows::keepLastPerKey(const QStringList& keyColumns)
+{
+    QVector<int> keys;
+    for (const QString& k : keyColumns)
+        keys.append(columnIndex(k));
+    QHash<QString, int> last;
+    auto keyOf = [&](int r) {
+        QString key;
+        for (int c : keys) {
+            key += m_values.at(c).at(r).toString();
+            key += QChar(0); // no text holds it: keys of several columns stay apart
+        }
+        return key;
+    };
+    for (int r = 0; r < size(); ++r)
+        last.insert(keyOf(r), r);
+    QVector<bool> keep(size(), false);
+    for (const int r : std::as_const(last))
+        keep[r] = true;
+    keepRows(keep);
+}
+
+void BatchRows::removeRowsIf(const std::function<bool(int row)>& drop)
+{
+    QVector<bool> keep(size());
+    for (int r = 0; r < size(); ++r)
+        keep[r] = !drop(r);
+    keepRows(keep);
+}
+
+BatchRows BatchRows::row(int row) const
+{
+    BatchRows one(m_columns);
+    for (int c = 0; c < m_columns.size(); ++c)
+        one.m_values[c].append(m_values.at(c).at(row));
+    one.m_source.append(m_source.at(row));
+    return one;
+}
+
+namespace {
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QString dateTimeText(const QVariant& v, bool withTime)
+{
+    const QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    const QTime time = withTime ? dt.time() : QTime(0, 0);
+    return QLocale::c().toString(dt.date(), u"yyyy-MM-dd") + QLatin1Char(' ') + QLocale::c().toString(time, u"HH:mm:ss");
+}
+
+// The value as SQLite receives it: the dataset's binding rules.
+QVariant sqliteValue(const QVariant& v, BatchType type)
+{
+    if (type == BatchType::Text) {
+        // A null QString inside a variant is no null variant, yet binds as NULL.
+        const QString text = v.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
+    if (isNull(v))
+        return QVariant();
+    switch (type) {
+    case BatchType::Number: return v.toDouble();
+    case BatchType::Integer: return v.toLongLong();
+    case BatchType::Date: return dateTimeText(v, false);
+    case BatchType::DateTime: return dateTimeText(v, true);
+    case BatchType::Text: break;
+    }
+    return v;
+}
+
+// One column as a PostgreSQL array literal, '{"a","b",NULL}'.
+QString postgresArray(const QVariantList& values, BatchType type)
+{
+    QString out;
+    out.reserve(values.size() * 12 + 2);
+    out += QLatin1Char('{');
+    for (int r = 0; r < values.size(); ++r) {
+        if (r)
+            out += QLatin1Char(',');
+        const QVariant& v = values.at(r);
+        if (type != BatchType::Text && isNull(v)) {
+            out += QLatin1String("NULL");
+            continue;
+        }
+        switch (type) {
+        case BatchType::Text: {
+            out += QLatin1Char('"');
+            const QString text = isNull(v) ? QString() : v.toString();
+            for (const QChar c : text) {
+                if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                    out += QLatin1Char('\\');
+                out += c;
+            }
+            out += QLatin1Char('"');
+            break;
+        }
+        case BatchType::Number: {
+            const double d = v.toDouble();
+            if (std::isnan(d))
+                out += QLatin1String("NaN");
+            else if (std::isinf(d))
+                out += d > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity");
+            else
+                out += QString::number(d, 'g', 17);
+            break;
+        }
+        case BatchType::Integer: out += QString::number(v.toLongLong()); break;
+        case BatchType::Date:
+        case BatchType::DateTime:
+            out += QLatin1Char('"') + dateTimeText(v, type == BatchType::DateTime) + QLatin1Char('"');
+            break;
+        }
+    }
+    out += QLatin1Char('}');
+    return out;
+}
+
+const char* postgresArrayType(BatchType type)
+{
+    switch (type) {
+    case BatchType::Text: return "text[]";
+    case BatchType::Number: return "float8[]";
+    case BatchType::Integer: return "int8[]";
+    case BatchType::Date:
+    case BatchType::DateTime: return "timestamp[]";
+    }
+    return "text[]";
+}
+
+QVector<int> indexesOf(const BatchRows& rows, const QStringList& names)
+{
+    QVector<int> indexes;
+    if (names.isEmpty()) {
+        for (int c = 0; c < rows.columns().size(); ++c)
+            indexes.append(c);
+        return indexes;
+    }
+    for (const QString& name : names) {
+        const int c = rows.columnIndex(name);
+        Q_ASSERT_X(c >= 0, "batchwrite", "a column the rows do not have");
+        indexes.append(c);
+    }
+    return indexes;
+}
+
+QString joined(const BatchRows& rows, const QVector<int>& columns, const QString& prefix = {})
+{
+    QStringList names;
+    for (int c : columns)
+        names << prefix + rows.columns().at(c).name;
+    return names.join(QLatin1Char(','));
+}
+
+// "(?,?,?),(?,?,?)": count rows of width placeholders.
+QString placeholderRows(int count, int width)
+{
+    QString one = QStringLiteral("(");
+    for (int c = 0; c < width; ++c)
+        one += c ? QStringLiteral(",?") : QStringLiteral("?");
+    one += QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < count; ++r)
+        all << one;
+    return all.join(QLatin1Char(','));
+}
+
+// Statements kept prepared on a connection, the most recently used last: preparing a statement
+// of many placeholders costs more than running it (SQLite matches each placeholder's name
+// against the ones before it), preparing on PostgreSQL costs round trips, and a document's save
+// runs the same few statements again and again. Given up when the connection closes.
+class KeptStatement : public QObject {
+public:
+    KeptStatement(Connection& connection, const QString& sql) : QObject(connection.events()), text(sql)
+    {
+        query = std::make_unique<QSqlQuery>(connection.database());
+        query->setForwardOnly(true);
+        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] { query.reset(); });
+    }
+    QString text;
+    std::unique_ptr<QSqlQuery> query;
+};
+
+QSqlQuery* keptStatement(Connection& connection, const QString& sql)
+{
+    constexpr int kept = 16;
+    QObject* owner = connection.events();
+    const QList<KeptStatement*> all = owner->findChildren<KeptStatement*>(QString(), Qt::FindDirectChildrenOnly);
+    for (KeptStatement* k : all) {
+        if (k->text == sql && k->query) {
+            k->setParent(nullptr);
+            k->setParent(owner);
+            return k->query.get();
+        }
+    }
+    for (KeptStatement* k : all)
+        if (!k->query)
+            delete k;
+    if (all.size() >= kept)
+        delete owner->findChildren<KeptStatement*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    auto* k = new KeptStatement(connection, sql);
+    if (!k->query->prepare(sql)) {
+        const DbError error = dbErrorOf(k->query->lastError());
+        delete k;
+        throw error;
+    }
+    return k->query.get();
+}
+
+// SQLite: the rows in chunks, statement(count) holding "(?,..),(?,..)" for count rows of the
+// columns; the full-chunk statement and the rest's are each prepared once.
+int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector<int>& columns,
+                    const std::function<QString(int count)>& statement)
+{
+    // Within the placeholder limit of every SQLite build (999).
+    const int perStatement = std::max(1, std::min(200, 999 / int(columns.size())));
+    int affected = 0;
+    for (int first = 0; first < rows.size(); first += perStatement) {
+        const int count = std::min(perStatement, rows.size() - first);
+        QSqlQuery* query = keptStatement(connection, statement(count));
+        int p = 0;
+        for (int r = first; r < first + count; ++r)
+            for (int c : columns)
+                query->bindValue(p++, sqliteValue(rows.columnValues(c).at(r), rows.columns().at(c).type));
+        if (!query->exec())
+            throw dbErrorOf(query->lastError());
+        affected += query->numRowsAffected();
+    }
+    return affected;
+}
+
+// PostgreSQL: one statement, the columns passed as arrays; unnest is "unnest(?,?..)" over them.
+int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int>& columns,
+                const std::function<QString(const QString& unnest)>& statement)
+{
+    QStringList args;
+    for (int c : columns)
+        args << QStringLiteral("cast(? as %1)").arg(QLatin1String(postgresArrayType(rows.columns().at(c).type)));
+    QSqlQuery& query = *keptStatement(connection, statement(QStringLiteral("unnest(") + args.join(QLatin1Char(',')) + QLatin1Char(')')));
+    int p = 0;
+    for (int c : columns)
+        query.bindValue(p++, postgresArray(rows.columnValues(c), rows.columns().at(c).type));
+    if (!query.exec())
+        throw dbErrorOf(query.lastError());
+    return query.numRowsAffected();
+}
+
+template <typename F>
+int atomically(Connection& connection, F&& write)
+{
+    if (!connection.isOpen())
+        throw DbError(QStringLiteral("数据库连接已关闭"));
+    Transaction transaction(connection);
+    const int affected = write();
+    transaction.commit();
+    return affected;
+}
+
+QString valueNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("c%1").arg(i);
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+int insertRows(Connection& connection, const QString& table, const BatchRows& rows, const QStringList& columnNames)
+{
+    if (rows.isEmpty())
+        return 0;
+    const QVector<int> columns = indexesOf(rows, columnNames);
+    const QString head = QStringLiteral("insert into %1(%2) ").arg(table, joined(rows, columns));
+    return atomically(connection, [&] {
+        if (connection.backend() == Backend::Postgres)
+            return runPostgres(connection, rows, columns, [&](const QString& unnest) {
+                return head + QStringLiteral("select * from ") + unnest;
+            });
+        return runSqliteChunks(connection, rows, columns, [&](int count) {
+            return head + QStringLiteral("values ") + placeholderRows(count, int(columns.size()));
+        });
+    });
+}
+
+int deleteByKeys(Connection& connection, const QString& table, const BatchRows& rows, const QStringList& keyColumns)
+{
+    if (rows.isEmpty())
+        return 0;
+    const QVector<int> keys = indexesOf(rows, keyColumns);
+    const QString head = QStringLiteral("delete from %1 where (%2) in ").arg(table, joined(rows, keys));
+    return atomically(connection, [&] {
+        if (connection.backend() == Backend::Postgres)
+            return runPostgres(connection, rows, keys, [&](const QString& unnest) {
+                return head + QStringLiteral("(select * from ") + unnest + QLatin1Char(')');
+            });
+        return runSqliteChunks(connection, rows, keys, [&](int count) {
+            return head + QStringLiteral("(values ") + placeholderRows(count, int(keys.size())) + QLatin1Char(')');
+        });
+    });
+}
+
+int updateByKeys(Connection& connection, const QString& table, const BatchRows& rows, const QStringList& keyColumns,
+                 const QStringList& setColumns)
+{
+    if (rows.isEmpty())
+        return 0;
+    const QVector<int> keys = indexesOf(rows, keyColumns);
+    QVector<int> sets;
+    if (setColumns.isEmpty()) {
+        for (int c = 0; c < rows.columns().size(); ++c)
+            if (!keys.contains(c))
+                sets.append(c);
+    } else {
+        sets = indexesOf(rows, setColumns);
+    }
+    // The values' columns: keys first, then the columns set.
+    const QVector<int> columns = keys + sets;
+    const bool postgres = connection.backend() == Backend::Postgres;
+    auto valueColumn = [&](int i) { return postgres ? QStringLiteral("v.c%1").arg(i) : QStringLiteral("v.column%1").arg(i + 1); };
+    QStringList assignments;
+    for (int i = 0; i < sets.size(); ++i)
+        assignments << rows.columns().at(sets.at(i)).name + QLatin1Char('=') + valueColumn(int(keys.size()) + i);
+    QStringList matches;
+    for (int i = 0; i < keys.size(); ++i)
+        matches << table + QLatin1Char('.') + rows.columns().at(keys.at(i)).name + QLatin1Char('=') + valueColumn(i);
+    const QString set = QStringLiteral("update %1 set %2 from ").arg(table, assignments.join(QLatin1Char(',')));
+    const QString where = QStringLiteral(" where ") + matches.join(QStringLiteral(" and "));
+    return atomically(connection, [&] {
+        if (postgres)
+            return runPostgres(connection, rows, columns, [&](const QString& unnest) {
+                return set + unnest + QStringLiteral(" as v(") + valueNames(int(columns.size())) + QLatin1Char(')') + where;
+            });
+        return runSqliteChunks(connection, rows, columns, [&](int count) {
+            return set + QStringLiteral("(values ") + placeholderRows(count, int(columns.size())) + QStringLiteral(") as v")
+                   + where;
+        });
+    });
+}
+
+} // namespace plat

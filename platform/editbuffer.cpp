@@ -1,0 +1,589 @@
+#include "editbuffer.h"
+
+#include "dataset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpressionValidator>
+
+namespace plat {
+
+// ---- BufferRecord ----
+
+QVariant BufferRecord::value(const QString& field) const
+{
+    const int i = m_index->value(field.toLower(), -1);
+    return i < 0 ? QVariant() : m_values->at(i);
+}
+
+double BufferRecord::number(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString BufferRecord::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void BufferRecord::setValue(const QString& field, const QVariant& value)
+{
+    const int i = m_index->value(field.toLower(), -1);
+    if (i >= 0)
+        (*m_values)[i] = value;
+}
+
+// ---- EditBufferModel ----
+
+namespace {
+
+bool isNumberKind(FieldKind kind)
+{
+    return kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt;
+}
+
+} // namespace
+
+EditBufferModel::EditBufferModel(Connection& local, BufferConfig config, QObject* parent)
+    : QAbstractTableModel(parent), m_local(local), m_config(std::move(config))
+{
+    m_dataset = new Dataset(QStringLiteral("buffer_") + m_config.table, &m_local, this);
+    reload();
+}
+
+EditBufferModel::~EditBufferModel() = default;
+
+Dataset& EditBufferModel::dataset()
+{
+    return *m_dataset;
+}
+
+void EditBufferModel::reload()
+{
+    Dataset& q = dataset();
+    q.close();
+    q.setSql(QStringLiteral("select * from %1 order by iid").arg(m_config.table));
+    q.open();
+    beginResetModel();
+    m_fields.clear();
+    m_kinds.clear();
+    m_index.clear();
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        m_fields << q.fieldName(c).toLower();
+        m_kinds << q.fieldKind(c);
+        m_index.insert(m_fields.last(), c);
+    }
+    m_columnField.clear();
+    for (const BufferColumn& column : m_config.columns)
+        m_columnField << m_index.value(column.field.toLower(), -1);
+    m_rows.clear();
+    m_rows.reserve(q.recordCount());
+    const int iidColumn = m_index.value(QStringLiteral("iid"), -1);
+    for (int r = 0; r < q.recordCount(); ++r) {
+        Row row;
+        row.values.resize(m_fields.size());
+        for (int c = 0; c < m_fields.size(); ++c)
+            row.values[c] = q.valueAt(r, c);
+        row.iid = iidColumn >= 0 ? row.values.at(iidColumn).toLongLong() : 0;
+        m_rows << row;
+    }
+    q.close();
+    endResetModel();
+}
+
+QString EditBufferModel::insertSql() const
+{
+    QStringList columns;
+    QStringList marks;
+    for (const QString& f : m_fields) {
+        if (f == QLatin1String("iid"))
+            continue;
+        columns << f;
+        marks << QLatin1Char(':') + f;
+    }
+    return QStringLiteral("insert into %1(%2) values(%3)")
+        .arg(m_config.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+void EditBufferModel::reset(const QString& number, bool blankRows)
+{
+    Dataset& q = dataset();
+    {
+        Transaction transaction(m_local);
+        q.close();
+        q.execSql(QStringLiteral("delete from %1 ").arg(m_config.table));
+        if (blankRows) {
+            q.setSql(insertSql());
+            for (int i = 0; i < m_config.blankRows; ++i) {
+                // Blank rows: empty texts, NULL numbers and dates, the document number.
+                for (int c = 0; c < m_fields.size(); ++c) {
+                    const QString& f = m_fields.at(c);
+                    if (f == QLatin1String("iid"))
+                        continue;
+                    if (f == m_config.numberField.toLower())
+                        q.setText(f, number);
+                    else if (m_kinds.at(c) == FieldKind::Text)
+                        q.setText(f, QString());
+                    else
+                        q.setNull(f);
+                }
+                q.execSql();
+            }
+        }
+        transaction.commit();
+    }
+    reload();
+}
+
+int EditBufferModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int EditBufferModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_config.columns.size());
+}
+
+QVariant EditBufferModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const int f = m_columnField.value(index.column(), -1);
+    if (f < 0)
+        return {};
+    const FieldKind kind = m_kinds.at(f);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant& v = m_rows.at(index.row()).values.at(f);
+        if (v.isNull())
+            return QString();
+        if (kind == FieldKind::Float)
+            return floatText(v.toDouble());
+        return fieldText(v, kind);
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(isNumberKind(kind) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+bool EditBufferModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    const int f = m_columnField.value(index.column(), -1);
+    if (f < 0)
+        return false;
+    QVariant stored;
+    const QString typed = value.toString();
+    if (isNumberKind(m_kinds.at(f))) {
+        if (!typed.trimmed().isEmpty()) {
+            const std::optional<double> n = parseNumber(typed);
+            if (!n)
+                return false;
+            stored = m_kinds.at(f) == FieldKind::Float ? QVariant(*n) : QVariant(qint64(*n));
+        }
+    } else {
+        stored = typed.isNull() ? QString(QLatin1String("")) : typed;
+    }
+    setValue(index.row(), m_fields.at(f), stored);
+    return true;
+}
+
+QVariant EditBufferModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
+        return m_config.columns.value(section).caption;
+    if (role == Qt::DisplayRole && orientation == Qt::Vertical)
+        return QString();
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+Qt::ItemFlags EditBufferModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant EditBufferModel::value(int row, const QString& field) const
+{
+    const int f = m_index.value(field.toLower(), -1);
+    if (row < 0 || row >= m_rows.size() || f < 0)
+        return {};
+    return m_rows.at(row).values.at(f);
+}
+
+QString EditBufferModel::text(int row, const QString& field) const
+{
+    const int f = m_index.value(field.toLower(), -1);
+    if (row < 0 || row >= m_rows.size() || f < 0)
+        return {};
+    const QVariant& v = m_rows.at(row).values.at(f);
+    return v.isNull() ? QString() : fieldText(v, m_kinds.at(f));
+}
+
+void EditBufferModel::beginEdit(Row& row)
+{
+    if (!row.editing) {
+        row.saved = row.values;
+        row.editing = true;
+    }
+}
+
+void EditBufferModel::setValue(int row, const QString& field, const QVariant& value)
+{
+    const int f = m_index.value(field.toLower(), -1);
+    if (row < 0 || row >= m_rows.size() || f < 0)
+        return;
+    Row& r = m_rows[row];
+    beginEdit(r);
+    QVariant& slot = r.values[f];
+    if (slot.isNull() == value.isNull() && slot == value)
+        return;
+    slot = value;
+    r.modified = true;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool EditBufferModel::isEditing(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows.at(row).editing;
+}
+
+bool EditBufferModel::isModified(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows.at(row).modified;
+}
+
+void EditBufferModel::post(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    Row& r = m_rows[row];
+    beginEdit(r);
+    if (m_config.beforePost) {
+        BufferRecord record(&r.values, &m_index);
+        try {
+            m_config.beforePost(record);
+        } catch (...) {
+            // The hook's errors never stop a post: what it set so far stays.
+        }
+    }
+    Dataset& q = dataset();
+    q.close();
+    if (r.iid != 0) {
+        QStringList assignments;
+        for (const QString& f : m_fields)
+            if (f != QLatin1String("iid"))
+                assignments << f + QStringLiteral("=:") + f;
+        q.setSql(QStringLiteral("update %1 set %2 where iid=:iid").arg(m_config.table, assignments.join(QLatin1Char(','))));
+        q.setInteger(QStringLiteral("iid"), r.iid);
+    } else {
+        q.setSql(insertSql());
+    }
+    for (int c = 0; c < m_fields.size(); ++c)
+        if (m_fields.at(c) != QLatin1String("iid"))
+            q.setParam(m_fields.at(c), r.values.at(c));
+    q.execSql();
+    if (r.iid == 0) {
+        q.open(QStringLiteral("select last_insert_rowid() as iid"));
+        r.iid = q.asInteger(QStringLiteral("iid"));
+        q.close();
+        const int iidColumn = m_index.value(QStringLiteral("iid"), -1);
+        if (iidColumn >= 0)
+            r.values[iidColumn] = r.iid;
+    }
+    r.editing = false;
+    r.modified = false;
+    r.saved.clear();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    if (m_config.afterPost)
+        m_config.afterPost();
+    emit afterPost(row);
+}
+
+void EditBufferModel::finishEdit(int row)
+{
+    if (!isEditing(row))
+        return;
+    if (m_rows.at(row).modified)
+        post(row);
+    else
+        cancel(row);
+}
+
+void EditBufferModel::cancel(int row)
+{
+    if (!isEditing(row))
+        return;
+    Row& r = m_rows[row];
+    if (r.iid == 0) {
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+        return;
+    }
+    r.values = r.saved;
+    r.saved.clear();
+    r.editing = false;
+    r.modified = false;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int EditBufferModel::insertBlankRow(int position)
+{
+    position = qBound(0, position, int(m_rows.size()));
+    Row r;
+    r.values.resize(m_fields.size());
+    for (int c = 0; c < m_fields.size(); ++c)
+        if (m_kinds.at(c) == FieldKind::Text)
+            r.values[c] = QString(QLatin1String(""));
+    r.editing = true;
+    r.saved = r.values;
+    beginInsertRows({}, position, position);
+    m_rows.insert(position, r);
+    endInsertRows();
+    return position;
+}
+
+void EditBufferModel::deleteRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const qint64 iid = m_rows.at(row).iid;
+    if (iid != 0) {
+        Dataset& q = dataset();
+        q.close();
+        q.setSql(QStringLiteral("delete from %1 where iid=:iid").arg(m_config.table));
+        q.setInteger(QStringLiteral("iid"), iid);
+        q.execSql();
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+// ---- BufferDelegate ----
+
+namespace {
+
+QIcon ellipsisIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setBrush(Qt::black);
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QPointF(3.5 + i * 4.5, 11), 1.2, 1.2);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+BufferDelegate::BufferDelegate(EditBufferGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QWidget* BufferDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const BufferColumn column = m_grid->buffer()->config().columns.value(index.column());
+    switch (column.editor) {
+    case BufferColumn::PickList: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(column.items);
+        return box;
+    }
+    case BufferColumn::Ellipsis: {
+        auto* edit = new QLineEdit(parent);
+        QAction* button = edit->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+        button->setObjectName(QStringLiteral("ellipsis"));
+        const int col = index.column();
+        connect(button, &QAction::triggered, m_grid, [grid = m_grid, col] {
+            grid->commitEditor();
+            emit grid->ellipsisClicked(col);
+        });
+        return edit;
+    }
+    case BufferColumn::Number: {
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*-?\\d*\\.?\\d*\\s*")), edit));
+        return edit;
+    }
+    case BufferColumn::Plain:
+        break;
+    }
+    return new QLineEdit(parent);
+}
+
+void BufferDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        box->setEditText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setText(text);
+}
+
+void BufferDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    QString text;
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        text = box->currentText();
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        text = edit->text();
+    // Writing the same text again is no change.
+    if (text == index.data(Qt::EditRole).toString())
+        return;
+    model->setData(index, text, Qt::EditRole);
+}
+
+// ---- EditBufferGrid ----
+
+EditBufferGrid::EditBufferGrid(EditBufferModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+{
+    setModel(model);
+    setItemDelegate(new BufferDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setSortingEnabled(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setFixedWidth(14);
+    const auto& columns = model->config().columns;
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, columns.at(c).width);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) {
+        if (postCurrent())
+            emit posted();
+    });
+    connect(qApp, &QApplication::focusChanged, this, &EditBufferGrid::onFocusChanged);
+}
+
+void EditBufferGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool EditBufferGrid::postCurrent()
+{
+    if (m_posting)
+        return false;
+    m_posting = true;
+    commitEditor();
+    const int row = currentRow();
+    const bool any = row >= 0 && row < m_model->rowCount();
+    if (any) {
+        try {
+            m_model->post(row);
+        } catch (...) {
+            // The row keeps what was typed; the save reports database trouble.
+        }
+    }
+    m_posting = false;
+    return any;
+}
+
+void EditBufferGrid::goToColumn(int column)
+{
+    const int row = qMax(0, currentRow());
+    if (row < m_model->rowCount() && column >= 0 && column < m_model->columnCount())
+        setCurrentIndex(m_model->index(row, column));
+    setFocus();
+}
+
+void EditBufferGrid::appendRow()
+{
+    if (!m_model->config().addOnEmpty && m_model->rowCount() == 0)
+        return;
+    commitEditor();
+    const int row = m_model->insertBlankRow(m_model->rowCount());
+    setCurrentIndex(m_model->index(row, qMax(0, currentColumn())));
+}
+
+void EditBufferGrid::insertRowBeforeCurrent()
+{
+    if (!m_model->config().addOnEmpty && m_model->rowCount() == 0)
+        return;
+    commitEditor();
+    const int column = qMax(0, currentColumn());
+    const int row = m_model->insertBlankRow(qMax(0, currentRow()));
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void EditBufferGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && previous.row() != current.row() && !m_posting) {
+        try {
+            m_model->finishEdit(previous.row());
+        } catch (...) {
+        }
+    }
+}
+
+void EditBufferGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Enter in a cell editor commits it and then acts like Enter on the cell.
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        enterPressed();
+}
+
+void EditBufferGrid::onFocusChanged(QWidget* old, QWidget* now)
+{
+    const bool wasInside = old && (old == this || isAncestorOf(old));
+    const bool isInside = now && (now == this || isAncestorOf(now));
+    // Only a move to another control of the same window leaves the grid; a dialog opened from
+    // it (a lookup) does not.
+    if (!wasInside || isInside || !now || now->window() != window())
+        return;
+    if (postCurrent())
+        emit posted();
+}
+
+void EditBufferGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        enterPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void EditBufferGrid::enterPressed()
+{
+    const int column = currentColumn();
+    if (column < 0)
+        return;
+    switch (m_model->config().columns.value(column).enter) {
+    case BufferColumn::RunEllipsis:
+        emit ellipsisClicked(column);
+        return;
+    case BufferColumn::Resum:
+        emit resumRequested(column);
+        break;
+    case BufferColumn::NextColumn:
+        break;
+    }
+    if (column + 1 < m_model->columnCount())
+        goToColumn(column + 1);
+}
+
+} // namespace plat

@@ -1,0 +1,127 @@
+// Batched inserts, deletes and updates by key, on SQLite and on PostgreSQL alike.
+#include "batchwrite.h"
+#include "dataset.h"
+#include "dberror.h"
+#include "testsystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::BatchRows;
+using plat::BatchType;
+
+class BatchWriteTest : public ::testing::Test {
+protected:
+    TestSystem sys;
+    plat::Connection& db = dbhouse->adoacccon;
+
+    static BatchRows receipts()
+    {
+        return BatchRows({{"zddh", BatchType::Text},
+                          {"khmc", BatchType::Text},
+                          {"hkje", BatchType::Number},
+                          {"djrq", BatchType::DateTime},
+                          {"xh", BatchType::Integer},
+                          {"bz", BatchType::Text}});
+    }
+};
+
+TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
+{
+    // More rows than one SQLite statement takes, and texts that the array form must escape.
+    const QString awkward[] = {"甲\"乙", "a\\b", "{x,y}", "NULL", " ", "'"};
+    BatchRows rows = receipts();
+    const int count = 450;
+    for (int r = 0; r < count; ++r) {
+        rows.append({QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')), awkward[r % 6], 0.1 * r + 1e-9,
+                     QDateTime(QDate(2024, 5, 1 + r % 28), QTime(r % 24, 30, 15)), qint64(r) * 1000,
+                     r % 2 ? QVariant() : QVariant(QString())});
+    }
+    rows.append({QStringLiteral("CWnull"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    plat::Transaction transaction(db);
+    EXPECT_EQ(plat::insertRows(db, "dd_hkb", rows), count + 1);
+    transaction.commit();
+
+    plat::Dataset& q = *dbhouse->qcx;
+    q.open("select zddh, khmc, hkje, djrq, xh, bz from dd_hkb order by iid");
+    ASSERT_EQ(q.recordCount(), count + 1);
+    for (int r = 0; r < count; r += 37) {
+        q.moveTo(r);
+        EXPECT_EQ(q.text("zddh"), QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(q.text("khmc"), awkward[r % 6]);
+        EXPECT_DOUBLE_EQ(q.asFloat("hkje"), 0.1 * r + 1e-9);
+        EXPECT_EQ(q.asDateTime("djrq"), QDateTime(QDate(2024, 5, 1 + r % 28), QTime(r % 24, 30, 15)));
+        EXPECT_EQ(q.asInteger("xh"), qint64(r) * 1000);
+        EXPECT_FALSE(q.isNull("bz")) << "an empty text binds as ''";
+    }
+    q.last();
+    EXPECT_EQ(q.text("khmc"), "");
+    EXPECT_FALSE(q.isNull("khmc"));
+    EXPECT_TRUE(q.isNull("hkje"));
+    EXPECT_TRUE(q.isNull("djrq"));
+}
+
+TEST_F(BatchWriteTest, DeletesAndUpdatesByCompositeKeysOnly)
+{
+    for (const char* row : {"('机油','JX1','桶',1,0)", "('机油','JX2','桶',2,0)", "('机油','','桶',3,0)",
+                            "('刹车片','JX1','副',4,0)", "('刹车片','JX2','副',5,0)"})
+        sys.exec(QStringLiteral("insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values") + row);
+    BatchRows keys({{"spmc", BatchType::Text}, {"xhgg", BatchType::Text}, {"dj", BatchType::Number}});
+    keys.append({"机油", "", 30});
+    keys.append({"刹车片", "JX1", 40}); // not 刹车片 JX2
+    keys.append({"雨刮", "JX1", 50});   // none stored
+    plat::Transaction transaction(db);
+    EXPECT_EQ(plat::updateByKeys(db, "jf_spmcbd", keys, {"spmc", "xhgg"}), 2);
+    EXPECT_EQ(sys.scalar("select sum(dj) from jf_spmcbd").toDouble(), 1 + 2 + 30 + 40 + 5);
+    keys.removeRowsIf([&](int r) { return keys.text(r, "spmc") == "刹车片"; });
+    EXPECT_EQ(plat::deleteByKeys(db, "jf_spmcbd", keys, {"spmc", "xhgg"}), 1);
+    transaction.commit();
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd where spmc='机油'"), "2");
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "4");
+}
+
+TEST_F(BatchWriteTest, AFailedBatchWritesNothingAndLeavesTheTransactionUsable)
+{
+    sys.exec("insert into dd_hkb(zddh) values('CW0002')");
+    BatchRows rows = receipts();
+    for (int r = 1; r <= 3; ++r)
+        rows.append({QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')), "甲", 1.0, QVariant(), 0, ""}, r + 10);
+    plat::Transaction transaction(db);
+    try {
+        plat::insertRows(db, "dd_hkb", rows);
+        FAIL() << "a stored number was inserted again";
+    } catch (const plat::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+    }
+    // Row by row, the offending row is found and the others can still be written.
+    QList<int> refused;
+    for (int r = 0; r < rows.size(); ++r) {
+        try {
+            plat::insertRows(db, "dd_hkb", rows.row(r));
+        } catch (const plat::DbError&) {
+            refused << rows.sourceRow(r);
+        }
+    }
+    transaction.commit();
+    EXPECT_EQ(refused, QList<int>{12});
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "3");
+}
+
+TEST_F(BatchWriteTest, KeepingTheLastRowOfAKeyLeavesWhatRowByRowReplacesWould)
+{
+    BatchRows rows({{"cphm", BatchType::Text}, {"sscd", BatchType::Text}});
+    rows.append({"鄂A1", "一"}, 1);
+    rows.append({"鄂A2", "二"}, 2);
+    rows.append({"鄂A1", "三"}, 3);
+    rows.append({"鄂A", "1三"}, 4); // keys of two columns must not run together
+    rows.keepLastPerKey({"cphm"});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.sourceRow(0), 2);
+    EXPECT_EQ(rows.sourceRow(1), 3);
+    EXPECT_EQ(rows.text(1, "sscd"), "三");
+    rows.keepLastPerKey({"cphm", "sscd"});
+    EXPECT_EQ(rows.size(), 3);
+}
+
+} // namespace

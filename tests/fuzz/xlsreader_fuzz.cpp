@@ -1,0 +1,186 @@
+// Feeds the workbook reader damaged workbooks: real workbooks and their bare workbook streams,
+// mutated over and over (bits flipped, bytes and lengths overwritten, pieces cut, repeated and
+// dropped) by a deterministic generator, under AddressSanitizer and UndefinedBehaviorSanitizer.
+// Every input must end in a sheet or a message; one that crashes is written to the crasher
+// folder before the process ends, to be kept as a fixture.
+//
+//   xlsreader_fuzz [--seconds N] [--iterations N] [--crashers DIR] FILE_OR_FOLDER...
+#include "xlsreader.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+
+#include <sanitizer/common_interface_defs.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QByteArray g_current;
+QString g_crashers;
+
+void keepCrasher()
+{
+    const QByteArray hash = QByteArray::number(qHash(g_current), 16);
+    const QString path = QDir(g_crashers).filePath(QStringLiteral("crash-%1.xls").arg(QString::fromLatin1(hash)));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(g_current);
+    std::fprintf(stderr, "the input that failed is kept as %s\n", qPrintable(path));
+}
+
+struct Random {
+    quint64 state;
+    quint64 next()
+    {
+        quint64 z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    qsizetype below(qsizetype n) { return n > 0 ? qsizetype(next() % quint64(n)) : 0; }
+};
+
+// The workbook stream inside a compound file, to be mutated on its own as well.
+QByteArray streamOf(const QByteArray& file)
+{
+    GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE);
+    GsfInfile* compound = input ? gsf_infile_msole_new(input, nullptr) : nullptr;
+    QByteArray out;
+    if (compound) {
+        for (const char* name : {"Workbook", "Book"}) {
+            if (GsfInput* s = gsf_infile_child_by_name(compound, name)) {
+                out.resize(qsizetype(gsf_input_size(s)));
+                gsf_input_read(s, size_t(out.size()), reinterpret_cast<guint8*>(out.data()));
+                g_object_unref(s);
+                break;
+            }
+        }
+        g_object_unref(compound);
+    }
+    if (input)
+        g_object_unref(input);
+    return out;
+}
+
+void mutate(QByteArray& bytes, Random& random)
+{
+    static const quint16 interesting[] = {0, 1, 2, 3, 0x7F, 0x80, 0xFF, 0x100, 0x2020, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    const int count = 1 + int(random.below(8));
+    for (int i = 0; i < count; ++i) {
+        if (bytes.isEmpty()) {
+            bytes.append(char(random.next()));
+            continue;
+        }
+        const qsizetype at = random.below(bytes.size());
+        switch (random.below(8)) {
+        case 0: bytes[at] = char(bytes[at] ^ char(1 << random.below(8))); break;
+        case 1: bytes[at] = char(random.next()); break;
+        case 2: { // a length or count field
+            const quint16 v = interesting[random.below(std::size(interesting))];
+            bytes[at] = char(v & 0xFF);
+            if (at + 1 < bytes.size())
+                bytes[at + 1] = char(v >> 8);
+            break;
+        }
+        case 3: bytes.truncate(at); break;
+        case 4: bytes.remove(at, 1 + random.below(std::min<qsizetype>(64, bytes.size() - at))); break;
+        case 5: bytes.insert(at, bytes.mid(random.below(bytes.size()), 1 + random.below(64))); break;
+        case 6: bytes[at] = char(0xFF); break;
+        default: { // a 32-bit offset or count
+            const quint32 v = quint32(random.next());
+            for (int b = 0; b < 4 && at + b < bytes.size(); ++b)
+                bytes[at + b] = char(v >> (8 * b));
+            break;
+        }
+        }
+    }
+}
+
+void readOnce(const QByteArray& bytes)
+{
+    g_current = bytes;
+    plat::XlsReader sheet;
+    QString error;
+    if (sheet.read(bytes, QStringLiteral("fuzz.xls"), &error)) {
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            (void)sheet.text(r, 0);
+    } else if (error.isEmpty()) {
+        std::fprintf(stderr, "a refused input gave no message\n");
+        __sanitizer_print_stack_trace();
+        keepCrasher();
+        std::abort();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = 10;
+    long long iterations = -1;
+    g_crashers = QDir::currentPath();
+    QStringList inputs;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = QByteArray(argv[++i]).toDouble();
+        else if (a == "--iterations" && i + 1 < argc)
+            iterations = QByteArray(argv[++i]).toLongLong();
+        else if (a == "--crashers" && i + 1 < argc)
+            g_crashers = QString::fromLocal8Bit(argv[++i]);
+        else
+            inputs << QString::fromLocal8Bit(a);
+    }
+    __sanitizer_set_death_callback(keepCrasher);
+    // libgsf warns about every damaged compound file it is given.
+    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+
+    std::vector<QByteArray> seeds;
+    for (const QString& input : inputs) {
+        QStringList files;
+        if (QFileInfo(input).isDir()) {
+            for (const QFileInfo& f : QDir(input).entryInfoList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name))
+                files << f.filePath();
+        } else {
+            files << input;
+        }
+        for (const QString& file : files) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            seeds.push_back(f.readAll());
+            readOnce(seeds.back()); // every seed and kept crasher as it is
+            if (QByteArray stream = streamOf(seeds.back()); !stream.isEmpty())
+                seeds.push_back(stream);
+        }
+    }
+    if (seeds.empty()) {
+        std::fprintf(stderr, "no seed workbooks\n");
+        return 2;
+    }
+
+    Random random{20241212};
+    QElapsedTimer clock;
+    clock.start();
+    long long done = 0;
+    while ((iterations < 0 || done < iterations) && clock.elapsed() < seconds * 1000) {
+        QByteArray bytes = seeds[size_t(random.below(qsizetype(seeds.size())))];
+        mutate(bytes, random);
+        readOnce(bytes);
+        ++done;
+    }
+    std::printf("%lld mutated workbooks read from %zu seeds in %.1f s, none crashed\n", done, seeds.size(),
+                clock.elapsed() / 1000.0);
+    return 0;
+}

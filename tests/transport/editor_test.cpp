@@ -1,0 +1,234 @@
+// The order editor and the trip expense dialog as the clerk drives them: header checks, the save
+// and its messages, 修改 of a stored trip, the lookups of the grid, and the trip expense items
+// through their text.
+#include "clock.h"
+#include "dcqtxmxx.h"
+#include "lookupdialog.h"
+#include "qtfymx.h"
+#include "testsystem.h"
+#include "xzclys.h"
+#include "ysline.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Acts on the modal dialog of the given class once it is shown.
+template <class Dialog, class F>
+void whenShown(F fn)
+{
+    QTimer::singleShot(0, [fn] {
+        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        fn(d);
+        if (::testing::Test::HasFatalFailure() && d->isVisible())
+            d->done(0);
+    });
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    TestSystem sys;
+    std::unique_ptr<TFormxzclys> editor;
+
+    void SetUp() override
+    {
+        plat::fixClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        editor = std::make_unique<TFormxzclys>();
+        editor->BitBtn1Click();
+        editor->show();
+    }
+    template <class T = QLineEdit>
+    T* box(const QString& name) { return editor->findChild<T*>(name); }
+    void save() { editor->findChild<QPushButton*>("BitBtn2")->click(); }
+    void type(int row, const QList<QPair<QString, QVariant>>& values)
+    {
+        for (const auto& [field, value] : values)
+            editor->buffer()->setValue(row, field, value);
+        editor->buffer()->post(row);
+    }
+};
+
+TEST_F(EditorTest, ANewTripIsSavedAndTheWindowStartsTheNextOne)
+{
+    EXPECT_EQ(box("edjh")->text(), "ZH240305010001");
+    EXPECT_EQ(box("Edit1")->text(), "2024-03-05");
+    EXPECT_EQ(box<QComboBox>("cbyf")->currentText(), "3");
+    EXPECT_EQ(box<QComboBox>("cbskr")->count(), 1); // the operators
+    box<QComboBox>("cbskr")->setEditText("张会计");
+    type(0, {{"khmc", "阿里物流"}, {"zhdd", "武汉"}, {"xhdd", "长沙"}, {"hwmc", "钢材"}, {"zl", 2.5}, {"yfdj", 100.0}, {"yskje", 50.0}});
+    type(1, {{"khmc", "北京货运"}, {"zl", 9.0}, {"yfdj", 10.0}}); // no goods name: dropped
+    type(2, {{"hwmc", "水泥"}, {"zl", 1.0}, {"yfdj", 30.0}});
+    EXPECT_EQ(editor->totalText(), "370");
+
+    save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"新增成功"});
+    EXPECT_EQ(sys.scalar("select count(*) from w_yshzb where zdjh='ZH240305010001' and skr='张会计' and qtsm<>''"), "2");
+    EXPECT_EQ(sys.scalar("select sum(hkje) from dd_hkb"), "50");
+    // Reset for the next trip: a new whole-trip number and 30 blank rows.
+    EXPECT_EQ(box("edjh")->text(), "ZH240305010002");
+    EXPECT_EQ(editor->buffer()->rowCount(), 30);
+    EXPECT_EQ(editor->totalText(), "0");
+
+    // Nothing typed: still "新增成功", nothing stored.
+    sys.answers.clear();
+    save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"新增成功"});
+    EXPECT_EQ(sys.scalar("select count(*) from w_yshzb"), "2");
+}
+
+TEST_F(EditorTest, HeaderValuesAreCheckedAndConvertedBeforeAnythingIsWritten)
+{
+    type(0, {{"hwmc", "钢材"}});
+    const struct {
+        const char* edit1;
+        const char* edit3;
+        const char* month;
+        const char* message;
+    } cases[] = {
+        {"", "2024", "3", "登记日期不能为空！"},
+        {"2024-03-05", "", "3", "年份不能为空！"},
+        {"2024-03-05", "2024", "", "月份不能为空！"},
+        {"2024-02-30", "2024", "3", "登记日期不是有效的日期！"},
+        {"2024-03-05", "二〇二四", "3", "年份不是有效的数值！"},
+        {"2024-03-05", "2024", "三", "月份不是有效的数值！"},
+    };
+    for (const auto& c : cases) {
+        sys.answers.clear();
+        box("Edit1")->setText(c.edit1);
+        box("Edit3")->setText(c.edit3);
+        box<QComboBox>("cbyf")->setEditText(c.month);
+        save();
+        EXPECT_EQ(sys.answers.texts(), QStringList{c.message});
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0");
+    EXPECT_EQ(editor->buffer()->text(0, "hwmc"), "钢材");
+}
+
+TEST_F(EditorTest, AModifiedTripIsSavedInPlaceAndTheWindowCloses)
+{
+    type(0, {{"hwmc", "钢材"}, {"zl", 1.0}, {"yfdj", 100.5}, {"yskje", 100.5}});
+    save();
+    sys.answers.clear();
+
+    TFormxzclys second;
+    StoredTripHeader clicked;
+    clicked.djrq = QDate(2024, 3, 1);
+    clicked.nf = 2024;
+    clicked.yf = 2;
+    clicked.zdjh = "ZH240305010001";
+    clicked.skr = "管理员";
+    second.LoadTrip(clicked);
+    EXPECT_EQ(second.buffer()->rowCount(), 31);
+    EXPECT_EQ(second.buffer()->text(0, "djh"), "YS240305010001");
+    EXPECT_EQ(second.buffer()->text(1, "djh"), "ZH240305010001");
+    EXPECT_EQ(second.totalText(), "100");
+    second.show();
+    second.findChild<QPushButton*>("BitBtn2")->click();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"修改成功！"});
+    EXPECT_EQ(second.result(), QDialog::Accepted);
+    // Re-dated; the ledger holds the one receipt as booked.
+    EXPECT_EQ(sys.scalar("select yf from w_ysmxb"), "2");
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "1");
+    EXPECT_EQ(sys.scalar("select hkje from dd_hkb"), "100.5");
+}
+
+TEST_F(EditorTest, LookupsFillTheCellAndMoveOn)
+{
+    sys.exec("insert into w_khmcb(khmc,pyzjh) values('阿里物流','alwl')");
+    plat::EditBufferGrid* grid = editor->grid();
+    grid->setCurrentIndex(editor->buffer()->index(0, ColCustomer));
+    editor->buffer()->setValue(0, "khmc", "alwl");
+    whenShown<md::LookupDialog>([](md::LookupDialog* d) { d->confirm(); });
+    editor->DBGrid2EditButtonClick(ColCustomer);
+    EXPECT_EQ(editor->buffer()->text(0, "khmc"), "阿里物流");
+    EXPECT_EQ(grid->currentColumn(), int(ColVehicle));
+
+    // A vehicle that is not there is said so; goods that are not there are kept silently.
+    editor->buffer()->setValue(0, "cphm", "无此车");
+    editor->DBGrid2EditButtonClick(ColVehicle);
+    EXPECT_EQ(sys.answers.texts(), QStringList{"没有查询到您需要的记录！"});
+    grid->setCurrentIndex(editor->buffer()->index(0, ColGoods));
+    editor->buffer()->setValue(0, "hwmc", "新货");
+    editor->DBGrid2EditButtonClick(ColGoods);
+    EXPECT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_EQ(editor->buffer()->text(0, "hwmc"), "新货");
+    EXPECT_EQ(grid->currentColumn(), ColGoods + 1);
+}
+
+TEST(TripExpenseTextTest, ReadingAndWritingTheText)
+{
+    const struct {
+        const char* text;
+        QList<TripExpense> items;
+    } cases[] = {
+        {"", {}},
+        {"A,30;B,12.5;", {{"A", 30}, {"B", 12.5}}},
+        {"A,x;", {{"A", 0}}},
+        {"A,;B,3", {{"A", 0}, {"B", 3}}},
+        {"A;,5;C,1", {{"C", 1}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseTripExpenses(c.text), c.items) << c.text;
+    const QList<TripExpense> named{{"油,水;费", 5}, {"过桥费", 0.1}};
+    EXPECT_EQ(TripExpenseText(named), "油，水；费,5;过桥费,0.1;");
+    EXPECT_EQ(ParseTripExpenses(TripExpenseText(named)), QList<TripExpense>({{"油，水；费", 5}, {"过桥费", 0.1}}));
+}
+
+TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
+{
+    sys.exec("insert into w_sfxmb(xmmc) values('停车,费')");
+    sys.exec("insert into w_sfxmb(xmmc) values('过桥费')");
+    editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
+    editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;罚款,0;洗车,;");
+
+    whenShown<TFormqtfymx>([](TFormqtfymx* d) {
+        plat::EditBufferModel* b = d->buffer();
+        ASSERT_EQ(b->rowCount(), 13);
+        EXPECT_EQ(b->text(0, "xmmc"), "过桥费");
+        EXPECT_EQ(b->text(2, "je"), "0");
+        // Pick two items: the ticks are read from the picking dialog.
+        d->grid()->setCurrentIndex(b->index(3, 0));
+        whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* pick) {
+            pick->setTicked(0, true);
+            pick->setTicked(1, true);
+            pick->done(6);
+        });
+        d->DBGrid1EditButtonClick(0);
+        ASSERT_EQ(b->rowCount(), 15);
+        EXPECT_EQ(d->grid()->currentColumn(), 1);
+        // The picked ones follow the typed ones with amount 0; an amount cleared stays as 0.
+        EXPECT_EQ(b->text(3, "xmmc"), "过桥费");
+        EXPECT_EQ(b->text(4, "xmmc"), "停车,费");
+        b->setValue(3, "je", QVariant());
+        b->post(3);
+        b->setValue(4, "je", 7.5);
+        b->post(4);
+        d->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    // Amounts of 0 (罚款, and 洗车 whose amount did not read as a number) vanish.
+    EXPECT_EQ(editor->buffer()->text(0, "qtzcmx"), "过桥费,30;过桥费,0;停车，费,7.5;");
+    EXPECT_EQ(editor->buffer()->value(0, "qtxhje").toDouble(), 37.5);
+    EXPECT_EQ(editor->grid()->currentColumn(), int(ColReceived));
+    editor->buffer()->post(0);
+    EXPECT_EQ(editor->buffer()->value(0, "zzcje").toDouble(), 37.5);
+
+    // 返回 writes nothing back; a text without ";" opens an empty dialog.
+    editor->buffer()->setValue(0, "qtzcmx", "手写说明");
+    whenShown<TFormqtfymx>([](TFormqtfymx* d) {
+        EXPECT_EQ(d->buffer()->rowCount(), 10);
+        d->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    EXPECT_EQ(editor->buffer()->text(0, "qtzcmx"), "手写说明");
+}
+
+} // namespace

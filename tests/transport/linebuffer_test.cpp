@@ -1,0 +1,234 @@
+// The transport line buffer: the line formulas on posted rows, and the edit-buffer grid's posts
+// (clicked rows, rows left, the grid left), its cancelled new rows and its ellipsis buttons.
+#include "editbuffer.h"
+#include "testsystem.h"
+#include "ysline.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LineBufferTest : public ::testing::Test {
+protected:
+    TestSystem sys{true, false};
+    plat::EditBufferModel buffer{dbhouse->bdado, TransportLineBuffer()};
+
+    void SetUp() override { buffer.reset("ZH2403050100001"); }
+    // The stored value of a field of the buffer's n-th row ("" for NULL).
+    QString stored(int row, const QString& field)
+    {
+        return sys.localScalar(QString("select %1 from w_ysmxb order by iid limit 1 offset %2").arg(field).arg(row));
+    }
+    int column(const QString& field) const
+    {
+        const auto& columns = buffer.config().columns;
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).field == field)
+                return c;
+        return -1;
+    }
+};
+
+TEST_F(LineBufferTest, TheLineFormulas)
+{
+    const QVariant null;
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QVariant>> typed;
+        QList<QPair<QString, QVariant>> expected;
+    } cases[] = {
+        {"fuel per km to 3 decimals", {{"gls", 3.0}, {"jyje", 100.0}}, {{"avgyj", 33.333}}},
+        {"no distance", {{"gls", 0.0}, {"jyje", 100.0}}, {{"avgyj", null}}},
+        {"distance unknown", {{"jyje", 100.0}}, {{"avgyj", null}}},
+        {"no fuel", {{"gls", 10.0}, {"jyje", 0.0}}, {{"avgyj", null}}},
+        {"half to even, down", {{"zl", 2.5}, {"yfdj", 1.0}}, {{"yfje", 2.0}, {"zsrje", 2.0}}},
+        {"half to even, up", {{"zl", 3.5}, {"yfdj", 1.0}}, {{"yfje", 4.0}}},
+        {"7.5 to 8", {{"zl", 1.5}, {"yfdj", 5.0}}, {{"yfje", 8.0}}},
+        {"only a goods name",
+         {{"hwmc", "钢材"}},
+         {{"yfje", 0.0}, {"zsrje", 0.0}, {"zzcje", 0.0}, {"btllje", 0.0}, {"wskje", 0.0}, {"avgyj", null}}},
+        {"deductions above the freight",
+         {{"zl", 2.0}, {"yfdj", 100.0}, {"zhyzje", 500.0}, {"jyje", 50.0}, {"gzje", 30.0}},
+         {{"zsrje", -300.0}, {"zzcje", 80.0}, {"btllje", -380.0}, {"wskje", -300.0}}},
+        {"received above the income", {{"zl", 1.0}, {"yfdj", 100.0}, {"yskje", 150.0}}, {{"wskje", -50.0}}},
+        {"expense summed in extended precision",
+         {{"jyje", 0.1}, {"qtxhje", 0.2}, {"glje", 0.3}},
+         {{"zzcje", 0.6}, {"btllje", -0.6}}},
+        {"typed derived values are overwritten", {{"yfje", 999.0}, {"zsrje", 999.0}, {"btllje", 1.0}}, {{"yfje", 0.0}, {"zsrje", 0.0}, {"btllje", 0.0}}},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        for (const auto& [field, value] : c.typed)
+            buffer.setValue(row, field, value);
+        buffer.post(row);
+        for (const auto& [field, value] : c.expected) {
+            EXPECT_EQ(buffer.value(row, field).isNull(), value.isNull()) << c.name << " " << qPrintable(field);
+            if (!value.isNull())
+                EXPECT_EQ(buffer.value(row, field).toDouble(), value.toDouble()) << c.name << " " << qPrintable(field);
+            // What the buffer shows is what its table holds.
+            EXPECT_EQ(stored(row, field).isEmpty(), value.isNull()) << c.name << " " << qPrintable(field);
+        }
+        ++row;
+    }
+}
+
+TEST_F(LineBufferTest, AResetOffersBlankRowsCarryingTheNumber)
+{
+    buffer.setValue(0, "hwmc", "钢材");
+    buffer.post(0);
+    buffer.reset("ZH2403050100009");
+    EXPECT_EQ(buffer.rowCount(), 30);
+    EXPECT_EQ(sys.localScalar("select count(*) from w_ysmxb where djh='ZH2403050100009' and hwmc='' and khmc='' and zl is null"), "30");
+    EXPECT_EQ(BufferIncomeTotal(), 0);
+    buffer.reset("ZH2403050100009", false);
+    EXPECT_EQ(buffer.rowCount(), 0);
+}
+
+TEST_F(LineBufferTest, ANewRowLeftUntouchedDisappearsAndATypedOneIsStored)
+{
+    const int row = buffer.insertBlankRow(buffer.rowCount());
+    EXPECT_TRUE(buffer.isEditing(row));
+    buffer.finishEdit(row);
+    EXPECT_EQ(buffer.rowCount(), 30);
+
+    const int typed = buffer.insertBlankRow(buffer.rowCount());
+    buffer.setValue(typed, "hwmc", "水泥");
+    buffer.finishEdit(typed);
+    EXPECT_EQ(buffer.rowCount(), 31);
+    // Added rows carry no number.
+    EXPECT_EQ(sys.localScalar("select count(*) from w_ysmxb where hwmc='水泥' and djh='' and yfje=0"), "1");
+    buffer.deleteRow(typed);
+    EXPECT_EQ(sys.localScalar("select count(*) from w_ysmxb"), "30");
+}
+
+class LineGridTest : public LineBufferTest {
+protected:
+    QWidget window;
+    plat::EditBufferGrid* grid = nullptr;
+    QPushButton* button = nullptr;
+    int posts = 0;
+
+    void SetUp() override
+    {
+        LineBufferTest::SetUp();
+        grid = new plat::EditBufferGrid(&buffer, &window);
+        button = new QPushButton("保存", &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(button);
+        window.resize(1000, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QObject::connect(&buffer, &plat::EditBufferModel::afterPost, [this](int) { ++posts; });
+    }
+    QPoint cellCenter(int row, int col) { return grid->visualRect(buffer.index(row, col)).center(); }
+    void typeInto(int row, int col, const QString& text)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(buffer.index(row, col));
+        grid->edit(buffer.index(row, col));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(text); // as typed (keyClicks knows no Chinese)
+    }
+};
+
+TEST_F(LineGridTest, AClickedBlankRowIsPostedAndGetsItsDerivedZeros)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(2, 0));
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(stored(2, "zsrje"), "0");
+    EXPECT_EQ(stored(2, "avgyj"), "");
+    EXPECT_EQ(stored(3, "zsrje"), "");
+}
+
+TEST_F(LineGridTest, LeavingTheGridPostsTheTypedCellAndLeavingARowPostsIt)
+{
+    typeInto(0, column("zl"), "2");
+    button->setFocus(); // the editor is still open: its text must reach the row
+    EXPECT_EQ(stored(0, "zl"), "2");
+    EXPECT_EQ(posts, 1);
+
+    typeInto(1, column("yfdj"), "7");
+    grid->commitEditor();
+    EXPECT_EQ(stored(1, "yfdj"), "");
+    grid->setCurrentIndex(buffer.index(4, 0)); // another row: the edited one is posted
+    EXPECT_EQ(stored(1, "yfdj"), "7");
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(LineGridTest, TheEllipsisButtonHandsOverTheTypedTextWithoutPosting)
+{
+    QSignalSpy clicked(grid, &plat::EditBufferGrid::ellipsisClicked);
+    typeInto(0, ColCustomer, "阿里");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QToolButton* ellipsis = editor->findChild<QToolButton*>();
+    ASSERT_NE(ellipsis, nullptr);
+    QTest::mouseClick(ellipsis, Qt::LeftButton);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), int(ColCustomer));
+    EXPECT_EQ(buffer.text(0, "khmc"), "阿里"); // what the lookup searches
+    EXPECT_TRUE(buffer.isEditing(0));
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(stored(0, "khmc"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditBufferConfigTest, EnterActionsAndAddingOnAnEmptyBuffer)
+{
+    TestSystem sys{true, false};
+    plat::BufferConfig config;
+    config.table = "w_qtmxb";
+    config.blankRows = 2;
+    config.addOnEmpty = false;
+    plat::BufferColumn name;
+    name.field = "xmmc";
+    name.editor = plat::BufferColumn::Ellipsis;
+    name.enter = plat::BufferColumn::RunEllipsis;
+    plat::BufferColumn amount;
+    amount.field = "je";
+    amount.editor = plat::BufferColumn::Number;
+    amount.enter = plat::BufferColumn::Resum;
+    plat::BufferColumn note = name;
+    note.enter = plat::BufferColumn::NextColumn;
+    config.columns = {note, name, amount};
+    plat::EditBufferModel buffer(dbhouse->bdado, config);
+    plat::EditBufferGrid grid(&buffer);
+    grid.show();
+    QSignalSpy lookups(&grid, &plat::EditBufferGrid::ellipsisClicked);
+    QSignalSpy resums(&grid, &plat::EditBufferGrid::resumRequested);
+
+    // No row to add to, and adding is not offered on an empty buffer.
+    grid.appendRow();
+    EXPECT_EQ(buffer.rowCount(), 0);
+    buffer.reset({});
+    ASSERT_EQ(buffer.rowCount(), 2);
+
+    grid.setCurrentIndex(buffer.index(0, 0));
+    QTest::keyClick(&grid, Qt::Key_Return); // next column
+    EXPECT_EQ(grid.currentColumn(), 1);
+    QTest::keyClick(&grid, Qt::Key_Return); // the column's lookup; the column stays
+    EXPECT_EQ(lookups.count(), 1);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    grid.setCurrentIndex(buffer.index(0, 2));
+    QTest::keyClick(&grid, Qt::Key_Return); // re-sum
+    EXPECT_EQ(resums.count(), 1);
+    grid.appendRow();
+    EXPECT_EQ(buffer.rowCount(), 3);
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the transport windows with the main window.
+void registerTransportWindows();

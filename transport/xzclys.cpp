@@ -1,0 +1,447 @@
+#include "xzclys.h"
+
+#include "boxbutton.h"
+#include "clock.h"
+#include "dbware.h"
+#include "dberror.h"
+#include "docnumber.h"
+#include "fieldtext.h"
+#include "guard.h"
+#include "keyfilter.h"
+#include "lookup.h"
+#include "messages.h"
+#include "pickdate.h"
+#include "qtfymx.h"
+#include "ysline.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void ensureServer()
+{
+    if (!dbhouse->serverConnected())
+        dbhouse->EnsureServerConnection();
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFormxzclys::TFormxzclys(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(u"Formxzclys"_s);
+    setWindowTitle(u"编辑车辆运输管理"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont f = font();
+    f.setFamilies({u"SimSun"_s, u"Noto Sans CJK SC"_s});
+    f.setPointSize(14);
+    setFont(f);
+
+    // Header: the visible boxes, then the hidden ones that keep working.
+    auto* top = new QHBoxLayout;
+    auto box = [this, top](const QString& label, QWidget* w, int width) {
+        top->addWidget(new QLabel(label, this));
+        w->setFixedWidth(width);
+        top->addWidget(w);
+    };
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(u"Edit1"_s);
+    box(u"登记日期"_s, Edit1, 130);
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(u"Edit3"_s);
+    box(u"年份"_s, Edit3, 70);
+    cbyf = new QComboBox(this);
+    cbyf->setObjectName(u"cbyf"_s);
+    cbyf->setEditable(true);
+    for (int m = 1; m <= 12; ++m)
+        cbyf->addItem(QString::number(m));
+    cbyf->setMaxVisibleItems(15);
+    box(u"月份"_s, cbyf, 70);
+    cbskr = new QComboBox(this);
+    cbskr->setObjectName(u"cbskr"_s);
+    cbskr->setEditable(true);
+    cbskr->setMaxVisibleItems(16);
+    box(u"收款人"_s, cbskr, 150);
+    top->addStretch();
+
+    edjh = new QLineEdit(this);
+    edjh->setObjectName(u"edjh"_s);
+    edjh->setReadOnly(true);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(u"Edit2"_s);
+    md::attachBoxButton(Edit2, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    Edit4 = new QLineEdit(u"0"_s, this);
+    Edit4->setObjectName(u"Edit4"_s);
+    Edit5 = new QLineEdit(u"0"_s, this);
+    Edit5->setObjectName(u"Edit5"_s);
+    installNumericKeyFilter(Edit4);
+    installNumericKeyFilter(Edit5);
+    connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });
+    auto* bitBtn7 = button(this, u"BitBtn7"_s, u">>>"_s);
+    auto* comje = button(this, u"comje"_s, QString());
+    for (QWidget* hidden : {static_cast<QWidget*>(edjh), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit4),
+                            static_cast<QWidget*>(Edit5), static_cast<QWidget*>(bitBtn7), static_cast<QWidget*>(comje)})
+        hidden->hide();
+
+    // The lines.
+    m_buffer = new plat::EditBufferModel(dbhouse->bdado, TransportLineBuffer(), this);
+    m_grid = new plat::EditBufferGrid(m_buffer, this);
+    m_grid->setObjectName(u"DBGrid2"_s);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &plat::EditBufferGrid::ellipsisClicked, this,
+            [this](int column) { plat::guarded(this, [&] { DBGrid2EditButtonClick(column); }); });
+    connect(m_grid, &plat::EditBufferGrid::posted, this, [this] { plat::guarded(this, [this] { showTotal(); }); });
+    connect(m_buffer, &plat::EditBufferModel::afterPost, this, [this] { plat::guarded(this, [this] { showTotal(); }); });
+    m_menu = new QMenu(this);
+    QAction* n1 = m_menu->addAction(u"新增一行"_s);
+    n1->setObjectName(u"N1"_s);
+    QAction* n2 = m_menu->addAction(u"删除一行"_s);
+    n2->setObjectName(u"N2"_s);
+    connect(n1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(n2, &QAction::triggered, this, [this] { plat::guarded(this, [this] { N2Click(); }); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+
+    auto* sb1 = new QStatusBar(this);
+    sb1->setObjectName(u"sb1"_s);
+    sb1->setSizeGripEnabled(false);
+    auto* caption = new QLabel(u"总运输金额"_s, this);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    caption->setFixedWidth(200);
+    m_total = new QLabel(this);
+    m_total->setObjectName(u"total"_s);
+    m_total->setFixedWidth(200);
+    sb1->addWidget(caption);
+    sb1->addWidget(m_total);
+
+    auto* group = new QGroupBox(u"输入运输数据后，点下面的“保存”按钮"_s, this);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_grid, 1);
+    groupLayout->addWidget(sb1);
+
+    // Bottom.
+    auto* hint = new QLabel(u"提示：输入好数据后，请点“保存”按钮！"_s, this);
+    hint->setStyleSheet(u"color: red;"_s);
+    auto* save = button(this, u"BitBtn2"_s, u"保存"_s);
+    auto* back = button(this, u"BitBtn3"_s, u"返回"_s);
+    auto* refill = button(this, u"BitBtn1"_s, u"重填"_s);
+    auto* refillEmpty = button(this, u"BitBtn4"_s, QString());
+    refill->hide();
+    refillEmpty->hide();
+    connect(save, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(refill, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
+    connect(refillEmpty, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn4Click(); }); });
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(hint);
+    bottom->addStretch();
+    bottom->addWidget(save);
+    bottom->addWidget(back);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(group, 1);
+    layout->addLayout(bottom);
+    resize(1000, 700);
+    setWindowState(Qt::WindowMaximized);
+}
+
+QString TFormxzclys::totalText() const
+{
+    return m_total->text();
+}
+
+void TFormxzclys::showTotal()
+{
+    m_total->setText(plat::floatText(BufferIncomeTotal()));
+}
+
+void TFormxzclys::loadPayees()
+{
+    plat::Dataset& qy = *dbhouse->qy;
+    qy.close();
+    qy.open(u"select loginuser from userk order by loginuser "_s);
+    cbskr->clear();
+    for (qy.first(); !qy.eof(); qy.next())
+        cbskr->addItem(qy.text(u"loginuser"_s));
+    cbskr->setEditText(QString());
+    qy.close();
+}
+
+void TFormxzclys::resetHeader()
+{
+    edjh->setText(NextZHNumber());
+    const QDate today = plat::today();
+    Edit1->setText(plat::dateText(today));
+    Edit3->setText(QString::number(today.year()));
+    cbyf->setCurrentIndex(today.month() - 1);
+    cbyf->setEditText(QString::number(today.month()));
+    Edit4->clear();
+    Edit5->clear();
+    loadPayees();
+    m_modifying = false;
+    m_loadedReceived.clear();
+}
+
+void TFormxzclys::BitBtn1Click()
+{
+    ensureServer();
+    resetHeader();
+    m_buffer->reset(edjh->text());
+    showTotal();
+}
+
+void TFormxzclys::BitBtn4Click()
+{
+    resetHeader();
+    Edit2->clear();
+    m_buffer->reset(edjh->text(), false);
+    showTotal();
+}
+
+void TFormxzclys::LoadTrip(const StoredTripHeader& clicked)
+{
+    // The reset without blank rows, except for a whole-trip number of its own: the stored one
+    // replaces it at once, and the buffer is filled anew below.
+    Edit4->clear();
+    Edit5->clear();
+    Edit2->clear();
+    loadPayees();
+    Edit1->setText(plat::dateText(clicked.djrq));
+    Edit3->setText(QString::number(clicked.nf));
+    cbyf->setEditText(QString::number(clicked.yf));
+    edjh->setText(clicked.zdjh);
+    Edit2->setText(clicked.cphm);
+    Edit4->setText(plat::floatText(clicked.yskje));
+    Edit5->setText(plat::floatText(clicked.wskje));
+    cbskr->setEditText(clicked.skr);
+    m_loadedReceived = LoadTripIntoBuffer(clicked.zdjh);
+    m_modifying = true;
+    m_buffer->reload();
+    showTotal();
+}
+
+void TFormxzclys::BitBtn2Click()
+{
+    ensureServer();
+    if (Edit1->text().isEmpty()) {
+        plat::showInfo(this, u"登记日期不能为空！"_s);
+        Edit1->setFocus();
+        return;
+    }
+    if (Edit3->text().isEmpty()) {
+        plat::showInfo(this, u"年份不能为空！"_s);
+        Edit3->setFocus();
+        return;
+    }
+    if (cbyf->currentText().isEmpty()) {
+        plat::showInfo(this, u"月份不能为空！"_s);
+        cbyf->setFocus();
+        return;
+    }
+    if (Edit4->text().isEmpty())
+        Edit4->setText(u"0"_s);
+    if (Edit5->text().isEmpty())
+        Edit5->setText(u"0"_s);
+
+    // Every typed value converted before anything is written.
+    TripHeader header;
+    const std::optional<QDate> djrq = plat::parseDate(Edit1->text());
+    if (!djrq) {
+        plat::showInfo(this, u"登记日期不是有效的日期！"_s);
+        Edit1->setFocus();
+        return;
+    }
+    bool ok = false;
+    header.nf = Edit3->text().trimmed().toInt(&ok);
+    if (!ok) {
+        plat::showInfo(this, u"年份不是有效的数值！"_s);
+        Edit3->setFocus();
+        return;
+    }
+    header.yf = cbyf->currentText().trimmed().toInt(&ok);
+    if (!ok) {
+        plat::showInfo(this, u"月份不是有效的数值！"_s);
+        cbyf->setFocus();
+        return;
+    }
+    header.djrq = *djrq;
+    header.skr = cbskr->currentText();
+    header.zdjh = edjh->text();
+    header.modifying = m_modifying;
+    header.loadedReceived = m_loadedReceived;
+
+    m_grid->postCurrent();
+    DropBlankLines();
+    m_buffer->reload();
+
+    TripSaveResult result;
+    try {
+        result = SaveTrip(header);
+    } catch (...) {
+        showTotal();
+        throw;
+    }
+    if (result.lastWasStored) {
+        plat::showInfo(this, u"修改成功！"_s);
+        done(QDialog::Accepted);
+        return;
+    }
+    BitBtn1Click();
+    plat::showInfo(this, u"新增成功"_s);
+}
+
+void TFormxzclys::BitBtn3Click()
+{
+    done(QDialog::Rejected);
+}
+
+void TFormxzclys::lookupInto(int column, const QString& field, int next)
+{
+    const int row = m_grid->currentRow();
+    const QString cell = m_buffer->text(row, m_buffer->config().columns.at(column).field);
+    md::LookupRequest request;
+    switch (column) {
+    case ColCustomer:
+        request.lookup = md::Lookup::Customer;
+        request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
+        request.params = {{u"khmc"_s, md::contains(cell)}, {u"pyzjh"_s, md::contains(cell)}};
+        request.fields = {u"khmc"_s};
+        break;
+    case ColVehicle:
+        VehicleSourceFlag = true;
+        request.lookup = md::Lookup::Vehicle;
+        request.dataset = dbhouse->qdcty;
+        request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
+        request.params = {{u"cphm"_s, md::contains(cell)}};
+        request.fields = {u"cphm"_s};
+        break;
+    case ColLoadingPlace:
+    case ColUnloadingPlace:
+        request.lookup = md::Lookup::LoadingPlace;
+        request.dataset = dbhouse->qty;
+        request.sql = u"select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr "_s;
+        request.params = {{u"ksaddr"_s, md::contains(cell)}};
+        request.fields = {u"ksaddr"_s};
+        request.quietWhenNothingFound = true;
+        break;
+    case ColGoods:
+        request.lookup = md::Lookup::Goods;
+        request.dataset = dbhouse->qty;
+        request.sql = u"select * from w_spmcb where spmc like :spmc  order by spmc "_s;
+        request.params = {{u"spmc"_s, md::contains(cell)}};
+        request.fields = {u"spmc"_s};
+        request.quietWhenNothingFound = true;
+        break;
+    default:
+        return;
+    }
+    const md::LookupResult result = md::runLookup(this, request);
+    if (result.outcome == md::LookupResult::NothingFound) {
+        // Places and goods keep the typed text and move on; customers and vehicles were told.
+        if (request.quietWhenNothingFound)
+            m_grid->goToColumn(next);
+        return;
+    }
+    if (!result.confirmed())
+        return;
+    m_buffer->setValue(row, field, result.value(request.fields.first()));
+    m_grid->goToColumn(next);
+}
+
+void TFormxzclys::DBGrid2EditButtonClick(int column)
+{
+    ensureServer();
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    switch (column) {
+    case ColCustomer: lookupInto(column, u"khmc"_s, ColVehicle); break;
+    case ColVehicle: lookupInto(column, u"cphm"_s, ColLoadingPlace); break;
+    case ColLoadingPlace: lookupInto(column, u"zhdd"_s, ColUnloadingPlace); break;
+    case ColUnloadingPlace: lookupInto(column, u"xhdd"_s, ColDepartureDate); break;
+    case ColGoods: lookupInto(column, u"hwmc"_s, ColGoods + 1); break;
+    case ColDepartureDate: {
+        const QDate picked = TBrDateForm::pick(this);
+        if (picked.isValid())
+            m_buffer->setValue(row, u"drqc"_s, plat::dateText(picked));
+        break;
+    }
+    case ColExpenseItems: {
+        const std::optional<QList<TripExpense>> items = TFormqtfymx::editExpenses(this, m_buffer->text(row, u"qtzcmx"_s));
+        if (items) {
+            double sum = 0;
+            for (const TripExpense& item : *items)
+                sum += item.amount;
+            m_buffer->setValue(row, u"qtzcmx"_s, TripExpenseText(*items));
+            m_buffer->setValue(row, u"qtxhje"_s, sum);
+        }
+        m_grid->goToColumn(ColReceived);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TFormxzclys::N1Click()
+{
+    m_grid->appendRow();
+}
+
+void TFormxzclys::N2Click()
+{
+    const int row = m_grid->currentRow();
+    if (!plat::askYesNo(this, u"您确定要删除你选择的这行记录吗？"_s))
+        return;
+    if (row < 0 || row >= m_buffer->rowCount())
+        return;
+    m_buffer->deleteRow(row);
+    showTotal();
+}
+
+void TFormxzclys::BitBtn5Click()
+{
+    ensureServer();
+    md::LookupRequest request;
+    request.lookup = md::Lookup::Vehicle;
+    VehicleSourceFlag = true;
+    request.dataset = dbhouse->qdcty;
+    request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
+    request.params = {{u"cphm"_s, md::contains(Edit2->text())}};
+    request.fields = {u"cphm"_s};
+    const md::LookupResult result = md::runLookup(this, request);
+    if (result.confirmed()) {
+        Edit2->setText(result.value(u"cphm"_s));
+        Edit4->setFocus();
+    }
+}
+
+void TFormxzclys::Edit4Change()
+{
+    if (m_inEdit4Change)
+        return;
+    m_inEdit4Change = true;
+    if (Edit4->text().isEmpty() || Edit5->text().isEmpty()) {
+        Edit4->setText(u"0"_s);
+        Edit5->setText(u"0"_s);
+    }
+    m_inEdit4Change = false;
+}

@@ -1,0 +1,345 @@
+#include "yssave.h"
+
+#include "dbware.h"
+#include "dberror.h"
+#include "docnumber.h"
+#include "ledger.h"
+#include "inlist.h"
+#include "batchwrite.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int BlankRows = 30;
+
+// The line columns in the order every insert names them.
+const QStringList& lineColumns()
+{
+    static const QStringList columns = {
+        u"djh"_s,    u"djhc"_s,   u"djhh"_s,  u"cphm"_s,   u"zhdd"_s, u"xhdd"_s,   u"drqc"_s,   u"drqh"_s,
+        u"gls"_s,    u"avgyj"_s,  u"hwmc"_s,  u"zl"_s,     u"yfdj"_s, u"yfje"_s,   u"zhyzje"_s, u"jzfs"_s,
+        u"zsrje"_s,  u"jyje"_s,   u"qtxhje"_s, u"glje"_s,  u"gzje"_s, u"qtzcmx"_s, u"zzcje"_s,  u"btllje"_s,
+        u"zllje"_s,  u"skr"_s,    u"djrq"_s,  u"nf"_s,     u"yf"_s,   u"bzsm"_s,   u"yskje"_s,  u"wskje"_s,
+        u"djlx"_s,   u"lqts"_s,   u"jldjlx"_s, u"gldbs"_s, u"khmc"_s, u"zdjh"_s};
+    return columns;
+}
+
+const QStringList& headColumns()
+{
+    static const QStringList columns = {u"djh"_s,  u"djhc"_s, u"djhh"_s, u"cphm"_s, u"zhdd"_s,  u"xhdd"_s,
+                                        u"srje"_s, u"zcje"_s, u"llje"_s, u"yskje"_s, u"wskje"_s, u"nf"_s,
+                                        u"yf"_s,   u"djrq"_s, u"qtsm"_s, u"bzsm"_s, u"jldjlx"_s, u"gzje"_s,
+                                        u"hwmc"_s, u"drqc"_s, u"khmc"_s, u"skr"_s,  u"zdjh"_s};
+    return columns;
+}
+
+const QSet<QString>& integerColumns()
+{
+    static const QSet<QString> columns = {u"nf"_s, u"yf"_s, u"jldjlx"_s};
+    return columns;
+}
+
+const QSet<QString>& numberColumns()
+{
+    static const QSet<QString> columns = {u"gls"_s,  u"avgyj"_s, u"zl"_s,   u"yfdj"_s,  u"yfje"_s,  u"zhyzje"_s,
+                                          u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s, u"gzje"_s, u"zzcje"_s,
+                                          u"btllje"_s, u"zllje"_s, u"yskje"_s, u"wskje"_s, u"gldbs"_s};
+    return columns;
+}
+
+// The batch columns of a table's columns as the program writes them.
+QList<plat::BatchColumn> batchColumns(const QStringList& names, bool head)
+{
+    QList<plat::BatchColumn> columns;
+    for (const QString& n : names) {
+        plat::BatchType type = plat::BatchType::Text;
+        if (numberColumns().contains(n) || (head && (n == u"srje"_s || n == u"zcje"_s || n == u"llje"_s)))
+            type = plat::BatchType::Number;
+        else if (integerColumns().contains(n) && !(head && n == u"jldjlx"_s))
+            type = plat::BatchType::Integer;
+        else if (n == u"djrq"_s)
+            type = plat::BatchType::Date;
+        else if (n == u"drqh"_s)
+            type = plat::BatchType::DateTime;
+        columns.append({n, type});
+    }
+    return columns;
+}
+
+// One buffer line, by column name.
+struct BufferLine {
+    QHash<QString, QVariant> values;
+    QString text(const QString& f) const
+    {
+        const QVariant v = values.value(f);
+        return v.isNull() ? QString() : v.toString();
+    }
+    double number(const QString& f) const
+    {
+        const QVariant v = values.value(f);
+        return v.isNull() ? 0.0 : v.toDouble();
+    }
+};
+
+QList<BufferLine> readBuffer()
+{
+    plat::Dataset& q = *dbhouse->qysmxbd;
+    q.close();
+    q.open(u"select * from w_ysmxb order by iid"_s);
+    QList<BufferLine> lines;
+    lines.reserve(q.recordCount());
+    for (int r = 0; r < q.recordCount(); ++r) {
+        BufferLine line;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            line.values.insert(q.fieldName(c).toLower(), q.valueAt(r, c));
+        lines << line;
+    }
+    q.close();
+    return lines;
+}
+
+QSet<QString> storedOrders(const QStringList& numbers)
+{
+    QSet<QString> stored;
+    if (numbers.isEmpty())
+        return stored;
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(u"select djh from w_yshzb where djh in (%1) "_s.arg(plat::listMarks(u"d"_s, numbers.size())));
+    plat::bindList(qcx, u"d"_s, numbers);
+    qcx.open();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        stored.insert(qcx.text(u"djh"_s));
+    qcx.close();
+    return stored;
+}
+
+bool tripNumberTaken(const QString& zdjh)
+{
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(u"select count(*) as expr1001 from w_yshzb where zdjh= :zdjh "_s);
+    qcx.setText(u"zdjh"_s, zdjh);
+    qcx.open();
+    const bool taken = qcx.asInteger(u"expr1001"_s) != 0;
+    qcx.close();
+    return taken;
+}
+
+void deleteStored(const QStringList& numbers)
+{
+    if (numbers.isEmpty())
+        return;
+    plat::BatchRows keys({{u"djh"_s, plat::BatchType::Text}});
+    for (const QString& n : numbers)
+        keys.append({n});
+    plat::deleteByKeys(dbhouse->adoacccon, u"w_yshzb"_s, keys, {u"djh"_s});
+    plat::deleteByKeys(dbhouse->adoacccon, u"w_ysmxb"_s, keys, {u"djh"_s});
+}
+
+QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh)
+{
+    QVariantList row;
+    row.reserve(lineColumns().size());
+    for (const QString& c : lineColumns()) {
+        if (c == u"djh"_s)
+            row << djh;
+        else if (c == u"djhc"_s || c == u"djhh"_s || c == u"lqts"_s)
+            row << QString(u""_s);
+        else if (c == u"drqh"_s)
+            row << QVariant();
+        else if (c == u"skr"_s)
+            row << h.skr;
+        else if (c == u"djrq"_s)
+            row << h.djrq;
+        else if (c == u"nf"_s)
+            row << h.nf;
+        else if (c == u"yf"_s)
+            row << h.yf;
+        else if (c == u"jldjlx"_s)
+            row << ledger::LineRecordKind;
+        else if (c == u"gldbs"_s)
+            row << 0.0;
+        else if (c == u"zdjh"_s)
+            row << zdjh;
+        else if (numberColumns().contains(c))
+            row << line.number(c);
+        else
+            row << line.text(c);
+    }
+    return row;
+}
+
+QVariantList headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
+                          bool routeNote)
+{
+    return {djh,
+            u""_s,
+            u""_s,
+            line.text(u"cphm"_s),
+            line.text(u"zhdd"_s),
+            line.text(u"xhdd"_s),
+            line.number(u"zsrje"_s),
+            line.number(u"zzcje"_s),
+            line.number(u"btllje"_s),
+            line.number(u"yskje"_s),
+            line.number(u"wskje"_s),
+            h.nf,
+            h.yf,
+            h.djrq,
+            routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s,
+            u""_s,
+            u""_s,
+            line.number(u"gzje"_s),
+            line.text(u"hwmc"_s),
+            line.text(u"drqc"_s),
+            line.text(u"khmc"_s),
+            h.skr,
+            zdjh};
+}
+
+} // namespace
+
+void DropBlankLines()
+{
+    plat::Dataset& qupbd = *dbhouse->qupbd;
+    qupbd.close();
+    qupbd.setSql(u"delete from w_ysmxb where hwmc= :hwmc "_s);
+    qupbd.setText(u"hwmc"_s, QString());
+    qupbd.execSql();
+    qupbd.close();
+    qupbd.execSql(u"delete from w_ysmxb where hwmc is null "_s);
+}
+
+TripSaveResult SaveTrip(const TripHeader& header)
+{
+    TripSaveResult result;
+    result.zdjh = header.zdjh;
+    const QList<BufferLine> lines = readBuffer();
+    if (lines.isEmpty())
+        return result;
+
+    plat::Transaction transaction(dbhouse->adoacccon);
+
+    // Which lines are stored orders: only a modification replaces any.
+    QStringList candidates;
+    if (header.modifying)
+        for (const BufferLine& line : lines)
+            if (!line.text(u"djh"_s).isEmpty())
+                candidates << line.text(u"djh"_s);
+    const QSet<QString> stored = storedOrders(candidates);
+
+    QList<ledger::EditorOrder> orders;
+    QStringList storedNumbers;
+    for (const BufferLine& line : lines) {
+        ledger::EditorOrder o;
+        o.djh = line.text(u"djh"_s);
+        o.stored = stored.contains(o.djh) && !storedNumbers.contains(o.djh);
+        if (o.stored) {
+            storedNumbers << o.djh;
+            if (header.loadedReceived.contains(o.djh))
+                o.loadedReceived = header.loadedReceived.value(o.djh);
+        }
+        o.received = line.number(u"yskje"_s);
+        o.income = line.number(u"zsrje"_s);
+        o.khmc = line.text(u"khmc"_s);
+        o.cphm = line.text(u"cphm"_s);
+        o.jzfs = line.text(u"jzfs"_s);
+        orders << o;
+    }
+    // Decided before the first write: a refusal leaves everything as it was.
+    ledger::EditorPlan plan = ledger::PlanEditorReceipts(orders);
+
+    const bool routeNote = lines.size() >= 2;
+    QString zdjh = header.zdjh;
+    // The stored orders replaced, then the lines and heads, the new orders numbered from one
+    // number drawn while the replaced ones still count; a number or whole-trip number stored
+    // meanwhile by another workstation gives way to the next.
+    int fresh = 0;
+    for (const ledger::EditorOrder& o : orders)
+        fresh += o.stored ? 0 : 1;
+    StoreWithNewNumbers(dbhouse->adoacccon, [fresh] { return fresh ? NextYSNumbers(fresh) : QStringList(); },
+                        [&](const QStringList& numbers) {
+        deleteStored(storedNumbers);
+        if (!header.modifying && tripNumberTaken(zdjh))
+            zdjh = NextZHNumber();
+        plat::BatchRows lineRows(batchColumns(lineColumns(), false));
+        plat::BatchRows headRows(batchColumns(headColumns(), true));
+        int next = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            QString& djh = plan.orders[i].djh;
+            if (!orders.at(i).stored)
+                djh = numbers.at(next++);
+            lineRows.append(lineRow(lines.at(i), djh, header, zdjh), i);
+            headRows.append(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
+        }
+        plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineRows);
+        plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headRows);
+    });
+
+    ledger::SettleEditorOrders(plan, header.djrq);
+    transaction.commit();
+
+    for (const ledger::EditorOrder& o : plan.orders)
+        result.numbers << o.djh;
+    result.lastWasStored = orders.last().stored;
+    result.zdjh = zdjh;
+    return result;
+}
+
+QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
+{
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(u"select * from w_ysmxb where zdjh= :zdjh order by iid "_s);
+    qcx.setText(u"zdjh"_s, zdjh);
+    qcx.open();
+
+    QHash<QString, double> received;
+    plat::BatchRows rows(batchColumns(lineColumns(), false));
+    for (qcx.first(); !qcx.eof(); qcx.next()) {
+        QVariantList row;
+        for (const QString& c : lineColumns()) {
+            if (c == u"djhc"_s || c == u"djhh"_s || c == u"lqts"_s)
+                row << QString(u""_s);
+            else if (c == u"drqh"_s)
+                row << QVariant();
+            else if (c == u"zdjh"_s)
+                row << zdjh;
+            else if (c == u"djrq"_s)
+                row << (qcx.isNull(c) ? QVariant() : QVariant(qcx.asDate(c)));
+            else if (integerColumns().contains(c))
+                row << qcx.asInteger(c);
+            else if (numberColumns().contains(c))
+                row << qcx.asFloat(c);
+            else
+                row << qcx.text(c);
+        }
+        received.insert(qcx.text(u"djh"_s), qcx.asFloat(u"yskje"_s));
+        rows.append(row);
+    }
+    qcx.close();
+    for (int i = 0; i < BlankRows; ++i) {
+        QVariantList row;
+        for (const QString& c : lineColumns()) {
+            if (c == u"djh"_s)
+                row << zdjh;
+            else if (numberColumns().contains(c) || integerColumns().contains(c) || c == u"drqh"_s || c == u"djrq"_s)
+                row << QVariant();
+            else
+                row << u""_s;
+        }
+        rows.append(row);
+    }
+
+    plat::Transaction transaction(dbhouse->bdado);
+    plat::Dataset& qupbd = *dbhouse->qupbd;
+    qupbd.close();
+    qupbd.execSql(u"delete from w_ysmxb "_s);
+    plat::insertRows(dbhouse->bdado, u"w_ysmxb"_s, rows);
+    transaction.commit();
+    return received;
+}
