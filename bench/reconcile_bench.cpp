@@ -86,13 +86,19 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
     if (customer)
         orders.addBindValue(*customer);
     orders.exec();
+    // The same columns as the statement's lines.
     using plat::BatchType;
-    plat::BatchRows lines({{"khbh", BatchType::Text}, {"khmc", BatchType::Text}, {"drq", BatchType::DateTime},
-                           {"djh", BatchType::Text}, {"spmc", BatchType::Text}, {"xhgg", BatchType::Text},
-                           {"je", BatchType::Number}, {"bzsm", BatchType::Text}});
+    plat::BatchRows lines({{"khbh", BatchType::Text},    {"khmc", BatchType::Text},    {"drq", BatchType::DateTime},
+                           {"strdrq", BatchType::Text},  {"djh", BatchType::Text},     {"spmc", BatchType::Text},
+                           {"xhgg", BatchType::Text},    {"dw", BatchType::Text},      {"sl", BatchType::Number},
+                           {"dj", BatchType::Number},    {"je", BatchType::Number},    {"yfkje", BatchType::Number},
+                           {"qkje", BatchType::Number},  {"ye", BatchType::Number},    {"bzsm", BatchType::Text},
+                           {"ksrq", BatchType::DateTime}, {"jsrq", BatchType::DateTime}, {"pxdrq", BatchType::DateTime}});
+    const QVariant start = QDateTime(Start, QTime(0, 0)), end = QDateTime(End, QTime(0, 0));
     while (orders.next())
-        lines.append({orders.value(0), orders.value(0), orders.value(1), orders.value(2), orders.value(3), orders.value(4),
-                      orders.value(5), orders.value(6)});
+        lines.append({orders.value(0), orders.value(0), orders.value(1), orders.value(1), orders.value(2), orders.value(3),
+                      orders.value(4), QString(), QVariant(), QVariant(), orders.value(5), QVariant(), QVariant(), QVariant(),
+                      orders.value(6), start, end, orders.value(1)});
     QSqlQuery receipts(server.database());
     receipts.prepare(QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 order by zddh").arg(cond));
     receipts.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
@@ -102,8 +108,9 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
         receipts.addBindValue(*customer);
     receipts.exec();
     while (receipts.next())
-        lines.append({receipts.value(0), receipts.value(0), receipts.value(1), receipts.value(2), QStringLiteral("客户付款"),
-                      QString(), QVariant(), receipts.value(4)});
+        lines.append({receipts.value(0), receipts.value(0), receipts.value(1), receipts.value(1), receipts.value(2),
+                      QStringLiteral("客户付款"), QString(), QString(), QVariant(), QVariant(), QVariant(), receipts.value(3),
+                      QVariant(), QVariant(), receipts.value(4), start, end, receipts.value(1)});
     plat::Transaction t(local);
     QSqlQuery(local.database()).exec(QStringLiteral("delete from x_cwmxb"));
     plat::insertRows(local, QStringLiteral("x_cwmxb"), lines);
