@@ -3,6 +3,7 @@
 #include "boxbutton.h"
 #include "checks.h"
 #include "clock.h"
+#include "cwlsdz.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -121,10 +122,11 @@ TFormcwskgl::TFormcwskgl(QWidget* parent) : plat::ChildWindow(parent)
     pgc = new QTabWidget(this);
     pgc->setObjectName(QStringLiteral("pgc"));
     QWidget* tab1 = buildSingleTab();
-    auto* tab2 = new QWidget(pgc);
-    tab2->setObjectName(QStringLiteral("TabSheet2"));
-    Edit6 = edit(tab2, QStringLiteral("Edit6"));
-    Edit7 = edit(tab2, QStringLiteral("Edit7"));
+    history = new TFormcwlsdz(pgc);
+    QWidget* tab2 = history;
+    Edit6 = history->Edit6;
+    Edit7 = history->Edit7;
+    connect(history, &TFormcwlsdz::closeRequested, this, &QWidget::close);
     QWidget* tab3 = buildBatchTab();
     pgc->addTab(tab1, QStringLiteral("单个车牌号财务应收款账期对账管理"));
     pgc->addTab(tab2, QStringLiteral("历史对账查询"));
@@ -299,12 +301,16 @@ void TFormcwskgl::firstShow()
 void TFormcwskgl::closeDatasets()
 {
     dbhouse->qcwhzbd->close();
+    dbhouse->qckhzcx->close();
+    dbhouse->qckmxcx->close();
 }
 
 void TFormcwskgl::pgcChange(int index)
 {
     if (index == 0)
         dbhouse->qcwhzbd->close();
+    else if (index == 1)
+        history->BitBtn10Click();
 }
 
 void TFormcwskgl::openHeads()

@@ -7,6 +7,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TFormcwlsdz;
 namespace plat {
 class ListGrid;
 }
@@ -35,6 +36,7 @@ public:
     plat::ListGrid* DBGridEh4 = nullptr;
     plat::ListGrid* DBGridEh5 = nullptr;
     QPushButton* BitBtn3 = nullptr; // 保存对账数据, hidden
+    TFormcwlsdz* history = nullptr;  // the hidden history tab
 
     void BitBtn1Click();  // one customer
     void BitBtn18Click(); // all customers

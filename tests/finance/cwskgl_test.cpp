@@ -1,12 +1,17 @@
 // The reconciliation window: its runs, what it shows after reopening, the head filter, the row
 // colours, the delete of the working statement and the history save.
 #include "clock.h"
+#include "cwlsdz.h"
 #include "cwskgl.h"
+#include "xgcwdz.h"
 #include "listgrid.h"
 #include "reconcile.h"
 #include "testsystem.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -136,6 +141,60 @@ TEST_F(CwskglTest, HistorySaveReplacesTheSameStatementOnly)
     EXPECT_EQ(sys.scalar("select ye from x_cwmxb where strdrq='上期余额(欠款)'").toDouble(), 900);
     EXPECT_EQ(sys.scalar("select ye from x_cwmxb where strdrq='总计'").toDouble(), 500);
     EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb where ksrq<>(select ksrq from x_cwhzb)"), "0");
+}
+
+TEST_F(CwskglTest, HistoryListsCorrectsAndDeletesByExactPeriod)
+{
+    TFormcwskgl window;
+    window.show();
+    window.Edit1->setText(Jia);
+    auto saveFor = [&](const QString& start, const QString& end) {
+        window.Edit2->setText(start);
+        window.Edit3->setText(end);
+        window.BitBtn1Click();
+        window.BitBtn3Click();
+    };
+    saveFor("2024-03-01", "2024-05-31"); // 7 lines
+    saveFor("2024-03-01", "2024-03-31"); // 5 lines, inside the first period
+    TFormcwlsdz& history = *window.history;
+    history.Edit6->setText("2024-01-01");
+    history.Edit7->setText("2024-12-31");
+    window.pgc->setCurrentIndex(1); // the hidden tab, shown: lists the heads
+    plat::Dataset& heads = *sys.module->qckhzcx;
+    plat::Dataset& lines = *sys.module->qckmxcx;
+    ASSERT_EQ(heads.recordCount(), 2);
+    EXPECT_EQ(lines.recordCount(), 7); // the outer statement's own lines only
+
+    // Correct the order line of March: only that line changes.
+    lines.moveTo(2); // saved in the grid's order: opening, the March receipt, the March order
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->Edit1->text(), "500");
+        dialog->Edit1->setText("450.5");
+        dialog->Edit4->setText("改");
+        dialog->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    history.N1Click();
+    EXPECT_EQ(lines.asFloat("je"), 450.5);
+    EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb where bzsm='改'"), "1");
+    EXPECT_EQ(sys.scalar("select je from x_cwmxb where strdrq='总计' and jsrq=(select max(jsrq) from x_cwmxb)").toDouble(), 800);
+
+    // Deleting the outer statement leaves the inner one whole.
+    heads.first();
+    history.BitBtn21Click();
+    EXPECT_EQ(sys.answers.messages.last().text, "数据删除成功！");
+    EXPECT_EQ(sys.scalar("select count(*) from x_cwhzb"), "1");
+    EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb"), "5");
+    EXPECT_EQ(lines.recordCount(), 5);
+
+    // The customer filter is a contains filter; the dates are required.
+    history.Edit5->setText("乙");
+    history.BitBtn10Click();
+    EXPECT_EQ(heads.recordCount(), 0);
+    history.Edit6->clear();
+    history.BitBtn10Click();
+    EXPECT_EQ(sys.answers.messages.last().text, "账期开始日期不能为空！");
 }
 
 } // namespace
