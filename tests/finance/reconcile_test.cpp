@@ -72,10 +72,11 @@ protected:
         q.open();
         ASSERT_EQ(q.recordCount(), expected.size()) << qPrintable(khbh);
         auto amount = [&](const char* field, const Amount& want, int row) {
-            if (!want)
+            if (!want) {
                 EXPECT_TRUE(q.isNull(field)) << "line " << row << ' ' << field << " = " << q.asFloat(field);
-            else
+            } else {
                 EXPECT_DOUBLE_EQ(q.asFloat(field), *want) << "line " << row << ' ' << field;
+            }
         };
         for (int i = 0; i < expected.size(); ++i) {
             q.moveTo(i);
@@ -95,8 +96,9 @@ protected:
             amount("ye", e.ye, i + 1);
             const bool dated = e.khmc == khbh;
             EXPECT_EQ(q.isNull("drq"), !dated);
-            if (dated)
+            if (dated) {
                 EXPECT_EQ(q.asDate("drq").toString("yyyy-MM-dd"), e.strdrq);
+            }
             EXPECT_EQ(q.asDate("pxdrq"), e.pxdrq);
         }
     }
