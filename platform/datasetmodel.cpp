@@ -72,6 +72,7 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
     m_position.resize(n);
     for (int i = 0; i < n; ++i)
         m_order[i] = m_position[i] = i;
+    m_sortKeys.clear();
     endResetModel();
     disconnect(m_fetched);
     if (m_dataset)
@@ -140,6 +141,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = m_order.at(index.row());
     const int field = m_fieldIndex.value(index.column(), -1);
+    if (isTickColumn(index.column())) {
+        if (role == Qt::CheckStateRole)
+            return m_ticked(row) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
     if (role == Qt::DisplayRole) {
         QString scratch;
         return cellText(row, m_shown.at(index.column()), scratch).toString();
@@ -169,7 +175,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 
 void DatasetModel::sort(int column, Qt::SortOrder order)
 {
-    sortBy({{column, order}});
+    sortByKeys({{column, order}});
 }
 
 QString DatasetModel::sortMarker(int column) const
@@ -247,7 +253,7 @@ QVector<int> DatasetModel::ranks(int field) const
     return rank;
 }
 
-void DatasetModel::sortBy(const QList<QPair<int, Qt::SortOrder>>& keys)
+void DatasetModel::sortByKeys(const QList<QPair<int, Qt::SortOrder>>& keys)
 {
     if (!m_dataset)
         return;
@@ -290,6 +296,38 @@ void DatasetModel::sortBy(const QList<QPair<int, Qt::SortOrder>>& keys)
     changePersistentIndexList(before, after);
     emit layoutChanged();
     emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(m_columns.size()) - 1));
+}
+
+void DatasetModel::setTicks(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked)
+{
+    beginResetModel();
+    m_tickField = field;
+    m_ticked = std::move(ticked);
+    m_setTicked = std::move(setTicked);
+    endResetModel();
+}
+
+bool DatasetModel::isTickColumn(int column) const
+{
+    return !m_tickField.isEmpty() && column >= 0 && column < m_columns.size()
+           && m_columns.at(column).field.compare(m_tickField, Qt::CaseInsensitive) == 0;
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && isTickColumn(index.column()))
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !isTickColumn(index.column()) || index.row() >= m_order.size())
+        return false;
+    m_setTicked(m_order.at(index.row()), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
 }
 
 int DatasetModel::datasetRow(int shownRow) const

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QVector>
 
+#include <functional>
+
 namespace plat {
 
 // The rows of a dataset as a table for a list grid, in the order shown: sorting permutes the
@@ -22,10 +24,15 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void sort(int column, Qt::SortOrder order) override;
+    // A column of tick boxes whose state the owner keeps (by dataset row), not the dataset.
+    void setTicks(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked);
     // Sorts by several columns: rows equal in the first key by the second, and so on; rows equal
     // in every key keep the dataset's order. The titles of the keys carry their markers.
-    void sortBy(const QList<QPair<int, Qt::SortOrder>>& keys);
+    void sortByKeys(const QList<QPair<int, Qt::SortOrder>>& keys);
+    const QList<QPair<int, Qt::SortOrder>>& sortKeys() const { return m_sortKeys; }
     // The marker a sorted column's title ends with (" ▲", " ▼2"); empty for the others.
     QString sortMarker(int column) const;
 
@@ -50,6 +57,10 @@ private:
     QVector<int> m_position;   // dataset row -> shown row
     QVector<ShownColumn> m_shown;
     QList<QPair<int, Qt::SortOrder>> m_sortKeys;
+    QString m_tickField;
+    std::function<bool(int)> m_ticked;
+    std::function<void(int, bool)> m_setTicked;
+    bool isTickColumn(int column) const;
 };
 
 // Text with a display format of the "0.00" kind; the field-text rules otherwise.

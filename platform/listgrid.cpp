@@ -2,6 +2,7 @@
 
 #include "datasetmodel.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -298,22 +299,34 @@ void ListGrid::titleClicked(int logical)
     if (logical < 0 || logical >= m_model->columns().size())
         return;
     const QString field = m_model->columns().at(logical).field;
-    auto same = [&](const SortKey& k) { return k.field.compare(field, Qt::CaseInsensitive) == 0; };
-    QList<SortKey> keys = m_sortKeys;
-    const auto it = std::find_if(keys.begin(), keys.end(), same);
-    auto flipped = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
-    if (m_titleClickModifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
-        // Ctrl+click adds the column as a further key, or turns its order round.
-        if (it == keys.end())
-            keys << SortKey{field, Qt::AscendingOrder};
-        else
-            it->order = flipped(it->order);
-    } else {
-        // A click sorts by this column alone; a second click turns the order round.
-        const Qt::SortOrder order = keys.size() == 1 && it != keys.end() ? flipped(it->order) : Qt::AscendingOrder;
-        keys = {SortKey{field, order}};
+    if (m_multiSort && (m_titleClickModifiers & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        addSortField(field);
+        return;
     }
+    // A click sorts by this column alone; a second click turns the order round.
+    const bool sole = m_sortKeys.size() == 1 && m_sortKeys.first().field.compare(field, Qt::CaseInsensitive) == 0;
+    const Qt::SortOrder order = sole && m_sortKeys.first().order == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder;
+    sortByFields({SortKey{field, order}});
+}
+
+void ListGrid::addSortField(const QString& field)
+{
+    // A column already sorted by turns its order round; another one joins the keys.
+    QList<SortKey> keys = m_sortKeys;
+    auto same = [&](const SortKey& k) { return k.field.compare(field, Qt::CaseInsensitive) == 0; };
+    const auto it = std::find_if(keys.begin(), keys.end(), same);
+    if (it == keys.end())
+        keys << SortKey{field, Qt::AscendingOrder};
+    else
+        it->order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortByFields(keys);
+}
+
+void ListGrid::setTickColumn(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked)
+{
+    m_model->setTicks(field, std::move(ticked), std::move(setTicked));
+    applyColumns();
 }
 
 void ListGrid::sortByField(const QString& field, Qt::SortOrder order)
@@ -344,7 +357,7 @@ void ListGrid::applySort()
         return;
     const bool wasSyncing = m_syncing;
     m_syncing = true;
-    m_model->sortBy(keys);
+    m_model->sortByKeys(keys);
     m_syncing = wasSyncing;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
+
 class QLabel;
 
 namespace plat {
@@ -75,6 +77,13 @@ public:
     // The width a column takes before the clerk drags it: its own, or its content's and title's.
     int naturalWidth(const GridColumn& column) const;
     int titleWidth(const GridColumn& column) const;
+    // Ctrl + a click on a title adds that column to the sort, or turns its order round; on unless
+    // a list turns it off. Each sorted title shows its marker and, with several keys, its rank.
+    void setMultiColumnSort(bool on) { m_multiSort = on; }
+    void addSortField(const QString& field);
+    // The column of this field shows tick boxes that the clerk sets; their state is kept by the
+    // owner per dataset row (ticked(row), setTicked(row, on)), never written to the dataset.
+    void setTickColumn(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked);
 
     // Rows in the order shown (after sorting): exports and prints walk these.
     int rowCountShown() const;
@@ -128,6 +137,7 @@ private:
     QList<SortKey> m_sortKeys;
     Qt::KeyboardModifiers m_titleClickModifiers;
     QHash<QString, int> m_clerkWidths; // by field, lower case
+    bool m_multiSort = true;
 };
 
 } // namespace plat
