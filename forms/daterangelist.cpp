@@ -102,6 +102,7 @@ void DateRangeListWindow::search()
         conditions += filter.condition;
         filterParams.append({filter.param, filter.prefix ? text + u"%"_s : contains(text)});
     }
+    addFilters(conditions, filterParams);
     QList<std::pair<QString, QDate>> days;
     for (const auto& b : bounds) {
         if (b.box->text().isEmpty())

@@ -1,0 +1,10 @@
+#include "financewindows.h"
+
+#include "fpgl.h"
+#include "mainframe.h"
+
+void registerFinanceWindows()
+{
+    plat::WindowRegistry& registry = plat::WindowRegistry::instance();
+    registry.add<TFormfpgl>();
+}
