@@ -1,6 +1,8 @@
+// 对话输入框: asks for the password of the operator being saved in the operator window.
 #include "Dialog.h"
 
 #include "checks.h"
+#include "entrydialog.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -20,12 +22,8 @@ TDialogfm::TDialogfm(QWidget* parent) : QDialog(parent)
     Edit1->setMaxLength(7);
     admin::makePasswordBox(Edit1);
     installNumericKeyFilter(Edit1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
+    BitBtn2 = md::makeGuardedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), [this] { reject(); });
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("请输入密码"), this));
@@ -39,8 +37,6 @@ TDialogfm::TDialogfm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BitBtn2);
     column->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] {
         if (!Edit1->text().isEmpty())
             confirm();

@@ -1,3 +1,4 @@
+// 用户登录: the clerk types the operator code, the password and the server computer.
 #include "login.h"
 
 #include "checks.h"

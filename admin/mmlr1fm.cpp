@@ -1,6 +1,8 @@
+// 密码录入框: asks for an operator's old password and twice for the new one.
 #include "mmlr1fm.h"
 
 #include "checks.h"
+#include "entrydialog.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -30,9 +32,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
         form->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         form->addWidget(box, i, 1);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
@@ -41,7 +41,6 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
     column->addWidget(tip);
     column->addWidget(BitBtn1, 0, Qt::AlignRight);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] {
         if (!Edit1->text().isEmpty())
             Edit2->setFocus();

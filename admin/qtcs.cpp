@@ -1,3 +1,4 @@
+// 其它参数: lets the clerk set the company name, address and phone printed in report headers.
 #include "qtcs.h"
 
 #include "dbware.h"

@@ -1,7 +1,9 @@
+// 用户管理: lets the administrator keep the operators.
 #include "user.h"
 
 #include "Dialog.h"
 #include "checks.h"
+#include "entrydialog.h"
 #include "dbware.h"
 #include "guard.h"
 #include "listgrid.h"
@@ -52,14 +54,10 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
         {"BitBtn7", "返回", nullptr},
     };
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        bar->addWidget(button);
+        std::function<void()> handler = [this] { close(); };
         if (b.handler)
-            connect(button, &QPushButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
-        else
-            connect(button, &QPushButton::clicked, this, &QWidget::close);
+            handler = [this, h = b.handler] { (this->*h)(); };
+        bar->addWidget(md::makeGuardedButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), handler));
     }
     bar->addStretch(1);
 

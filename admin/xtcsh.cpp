@@ -1,3 +1,4 @@
+// 系统初始化: lets the administrator empty the documents and master data of the server database, to start afresh.
 #include "xtcsh.h"
 
 #include "dbware.h"

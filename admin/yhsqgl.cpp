@@ -1,6 +1,8 @@
+// 用户授权管理: lets the administrator grant main-menu functions to an operator, a group at a time or all at once, and take them back again.
 #include "yhsqgl.h"
 
 #include "datasetlist.h"
+#include "entrydialog.h"
 #include "dbware.h"
 #include "guard.h"
 #include "messages.h"
@@ -49,16 +51,11 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
     Look2 = new DatasetList(dbhouse->yhgrant, QStringLiteral("funccname"), this);
     Look2->setObjectName(QStringLiteral("Look2"));
 
-    SB1 = new QPushButton(QStringLiteral("&S  授 权 "), this);
-    SB1->setObjectName(QStringLiteral("SB1"));
-    sb2 = new QPushButton(QStringLiteral("&A 全部授权"), this);
-    sb2->setObjectName(QStringLiteral("sb2"));
-    SB3 = new QPushButton(QStringLiteral(" 撤 消   &Q"), this);
-    SB3->setObjectName(QStringLiteral("SB3"));
-    SB4 = new QPushButton(QStringLiteral("全部撤消 &N"), this);
-    SB4->setObjectName(QStringLiteral("SB4"));
-    BitBtn1 = new QPushButton(QStringLiteral("关闭[&C]"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    SB1 = md::makeGuardedButton(this, QStringLiteral("SB1"), QStringLiteral("&S  授 权 "), [this] { SB1Click(); });
+    sb2 = md::makeGuardedButton(this, QStringLiteral("sb2"), QStringLiteral("&A 全部授权"), [this] { sb2Click(); });
+    SB3 = md::makeGuardedButton(this, QStringLiteral("SB3"), QStringLiteral(" 撤 消   &Q"), [this] { SB3Click(); });
+    SB4 = md::makeGuardedButton(this, QStringLiteral("SB4"), QStringLiteral("全部撤消 &N"), [this] { SB4Click(); });
+    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("关闭[&C]"), [this] { close(); });
     for (QPushButton* b : {SB1, sb2, SB3, SB4})
         b->setEnabled(false);
 
@@ -86,7 +83,6 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
     }
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {SB1, sb2, SB3, SB4, BitBtn1}) {
-        b->setAutoDefault(false);
         b->setToolTipDuration(4000);
         buttons->addWidget(b);
     }
@@ -103,11 +99,6 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
 
     ComboBox1->installEventFilter(this);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, plat::guard(this, [this] { chooseOperator(); }));
-    connect(SB1, &QPushButton::clicked, this, [this] { SB1Click(); });
-    connect(sb2, &QPushButton::clicked, this, [this] { sb2Click(); });
-    connect(SB3, &QPushButton::clicked, this, [this] { SB3Click(); });
-    connect(SB4, &QPushButton::clicked, this, [this] { SB4Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(Look1, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(List::Groups); });
     connect(look3, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(List::Functions); });
     // The functions list shows the group chosen in the groups list.

@@ -1,3 +1,4 @@
+// 在线技术支持: tells the clerk how to reach the software's technical support, with links to its web page and its QQ chat.
 #include "zxbz.h"
 
 #include "messages.h"

@@ -1,3 +1,4 @@
+// 主窗口 (晴川货运公司车辆费用管理软件): the clerk opens every business window from its navigation panel and menu.
 #include "main.h"
 
 #include "apppaths.h"
@@ -56,15 +57,26 @@ bool endsAfterStartupBenchmark()
     return true;
 }
 
-// The frame's client area: the background picture stretched over it.
+// The frame's client area: the background picture stretched over it. The picture is decoded
+// once the frame is on the screen, so that start-up does not wait for it.
 class BackgroundArea : public QMdiArea {
 public:
-    explicit BackgroundArea(QWidget* parent) : QMdiArea(parent), m_picture(QStringLiteral(":/app/background.jpg"))
-    {
-        setObjectName(QStringLiteral("Image1"));
-    }
+    explicit BackgroundArea(QWidget* parent) : QMdiArea(parent) { setObjectName(QStringLiteral("Image1")); }
+    bool pictureLoaded() const { return !m_picture.isNull(); }
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMdiArea::showEvent(event);
+        if (m_decodeQueued)
+            return;
+        m_decodeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_picture.load(QStringLiteral(":/app/background.jpg"));
+            viewport()->update();
+        });
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         if (m_picture.isNull()) {
@@ -78,6 +90,7 @@ protected:
 
 private:
     QImage m_picture;
+    bool m_decodeQueued = false;
 };
 
 // The navigation panel "导航向导": rolls up sideways to a narrow strip; it cannot be closed.

@@ -6,16 +6,37 @@
 #include "listgrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
 const int kRows = 100000;
 
-void fill(plat::Connection& c)
+// Heap bytes in use.
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// The table's stored size: its pages on SQLite, its heap on PostgreSQL.
+double storedMb(plat::Connection& c)
+{
+    QSqlQuery q(c.database());
+    if (c.backend() == plat::Backend::Sqlite)
+        q.exec("select sum(pgsize) from dbstat where name='w_ysmxb'");
+    else
+        q.exec("select pg_table_size('w_ysmxb')");
+    return q.next() ? q.value(0).toDouble() / 1e6 : 0;
+}
+
+void fill(plat::Connection& c, int rows)
 {
     plat::Transaction tx(c);
     QSqlQuery q(c.database());
@@ -24,7 +45,7 @@ void fill(plat::Connection& c)
               "?,?,?,?,?,?,?,?,?,?,?,?,?)");
     const QStringList places = {"武汉", "北京", "上海", "广州", "长沙", "郑州"};
     const QStringList goods = {"钢材", "水泥", "化肥", "粮食", "家电"};
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         const QVariantList v = {
             QStringLiteral("YS240305%1%2").arg(i % 90 + 10).arg(i, 6, 10, QLatin1Char('0')),
             QStringLiteral("鄂A%1").arg(10000 + i % 500),
@@ -45,7 +66,7 @@ void measure(const char* label, const plat::ConnectionParams& params)
 {
     plat::Connection c(QStringLiteral("bench-%1").arg(QLatin1String(label)));
     c.open(params);
-    fill(c);
+    fill(c, kRows);
     const QString sql = QStringLiteral("select * from w_ysmxb order by iid");
     const double raw = bench::medianMs(5, [&] {
         QSqlQuery q(c.database());
@@ -54,18 +75,65 @@ void measure(const char* label, const plat::ConnectionParams& params)
         bench::readEveryValue(q);
     });
     plat::Dataset ds(QStringLiteral("bench"), &c);
+    // The whole result, as the raw query reads it.
+    const double alone = bench::medianMs(5, [&] {
+        ds.open(sql);
+        ds.fetchAll();
+    });
+    std::printf("dataset open alone %s: %.1f ms, ratio %.2f\n", label, alone, alone / raw);
     plat::ListGrid grid;
     grid.resize(1200, 800);
     grid.setDataset(&ds);
     grid.show();
     const double ours = bench::medianMs(5, [&] {
         ds.open(sql);
+        ds.fetchAll();
         grid.viewport()->repaint();
     });
     std::printf("grid open %s: %d rows, raw query %.1f ms, dataset into grid %.1f ms, ratio %.2f\n", label, ds.recordCount(),
                 raw, ours, ours / raw);
+    ds.close();
+    const size_t before = heapInUse();
+    ds.open(sql);
+    ds.fetchAll();
+    const double held = double(heapInUse() - before) / 1e6;
+    const double stored = storedMb(c);
+    std::printf("grid memory %s: %d rows held in %.1f MB against %.1f MB stored, ratio %.2f\n", label, ds.recordCount(),
+                held, stored, held / stored);
     const double sort = bench::medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
+
+    // A million rows: the time until the first rows are on the screen, the longest the window
+    // then waits for its events while the rest is read, and the time until every row is there.
+    ds.close();
+    {
+        QSqlQuery grow(c.database());
+        grow.exec("insert into w_ysmxb(djh,cphm,zhdd,xhdd,drqc,gls,avgyj,hwmc,zl,yfdj,yfje,zhyzje,jzfs,zsrje,jyje,qtxhje,glje,"
+                  "gzje,zzcje,skr,djrq,nf,yf,bzsm,yskje,wskje,jldjlx,khmc,zdjh) select djh || '-' || k.n,cphm,zhdd,xhdd,drqc,gls,avgyj,"
+                  "hwmc,zl,yfdj,yfje,zhyzje,jzfs,zsrje,jyje,qtxhje,glje,gzje,zzcje,skr,djrq,nf,yf,bzsm,yskje,wskje,jldjlx,"
+                  "khmc,zdjh from w_ysmxb cross join (select 1 as n union all select 2 union all select 3 union all select 4 "
+                  "union all select 5 union all select 6 union all select 7 union all select 8 union all select 9) as k");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ds.open(sql);
+    grid.viewport()->repaint();
+    const double firstRows = clock.elapsed();
+    double longestWait = 0;
+    qint64 last = clock.elapsed();
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestWait = std::max(longestWait, double(now - last));
+        last = now;
+    });
+    probe.start(0);
+    while (ds.fetchedCount() < 1000000 && clock.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    probe.stop();
+    std::printf("million rows %s: first rows shown after %.0f ms, the window waited at most %.0f ms for its events, "
+                "all %d rows after %.0f ms\n",
+                label, firstRows, longestWait, ds.fetchedCount(), double(clock.elapsed()));
 }
 
 } // namespace

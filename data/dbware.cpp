@@ -37,11 +37,6 @@ Tdbhouse::~Tdbhouse()
         dbhouse = nullptr;
 }
 
-plat::Dataset* Tdbhouse::dataset(const QString& name) const
-{
-    return findChild<plat::Dataset*>(name, Qt::FindDirectChildrenOnly);
-}
-
 QString Tdbhouse::localDatabasePath()
 {
     return plat::programDir() + QStringLiteral("/dat/tqvdemo.db");

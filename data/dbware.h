@@ -35,9 +35,6 @@ public:
     DBHOUSE_LOCAL_DATASETS(DBHOUSE_DECLARE)
 #undef DBHOUSE_DECLARE
 
-    // A dataset by its name; nullptr for a name the module does not have.
-    plat::Dataset* dataset(const QString& name) const;
-
     // The local database dat/tqvdemo.db beside the program. False (with the reason) when it is
     // missing or unusable; it is never created here.
     bool OpenLocalDatabase(QString* error = nullptr);

@@ -1,3 +1,4 @@
+// 车辆信息管理: lets the clerk search, add, change, delete and export the own vehicles.
 #include "clxxgl.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 装卸货地点查询: lets the clerk pick a loading or unloading place from the rows the calling window found, or search again.
 #include "dcdzxx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 到达地点查询: lets the clerk pick an arrival address from the rows the calling window found, or search again.
 #include "dcjsdz.h"
 
 #include "dbware.h"

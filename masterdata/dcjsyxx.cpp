@@ -1,3 +1,4 @@
+// 司机查询: lets the clerk pick a driver from the rows the calling window found, or search again.
 #include "dcjsyxx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 加油站信息查询: lets the clerk pick a gas station from the rows the calling window found, or search again.
 #include "dcjyzxx.h"
 
 #include "dbware.h"

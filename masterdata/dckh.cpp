@@ -1,3 +1,4 @@
+// 客户信息查询: lets the clerk pick a customer from the rows the calling window found, or search again.
 #include "dckh.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 起始地址查询: lets the clerk pick a start address from the rows the calling window found, or search again.
 #include "dcksdz.h"
 
 #include "dbware.h"

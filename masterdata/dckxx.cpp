@@ -1,3 +1,4 @@
+// 卡记录查询: lets the clerk pick a fuel card from the rows the calling window found, or search again.
 #include "dckxx.h"
 
 #include "dbware.h"

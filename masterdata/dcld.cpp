@@ -1,3 +1,4 @@
+// 车辆查询: lets the clerk pick a vehicle, own or of the external fleet, from the rows the calling window found, or search again by plate.
 #include "dcld.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 配件供应商查询: lets the clerk pick a parts supplier from the rows the calling window found, or search again.
 #include "dcpjgys.h"
 
 #include "dbware.h"

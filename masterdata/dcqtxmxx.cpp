@@ -1,3 +1,4 @@
+// 其它收费项目查询: lets the clerk tick several of the other charge items at once.
 #include "dcqtxmxx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 配件信息查询: lets the clerk pick a part from the rows the calling window found, or search again.
 #include "dcsp.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 维修厂查询: lets the clerk pick a repair shop from the rows the calling window found, or search again.
 #include "dcwxc.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 货物名称查询: lets the clerk pick the goods carried from the rows the calling window found, or search again.
 #include "dcwzxx.h"
 
 #include "dbware.h"

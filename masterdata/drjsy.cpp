@@ -1,3 +1,4 @@
+// 导入驾驶员记录: lets the clerk import drivers from a workbook.
 #include "drjsy.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 导入配件记录: lets the clerk import parts with their prices from a workbook.
 #include "drpjxx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 导入外调车辆: lets the clerk import external fleet vehicles from a workbook.
 #include "drwdcl.h"
 
 #include "dbware.h"

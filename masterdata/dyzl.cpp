@@ -1,3 +1,4 @@
+// 导入资料信息: lets the clerk load goods and customer profiles from prepared workbooks, each row replacing the stored profile with its key, and open the two sample workbooks.
 #include "dyzl.h"
 
 #include "apppaths.h"

@@ -1,3 +1,4 @@
+// 到达地址设置: lets the clerk search, add, delete and export the arrival addresses.
 #include "jsaddrgl.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 驾驶员管理: lets the clerk search, add, change, delete and export the drivers.
 #include "jsygl.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 加油站管理: lets the clerk search, add, delete and export the gas stations.
 #include "jyzgl.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 客户资料查询: lets the clerk search, add, change, delete and export the customers.
 #include "khzlcx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 装卸货地址设置: lets the clerk search, add, delete and export the loading addresses.
 #include "ksaddrgl.h"
 
 #include "dbware.h"

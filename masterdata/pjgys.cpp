@@ -1,3 +1,4 @@
+// 配件供货商管理: lets the clerk search, add, delete and export the parts suppliers.
 #include "pjgys.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 其它收费项目设置: lets the clerk search, add, delete and export the other charge items.
 #include "sfxmgl.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 配件信息管理: lets the clerk search the parts catalogue by name or model, add, change, delete, export and import parts.
 #include "spcx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 物资信息管理: lets the clerk search, add, delete and export the materials.
 #include "spxxcx.h"
 
 #include "dbware.h"

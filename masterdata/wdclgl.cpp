@@ -1,3 +1,4 @@
+// 外调车队管理: lets the clerk search, add, change, delete and export the external fleet vehicles.
 #include "wdclgl.h"
 
 #include "dbware.h"

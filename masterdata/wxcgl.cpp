@@ -1,3 +1,4 @@
+// 维修厂管理: lets the clerk search, add, delete and export the repair shops.
 #include "wxcgl.h"
 
 #include "dbware.h"

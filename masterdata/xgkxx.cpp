@@ -1,3 +1,4 @@
+// 编辑油卡资料: lets the clerk register a fuel card or change one.
 #include "xgkxx.h"
 
 #include "cardbalance.h"

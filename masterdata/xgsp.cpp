@@ -1,3 +1,4 @@
+// 修改配件: lets the clerk change the unit and price of a stored part.
 #include "xgsp.h"
 
 #include "checks.h"

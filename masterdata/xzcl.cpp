@@ -1,3 +1,4 @@
+// 编辑车辆: lets the clerk enter a new own vehicle or change a stored one.
 #include "xzcl.h"
 
 #include "dbware.h"

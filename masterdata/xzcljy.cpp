@@ -1,3 +1,4 @@
+// 加油管理: lets the clerk record a refuelling.
 #include "xzcljy.h"
 
 #include "boxbutton.h"

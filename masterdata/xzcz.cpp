@@ -1,3 +1,4 @@
+// 充值管理: lets the clerk load money onto a fuel card.
 #include "xzcz.h"
 
 #include "cardbalance.h"

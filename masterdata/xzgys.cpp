@@ -1,3 +1,4 @@
+// 新增配件供货商: lets the clerk enter a new parts supplier or change a stored one.
 #include "xzgys.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 新增到达地址: lets the clerk enter arrival addresses one after the other.
 #include "xzjsaddr.h"
 
 #include "dbware.h"

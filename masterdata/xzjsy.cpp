@@ -1,3 +1,4 @@
+// 编辑驾驶员: lets the clerk enter a new driver or change a stored one.
 #include "xzjsy.h"
 
 #include "dbware.h"

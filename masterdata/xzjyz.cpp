@@ -1,3 +1,4 @@
+// 新增加油站名称: lets the clerk enter a new gas station or change a stored one.
 #include "xzjyz.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 新加客户资料: lets the clerk enter a new customer or change a stored one.
 #include "xzkhzl.h"
 
 #include "dbware.h"

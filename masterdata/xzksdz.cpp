@@ -1,3 +1,4 @@
+// 新增装卸货地址: lets the clerk enter loading addresses one after the other.
 #include "xzksdz.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 新增收费项目: lets the clerk enter charge items one after the other.
 #include "xzsfxm.h"
 
 #include "dbware.h"

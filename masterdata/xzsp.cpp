@@ -1,3 +1,4 @@
+// 新增配件: lets the clerk enter parts one after the other.
 #include "xzsp.h"
 
 #include "checks.h"

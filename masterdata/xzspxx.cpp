@@ -1,3 +1,4 @@
+// 新增物资: lets the clerk enter materials one after the other.
 #include "xzspxx.h"
 
 #include "dbware.h"

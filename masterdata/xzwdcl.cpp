@@ -1,3 +1,4 @@
+// 编辑车队管理: lets the clerk enter a new external fleet vehicle or change a stored one.
 #include "xzwdcl.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 新增维修厂: lets the clerk enter a new repair shop or change a stored one.
 #include "xzwxc.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 编辑员工: lets the clerk enter employees one after the other, with the pinyin code filled from the name.
 #include "xzyg.h"
 
 #include "checks.h"

@@ -1,3 +1,4 @@
+// 员工信息查询: lets the clerk search the employees by the beginning of their name or code and by contact, add, delete and export them.
 #include "ygcx.h"
 
 #include "dbware.h"

@@ -1,3 +1,4 @@
+// 油卡管理: lets the clerk look through the fuel cards with their balances, add, change, delete and export them.
 #include "ykxxgl.h"
 
 #include "dbware.h"

@@ -128,6 +128,7 @@ bool Connection::connected()
 
 void Connection::run(const QString& statement)
 {
+    emit m_events.aboutToRun();
     QSqlQuery q(database());
     if (!q.exec(statement))
         throw DbError(errorText(q.lastError()));
@@ -135,6 +136,7 @@ void Connection::run(const QString& statement)
 
 void Connection::begin()
 {
+    emit m_events.aboutToRun();
     if (m_depth == 0) {
         QSqlDatabase db = database();
         if (!db.transaction())
@@ -145,6 +147,7 @@ void Connection::begin()
 
 void Connection::commit()
 {
+    emit m_events.aboutToRun();
     if (m_depth == 0)
         return;
     if (--m_depth == 0) {
@@ -159,6 +162,7 @@ void Connection::commit()
 
 void Connection::rollback()
 {
+    emit m_events.aboutToRun();
     if (m_depth == 0)
         return;
     m_depth = 0;

@@ -26,6 +26,8 @@ class ConnectionEvents : public QObject {
     Q_OBJECT
 signals:
     void aboutToClose();
+    // Another statement is about to run: a dataset still reading its rows reads the rest first.
+    void aboutToRun();
 };
 
 // One named database connection of the data module.

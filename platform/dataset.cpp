@@ -2,7 +2,9 @@
 
 #include "dberror.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -10,6 +12,11 @@
 #include <QSqlResult>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace plat {
 namespace {
@@ -60,11 +67,10 @@ FieldKind kindOfMetaType(int type)
 }
 
 // An expression column of SQLite has no declared type: its values tell.
-FieldKind kindOfValues(const QVector<QVector<QVariant>>& rows, int column)
+FieldKind kindOfValues(const std::vector<QVariant>& values)
 {
     bool sawInt = false;
-    for (const auto& row : rows) {
-        const QVariant& v = row.at(column);
+    for (const QVariant& v : values) {
         if (v.isNull())
             continue;
         switch (v.metaType().id()) {
@@ -77,12 +83,82 @@ FieldKind kindOfValues(const QVector<QVector<QVariant>>& rows, int column)
     return sawInt ? FieldKind::LargeInt : FieldKind::Text;
 }
 
+constexpr qint64 msecsPerDay = 86400000;
+
+// Looks texts up by their bytes, without a string made for the lookup.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (the stored form) as wall-clock milliseconds since the
+// first Julian day; -1 for any other text.
+template <typename Char>
+qint64 parseWallClock(const Char* t, qsizetype size)
+{
+    if (size != 10 && size != 19)
+        return -1;
+    auto num = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const auto c = char16_t(t[i]);
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t[4] != '-' || t[7] != '-')
+        return -1;
+    const QDate date(num(0, 4), num(5, 2), num(8, 2));
+    if (!date.isValid())
+        return -1;
+    int ms = 0;
+    if (size == 19) {
+        if (t[10] != ' ' || t[13] != ':' || t[16] != ':')
+            return -1;
+        const int h = num(11, 2), m = num(14, 2), sec = num(17, 2);
+        if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
+            return -1;
+        ms = ((h * 60 + m) * 60 + sec) * 1000;
+    }
+    return date.toJulianDay() * msecsPerDay + ms;
+}
+
+qint64 wallClockOf(const QDate& date, const QTime& time)
+{
+    return date.toJulianDay() * msecsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
+}
+
 QVariant nullValue()
 {
     return QVariant(QMetaType(QMetaType::QString));
 }
 
 } // namespace
+
+// One column's values. A column keeps the store its declared type asks for until a value
+// does not fit it (SQLite lets any column hold any value); then it keeps variants.
+struct Dataset::Column {
+    enum class Store : quint8 { Number, Integer, Boolean, WallClock, Text, Variant };
+    Store store = Store::Variant;
+    std::vector<double> numbers;
+    std::vector<qint64> integers; // Integer, Boolean, WallClock
+    std::vector<quint32> texts;   // indexes into the shared strings
+    std::vector<QVariant> variants;
+    std::vector<bool> nulls;
+};
+
+// The reading of a result still under way.
+struct Dataset::Fetch {
+    void* stmt = nullptr; // SQLite: the statement, read directly; otherwise the driver's query
+    bool hasRow = false;
+    QVector<bool> fromValues;
+    QHash<QString, quint32> known; // the shared strings so far
+    std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> knownBytes;
+    std::function<void(int, const QVariant&)> appendValue;
+    QMetaObject::Connection hook;
+};
 
 Dataset::Dataset(QString name, Connection* connection, QObject* parent)
     : QObject(parent), m_name(std::move(name)), m_conn(connection)
@@ -96,8 +172,13 @@ void Dataset::close()
 {
     const bool was = m_active;
     m_active = false;
-    m_rows.clear();
-    m_rows.squeeze();
+    if (m_fetch) {
+        disconnect(m_fetch->hook);
+        m_fetch.reset();
+        if (m_query)
+            m_query->finish();
+    }
+    clearRows();
     m_fieldNames.clear();
     m_fieldIndex.clear();
     m_kinds.clear();
@@ -105,6 +186,13 @@ void Dataset::close()
     m_eof = m_bof = true;
     if (was)
         emit closed();
+}
+
+void Dataset::clearRows()
+{
+    std::vector<Column>().swap(m_columns);
+    m_rowCount = 0;
+    m_strings = QVector<QString>();
 }
 
 void Dataset::setSql(const QString& statement)
@@ -288,6 +376,11 @@ Dataset::~Dataset() = default;
 
 void Dataset::forgetPrepared()
 {
+    if (m_fetch) {
+        // The connection closes: the rows read so far stay.
+        disconnect(m_fetch->hook);
+        m_fetch.reset();
+    }
     m_query.reset();
     m_querySql.clear();
 }
@@ -299,6 +392,9 @@ QSqlQuery& Dataset::runStatement()
         forgetPrepared();
         throw DbError(QStringLiteral("数据库连接已关闭"));
     }
+    // Before anything reaches the connection (preparing too): a dataset still reading its rows
+    // reads the rest, which PostgreSQL would drop otherwise.
+    emit m_conn->events()->aboutToRun();
     if (!m_query || m_queryGeneration != m_conn->generation() || m_querySql != m_sql) {
         forgetPrepared();
         const Prepared p = prepare();
@@ -356,47 +452,294 @@ void Dataset::open()
         }
     }
 
-    while (q.next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            if (!v.isNull()) {
-                switch (m_kinds[i]) {
-                case FieldKind::DateTime:
-                    if (v.metaType().id() == QMetaType::QString) {
-                        const QDateTime dt = parseStoredDateTime(v.toString());
-                        if (dt.isValid())
-                            v = dt;
-                    } else if (v.metaType().id() == QMetaType::QDateTime) {
-                        // Wall-clock date and time as stored, whatever zone the driver assumed.
-                        const QDateTime dt = v.toDateTime();
-                        v = QDateTime(dt.date(), dt.time());
-                    } else if (v.metaType().id() == QMetaType::QDate) {
-                        v = QDateTime(v.toDate(), QTime(0, 0));
-                    }
-                    break;
-                case FieldKind::Boolean:
-                    v = v.toBool();
-                    break;
-                default:
-                    break;
-                }
-            }
-            row[i] = std::move(v);
+    using Store = Column::Store;
+    m_columns.resize(n);
+    for (int i = 0; i < n; ++i) {
+        Column& col = m_columns[i];
+        if (fromValues[i]) {
+            col.store = Store::Variant;
+            continue;
         }
-        m_rows.append(std::move(row));
+        switch (m_kinds[i]) {
+        case FieldKind::Float: col.store = Store::Number; break;
+        case FieldKind::Integer:
+        case FieldKind::LargeInt:
+        case FieldKind::AutoInc: col.store = Store::Integer; break;
+        case FieldKind::Boolean: col.store = Store::Boolean; break;
+        case FieldKind::DateTime: col.store = Store::WallClock; break;
+        case FieldKind::Text: col.store = Store::Text; break;
+        }
     }
-    q.finish(); // releases the result (and SQLite's read lock); the statement stays prepared
-    for (int i = 0; i < n; ++i)
-        if (fromValues[i])
-            m_kinds[i] = kindOfValues(m_rows, i);
+    m_fetch = std::make_unique<Fetch>();
+    Fetch* f = m_fetch.get();
+    f->stmt = stmt;
+    f->hasRow = stmt && sqlite3_data_count(stmt) > 0;
+    f->fromValues = fromValues;
+    auto intern = [this, f](const QString& text) {
+        const auto it = f->known.constFind(text);
+        if (it != f->known.constEnd())
+            return it.value();
+        const quint32 id = quint32(m_strings.size());
+        m_strings.append(text);
+        f->known.insert(text, id);
+        return id;
+    };
+    // Keeps a value that its column's store cannot hold: the column turns into variants.
+    auto toVariants = [this](int i) {
+        Column& col = m_columns[i];
+        std::vector<QVariant> values;
+        values.reserve(col.nulls.size() + 1);
+        for (int r = 0; r < int(col.nulls.size()); ++r)
+            values.push_back(valueRef(r, i));
+        col.store = Store::Variant;
+        std::vector<double>().swap(col.numbers);
+        std::vector<qint64>().swap(col.integers);
+        std::vector<quint32>().swap(col.texts);
+        col.variants = std::move(values);
+    };
+    // One value as the driver gives it.
+    f->appendValue = [this, intern, toVariants](int i, const QVariant& v) {
+            using Store = Column::Store;
+            Column& col = m_columns[i];
+            const bool null = v.isNull();
+            const int type = v.metaType().id();
+            bool fits = true;
+            switch (col.store) {
+            case Store::Number:
+                fits = null || type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int
+                       || type == QMetaType::Float || type == QMetaType::ULongLong || type == QMetaType::UInt;
+                if (fits)
+                    col.numbers.push_back(null ? 0.0 : v.toDouble());
+                break;
+            case Store::Integer:
+            case Store::Boolean:
+                fits = null || type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Bool
+                       || type == QMetaType::UInt || type == QMetaType::Short || type == QMetaType::UShort;
+                if (fits)
+                    col.integers.push_back(null ? 0 : v.toLongLong());
+                break;
+            case Store::WallClock: {
+                qint64 wall = 0;
+                if (null) {
+                } else if (type == QMetaType::QString) {
+                    const QString& text = *static_cast<const QString*>(v.constData());
+                    wall = parseWallClock(text.utf16(), text.size());
+                    if (wall < 0) {
+                        // Another stored form ("yyyy-MM-ddTHH:mm:ss.zzz"): as the reader knows it.
+                        const QDateTime dt = parseStoredDateTime(v.toString());
+                        wall = dt.isValid() ? wallClockOf(dt.date(), dt.time()) : -1;
+                    }
+                } else if (type == QMetaType::QDateTime) {
+                    // Wall-clock date and time as stored, whatever zone the driver assumed.
+                    const QDateTime dt = v.toDateTime();
+                    wall = wallClockOf(dt.date(), dt.time());
+                } else if (type == QMetaType::QDate) {
+                    wall = wallClockOf(v.toDate(), QTime(0, 0));
+                } else {
+                    wall = -1;
+                }
+                fits = wall >= 0;
+                if (fits)
+                    col.integers.push_back(wall);
+                break;
+            }
+            case Store::Text:
+                fits = null || type == QMetaType::QString;
+                if (fits)
+                    col.texts.push_back(null ? 0 : intern(*static_cast<const QString*>(v.constData())));
+                break;
+            case Store::Variant: break;
+            }
+            if (!fits)
+                toVariants(i);
+            if (col.store == Store::Variant) {
+                QVariant kept = v;
+                if (!null && m_kinds[i] == FieldKind::DateTime && type == QMetaType::QString) {
+                    const QDateTime dt = parseStoredDateTime(kept.toString());
+                    if (dt.isValid())
+                        kept = dt;
+                } else if (!null && m_kinds[i] == FieldKind::Boolean) {
+                    kept = kept.toBool();
+                }
+                col.variants.push_back(std::move(kept));
+            }
+            col.nulls.push_back(null);
+    };
+    // A long result shows its first rows at once; the rest is read while the window waits for
+    // input, or as soon as anything needs every row or the connection is used again.
+    const bool everyRowNow = std::any_of(fromValues.cbegin(), fromValues.cend(), [](bool b) { return b; });
+    if (readRows(everyRowNow ? -1 : 20000)) {
+        f->hook = connect(m_conn->events(), &ConnectionEvents::aboutToRun, this, &Dataset::fetchAll);
+        QTimer::singleShot(0, this, &Dataset::fetchSlice);
+    } else {
+        finishFetch();
+    }
 
     m_active = true;
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_current = m_rowCount == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = m_rowCount == 0;
     emit opened();
     emit currentChanged(m_current);
+}
+
+bool Dataset::readRows(int limit)
+{
+    Fetch& f = *m_fetch;
+    int read = 0;
+    if (!f.stmt) {
+        const int n = int(m_columns.size());
+        while (limit < 0 || read < limit) {
+            if (!m_query->next())
+                return false;
+            for (int i = 0; i < n; ++i)
+                f.appendValue(i, m_query->value(i));
+            ++m_rowCount;
+            ++read;
+        }
+        return true;
+    }
+    auto* stmt = static_cast<sqlite3_stmt*>(f.stmt);
+    const auto& appendValue = f.appendValue;
+    auto& known = f.knownBytes;
+    // The rows straight from SQLite: the driver has stepped to the first row already (or found
+    // none); values that fit their column's store skip the variant and, for a text seen before,
+    // the new string.
+    const int n = int(m_columns.size());
+    auto driverValue = [&](int i) -> QVariant {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+        case SQLITE_NULL: return nullValue();
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+        }
+        }
+    };
+    using Store = Column::Store;
+    while (f.hasRow && (limit < 0 || read < limit)) {
+        for (int i = 0; i < n; ++i) {
+            Column& col = m_columns[i];
+            const int type = sqlite3_column_type(stmt, i);
+            bool done = true;
+            if (type == SQLITE_NULL && col.store != Store::Variant) {
+                switch (col.store) {
+                case Store::Number: col.numbers.push_back(0); break;
+                case Store::Text: col.texts.push_back(0); break;
+                default: col.integers.push_back(0); break;
+                }
+                col.nulls.push_back(true);
+                continue;
+            }
+            switch (col.store) {
+            case Store::Number:
+                if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+                    col.numbers.push_back(sqlite3_column_double(stmt, i));
+                else
+                    done = false;
+                break;
+            case Store::Integer:
+            case Store::Boolean:
+                if (type == SQLITE_INTEGER)
+                    col.integers.push_back(sqlite3_column_int64(stmt, i));
+                else
+                    done = false;
+                break;
+            case Store::WallClock: {
+                const qint64 wall = type == SQLITE_TEXT ? parseWallClock(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                                          sqlite3_column_bytes(stmt, i))
+                                                        : -1;
+                if (wall >= 0)
+                    col.integers.push_back(wall);
+                else
+                    done = false;
+                break;
+            }
+            case Store::Text:
+                if (type == SQLITE_TEXT) {
+                    const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                 size_t(sqlite3_column_bytes(stmt, i)));
+                    auto it = known.find(bytes);
+                    if (it == known.end()) {
+                        m_strings.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                        it = known.emplace(std::string(bytes), quint32(m_strings.size() - 1)).first;
+                    }
+                    col.texts.push_back(it->second);
+                } else {
+                    done = false;
+                }
+                break;
+            case Store::Variant: done = false; break;
+            }
+            if (done)
+                col.nulls.push_back(false);
+            else
+                appendValue(i, driverValue(i));
+        }
+        ++m_rowCount;
+        ++read;
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            f.hasRow = false;
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+        }
+        f.hasRow = rc == SQLITE_ROW;
+    }
+    return f.hasRow;
+}
+
+void Dataset::finishFetch()
+{
+    if (!m_fetch)
+        return;
+    disconnect(m_fetch->hook);
+    const QVector<bool> fromValues = m_fetch->fromValues;
+    m_fetch.reset();
+    if (m_query)
+        m_query->finish(); // releases the result (and SQLite's read lock); the statement stays prepared
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        if (fromValues.value(i))
+            m_kinds[i] = kindOfValues(m_columns[i].variants);
+}
+
+void Dataset::fetchAll()
+{
+    if (!m_fetch)
+        return;
+    const int first = m_rowCount;
+    try {
+        readRows(-1);
+    } catch (const DbError&) {
+        // The rows read so far stay; the next statement reports what is wrong.
+    }
+    finishFetch();
+    if (m_rowCount > first)
+        emit rowsFetched(first, m_rowCount - 1);
+}
+
+void Dataset::fetchSlice()
+{
+    if (!m_fetch)
+        return;
+    const int first = m_rowCount;
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        while (more && clock.elapsed() < 40)
+            more = readRows(2000);
+    } catch (const DbError&) {
+        more = false;
+    }
+    if (!more)
+        finishFetch();
+    if (m_rowCount > first)
+        emit rowsFetched(first, m_rowCount - 1);
+    if (more)
+        QTimer::singleShot(0, this, &Dataset::fetchSlice);
 }
 
 int Dataset::execSql()
@@ -419,20 +762,28 @@ void Dataset::setCurrent(int row)
 void Dataset::first()
 {
     m_bof = true;
-    m_eof = m_rows.isEmpty();
-    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_eof = m_rowCount == 0;
+    setCurrent(m_rowCount == 0 ? -1 : 0);
+}
+
+int Dataset::recordCount() const
+{
+    ensureRow(m_rowCount);
+    return m_rowCount;
 }
 
 void Dataset::last()
 {
+    fetchAll();
     m_eof = true;
-    m_bof = m_rows.isEmpty();
-    setCurrent(int(m_rows.size()) - 1);
+    m_bof = m_rowCount == 0;
+    setCurrent(m_rowCount - 1);
 }
 
 void Dataset::next()
 {
-    if (m_current + 1 < m_rows.size()) {
+    ensureRow(m_current + 1);
+    if (m_current + 1 < m_rowCount) {
         m_bof = false;
         setCurrent(m_current + 1);
     } else {
@@ -452,7 +803,8 @@ void Dataset::prior()
 
 void Dataset::moveTo(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    ensureRow(row);
+    if (row < 0 || row >= m_rowCount)
         return;
     m_bof = row == 0;
     m_eof = false;
@@ -475,21 +827,127 @@ QVariant Dataset::valueAt(int row, int column) const
     return valueRef(row, column);
 }
 
-const QVariant& Dataset::valueRef(int row, int column) const
+QVariant Dataset::valueRef(int row, int column) const
 {
-    static const QVariant missing;
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fieldNames.size())
-        return missing;
-    return m_rows.at(row).at(column);
+    ensureRow(row);
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
+        return {};
+    const Column& col = m_columns[column];
+    using Store = Column::Store;
+    if (col.store == Store::Variant)
+        return col.variants[row];
+    if (col.nulls[row]) {
+        switch (col.store) {
+        case Store::Number: return QVariant(QMetaType(QMetaType::Double));
+        case Store::Integer: return QVariant(QMetaType(QMetaType::LongLong));
+        case Store::Boolean: return QVariant(QMetaType(QMetaType::Bool));
+        case Store::WallClock: return QVariant(QMetaType(QMetaType::QDateTime));
+        default: return nullValue();
+        }
+    }
+    switch (col.store) {
+    case Store::Number: return col.numbers[row];
+    case Store::Integer: return col.integers[row];
+    case Store::Boolean: return col.integers[row] != 0;
+    case Store::WallClock: {
+        const qint64 wall = col.integers[row];
+        return QDateTime(QDate::fromJulianDay(wall / msecsPerDay), QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay)));
+    }
+    case Store::Text: return m_strings[col.texts[row]];
+    case Store::Variant: break;
+    }
+    return {};
+}
+
+bool Dataset::isNullAt(int row, int column) const
+{
+    ensureRow(row);
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
+        return true;
+    const Column& col = m_columns[column];
+    return col.store == Column::Store::Variant ? col.variants[row].isNull() : bool(col.nulls[row]);
+}
+
+double Dataset::numberAt(int row, int column, bool* ok) const
+{
+    if (ok)
+        *ok = false;
+    if (isNullAt(row, column))
+        return 0;
+    const Column& col = m_columns[column];
+    switch (col.store) {
+    case Column::Store::Number:
+        if (ok)
+            *ok = true;
+        return col.numbers[row];
+    case Column::Store::Integer:
+        if (ok)
+            *ok = true;
+        return double(col.integers[row]);
+    case Column::Store::Variant: {
+        const QVariant& v = col.variants[row];
+        const int type = v.metaType().id();
+        if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int) {
+            if (ok)
+                *ok = true;
+            return v.toDouble();
+        }
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+bool Dataset::wallClockAt(int row, int column, QDate* date, QTime* time) const
+{
+    if (isNullAt(row, column))
+        return false;
+    const Column& col = m_columns[column];
+    if (col.store == Column::Store::WallClock) {
+        const qint64 wall = col.integers[row];
+        *date = QDate::fromJulianDay(wall / msecsPerDay);
+        *time = QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay));
+        return true;
+    }
+    if (col.store == Column::Store::Variant && col.variants[row].metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = col.variants[row].toDateTime();
+        *date = dt.date();
+        *time = dt.time();
+        return true;
+    }
+    return false;
 }
 
 QString Dataset::textAt(int row, int column) const
 {
-    return fieldText(valueRef(row, column), fieldKind(column));
+    ensureRow(row);
+    if (row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns.size())) {
+        const Column& col = m_columns[column];
+        if (col.store == Column::Store::Text && m_kinds[column] == FieldKind::Text)
+            return col.nulls[row] ? QString() : m_strings[col.texts[row]]; // shared, not copied
+    }
+    QString scratch;
+    return textView(row, column, scratch).toString();
 }
 
 QStringView Dataset::textView(int row, int column, QString& scratch) const
 {
+    ensureRow(row);
+    if (row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns.size())) {
+        const Column& col = m_columns[column];
+        if (col.store == Column::Store::Text && m_kinds[column] == FieldKind::Text) {
+            if (col.nulls[row])
+                return {};
+            return m_strings[col.texts[row]];
+        }
+        if (col.store == Column::Store::WallClock) {
+            QDate date;
+            QTime time;
+            if (!wallClockAt(row, column, &date, &time))
+                return {};
+            return wallClockTextView(date, time, scratch);
+        }
+    }
     return fieldTextView(valueRef(row, column), fieldKind(column), scratch);
 }
 
@@ -541,15 +999,21 @@ bool Dataset::asBool(const QString& field) const
 
 bool Dataset::locate(const QString& field, const QVariant& wanted)
 {
+    fetchAll();
     const int col = fieldIndex(field);
     if (col < 0)
         return false;
     const bool numeric = wanted.metaType().id() != QMetaType::QString;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant& v = m_rows.at(r).at(col);
-        if (v.isNull())
+    const double wantedNumber = numeric ? wanted.toDouble() : 0;
+    const QString wantedText = numeric ? QString() : wanted.toString();
+    QString scratch;
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (isNullAt(r, col))
             continue;
-        const bool match = numeric ? v.toDouble() == wanted.toDouble() : v.toString() == wanted.toString();
+        bool isNumber = false;
+        const double number = numeric ? numberAt(r, col, &isNumber) : 0;
+        const bool match = numeric ? (isNumber ? number == wantedNumber : valueRef(r, col).toDouble() == wantedNumber)
+                                   : valueRef(r, col).toString() == wantedText;
         if (match) {
             m_bof = r == 0;
             m_eof = false;

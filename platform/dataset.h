@@ -8,7 +8,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -18,6 +20,10 @@ namespace plat {
 // values in, and opens it (a select) or executes it (any other statement). An opened dataset
 // holds every row of its result, with a current row, until it is closed again; it keeps only
 // its statement text and parameters, so it survives a reconnect of its connection.
+//
+// Rows are kept by column with their types: numbers as doubles, integers, date-times as
+// wall-clock days and milliseconds (no time zone), texts as indexes into the dataset's shared
+// strings; values and texts are made when asked for.
 //
 // Binding rules live here and nowhere else: an empty text binds as '' (never NULL), dates bind
 // in one canonical form, a "like" ignores letter case on both databases while "=" stays exact.
@@ -53,10 +59,17 @@ public:
     bool refresh();
 
     bool active() const { return m_active; }
+    // A long result shows its first rows at once and reads the rest while the window waits for
+    // input (rowsFetched tells each step); whatever needs every row (the count, the last row,
+    // a search, a row not read yet) and every other statement on the connection reads the rest
+    // first. fetchAll reads it now.
+    int fetchedCount() const { return m_rowCount; }
+    void fetchAll();
 
     // ---- rows ----
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    // Every row: a long result still being read is read to its end first.
+    int recordCount() const;
+    bool isEmpty() const { return m_rowCount == 0; }
     int recNo() const { return m_current; } // -1 when there is no row
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
@@ -86,9 +99,14 @@ public:
     // ---- any row ----
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, int column) const;
-    // The stored value itself, without a copy, for walks over every cell (exports, sums);
-    // a missing row or field reads as NULL.
-    const QVariant& valueRef(int row, int column) const;
+    // The stored value, for walks over every cell (exports, sums); a missing row or field
+    // reads as NULL. A text is shared, not copied.
+    QVariant valueRef(int row, int column) const;
+    // Typed reads without a variant, for the same walks. A NULL, missing or unfitting cell:
+    // numberAt gives 0 and false in *ok; wallClockAt false.
+    double numberAt(int row, int column, bool* ok = nullptr) const;
+    bool wallClockAt(int row, int column, QDate* date, QTime* time) const;
+    bool isNullAt(int row, int column) const;
     // The field text of a cell: a view of the stored text, or the text written into scratch.
     QStringView textView(int row, int column, QString& scratch) const;
 
@@ -104,6 +122,7 @@ signals:
     void opened();
     void closed();
     void currentChanged(int row);
+    void rowsFetched(int first, int last);
 
 private:
     struct Prepared {
@@ -118,6 +137,17 @@ private:
     QSqlQuery& runStatement();
     void forgetPrepared();
     void setCurrent(int row);
+    void clearRows();
+    // Reads up to limit more rows (all for -1); true while rows remain.
+    bool readRows(int limit);
+    void finishFetch();
+    void fetchSlice();
+    // Reads the rest when the row is not read yet.
+    void ensureRow(int row) const
+    {
+        if (m_fetch && row >= m_rowCount)
+            const_cast<Dataset*>(this)->fetchAll();
+    }
 
     QString m_name;
     Connection* m_conn;
@@ -132,7 +162,13 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QVector<FieldKind> m_kinds;
-    QVector<QVector<QVariant>> m_rows;
+    struct Column;
+    std::vector<Column> m_columns;
+    int m_rowCount = 0;
+    struct Fetch;
+    std::unique_ptr<Fetch> m_fetch;
+    // The texts of every column, each distinct text once.
+    QVector<QString> m_strings;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -51,12 +51,28 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
     m_fieldIndex.clear();
     for (const GridColumn& c : m_columns)
         m_fieldIndex << (m_dataset ? m_dataset->fieldIndex(c.field) : -1);
-    const int n = m_dataset && m_dataset->active() ? m_dataset->recordCount() : 0;
+    const int n = m_dataset && m_dataset->active() ? m_dataset->fetchedCount() : 0;
     m_order.resize(n);
     m_position.resize(n);
     for (int i = 0; i < n; ++i)
         m_order[i] = m_position[i] = i;
     endResetModel();
+    disconnect(m_fetched);
+    if (m_dataset)
+        m_fetched = connect(m_dataset, &Dataset::rowsFetched, this, &DatasetModel::appendRows);
+}
+
+void DatasetModel::appendRows(int first, int last)
+{
+    // Rows read after the first ones come below them, in the dataset's order.
+    if (first != m_order.size() || last < first)
+        return;
+    beginInsertRows({}, first, last);
+    for (int r = first; r <= last; ++r) {
+        m_order.append(r);
+        m_position.append(int(m_order.size()) - 1);
+    }
+    endInsertRows();
 }
 
 void DatasetModel::reset()
@@ -93,9 +109,15 @@ ShownColumn DatasetModel::shownColumn(const GridColumn& column) const
 
 QStringView DatasetModel::cellText(int datasetRow, const ShownColumn& column, QString& scratch) const
 {
-    static const QVariant none;
-    const QVariant& value = m_dataset ? m_dataset->valueRef(datasetRow, column.field) : none;
-    return formatCellView(value, column.kind, column.decimals, scratch);
+    if (!m_dataset)
+        return {};
+    bool number = false;
+    const double x = column.decimals >= 0 ? m_dataset->numberAt(datasetRow, column.field, &number) : 0;
+    if (number && (column.kind == FieldKind::Float || column.kind == FieldKind::Integer || column.kind == FieldKind::LargeInt)) {
+        scratch = QString::number(x, 'f', column.decimals);
+        return scratch;
+    }
+    return m_dataset->textView(datasetRow, column.field, scratch);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
@@ -134,6 +156,7 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
 {
     if (!m_dataset || column < 0 || column >= m_columns.size() || m_order.isEmpty())
         return;
+    m_dataset->fetchAll(); // every row takes part
     const int field = m_fieldIndex.at(column);
     if (field < 0)
         return;

@@ -34,7 +34,10 @@ public:
     int fieldColumn(int column) const { return m_fieldIndex.value(column, -1); }
 
 private:
+    void appendRows(int first, int last);
+
     Dataset* m_dataset = nullptr;
+    QMetaObject::Connection m_fetched;
     QList<GridColumn> m_columns;
     QVector<int> m_fieldIndex; // dataset column of each grid column
     QVector<int> m_order;      // shown row -> dataset row

@@ -180,14 +180,9 @@ void setDate(QString& out, const QDate& date)
     putDigits(p, d, 2);
 }
 
-void setDateTime(QString& out, const QDateTime& moment)
+void setWallClock(QString& out, const QDate& date, const QTime& t)
 {
-    if (!moment.isValid()) {
-        out.truncate(0);
-        return;
-    }
-    setDate(out, moment.date());
-    const QTime t = moment.time();
+    setDate(out, date);
     if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
         return;
     // " H:mm:ss"
@@ -201,6 +196,15 @@ void setDateTime(QString& out, const QDateTime& moment)
     putDigits(p, t.minute(), 2);
     *p++ = QLatin1Char(':');
     putDigits(p, t.second(), 2);
+}
+
+void setDateTime(QString& out, const QDateTime& moment)
+{
+    if (!moment.isValid()) {
+        out.truncate(0);
+        return;
+    }
+    setWallClock(out, moment.date(), moment.time());
 }
 
 void setInteger(QString& out, qint64 value)
@@ -292,6 +296,12 @@ QString fieldText(const QVariant& value, FieldKind kind)
     QString t;
     setFieldText(t, value, type, kind);
     return t;
+}
+
+QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scratch)
+{
+    setWallClock(scratch, date, time);
+    return scratch;
 }
 
 QStringView fieldTextView(const QVariant& value, FieldKind kind, QString& scratch)

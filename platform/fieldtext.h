@@ -18,6 +18,8 @@ QString fieldText(const QVariant& value, FieldKind kind);
 // The same text without a new string for every cell: a view of the stored text itself, or of
 // scratch, into which the text was written (valid until scratch changes).
 QStringView fieldTextView(const QVariant& value, FieldKind kind, QString& scratch);
+// The text of a date and time of day as a date-time field shows them, written into scratch.
+QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scratch);
 QString floatText(double value);
 QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& moment);

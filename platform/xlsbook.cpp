@@ -123,16 +123,35 @@ void font(Records& r)
     r.whole(0x0031, b);
 }
 
-// Fifteen style formats and one cell format (index 15), the least a workbook carries.
+// The number formats of date cells, and the cell formats that use them.
+constexpr quint16 dateFormat = 164;
+constexpr quint16 dateTimeFormat = 165;
+constexpr quint16 dateCell = 16;
+constexpr quint16 dateTimeCell = 17;
+
+void numberFormats(Records& r)
+{
+    for (const auto& [index, text] : {std::pair{dateFormat, "yyyy-mm-dd"}, std::pair{dateTimeFormat, "yyyy-mm-dd hh:mm:ss"}}) {
+        QByteArray b = body({index, quint16(std::strlen(text))});
+        b.append(char(0)); // one byte per character
+        b.append(text);
+        r.whole(0x041E, b);
+    }
+}
+
+// Fifteen style formats, one cell format (index 15), the least a workbook carries, and the
+// date and date-time cell formats (16, 17).
 void cellFormats(Records& r)
 {
-    for (int i = 0; i < 16; ++i) {
+    numberFormats(r);
+    for (int i = 0; i < 18; ++i) {
         const bool style = i < 15;
-        QByteArray b = body({0, 0, quint16(style ? 0xFFF5 : 0x0001)});
+        const quint16 format = i == dateCell ? dateFormat : i == dateTimeCell ? dateTimeFormat : 0;
+        QByteArray b = body({0, format, quint16(style ? 0xFFF5 : 0x0001)});
         b.append(char(0x20)); // bottom aligned
         b.append(char(0));
         b.append(char(0));
-        b.append(char(style && i > 0 ? 0xF4 : 0x00));
+        b.append(char(style && i > 0 ? 0xF4 : format ? 0x04 : 0x00)); // a cell format's own number format
         b += body({0, 0, 0, 0, 0x20C0});
         r.whole(0x00E0, b);
     }
@@ -335,6 +354,23 @@ void XlsBook::setNumber(int row, int column, double value)
     qToLittleEndian(quint16(column), rec + 6);
     qToLittleEndian(quint16(15), rec + 8);
     qToLittleEndian(value, rec + 10);
+}
+
+void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& time)
+{
+    if (!date.isValid() || !place(row, column))
+        return;
+    // Days since 1899-12-30 (the 1900 date system) and the fraction of the day: the wall-clock
+    // values themselves, no time zone involved.
+    const int msecs = time.isValid() ? time.msecsSinceStartOfDay() : 0;
+    const double serial = double(date.toJulianDay() - 2415019) + msecs / 86400000.0;
+    char* rec = cellRecord(18);
+    qToLittleEndian(quint16(0x0203), rec); // NUMBER
+    qToLittleEndian(quint16(14), rec + 2);
+    qToLittleEndian(quint16(row), rec + 4);
+    qToLittleEndian(quint16(column), rec + 6);
+    qToLittleEndian(msecs / 1000 == 0 ? dateCell : dateTimeCell, rec + 8);
+    qToLittleEndian(serial, rec + 10);
 }
 
 QByteArray XlsBook::head() const

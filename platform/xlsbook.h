@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
+#include <QTime>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +25,8 @@ public:
     void setText(int row, int column, QStringView text);
     void setText(int row, int column, const QString& text) { setText(row, column, QStringView(text)); }
     void setNumber(int row, int column, double value);
+    // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
+    void setDateTime(int row, int column, const QDate& date, const QTime& time);
     // Room for this many more cells, so that a long list's records are not moved as they grow.
     void reserveCells(int count);
 

@@ -8,6 +8,8 @@
 #include "messages.h"
 #include "xlsbook.h"
 
+#include <cmath>
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -245,25 +247,6 @@ QString asRtf(const Table& t)
 
 // ---- Excel 97-2003 ----
 
-// The number a cell shows, read exactly as shown; nullopt for anything else.
-std::optional<double> shownNumber(QStringView s)
-{
-    char buffer[64];
-    if (s.isEmpty() || s.size() >= qsizetype(sizeof buffer))
-        return std::nullopt;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
-        if (u >= 0x80)
-            return std::nullopt;
-        buffer[i] = char(u);
-    }
-    double x = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + s.size(), x);
-    if (error != std::errc() || end != buffer + s.size())
-        return std::nullopt;
-    return x;
-}
-
 void writeWorkbook(const Table& t, const QString& path)
 {
     plat::XlsBook book;
@@ -272,15 +255,33 @@ void writeWorkbook(const Table& t, const QString& path)
     for (int c = 0; c < titles.size(); ++c)
         book.setText(0, c, titles.at(c));
     QString scratch;
+    const plat::Dataset* d = t.grid->dataset();
+    // Numbers and dates go in as values, rounded to the decimals the grid shows: Excel can add
+    // them up and sort them, and no text is written and read back.
+    QVector<double> scale;
+    for (const plat::ShownColumn& shown : t.shown)
+        scale << (shown.decimals >= 0 ? std::pow(10.0, shown.decimals) : 0.0);
     t.forEachRow([&](int r, int row) {
         for (int c = 0; c < t.columns.size(); ++c) {
-            const QStringView s = t.cell(row, c, scratch);
-            // A number keeps what the grid shows and stays a number that Excel can add up.
-            const std::optional<double> x = t.numberColumn.at(c) ? shownNumber(s) : std::nullopt;
-            if (x)
-                book.setNumber(r + 1, c, *x);
-            else
-                book.setText(r + 1, c, s);
+            const plat::ShownColumn& shown = t.shown.at(c);
+            if (t.numberColumn.at(c)) {
+                bool ok = false;
+                double x = d->numberAt(row, shown.field, &ok);
+                if (ok) {
+                    if (scale.at(c) > 0)
+                        x = std::round(x * scale.at(c)) / scale.at(c);
+                    book.setNumber(r + 1, c, x);
+                    continue;
+                }
+            } else if (shown.kind == plat::FieldKind::DateTime && shown.field >= 0) {
+                QDate date;
+                QTime time;
+                if (d->wallClockAt(row, shown.field, &date, &time)) {
+                    book.setDateTime(r + 1, c, date, time);
+                    continue;
+                }
+            }
+            book.setText(r + 1, c, t.cell(row, c, scratch));
         }
     });
     book.save(path);

@@ -1,12 +1,17 @@
 // The dataset's binding and field-text rules, on SQLite and on PostgreSQL alike.
 #include "connection.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "dberror.h"
 #include "testsystem.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +161,70 @@ TEST_F(DatasetTest, TheStockSqliteShellUsesTheServerFile)
     // The program still orders by pinyin.
     q.open("select khmc from dd_hkb order by khmc");
     EXPECT_EQ(q.text("khmc"), "阿里");
+}
+
+TEST_F(DatasetTest, ColumnsKeepValuesThatDoNotFitTheirDeclaredType)
+{
+    if (TestSystem::postgres())
+        GTEST_SKIP() << "PostgreSQL refuses such values";
+    // SQLite stores what it is given: the typed columns fall back to the values themselves.
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('a', '张三', 1.5, 7, '2024-03-05 10:20:30')");
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('b', 123, 'abc', 2.5, '2024-03-06T08:00:00.000')");
+    sys.exec("insert into dd_hkb(zddh, khmc, hkje, xh, djrq) values('c', null, null, null, 'garbage')");
+    q.open("select zddh, khmc, hkje, xh, djrq from dd_hkb order by zddh");
+    ASSERT_EQ(q.recordCount(), 3);
+    const struct {
+        const char *khmc, *hkje, *xh, *djrq;
+    } rows[] = {
+        {"张三", "1.5", "7", "2024-03-05 10:20:30"},
+        {"123", "0", "2.5", "2024-03-06 8:00:00"}, // a float field shows no text
+        {"", "", "", "garbage"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        q.moveTo(r);
+        EXPECT_EQ(q.text("khmc"), rows[r].khmc) << r;
+        EXPECT_EQ(q.text("hkje"), rows[r].hkje) << r;
+        EXPECT_EQ(q.text("xh"), rows[r].xh) << r;
+        EXPECT_EQ(q.text("djrq"), rows[r].djrq) << r;
+    }
+    q.moveTo(0);
+    EXPECT_EQ(q.asDateTime("djrq"), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_DOUBLE_EQ(q.asFloat("hkje"), 1.5);
+    q.moveTo(2);
+    EXPECT_TRUE(q.isNull("khmc"));
+    EXPECT_TRUE(q.isNull("hkje"));
+}
+
+TEST_F(DatasetTest, ALongResultShowsItsFirstRowsAndReadsTheRestWhenNeeded)
+{
+    const int rows = 45000;
+    sys.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into dd_hkb(zddh, hkje) select 'N' || i, i from n").arg(rows));
+    plat::Dataset& list = *dbhouse->qcx;
+    plat::DatasetModel model;
+    // Read in the window's idle time: the rows come in steps, in order.
+    list.open("select zddh, hkje from dd_hkb order by iid");
+    model.setSource(&list, {{"zddh", "单号"}});
+    EXPECT_LT(list.fetchedCount(), rows);
+    EXPECT_EQ(model.rowCount(), list.fetchedCount());
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows, 20000);
+    EXPECT_EQ(model.cellText(rows - 1, {"zddh", "单号"}), QStringLiteral("N%1").arg(rows));
+
+    // Another statement on the connection first reads the rest (PostgreSQL would drop it).
+    list.open("select zddh, hkje from dd_hkb order by iid");
+    ASSERT_LT(list.fetchedCount(), rows);
+    dbhouse->qup->execSql("update dd_hkb set hkje = 0");
+    EXPECT_EQ(list.fetchedCount(), rows);
+    EXPECT_EQ(list.textAt(rows - 1, 1), QString::number(rows)); // read before the update
+    // So does whatever needs every row.
+    for (const auto& needsAll : std::vector<std::function<void()>>{[&] { list.recordCount(); }, [&] { list.last(); },
+                                                                  [&] { list.locate("zddh", "N44999"); },
+                                                                  [&] { list.textAt(rows - 1, 0); }}) {
+        list.open("select zddh from dd_hkb order by iid");
+        ASSERT_LT(list.fetchedCount(), rows);
+        needsAll();
+        EXPECT_EQ(list.fetchedCount(), rows);
+    }
 }
 
 TEST_F(DatasetTest, FieldTextAndNumbers)

@@ -461,18 +461,18 @@ TEST_F(GridFileTest, HtmlAndRtfTablesEscapeTheirMarkup)
     EXPECT_TRUE(bytes.trimmed().endsWith("}"));
 }
 
-TEST_F(GridFileTest, ExcelFormatKeepsNumbersAsNumbers)
+TEST_F(GridFileTest, ExcelFormatKeepsNumbersAndDatesAsValues)
 {
     chooseFile(path("list.xls"), 0);
     ExportGridToFile(&grid, &grid);
     const XlsCells expected = cellsOf({
         {0, 0, "TEXT", "单号"}, {0, 1, "TEXT", "客户名称"}, {0, 2, "TEXT", "序号"}, {0, 3, "TEXT", "金额"},
         {0, 4, "TEXT", "日期"}, {0, 5, "TEXT", "备注"}, {0, 6, "TEXT", "iid"},
-        {1, 0, "TEXT", "CW3"}, {1, 1, "TEXT", "张三"}, {1, 3, "NUMBER", -5.0}, {1, 4, "TEXT", "2024-12-31 13:45:00"},
+        {1, 0, "TEXT", "CW3"}, {1, 1, "TEXT", "张三"}, {1, 3, "NUMBER", -5.0}, {1, 4, "DATE", "2024-12-31 13:45:00"},
         {1, 5, "TEXT", "-负数\t尾"}, {1, 6, "TEXT", iid(2)},
         {2, 0, "TEXT", "CW2"}, {2, 2, "NUMBER", 70000.0}, {2, 5, "TEXT", "<b>&{x}\\ \"q\","}, {2, 6, "TEXT", iid(1)},
         {3, 0, "TEXT", "CW1"}, {3, 1, "TEXT", "晴川物流有限公司"}, {3, 2, "NUMBER", 3.0}, {3, 3, "NUMBER", 1.5},
-        {3, 4, "TEXT", "2024-03-05"}, {3, 5, "TEXT", "=SUM(A1)"}, {3, 6, "TEXT", iid(0)},
+        {3, 4, "DATE", "2024-03-05"}, {3, 5, "TEXT", "=SUM(A1)"}, {3, 6, "TEXT", iid(0)},
     });
     EXPECT_EQ(workbookCells(path("list.xls")), expected);
 }

@@ -109,6 +109,8 @@ XlsCells workbookCells(const QString& path, int* rowsOut, int* columnsOut)
             const plat::XlsReader::Cell cell = sheet.cell(r, c);
             if (cell.kind == plat::XlsReader::CellKind::Number)
                 cells.insert({r, c}, {"NUMBER", cell.number});
+            else if (cell.kind == plat::XlsReader::CellKind::Date)
+                cells.insert({r, c}, {"DATE", cell.text});
             else if (cell.kind != plat::XlsReader::CellKind::Empty)
                 cells.insert({r, c}, {"TEXT", cell.text});
         }
