@@ -37,6 +37,18 @@ Tdbhouse::~Tdbhouse()
         dbhouse = nullptr;
 }
 
+plat::ReportSources Tdbhouse::reportDatasets() const
+{
+    // The report datasets that templates name; a print reads its print table when it is
+    // prepared, in the order the rows were written. The statement lines and the return bill's
+    // goods lines belong to their head by zdjh.
+    return {
+        {QStringLiteral("qkdst_s"), {qkdst, QStringLiteral("select * from w_pcbdy order by iid"), {}, {}}},
+        {QStringLiteral("qkhdb_s"), {qkh, QStringLiteral("select * from tb_khb order by iid"), {}, {}}},
+        {QStringLiteral("qdddb_s"), {qdd, QStringLiteral("select * from tb_mxb order by iid"), QStringLiteral("qkhdb_s"), QStringLiteral("zdjh")}},
+    };
+}
+
 QString Tdbhouse::localDatabasePath()
 {
     return plat::programDir() + QStringLiteral("/dat/tqvdemo.db");

@@ -1,6 +1,7 @@
 #pragma once
 #include "connection.h"
 #include "dataset.h"
+#include "reportpages.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     DBHOUSE_SERVER_DATASETS(DBHOUSE_DECLARE)
     DBHOUSE_LOCAL_DATASETS(DBHOUSE_DECLARE)
 #undef DBHOUSE_DECLARE
+
+    // The report datasets of the print templates, by the names the templates use.
+    plat::ReportSources reportDatasets() const;
 
     // The local database dat/tqvdemo.db beside the program. False (with the reason) when it is
     // missing or unusable; it is never created here.

@@ -1,0 +1,238 @@
+// The report engine on a return bill of 2,000 goods lines (67 A4 pages): building and drawing
+// its pages against drawing the same items straight onto the same pages with QPainter, writing
+// it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
+// preview (the other pages are laid out on the next turn of the event loop) against a bare
+// QPrintPreviewWidget showing one page.
+#include "apppaths.h"
+#include "benchsupport.h"
+#include "dataset.h"
+#include "dbsetup.h"
+#include "dbware.h"
+#include "reportpages.h"
+#include "reportpreview.h"
+#include "reporttemplate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int kLines = 2000;
+const double kDotsPerMm = 150 / 25.4;
+
+void fill(Tdbhouse& db)
+{
+    plat::Transaction tx(db.bdado);
+    db.qinsbd->execSql(QStringLiteral("insert into tb_khb(djh,khmc,khdz,khdh,sjxm,drq,ksaddr,jsaddr,bmmc,sjsl,ysdj,wddj,jsje,wdje,sjgz,sscd,pclb,jsr,gsmc,gsdh,gsdz,cphm)"
+                                      " values('TD001','晴川物流有限公司','武汉市汉阳区','027-1234567','张三','2024-03-05','武汉','长沙','运输部',"
+                                      "21000,12.5,10,262500,210000,0,'一车队','外调','管理员','顺达运输公司','027-7654321','武汉市江岸区','鄂A12345')"));
+    db.qinsbd->setSql(QStringLiteral("insert into tb_mxb(zdjh,wzmc,jh,sl,xs,sjsl,bzsm) values(:zdjh,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"));
+    for (int i = 1; i <= kLines; ++i) {
+        db.qinsbd->setNull("zdjh");
+        db.qinsbd->setText("wzmc", QStringLiteral("热轧钢卷%1").arg(i));
+        db.qinsbd->setText("jh", QStringLiteral("J%1").arg(i, 6, 10, QLatin1Char('0')));
+        db.qinsbd->setNumber("sl", 10.5 + i % 7);
+        db.qinsbd->setNumber("xs", 1);
+        db.qinsbd->setNumber("sjsl", 10.5 + i % 7);
+        db.qinsbd->setText("bzsm", i % 5 ? QString() : QStringLiteral("雨布覆盖"));
+        db.qinsbd->execSql();
+    }
+    tx.commit();
+}
+
+// The raw lower bound: the very texts, rectangles, fonts and frame lines of the prepared pages,
+// drawn with plain QPainter calls.
+struct DirectItem {
+    QRectF rect;
+    QString text;
+    int font;
+    int flags;
+    enum { None, Rect, Line } outline;
+};
+
+std::vector<std::vector<DirectItem>> directItems(const plat::PreparedReport& r)
+{
+    std::vector<std::vector<DirectItem>> pages;
+    for (const auto& page : r.pages) {
+        pages.emplace_back();
+        for (const auto& op : page)
+            pages.back().push_back({op.rect, op.text, op.font, op.flags,
+                                    op.kind == plat::ReportOp::Line ? DirectItem::Line
+                                    : op.kind == plat::ReportOp::Box || op.frame ? DirectItem::Rect
+                                                                                 : DirectItem::None});
+    }
+    return pages;
+}
+
+void drawDirect(QPainter& p, const std::vector<DirectItem>& page, const QVector<QFont>& fonts, double k)
+{
+    p.setPen(QPen(Qt::black, std::max(1.0, 0.2 * k)));
+    int font = -1;
+    for (const auto& item : page) {
+        const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k, item.rect.height() * k);
+        if (item.outline == DirectItem::Rect)
+            p.drawRect(r);
+        else if (item.outline == DirectItem::Line)
+            p.drawLine(r.topLeft(), r.bottomRight());
+        if (!item.text.isEmpty()) {
+            if (item.font != font)
+                p.setFont(fonts[font = item.font]);
+            p.drawText(r.adjusted(0.6 * k, 0, -0.6 * k, 0), item.flags, item.text);
+        }
+    }
+}
+
+QVector<QFont> fontsOf(const plat::PreparedReport& r)
+{
+    QVector<QFont> fonts;
+    for (const auto& f : r.fonts) {
+        QFont font(f.family);
+        font.setPointSizeF(f.size);
+        font.setBold(f.bold);
+        fonts << font;
+    }
+    return fonts;
+}
+
+QImage pageImage(const plat::PreparedReport& r)
+{
+    QImage image(int(r.page.width * kDotsPerMm), int(r.page.height * kDotsPerMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(kDotsPerMm * 1000));
+    image.setDotsPerMeterY(int(kDotsPerMm * 1000));
+    return image;
+}
+
+// Both measured in turns, run after run, so a busy machine weighs on both alike: the median of
+// each, in milliseconds.
+std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    for (int i = 0; i < runs; ++i) {
+        ta.push_back(bench::medianMs(1, a));
+        tb.push_back(bench::medianMs(1, b));
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return {ta[ta.size() / 2], tb[tb.size() / 2]};
+}
+
+void line(const char* what, double ms, double floorMs)
+{
+    std::printf("%-58s %9.1f ms   raw %9.1f ms   ratio %.2f\n", what, ms, floorMs, ms / floorMs);
+}
+
+// Shows a preview widget until its first page has been drawn.
+std::function<void()> shown(const std::function<QWidget*()>& make)
+{
+    return [make] {
+        QWidget* w = make();
+        w->resize(1000, 720);
+        w->show();
+        QPixmap shot = w->grab(); // paints the page now
+        Q_UNUSED(shot);
+        delete w;
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    plat::setProgramFilePath(dir.filePath(QStringLiteral("qcfleet")));
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    QString error;
+    if (!dbsetup::createLocalDatabase(dir.filePath(QStringLiteral("dat/tqvdemo.db")), true, &error)) {
+        std::printf("no local database: %s\n", qPrintable(error));
+        return 1;
+    }
+    Tdbhouse db;
+    if (!db.OpenLocalDatabase(&error)) {
+        std::printf("no local database: %s\n", qPrintable(error));
+        return 1;
+    }
+    fill(db);
+    const auto bill = plat::readReportTemplate(QStringLiteral(QCFLEET_REPORT_DIR "/sdghc.rmf"), &error);
+    const auto order = plat::readReportTemplate(QStringLiteral(QCFLEET_REPORT_DIR "/sdg.rmf"), &error);
+    if (!bill || !order) {
+        std::printf("no template: %s\n", qPrintable(error));
+        return 1;
+    }
+    const plat::ReportSources sources = db.reportDatasets();
+    const plat::PreparedReport pages = *plat::buildReportPages(*bill, sources, &error);
+    const auto direct = directItems(pages);
+    const QVector<QFont> fonts = fontsOf(pages);
+    std::printf("return bill of %d lines: %d pages\n", kLines, pages.pageCount());
+
+    // 1. Pages built and drawn vs the same items drawn directly (A4 at 150 dpi).
+    QImage image = pageImage(pages);
+    const double buildOnly = bench::medianMs(5, [&] { plat::buildReportPages(*bill, sources, &error); });
+    const auto [built, drawn] = inTurns(9, [&] {
+        const auto r = plat::buildReportPages(*bill, sources, &error);
+        for (int i = 0; i < r->pageCount(); ++i) {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            plat::paintReportPage(p, *r, i, kDotsPerMm);
+        }
+    }, [&] {
+        for (const auto& page : direct) {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            drawDirect(p, page, fonts, kDotsPerMm);
+        }
+    });
+    line("pages built (datasets read, laid out) and drawn", built, drawn);
+    std::printf("%-58s %9.1f ms\n", "  of which building the pages", buildOnly);
+
+    // 2. PDF.
+    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+    const auto [pdfReport, pdfDirect] = inTurns(7, [&] {
+        const auto r = plat::buildReportPages(*bill, sources, &error);
+        plat::writeReportPdf(*r, pdf, &error);
+    }, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("direct.pdf")));
+        printer.setResolution(600);
+        plat::setupPrinterForReport(printer, pages.page);
+        QPainter p(&printer);
+        const double k = printer.resolution() / 25.4;
+        for (size_t i = 0; i < direct.size(); ++i) {
+            if (i > 0)
+                printer.newPage();
+            drawDirect(p, direct[i], fonts, k);
+        }
+    });
+    line("pages built and written as PDF", pdfReport, pdfDirect);
+
+    // 3. The first page shown in the preview.
+    const plat::PreparedReport one = *plat::buildReportPages(*order, sources, &error);
+    const auto oneDirect = directItems(one);
+    const QVector<QFont> oneFonts = fontsOf(one);
+    auto bare = [&] {
+        auto* printer = new QPrinter(QPrinter::HighResolution);
+        auto* w = new QPrintPreviewWidget(printer);
+        QObject::connect(w, &QPrintPreviewWidget::destroyed, [printer] { delete printer; });
+        QObject::connect(w, &QPrintPreviewWidget::paintRequested, [&](QPrinter* pr) {
+            QPainter p(pr);
+            drawDirect(p, oneDirect[0], oneFonts, pr->resolution() / 25.4);
+        });
+        return static_cast<QWidget*>(w);
+    };
+    const auto [oneMs, bareMs] = inTurns(15, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(one, false, nullptr)); }), shown(bare));
+    line("preview of the dispatch order (1 page), first page shown", oneMs, bareMs);
+    const auto [billMs, bareMs2] = inTurns(9, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); }), shown(bare));
+    line("preview of the 2,000-line bill, first page shown", billMs, bareMs2);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Shared pieces of the report tests: the shipped templates and print-table rows.
+#include "reporttemplate.h"
+#include "testsystem.h"
+
+#include <QString>
+
+// The shipped template of that name (sdg.rmf, sdghc.rmf), as the build installs it.
+QString shippedTemplate(const QString& name);
+plat::ReportTemplate loadShipped(const QString& name);
+
+// A return bill in the print tables: one head (zdjh NULL, as the print writes it) and lines
+// goods 1..lines, their zdjh alternating between NULL and ''.
+void writeReturnBill(TestSystem& system, int lines);
+

@@ -1,0 +1,289 @@
+// The preview and the designer, driven as the clerk drives them.
+#include "report.h"
+#include "reportdesigner.h"
+#include "reportpreview.h"
+#include "reporttest.h"
+#include "shell.h"
+#include "testsystem.h"
+#include "../services/xlsreadback.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrintPreviewWidget>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void trigger(QWidget* window, const char* action)
+{
+    auto* a = window->findChild<QAction*>(QLatin1String(action));
+    ASSERT_NE(a, nullptr) << action;
+    a->trigger();
+}
+
+QString copyShipped(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile::copy(shippedTemplate(name), path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void drag(QWidget* w, QPoint from, QPoint to)
+{
+    mouse(w, QEvent::MouseButtonPress, from);
+    mouse(w, QEvent::MouseMove, (from + to) / 2);
+    mouse(w, QEvent::MouseMove, to);
+    mouse(w, QEvent::MouseButtonRelease, to);
+}
+
+class ReportWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::setDesktopOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override { plat::setDesktopOpener(nullptr); }
+
+    TestSystem system{true, false};
+    QTemporaryDir dir;
+    QStringList opened;
+};
+
+TEST_F(ReportWindows, PreviewPagesAndExports)
+{
+    writeReturnBill(system, 70);
+    plat::Report report(system.module->reportDatasets());
+    ASSERT_TRUE(report.load(copyShipped(dir, "sdghc.rmf")));
+    ASSERT_TRUE(report.prepare());
+    const int pages = report.pages().pageCount();
+    ASSERT_GE(pages, 3);
+
+    plat::ReportPreview preview(report.pages(), false, nullptr);
+    preview.show();
+    EXPECT_LE(preview.width(), 1024);
+    EXPECT_LE(preview.minimumSizeHint().width(), 1024);
+    // The first page comes at once, the others right after.
+    for (int turn = 0; turn < 50 && preview.view()->pageCount() != pages; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(preview.view()->pageCount(), pages);
+    EXPECT_EQ(preview.currentPage(), 1);
+    trigger(&preview, "nextPage");
+    EXPECT_EQ(preview.currentPage(), 2);
+    trigger(&preview, "lastPage");
+    EXPECT_EQ(preview.currentPage(), pages);
+    EXPECT_EQ(preview.findChild<QSpinBox*>("pageNumber")->value(), pages);
+    preview.findChild<QSpinBox*>("pageNumber")->setValue(2);
+    EXPECT_EQ(preview.currentPage(), 2);
+    const double zoom = preview.view()->zoomFactor();
+    trigger(&preview, "zoomIn");
+    EXPECT_GT(preview.view()->zoomFactor(), zoom);
+
+    // PDF, one JPEG per page, and the texts on a sheet with numbers kept as numbers.
+    const QString pdf = dir.filePath("回车单.pdf"), jpg = dir.filePath("回车单.jpg"), xls = dir.filePath("回车单.xls");
+    system.answers.files << plat::FileAnswer{pdf} << plat::FileAnswer{jpg} << plat::FileAnswer{xls};
+    trigger(&preview, "exportPdf");
+    trigger(&preview, "exportJpeg");
+    trigger(&preview, "exportXls");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+    for (int p = 1; p <= pages; ++p) {
+        const QImage page(dir.filePath(QStringLiteral("回车单_%1.jpg").arg(p)));
+        EXPECT_EQ(page.size(), QSize(1240, 1754)) << p; // A4 at 150 dpi
+    }
+    int rows = 0;
+    const XlsCells cells = workbookCells(xls, &rows);
+    ASSERT_GT(rows, 70);
+    QStringList texts;
+    int tenAndAHalf = 0;
+    for (const XlsCell& c : cells) {
+        if (c.kind == "TEXT")
+            texts << c.value.toString();
+        else if (c.value.toDouble() == 10.5)
+            ++tenAndAHalf;
+    }
+    EXPECT_TRUE(texts.contains("钢卷1"));
+    EXPECT_TRUE(texts.contains("钢卷70"));
+    EXPECT_TRUE(texts.contains("晴川物流有限公司"));
+    EXPECT_EQ(tenAndAHalf, 140); // 票据吨位 and 实际吨位 of every line
+    EXPECT_EQ(opened, QStringList{xls});
+
+    // A file that cannot be written is named in the message.
+    const QString nowhere = dir.filePath("没有的文件夹/回车单.pdf");
+    system.answers.clear();
+    system.answers.files << plat::FileAnswer{nowhere};
+    trigger(&preview, "exportPdf");
+    ASSERT_EQ(system.answers.messages.size(), 1);
+    EXPECT_EQ(system.answers.messages[0].kind, plat::Message::Error);
+    EXPECT_TRUE(system.answers.lastText().contains(nowhere));
+}
+
+// showPreview opens the preview modally; only a report told so asks with the print dialog.
+TEST_F(ReportWindows, ShowPreviewIsModalAndCarriesThePrintDialogChoice)
+{
+    system.module->bdado.run(QStringLiteral("insert into w_pcbdy(djh,gsmc) values('PC1','顺达运输')"));
+    for (bool ask : {true, false}) {
+        plat::Report report(system.module->reportDatasets());
+        report.load(copyShipped(dir, "sdg.rmf"));
+        report.setShowPrintDialog(ask);
+        ASSERT_TRUE(report.prepare());
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<plat::ReportPreview*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            seen = true;
+            EXPECT_EQ(preview->asksPrintDialog(), ask);
+            EXPECT_EQ(preview->pageCount(), 1);
+            preview->reject();
+        });
+        report.showPreview();
+        EXPECT_TRUE(seen);
+        QFile::remove(dir.filePath("sdg.rmf"));
+    }
+}
+
+TEST_F(ReportWindows, DesignerAddsMovesUndoesAndSaves)
+{
+    const QString path = copyShipped(dir, "sdg.rmf");
+    const plat::ReportTemplate original = loadShipped("sdg.rmf");
+    plat::ReportDesigner designer(original, path, system.module->reportDatasets());
+    designer.show();
+    EXPECT_LE(designer.width(), 1024);
+    EXPECT_LE(designer.height(), 740);
+    EXPECT_LE(designer.minimumSizeHint().width(), 1024);
+    EXPECT_LE(designer.minimumSizeHint().height(), 740);
+    plat::ReportCanvas* canvas = designer.canvas();
+    EXPECT_FALSE(designer.livePreview().isNull());
+    const int band = 0; // the title band
+    const int before = int(designer.reportTemplate().bands[band].items.size());
+
+    // Add a text where the clerk clicks.
+    trigger(&designer, "addText");
+    const QPoint at = canvas->pointOf(band, QPointF(5, 12));
+    mouse(canvas, QEvent::MouseButtonPress, at);
+    mouse(canvas, QEvent::MouseButtonRelease, at);
+    ASSERT_EQ(designer.reportTemplate().bands[band].items.size(), before + 1);
+    const int item = before;
+    EXPECT_EQ(designer.selectedItem(), item);
+    const QRectF placed = designer.reportTemplate().bands[band].items[item].rect;
+    EXPECT_EQ(placed.topLeft(), QPointF(5, 12));
+
+    // Move it 20 mm to the right, then make it wider by its handle.
+    drag(canvas, canvas->pointOf(band, placed.center()), canvas->pointOf(band, placed.center() + QPointF(20, 0)));
+    QRectF moved = designer.reportTemplate().bands[band].items[item].rect;
+    EXPECT_EQ(moved, placed.translated(20, 0));
+    drag(canvas, canvas->pointOf(band, moved.bottomRight()), canvas->pointOf(band, moved.bottomRight() + QPointF(10, 0)));
+    EXPECT_EQ(designer.reportTemplate().bands[band].items[item].rect.width(), moved.width() + 10);
+    EXPECT_EQ(designer.undoStack()->count(), 3); // add, move, resize: one step each
+
+    // The property panel edits the selected item.
+    auto* text = designer.findChild<QLineEdit*>("propText");
+    text->setText("装货时间");
+    emit text->editingFinished();
+    EXPECT_EQ(designer.reportTemplate().bands[band].items[item].text, "装货时间");
+
+    // A field item offers the columns of its dataset.
+    const auto& masterItems0 = designer.reportTemplate().bands[1].items;
+    const int fieldItem = int(std::find_if(masterItems0.begin(), masterItems0.end(), [](const plat::ReportItem& i) { return i.field == "cphm"; }) - masterItems0.begin());
+    designer.select(1, fieldItem);
+    auto* field = designer.findChild<QComboBox*>("propField");
+    EXPECT_GE(field->findText("khmc"), 0);
+    field->setCurrentText("khmc");
+    EXPECT_EQ(designer.reportTemplate().bands[1].items[fieldItem].field, "khmc");
+    trigger(&designer, "undo");
+    designer.select(band, item);
+
+    // Undo walks back to the template as loaded; redo forward again.
+    trigger(&designer, "undo");
+    trigger(&designer, "undo");
+    EXPECT_EQ(designer.reportTemplate().bands[band].items[item].rect, moved);
+    trigger(&designer, "undo");
+    EXPECT_EQ(designer.reportTemplate().bands[band].items[item].rect, placed);
+    trigger(&designer, "undo");
+    EXPECT_EQ(designer.reportTemplate(), original);
+    trigger(&designer, "redo");
+    trigger(&designer, "redo");
+    EXPECT_EQ(designer.reportTemplate().bands[band].items[item].rect, moved);
+
+    // A taller band by its lower edge.
+    const double height = designer.reportTemplate().bands[band].height;
+    drag(canvas, canvas->pointOf(band, QPointF(90, height)), canvas->pointOf(band, QPointF(90, height + 5)));
+    EXPECT_EQ(designer.reportTemplate().bands[band].height, height + 5);
+
+    // Dropped on the master band, the item moves there.
+    const QRectF last = designer.reportTemplate().bands[band].items[item].rect;
+    const int masterItems = int(designer.reportTemplate().bands[1].items.size());
+    drag(canvas, canvas->pointOf(band, last.topLeft() + QPointF(1, 1)), canvas->pointOf(1, QPointF(last.x() + 1, 51)));
+    EXPECT_EQ(designer.reportTemplate().bands[band].items.size(), item);
+    ASSERT_EQ(designer.reportTemplate().bands[1].items.size(), masterItems + 1);
+    EXPECT_EQ(designer.reportTemplate().bands[1].items.last().rect.topLeft(), QPointF(last.x(), 50));
+    EXPECT_EQ(designer.selectedBand(), 1);
+
+    // Saved back to the file it came from.
+    ASSERT_TRUE(designer.save());
+    QString error;
+    const auto saved = plat::readReportTemplate(path, &error);
+    ASSERT_TRUE(saved.has_value()) << error.toStdString();
+    EXPECT_EQ(*saved, designer.reportTemplate());
+    EXPECT_TRUE(designer.undoStack()->isClean());
+}
+
+TEST_F(ReportWindows, FailedSaveNamesTheFileAndKeepsTheTemplate)
+{
+    const QString path = dir.filePath("没有的文件夹/sdg.rmf");
+    plat::ReportDesigner designer(loadShipped("sdg.rmf"), path, system.module->reportDatasets());
+    designer.show();
+    designer.select(0, -1);
+    trigger(&designer, "remove"); // the title band
+    const plat::ReportTemplate edited = designer.reportTemplate();
+    EXPECT_EQ(designer.undoStack()->count(), 1);
+    EXPECT_FALSE(designer.save());
+    ASSERT_EQ(system.answers.messages.size(), 1);
+    EXPECT_EQ(system.answers.messages[0].kind, plat::Message::Error);
+    EXPECT_TRUE(system.answers.lastText().contains(path));
+    EXPECT_EQ(designer.reportTemplate(), edited);
+    EXPECT_FALSE(designer.undoStack()->isClean());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The designer opened on a template file that does not exist yet starts empty; saving creates it.
+TEST_F(ReportWindows, DesignOnAMissingFileCreatesIt)
+{
+    plat::Report report(system.module->reportDatasets());
+    const QString path = dir.filePath("新模板");
+    EXPECT_FALSE(report.load(path));
+    QTimer::singleShot(0, [&] {
+        auto* designer = qobject_cast<plat::ReportDesigner*>(QApplication::activeModalWidget());
+        ASSERT_NE(designer, nullptr);
+        EXPECT_TRUE(designer->reportTemplate().bands.isEmpty());
+        EXPECT_TRUE(designer->save());
+        designer->reject();
+    });
+    report.design();
+    EXPECT_TRUE(system.answers.messages.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path + ".rmf"));
+    EXPECT_TRUE(report.load(path));
+}
+
+} // namespace

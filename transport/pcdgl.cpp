@@ -1,0 +1,143 @@
+#include "pcdgl.h"
+
+#include "checks.h"
+#include "clock.h"
+#include "dbware.h"
+#include "dispatch.h"
+#include "messages.h"
+#include "xzpc.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TFormxzpc* modifyDialog(QWidget* owner, const plat::Dataset& row)
+{
+    auto* dialog = new TFormxzpc(owner);
+    dialog->iniClick();
+    dialog->setModifying(true);
+    const struct {
+        const char* field;
+        const char* box;
+    } copies[] = {{"cclx", "cbcclb"}, {"djh", "Edit3"}, {"cphm", "Edit5"}, {"sscd", "Edit6"}, {"pclb", "Edit7"},
+                  {"sjxm", "Edit8"}, {"ksaddr", "Edit9"}, {"jsaddr", "Edit10"}, {"khmc", "Edit11"}, {"bmmc", "Edit12"},
+                  {"ysdj", "Edit13"}, {"wddj", "Edit1"}, {"bzsm", "Edit4"}};
+    for (const auto& c : copies)
+        dialog->setBoxText(QLatin1String(c.box), row.text(QLatin1String(c.field)));
+    dialog->setBoxText(u"Edit2"_s, plat::dateText(row.asDate(u"drq"_s)));
+    return dialog;
+}
+
+} // namespace
+
+md::ListWindowConfig TFormpcdgl::layout()
+{
+    md::ListWindowConfig s;
+    s.caption = u"派车单登记管理"_s;
+    s.dataset = &Tdbhouse::qpcgl;
+    s.columns = {md::column(u"派车日期"_s, u"drq"_s), md::column(u"派车单号"_s, u"djh"_s, true, 140),
+                 md::column(u"车牌号"_s, u"cphm"_s), md::column(u"所属车队"_s, u"sscd"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
+                 md::column(u"超始地点"_s, u"ksaddr"_s), md::column(u"到货地点"_s, u"jsaddr"_s), md::column(u"客户名称"_s, u"khmc"_s),
+                 md::column(u"部门"_s, u"bmmc"_s), md::column(u"运输单价"_s, u"ysdj"_s), md::column(u"外调单价"_s, u"wddj"_s),
+                 md::column(u"派车类别"_s, u"pclb"_s), md::column(u"出车类别"_s, u"cclx"_s), md::column(u"是否回车"_s, u"sfhc"_s),
+                 md::column(u"备注说明"_s, u"bzsm"_s, true, 200), md::column(u"操作员"_s, u"czy"_s)};
+    s.searchLabel = u"车牌号"_s;
+    s.buttons = md::ListButtons::bitBtn();
+    s.buttons.import.clear();
+    s.newDialog = [](QWidget* owner) -> QDialog* {
+        auto* dialog = new TFormxzpc(owner);
+        dialog->iniClick();
+        return dialog;
+    };
+    s.modifyDialog = [](QWidget* owner, const plat::Dataset& row) -> QDialog* { return modifyDialog(owner, row); };
+    s.deleteQuestion = u"您确定要删除此条记录吗(如果删除此它的回车登记记录也会删除)？"_s;
+    return s;
+}
+
+md::DateRangeConfig TFormpcdgl::range()
+{
+    md::DateRangeConfig r;
+    r.table = u"w_pcb"_s;
+    r.searchCondition = u"where cphm like :cphm "_s;
+    r.dateLabel = u"派车日期"_s;
+    r.order = u" order by drq,cphm "_s;
+    r.daysShown = 90;
+    return r;
+}
+
+TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(), parent)
+{
+    setObjectName(u"Formpcdgl"_s);
+    setWindowTitle(u"派车单登记管理"_s);
+    m_category = new QComboBox(this);
+    m_category->setObjectName(u"cblb"_s);
+    m_category->addItems({u"所有"_s, u"内调"_s, u"外调"_s});
+    m_returned = new QComboBox(this);
+    m_returned->setObjectName(u"ComboBox1"_s);
+    m_returned->addItems({u"所有"_s, u"否"_s, u"是"_s, QString()});
+    // The two choices take a second row of the filter group, so the window fits the screen.
+    auto* group = findChild<QGroupBox*>();
+    auto* second = new QHBoxLayout;
+    second->addWidget(new QLabel(u"派车类别"_s, group));
+    second->addWidget(m_category);
+    second->addWidget(new QLabel(u"是否回车"_s, group));
+    second->addWidget(m_returned);
+    second->addStretch();
+    static_cast<QBoxLayout*>(group->layout())->addLayout(second);
+}
+
+void TFormpcdgl::firstShow()
+{
+    m_category->setCurrentIndex(0);
+    m_returned->setCurrentIndex(0);
+    md::DateRangeListWindow::firstShow();
+}
+
+void TFormpcdgl::search()
+{
+    if (!dbhouse->serverConnected())
+        dbhouse->EnsureServerConnection();
+    plat::Dataset& list = dataset();
+    list.close();
+    // The plate box matches the end of the plate.
+    QString sql = u"select * from w_pcb where cphm like :cphm "_s;
+    QList<std::pair<QString, QDate>> days;
+    const struct {
+        QLineEdit* box;
+        const char16_t* condition;
+        const char16_t* param;
+    } bounds[] = {{fromBox(), u" and drq>= :rq0 ", u"rq0"}, {toBox(), u" and drq<= :rq1 ", u"rq1"}};
+    for (const auto& b : bounds) {
+        if (b.box->text().isEmpty())
+            continue;
+        const std::optional<QDate> day = md::requireDate(b.box, u"派车日期不是有效的日期！"_s);
+        if (!day)
+            return;
+        sql += QString::fromUtf16(b.condition);
+        days.append({QString::fromUtf16(b.param), *day});
+    }
+    if (m_category->currentText() != u"所有"_s)
+        sql += u" and pclb= :pclb "_s;
+    if (m_returned->currentText() != u"所有"_s)
+        sql += u" and sfhc= :sfhc "_s;
+    list.setSql(sql + u" order by drq,cphm "_s);
+    list.setText(u"cphm"_s, u"%"_s + searchBox()->text());
+    for (const auto& [param, day] : days)
+        list.setDate(param, day);
+    if (m_category->currentText() != u"所有"_s)
+        list.setText(u"pclb"_s, m_category->currentText());
+    if (m_returned->currentText() != u"所有"_s)
+        list.setText(u"sfhc"_s, m_returned->currentText());
+    list.open();
+}
+
+void TFormpcdgl::deleteCurrentRow()
+{
+    DeleteDispatchOrder(dataset().asInteger(u"iid"_s), dataset().text(u"djh"_s));
+}

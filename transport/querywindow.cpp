@@ -1,0 +1,354 @@
+#include "querywindow.h"
+
+#include "boxbutton.h"
+#include "clock.h"
+#include "dbware.h"
+#include "guard.h"
+#include "lookup.h"
+#include "messages.h"
+#include "xlsexport.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+plat::GridColumn col(const QString& caption, const QString& field, int width = 100)
+{
+    plat::GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.width = width;
+    return c;
+}
+
+// A filter box whose ">>>" opens a lookup and copies one field back.
+void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, md::Lookup lookup, const QString& sql,
+                  const QStringList& params, const QString& field, std::optional<bool> ownVehicles = std::nullopt)
+{
+    md::attachBoxButton(box, button, plat::guard(w, [=] {
+        if (ownVehicles)
+            VehicleSourceFlag = *ownVehicles;
+        md::LookupRequest request;
+        request.lookup = lookup;
+        request.sql = sql;
+        for (const QString& p : params)
+            request.params.append({p, md::contains(box->text())});
+        request.fields = {field};
+        request.dataset = dbhouse->qty;
+        request.ownVehicles = ownVehicles;
+        const md::LookupResult picked = md::runLookup(w, request);
+        if (picked.confirmed())
+            box->setText(picked.value(field));
+    }));
+}
+
+} // namespace
+
+QueryWindow::QueryWindow(const QString& caption, const QString& dateLabel, QWidget* parent)
+    : plat::ChildWindow(parent), m_dateLabel(dateLabel)
+{
+    setWindowTitle(caption);
+    setTitleButtons(TitleButtons::None);
+    m_group = new QGroupBox(u"查询条件"_s, this);
+    m_group->setObjectName(u"GroupBox1"_s);
+    auto* groupLayout = new QVBoxLayout(m_group);
+    m_filters = new QHBoxLayout;
+    groupLayout->addLayout(m_filters);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const struct {
+        const char* name;
+        const char* caption;
+        std::function<void()> action;
+    } actions[] = {
+        {"BitBtn1", "查询", [this] { search(); }},
+        {"BitBtn5", "导出Excel", [this] {
+             plat::Dataset* ds = m_grid->dataset();
+             if (ds && ds->active() && !ds->isEmpty())
+                 ExportToXls(ds, m_grid);
+         }},
+        {"BitBtn6", "返回", [this] { close(); }},
+    };
+    for (const auto& a : actions) {
+        auto* b = new QPushButton(QString::fromUtf8(a.caption), m_group);
+        b->setObjectName(QLatin1String(a.name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, plat::guard(this, a.action));
+        buttons->addWidget(b);
+    }
+    groupLayout->addLayout(buttons);
+    m_body = new QVBoxLayout(this);
+    m_body->addWidget(m_group);
+}
+
+QLineEdit* QueryWindow::box(const QString& name) const
+{
+    return findChild<QLineEdit*>(name);
+}
+
+QLineEdit* QueryWindow::addTextFilter(const QString& label, const QString& name)
+{
+    auto* box = new QLineEdit(m_group);
+    box->setObjectName(name);
+    box->setMinimumWidth(110);
+    m_filters->addWidget(new QLabel(label, m_group));
+    m_filters->addWidget(box);
+    return box;
+}
+
+void QueryWindow::addDateRange()
+{
+    QLineEdit* from = addTextFilter(m_dateLabel + u"从"_s, u"Edit2"_s);
+    QLineEdit* to = addTextFilter(u"到"_s, u"Edit3"_s);
+    md::attachDatePicker(from, u"BitBtn7"_s, [to] { to->setFocus(); });
+    md::attachDatePicker(to, u"BitBtn8"_s, [this] {
+        if (QLineEdit* next = box(u"Edit4"_s))
+            next->setFocus();
+    });
+}
+
+void QueryWindow::setGrid(plat::Dataset* dataset, const QList<plat::GridColumn>& columns)
+{
+    m_filters->addStretch();
+    m_grid = new plat::ListGrid(this);
+    m_grid->setObjectName(u"dbgrid1"_s);
+    m_grid->setDataset(dataset);
+    m_grid->setColumns(columns);
+    m_body->addWidget(m_grid, 1);
+}
+
+void QueryWindow::setTotals(const QStringList& labels)
+{
+    auto* status = new QStatusBar(this);
+    status->setObjectName(u"sb1"_s);
+    status->setSizeGripEnabled(false);
+    for (const QString& label : labels) {
+        status->addWidget(new QLabel(label, status));
+        auto* total = new QLabel(status);
+        total->setMinimumWidth(140);
+        status->addWidget(total);
+        m_panels << nullptr << total;
+    }
+    m_body->addWidget(status);
+}
+
+void QueryWindow::setTotal(int panel, const QVariant& sum)
+{
+    m_panels.value(panel)->setText(sum.isNull() ? u"0"_s : plat::floatText(sum.toDouble()));
+}
+
+QString QueryWindow::totalText(int panel) const
+{
+    QLabel* l = m_panels.value(panel);
+    return l ? l->text() : QString();
+}
+
+void QueryWindow::Filters::bind(plat::Dataset& dataset) const
+{
+    for (const auto& [name, value] : params)
+        dataset.setParam(name, value);
+}
+
+void QueryWindow::addContains(Filters& f, const QString& name, const QString& field) const
+{
+    const QString text = box(name)->text();
+    if (text.isEmpty())
+        return;
+    f.conditions += u" and %1 like :%1 "_s.arg(field);
+    f.params.append({field, md::contains(text)});
+}
+
+std::optional<QueryWindow::Filters> QueryWindow::dateFilters(const QString& field)
+{
+    Filters f;
+    const struct {
+        const char* box;
+        const char* op;
+        const char* param;
+    } bounds[] = {{"Edit2", ">=", "rq0"}, {"Edit3", "<=", "rq1"}};
+    for (const auto& b : bounds) {
+        QLineEdit* edit = box(QLatin1String(b.box));
+        if (edit->text().isEmpty())
+            continue;
+        const std::optional<QDate> day = plat::parseDate(edit->text());
+        if (!day) {
+            plat::showInfo(this, m_dateLabel + u"不是有效的日期！"_s);
+            edit->setFocus();
+            return std::nullopt;
+        }
+        f.conditions += u" and %1%2 :%3 "_s.arg(field, QLatin1String(b.op), QLatin1String(b.param));
+        f.params.append({QLatin1String(b.param), QVariant(*day)});
+    }
+    return f;
+}
+
+void QueryWindow::firstShow()
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->clear();
+    box(u"Edit2"_s)->setText(plat::dateText(plat::today().addDays(-90)));
+    box(u"Edit3"_s)->setText(plat::dateText(plat::today()));
+    plat::guarded(this, [this] { search(); });
+}
+
+void QueryWindow::closeDatasets()
+{
+    for (plat::ListGrid* g : findChildren<plat::ListGrid*>())
+        if (g->dataset())
+            g->dataset()->close();
+}
+
+// ---- 车辆维修查询统计(按车牌号和维修厂) ----
+
+TFormclwxcx::TFormclwxcx(QWidget* parent) : QueryWindow(u"车辆维修查询统计(按车牌号和维修厂)"_s, u"维修日期"_s, parent)
+{
+    setObjectName(u"Formclwxcx"_s);
+    QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
+    addDateRange();
+    QLineEdit* shop = addTextFilter(u"维修厂"_s, u"Edit4"_s);
+    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"select * from w_clxxb where cphm like :cphm order by cphm "_s,
+                 {u"cphm"_s}, u"cphm"_s, true);
+    attachLookup(this, shop, u"BitBtn2"_s, md::Lookup::RepairShop,
+                 u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s, {u"wxcmc"_s, u"pyzjh"_s}, u"wxcmc"_s);
+    setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"维修厂名称"_s, u"wxcmc"_s, 160),
+                             col(u"维修项目"_s, u"wxxm"_s, 160), col(u"工时费"_s, u"gsje"_s), col(u"配件费"_s, u"pjje"_s),
+                             col(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
+    setTotals({u"合计维修金额"_s});
+}
+
+void TFormclwxcx::search()
+{
+    plat::Dataset& list = *dbhouse->qwxhz;
+    list.close();
+    std::optional<Filters> f = dateFilters();
+    if (!f)
+        return;
+    addContains(*f, u"Edit4"_s, u"wxcmc"_s);
+    f->params.append({u"cphm"_s, md::contains(box(u"Edit1"_s)->text())});
+    list.setSql(u"select * from w_wxhzb where cphm like :cphm "_s + f->conditions + u" order by djh"_s);
+    f->bind(list);
+    list.open();
+    plat::Dataset& sum = *dbhouse->qsum;
+    sum.setSql(u"select sum(hjje) as expr1001  from w_wxhzb where cphm like :cphm "_s + f->conditions);
+    f->bind(sum);
+    sum.open();
+    setTotal(1, sum.value(u"expr1001"_s));
+    sum.close();
+}
+
+// ---- 车辆维修查询(按供应商查询) ----
+
+TFormclwxcxgys::TFormclwxcxgys(QWidget* parent) : QueryWindow(u"车辆维修查询(按供应商查询)"_s, u"维修日期"_s, parent)
+{
+    setObjectName(u"Formclwxcxgys"_s);
+    QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
+    addDateRange();
+    QLineEdit* supplier = addTextFilter(u"供应商名称"_s, u"Edit4"_s);
+    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"select * from w_clxxb where cphm like :cphm order by cphm "_s,
+                 {u"cphm"_s}, u"cphm"_s, true);
+    attachLookup(this, supplier, u"BitBtn2"_s, md::Lookup::PartsSupplier, u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s,
+                 {u"gysmc"_s}, u"gysmc"_s);
+    setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"配件名称"_s, u"pjmc"_s, 140),
+                             col(u"规格型号"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60), col(u"数量"_s, u"sl"_s, 70),
+                             col(u"单价"_s, u"dj"_s, 80), col(u"金额"_s, u"je"_s), col(u"供应商名称"_s, u"gysmc"_s, 160),
+                             col(u"备注说明"_s, u"bzsm"_s, 200)});
+    setTotals({u"合计维修金额"_s});
+}
+
+void TFormclwxcxgys::search()
+{
+    plat::Dataset& list = *dbhouse->qwxhz;
+    list.close();
+    std::optional<Filters> f = dateFilters();
+    if (!f)
+        return;
+    addContains(*f, u"Edit4"_s, u"gysmc"_s);
+    f->params.append({u"cphm"_s, md::contains(box(u"Edit1"_s)->text())});
+    list.setSql(u"select * from w_wxmxb where cphm like :cphm "_s + f->conditions + u" order by djh"_s);
+    f->bind(list);
+    list.open();
+    plat::Dataset& sum = *dbhouse->qsum;
+    sum.setSql(u"select sum(je) as expr1001  from w_wxmxb where cphm like :cphm "_s + f->conditions);
+    f->bind(sum);
+    sum.open();
+    setTotal(1, sum.value(u"expr1001"_s));
+    sum.close();
+}
+
+// ---- 外调回车明细查询 ----
+
+TFormwdhcmx::TFormwdhcmx(QWidget* parent) : QueryWindow(u"外调回车明细查询"_s, u"票据日期"_s, parent)
+{
+    setObjectName(u"Formwdhcmx"_s);
+    addTextFilter(u"车牌号"_s, u"Edit1"_s);
+    addDateRange();
+    addTextFilter(u"客户名称"_s, u"Edit4"_s);
+    addTextFilter(u"提单号"_s, u"Edit5"_s);
+    addTextFilter(u"派车单号"_s, u"Edit6"_s);
+    setGrid(dbhouse->qhchz, {col(u"票据日期"_s, u"drq"_s), col(u"派车单据号"_s, u"pcdjh"_s, 140), col(u"车牌号"_s, u"cphm"_s),
+                             col(u"司机姓名"_s, u"sjxm"_s), col(u"起始地点"_s, u"ksaddr"_s), col(u"到达地点"_s, u"jsaddr"_s),
+                             col(u"客户名称"_s, u"khmc"_s, 140), col(u"提单号"_s, u"tddjh"_s), col(u"实际总吨位"_s, u"sjsl"_s),
+                             col(u"外调单价"_s, u"wddj"_s), col(u"外调金额"_s, u"wdje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
+    auto* goodsBox = new QGroupBox(u"出车物资明细查询"_s, this);
+    auto* goodsLayout = new QVBoxLayout(goodsBox);
+    m_goods = new plat::ListGrid(goodsBox);
+    m_goods->setObjectName(u"dbgrid2"_s);
+    m_goods->setDataset(dbhouse->qhcmx);
+    m_goods->setColumns({col(u"票据日期"_s, u"drq"_s), col(u"派车单号"_s, u"pcdjh"_s, 140), col(u"物资名称"_s, u"wzmc"_s, 140),
+                         col(u"卷号"_s, u"jh"_s), col(u"票据吨位"_s, u"sl"_s), col(u"系数"_s, u"xs"_s, 70),
+                         col(u"实际吨位"_s, u"sjsl"_s), col(u"备注"_s, u"bzsm"_s, 200)});
+    goodsLayout->addWidget(m_goods);
+    body()->addWidget(goodsBox, 1);
+    setTotals({u"合计外调金额"_s, u"合计实际吨数"_s});
+    connect(grid(), &QAbstractItemView::clicked, this, plat::guard(this, [this] {
+        if (dbhouse->qhchz->active() && !dbhouse->qhchz->isEmpty())
+            showGoods();
+    }));
+}
+
+void TFormwdhcmx::search()
+{
+    if (!dbhouse->serverConnected())
+        dbhouse->EnsureServerConnection();
+    plat::Dataset& list = *dbhouse->qhchz;
+    list.close();
+    std::optional<Filters> f = dateFilters();
+    if (!f)
+        return;
+    addContains(*f, u"Edit4"_s, u"khmc"_s);
+    addContains(*f, u"Edit5"_s, u"tddjh"_s);
+    addContains(*f, u"Edit6"_s, u"pcdjh"_s);
+    // Only external fleet dispatches come back with freight to pay.
+    f->conditions += u" and pclb= :pclb "_s;
+    f->params.append({u"pclb"_s, u"外调"_s});
+    f->params.append({u"cphm"_s, md::contains(box(u"Edit1"_s)->text())});
+    list.setSql(u"select * from w_hchzb where cphm like :cphm "_s + f->conditions + u" order by zdtddjh "_s);
+    f->bind(list);
+    list.open();
+    list.first();
+    plat::Dataset& sum = *dbhouse->qsum;
+    sum.setSql(u"select sum(jsje) as expr1001,sum(wdje) as expr1002,sum(sjsl) as expr1003 from w_hchzb where cphm like :cphm "_s + f->conditions);
+    f->bind(sum);
+    sum.open();
+    setTotal(1, sum.value(u"expr1002"_s));
+    setTotal(3, sum.value(u"expr1003"_s));
+    sum.close();
+    showGoods();
+}
+
+void TFormwdhcmx::showGoods()
+{
+    plat::Dataset& goods = *dbhouse->qhcmx;
+    goods.close();
+    goods.setSql(u"select * from w_hcmxb where zdtddjh= :t0 order by iid "_s);
+    goods.setText(u"t0"_s, dbhouse->qhchz->text(u"zdtddjh"_s));
+    goods.open();
+}
