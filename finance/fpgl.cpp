@@ -67,12 +67,15 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
     m_fplx->addItems({u"所有"_s, u"普票"_s, u"专票"_s, u"其它"_s});
     m_code = new QLineEdit(this);
     m_code->setObjectName(u"Edit4"_s);
-    QBoxLayout* row = searchRow();
-    int at = row->indexOf(toBox()) + 1;
-    row->insertWidget(at++, new QLabel(u"发票类型"_s, this));
-    row->insertWidget(at++, m_fplx);
-    row->insertWidget(at++, new QLabel(u"发票代码或号码"_s, this));
-    row->insertWidget(at++, m_code);
+    // The type and the code or number in a second row, so the window fits a 1024 wide screen.
+    auto* second = new QHBoxLayout;
+    second->addWidget(new QLabel(u"发票类型"_s, this));
+    second->addWidget(m_fplx);
+    second->addWidget(new QLabel(u"发票代码或号码"_s, this));
+    second->addWidget(m_code);
+    second->addStretch();
+    if (auto* conditions = qobject_cast<QBoxLayout*>(searchRow()->parent()))
+        conditions->addLayout(second);
     // The picked end date moves on to the type.
     if (auto* toButton = toBox()->findChild<QPushButton*>(u"BitBtn8"_s))
         connect(toButton, &QPushButton::clicked, this, [this] { m_fplx->setFocus(); });

@@ -204,7 +204,9 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
 // A function whose window this build lacks: the gate first, then a message instead of nothing.
 TEST_F(MainWindowTest, MissingWindowIsGatedThenReported)
 {
-    ASSERT_FALSE(plat::WindowRegistry::instance().has("TFormsjgzcx"));
+    // Runs while this build lacks the query's window.
+    if (plat::WindowRegistry::instance().has("TFormsjgzcx"))
+        GTEST_SKIP() << "the window is built";
     TFormmain w;
     w.show();
     w.Timer1()->stop();

@@ -289,6 +289,11 @@ TEST_F(InvoiceTest, AnEmptyListChangesDeletesAndExportsNothing)
         list.button(name)->click();
     EXPECT_EQ(sys.answers.messages.size(), 0);
     EXPECT_EQ(list.amountTotal(), "0");
+    // Both windows fit a 1024x768 screen.
+    EXPECT_LE(list.minimumSizeHint().width(), 1024);
+    TFormxzfp d;
+    EXPECT_LE(d.width(), 1024);
+    EXPECT_LE(d.height(), 768);
 }
 
 TEST_F(InvoiceTest, TheMainWindowOpensTheListBehindItsGate)
