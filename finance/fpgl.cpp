@@ -1,6 +1,8 @@
 // 发票登记管理: the invoice register with its totals.
 #include "fpgl.h"
 
+#include "contentkind.h"
+
 #include "boxbutton.h"
 #include "dbware.h"
 #include "guard.h"
@@ -9,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +68,7 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
     m_fplx = new QComboBox(this);
     m_fplx->setObjectName(u"cbfplx"_s);
     m_fplx->addItems({u"所有"_s, u"普票"_s, u"专票"_s, u"其它"_s});
+    plat::setBoxContent(m_fplx, plat::ContentKind::Text);
     m_code = new QLineEdit(this);
     m_code->setObjectName(u"Edit4"_s);
     // The type and the code or number in a second row, so the window fits a 1024 wide screen.
@@ -74,8 +78,7 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
     second->addWidget(new QLabel(u"发票代码或号码"_s, this));
     second->addWidget(m_code);
     second->addStretch();
-    if (auto* conditions = qobject_cast<QBoxLayout*>(searchRow()->parent()))
-        conditions->addLayout(second);
+    static_cast<QBoxLayout*>(findChild<QGroupBox*>()->layout())->addLayout(second);
     // The picked end date moves on to the type.
     if (auto* toButton = toBox()->findChild<QPushButton*>(u"BitBtn8"_s))
         connect(toButton, &QPushButton::clicked, this, [this] { m_fplx->setFocus(); });

@@ -1,5 +1,7 @@
 #include "daterangelist.h"
 
+#include "contentkind.h"
+
 #include "boxbutton.h"
 #include "likepattern.h"
 #include "checks.h"
@@ -47,18 +49,17 @@ DateRangeListWindow::DateRangeListWindow(const ListWindowConfig& config, const D
     auto* status = new QStatusBar(this);
     status->setObjectName(u"sb1"_s);
     status->setSizeGripEnabled(false);
-    // The panels share a 1024 wide screen.
-    const int panelWidth = qMin(200, 960 / (2 * int(range.sums.size())));
+    // The panels share the window's width, each at least as wide as its caption or an amount.
     for (const FooterSum& sum : range.sums) {
         auto* caption = new QLabel(sum.caption, status);
         caption->setAlignment(Qt::AlignCenter);
         caption->setFrameShape(QFrame::Panel);
         caption->setFrameShadow(QFrame::Raised);
-        caption->setFixedWidth(panelWidth);
+        caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(sum.caption) + 12);
         auto* value = new QLabel(status);
-        value->setFixedWidth(panelWidth);
-        status->addWidget(caption);
-        status->addWidget(value);
+        value->setMinimumWidth(plat::contentTextWidth(plat::ContentKind::Money, value->fontMetrics()) + 12);
+        status->addWidget(caption, 1);
+        status->addWidget(value, 1);
         m_sums << value;
     }
     layout()->addWidget(status);

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -361,8 +362,16 @@ ReportDesigner::ReportDesigner(const ReportTemplate& report, const QString& path
     m_preview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_preview->setMinimumWidth(220);
     // The panel above, the live preview below in its own scroll area: both fit a small screen.
+    // The panel scrolls upright: with the CJK font its rows are taller than a small screen allows.
+    auto* panelScroll = new QScrollArea(this);
+    panelScroll->setWidget(panel);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setMinimumWidth(panel->minimumSizeHint().width()
+                                 + panelScroll->verticalScrollBar()->sizeHint().width());
     auto* right = new QSplitter(Qt::Vertical, this);
-    right->addWidget(panel);
+    right->addWidget(panelScroll);
     auto* previewBox = new QGroupBox(QStringLiteral("预览（第一页）"), right);
     auto* pl = new QVBoxLayout(previewBox);
     auto* previewScroll = new QScrollArea(previewBox);

@@ -1,5 +1,7 @@
 #include "clyscx.h"
 
+#include "wraprow.h"
+
 #include "boxbutton.h"
 #include "clock.h"
 #include "dbware.h"
@@ -32,16 +34,14 @@ TFormclyscx::TFormclyscx(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     tq::attachVehicleButton(Edit1, u"BitBtn9"_s, Edit2, false);
     md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
     md::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
-    auto* row = new QHBoxLayout(box);
-    for (const auto& [label, edit] : QList<QPair<QString, QLineEdit*>>{
-             {u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}, {u"运输单号"_s, Edit6}}) {
-        row->addWidget(new QLabel(label, box));
-        row->addWidget(edit);
-    }
-    row->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    row->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    row->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
-    row->addStretch();
+    // The boxes, then the buttons: beside each other where the window is wide enough.
+    auto* wrap = new md::WrapRow(box);
+    wrap->addPart(tq::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
+    wrap->addPart(tq::labelledBoxes(box, {{u"运输单号"_s, Edit6},
+                                          {QString(), tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); })},
+                                          {QString(), tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); })},
+                                          {QString(), tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); })}}));
+    (new QHBoxLayout(box))->addWidget(wrap);
 
     dbgrid1 = tq::queryGrid(
         this, u"dbgrid1"_s, &qhchz,

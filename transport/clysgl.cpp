@@ -1,5 +1,7 @@
 #include "clysgl.h"
 
+#include "wraprow.h"
+
 #include "boxbutton.h"
 #include "clock.h"
 #include "dbware.h"
@@ -74,14 +76,10 @@ TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     md::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
     tq::attachCustomerButton(Edit4, u"BitBtn10"_s, Edit6);
 
-    auto* filters = new QHBoxLayout;
-    const QList<QPair<QString, QLineEdit*>> boxes = {
-        {u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}, {u"运输单号"_s, Edit6}, {u"客户名称"_s, Edit4}};
-    for (const auto& [label, edit] : boxes) {
-        filters->addWidget(new QLabel(label, box));
-        filters->addWidget(edit);
-    }
-    filters->addStretch();
+    // Two groups of boxes, side by side where the window is wide enough.
+    auto* filters = new md::WrapRow(box);
+    filters->addPart(tq::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
+    filters->addPart(tq::labelledBoxes(box, {{u"运输单号"_s, Edit6}, {u"客户名称"_s, Edit4}}));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
     buttons->addWidget(tq::button(this, u"BitBtn2"_s, u"新增整趟运输单"_s, [this] { BitBtn2Click(); }));
@@ -94,7 +92,7 @@ TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     buttons->addWidget(hint);
     buttons->addStretch();
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->addLayout(filters);
+    boxLayout->addWidget(filters);
     boxLayout->addLayout(buttons);
 
     dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz, TransportOrderColumns());

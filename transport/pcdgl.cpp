@@ -1,5 +1,7 @@
 #include "pcdgl.h"
 
+#include "contentkind.h"
+
 #include "checks.h"
 #include "clock.h"
 #include "dbware.h"
@@ -81,6 +83,8 @@ TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), rang
     m_returned = new QComboBox(this);
     m_returned->setObjectName(u"ComboBox1"_s);
     m_returned->addItems({u"所有"_s, u"否"_s, u"是"_s, QString()});
+    plat::setBoxContent(m_category, plat::ContentKind::Text);
+    plat::setBoxContent(m_returned, plat::ContentKind::Text);
     // The two choices take a second row of the filter group, so the window fits the screen.
     auto* group = findChild<QGroupBox*>();
     auto* second = new QHBoxLayout;

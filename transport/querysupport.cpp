@@ -1,5 +1,7 @@
 #include "querysupport.h"
 
+#include "contentkind.h"
+
 #include "boxbutton.h"
 #include "clock.h"
 #include "dberror.h"
@@ -10,6 +12,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -94,6 +97,20 @@ QLineEdit* lineBox(QWidget* parent, const QString& name, int width)
     box->setObjectName(name);
     box->setFixedWidth(width);
     return box;
+}
+
+QWidget* labelledBoxes(QWidget* parent, const QList<QPair<QString, QWidget*>>& boxes)
+{
+    auto* part = new QWidget(parent);
+    auto* row = new QHBoxLayout(part);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [label, box] : boxes) {
+        if (!label.isEmpty())
+            row->addWidget(new QLabel(label, part));
+        row->addWidget(box);
+    }
+    row->addStretch();
+    return part;
 }
 
 QComboBox* monthBox(QWidget* parent, const QString& name)
@@ -229,6 +246,10 @@ PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString
     boxes.plate = lineBox(parent, names.at(0));
     boxes.year = lineBox(parent, names.at(1), 60);
     boxes.month = monthBox(parent, names.at(2));
+    // A year and a month are what the clerk types: the boxes are as wide as those need.
+    boxes.year->setFixedWidth(std::max(60, plat::boxWidthFor(boxes.year, plat::ContentKind::Year)));
+    plat::setBoxContent(boxes.year, plat::ContentKind::Year);
+    plat::setBoxContent(boxes.month, plat::ContentKind::Month);
     if (!buttonName.isEmpty())
         attachVehicleButton(boxes.plate, buttonName, boxes.year);
     row->addWidget(new QLabel(plateLabel, parent));

@@ -37,6 +37,9 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
 // A push button that runs its handler inside the error guard.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler);
 QLineEdit* lineBox(QWidget* parent, const QString& name, int width = 120);
+// Labels and their boxes (no label where the text is empty) side by side in a widget of their
+// own: a part of a row that wraps.
+QWidget* labelledBoxes(QWidget* parent, const QList<QPair<QString, QWidget*>>& boxes);
 // A month combo: "所有" and "1" to "12", "所有" chosen.
 QComboBox* monthBox(QWidget* parent, const QString& name);
 

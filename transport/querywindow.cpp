@@ -60,6 +60,7 @@ QueryWindow::QueryWindow(const QString& caption, const QString& dateLabel, QWidg
     m_group = new QGroupBox(u"查询条件"_s, this);
     m_group->setObjectName(u"GroupBox1"_s);
     auto* groupLayout = new QVBoxLayout(m_group);
+    m_groupLayout = groupLayout;
     m_filters = new QHBoxLayout;
     groupLayout->addLayout(m_filters);
     auto* buttons = new QHBoxLayout;
@@ -96,6 +97,13 @@ QLineEdit* QueryWindow::box(const QString& name) const
 
 QLineEdit* QueryWindow::addTextFilter(const QString& label, const QString& name)
 {
+    // Three boxes a row: with more the window would not fit a 1024 wide screen.
+    if (m_filterCount > 0 && m_filterCount % 3 == 0) {
+        m_filters->addStretch();
+        m_filters = new QHBoxLayout;
+        m_groupLayout->insertLayout(m_filterCount / 3, m_filters); // the rows come before the buttons
+    }
+    ++m_filterCount;
     auto* box = new QLineEdit(m_group);
     box->setObjectName(name);
     box->setMinimumWidth(110);

@@ -55,6 +55,8 @@ private:
     QString m_dateLabel;
     QGroupBox* m_group;
     QHBoxLayout* m_filters;
+    QVBoxLayout* m_groupLayout = nullptr;
+    int m_filterCount = 0;
     QVBoxLayout* m_body;
     plat::ListGrid* m_grid = nullptr;
     QList<QLabel*> m_panels;
