@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace plat {
 
@@ -56,6 +57,7 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
     m_position.resize(n);
     for (int i = 0; i < n; ++i)
         m_order[i] = m_position[i] = i;
+    m_sortKeys.clear();
     endResetModel();
     disconnect(m_fetched);
     if (m_dataset)
@@ -126,6 +128,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = m_order.at(index.row());
     const int field = m_fieldIndex.value(index.column(), -1);
+    if (isTickColumn(index.column())) {
+        if (role == Qt::CheckStateRole)
+            return m_ticked(row) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
     if (role == Qt::DisplayRole) {
         return formatCell(m_dataset->valueRef(row, field), m_dataset->fieldKind(field),
                           m_columns.at(index.column()).displayFormat);
@@ -148,67 +155,94 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < m_columns.size() ? m_columns.at(section).caption : QVariant();
+    {
+        if (section >= m_columns.size())
+            return {};
+        // With several sort columns each title carries its marker and rank.
+        QString caption = m_columns.at(section).caption;
+        for (int k = 0; m_sortKeys.size() > 1 && k < m_sortKeys.size(); ++k)
+            if (m_sortKeys.at(k).first == section)
+                caption += (m_sortKeys.at(k).second == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"))
+                           + QString::number(k + 1);
+        return caption;
+    }
     return section + 1; // row numbers follow the order shown
 }
 
 void DatasetModel::sort(int column, Qt::SortOrder order)
 {
-    if (!m_dataset || column < 0 || column >= m_columns.size() || m_order.isEmpty())
+    sortByKeys({{column, order}});
+}
+
+std::function<bool(int, int)> DatasetModel::lessThan(int column) const
+{
+    const int field = m_fieldIndex.value(column, -1);
+    const int n = int(m_order.size());
+    const FieldKind kind = m_dataset->fieldKind(field);
+    const bool numeric = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
+                         || kind == FieldKind::AutoInc || kind == FieldKind::Boolean;
+    // NULLs sort first; equal keys keep the order they had.
+    if (numeric || kind == FieldKind::DateTime) {
+        auto keys = std::make_shared<QVector<double>>(n);
+        auto nulls = std::make_shared<QVector<char>>(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = m_dataset->valueRef(i, field);
+            (*nulls)[i] = v.isNull();
+            if (kind == FieldKind::DateTime) {
+                // The wall-clock date and time as stored, without a detour through the time zone.
+                const QDateTime t = v.toDateTime();
+                (*keys)[i] = double(t.date().toJulianDay()) * 86400.0 + t.time().msecsSinceStartOfDay() / 1000.0;
+            } else {
+                (*keys)[i] = v.toDouble();
+            }
+        }
+        return [keys, nulls](int a, int b) {
+            if ((*nulls)[a] != (*nulls)[b])
+                return (*nulls)[a] > (*nulls)[b];
+            return (*keys)[a] < (*keys)[b];
+        };
+    }
+    // Pinyin order through ICU sort keys, made once per row.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* coll = ucol_open("zh", &status);
+    auto keys = std::make_shared<QVector<QByteArray>>(n);
+    for (int i = 0; i < n; ++i) {
+        const QString text = m_dataset->textAt(i, field);
+        QByteArray key(int(text.size()) * 4 + 16, Qt::Uninitialized);
+        const UChar* src = reinterpret_cast<const UChar*>(text.utf16());
+        int len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        if (len > key.size()) {
+            key.resize(len);
+            len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        }
+        key.truncate(std::max(0, len - 1));
+        (*keys)[i] = key;
+    }
+    ucol_close(coll);
+    return [keys](int a, int b) { return (*keys)[a] < (*keys)[b]; };
+}
+
+void DatasetModel::sortByKeys(const QList<QPair<int, Qt::SortOrder>>& keys)
+{
+    if (!m_dataset || m_order.isEmpty())
         return;
     m_dataset->fetchAll(); // every row takes part
-    const int field = m_fieldIndex.at(column);
-    if (field < 0)
-        return;
+    for (const auto& [column, order] : keys)
+        if (column < 0 || column >= m_columns.size() || m_fieldIndex.at(column) < 0)
+            return;
     const int n = int(m_order.size());
     QVector<int> rows(n);
     for (int i = 0; i < n; ++i)
         rows[i] = i;
-    const FieldKind kind = m_dataset->fieldKind(field);
-    const bool numeric = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
-                         || kind == FieldKind::AutoInc || kind == FieldKind::Boolean;
-    // NULLs sort first; equal keys keep the dataset's order.
-    if (numeric || kind == FieldKind::DateTime) {
-        QVector<double> keys(n);
-        QVector<char> nulls(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = m_dataset->valueRef(i, field);
-            nulls[i] = v.isNull();
-            if (kind == FieldKind::DateTime) {
-                // The wall-clock date and time as stored, without a detour through the time zone.
-                const QDateTime t = v.toDateTime();
-                keys[i] = double(t.date().toJulianDay()) * 86400.0 + t.time().msecsSinceStartOfDay() / 1000.0;
-            } else {
-                keys[i] = v.toDouble();
-            }
-        }
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            if (nulls[a] != nulls[b])
-                return nulls[a] > nulls[b];
-            return keys[a] < keys[b];
-        });
-    } else {
-        // Pinyin order through ICU sort keys, made once per row.
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* coll = ucol_open("zh", &status);
-        QVector<QByteArray> keys(n);
-        for (int i = 0; i < n; ++i) {
-            const QString text = m_dataset->textAt(i, field);
-            QByteArray key(int(text.size()) * 4 + 16, Qt::Uninitialized);
-            const UChar* src = reinterpret_cast<const UChar*>(text.utf16());
-            int len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
-            if (len > key.size()) {
-                key.resize(len);
-                len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
-            }
-            key.truncate(std::max(0, len - 1));
-            keys[i] = key;
-        }
-        ucol_close(coll);
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    // The last key first: each stable pass keeps the order of the keys after it among equals.
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key) {
+        const std::function<bool(int, int)> less = lessThan(key->first);
+        if (key->second == Qt::DescendingOrder)
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(b, a); });
+        else
+            std::stable_sort(rows.begin(), rows.end(), less);
     }
-    if (order == Qt::DescendingOrder)
-        std::reverse(rows.begin(), rows.end());
+    m_sortKeys = keys;
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QVector<int> beforeRows;
@@ -222,6 +256,40 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
         after << index(m_position.at(beforeRows.at(k)), before.at(k).column());
     changePersistentIndexList(before, after);
     emit layoutChanged();
+    if (keys.size() > 1)
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+void DatasetModel::setTicks(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked)
+{
+    beginResetModel();
+    m_tickField = field;
+    m_ticked = std::move(ticked);
+    m_setTicked = std::move(setTicked);
+    endResetModel();
+}
+
+bool DatasetModel::isTickColumn(int column) const
+{
+    return !m_tickField.isEmpty() && column >= 0 && column < m_columns.size()
+           && m_columns.at(column).field.compare(m_tickField, Qt::CaseInsensitive) == 0;
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && isTickColumn(index.column()))
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !isTickColumn(index.column()) || index.row() >= m_order.size())
+        return false;
+    m_setTicked(m_order.at(index.row()), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
 }
 
 int DatasetModel::datasetRow(int shownRow) const

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QVector>
 
+#include <functional>
+
 namespace plat {
 
 // The rows of a dataset as a table for a list grid, in the order shown: sorting permutes the
@@ -22,7 +24,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void sort(int column, Qt::SortOrder order) override;
+    // A column of tick boxes whose state the owner keeps (by dataset row), not the dataset.
+    void setTicks(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked);
+    // Sorts by several columns: the first key decides, the next ones order its equals.
+    void sortByKeys(const QList<QPair<int, Qt::SortOrder>>& keys);
+    const QList<QPair<int, Qt::SortOrder>>& sortKeys() const { return m_sortKeys; }
 
     int datasetRow(int shownRow) const;
     int shownRow(int datasetRow) const;
@@ -42,6 +51,13 @@ private:
     QVector<int> m_fieldIndex; // dataset column of each grid column
     QVector<int> m_order;      // shown row -> dataset row
     QVector<int> m_position;   // dataset row -> shown row
+    QList<QPair<int, Qt::SortOrder>> m_sortKeys;
+    QString m_tickField;
+    std::function<bool(int)> m_ticked;
+    std::function<void(int, bool)> m_setTicked;
+    bool isTickColumn(int column) const;
+
+    std::function<bool(int, int)> lessThan(int column) const;
 };
 
 // Text with a display format of the "0.00" kind; the field-text rules otherwise.

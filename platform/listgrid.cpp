@@ -2,6 +2,7 @@
 
 #include "datasetmodel.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,12 +222,54 @@ void ListGrid::setSortingAllowed(bool allowed)
     if (!allowed)
         return;
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (logical < 0 || logical >= m_model->columns().size())
+            return;
+        if (m_multiSort && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+            addSortField(m_model->columns().at(logical).field);
+            return;
+        }
         // A second click on the same title turns the order round.
         const Qt::SortOrder order = m_sortColumn == logical && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                                                    : Qt::AscendingOrder;
-        if (logical >= 0 && logical < m_model->columns().size())
-            sortByField(m_model->columns().at(logical).field, order);
+        sortByField(m_model->columns().at(logical).field, order);
     });
+}
+
+void ListGrid::setTickColumn(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked)
+{
+    m_model->setTicks(field, std::move(ticked), std::move(setTicked));
+    applyColumns();
+}
+
+void ListGrid::addSortField(const QString& field)
+{
+    QList<QPair<int, Qt::SortOrder>> keys = m_model->sortKeys();
+    const QList<GridColumn>& cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols.at(i).field.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        // A column already sorted by turns its order round; another one joins the keys.
+        bool found = false;
+        for (auto& key : keys) {
+            if (key.first == i) {
+                key.second = key.second == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+                found = true;
+            }
+        }
+        if (!found)
+            keys.append({i, Qt::AscendingOrder});
+        const int current = currentDatasetRow();
+        m_syncing = true;
+        m_model->sortByKeys(keys);
+        m_syncing = false;
+        m_sortColumn = keys.first().first;
+        m_sortOrder = keys.first().second;
+        horizontalHeader()->setSortIndicatorShown(true);
+        horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
+        if (current >= 0)
+            followDatasetRow(current);
+        return;
+    }
 }
 
 void ListGrid::sortByField(const QString& field, Qt::SortOrder order)

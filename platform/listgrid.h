@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTableView>
 
+#include <functional>
+
 class QLabel;
 
 namespace plat {
@@ -57,6 +59,13 @@ public:
     QString footerText(const QString& field) const;
     void setSortingAllowed(bool allowed);
     void sortByField(const QString& field, Qt::SortOrder order);
+    // Ctrl + a click on a title adds that column to the sort (the transport list); each sorted
+    // title shows its marker and rank.
+    void setMultiColumnSort(bool on) { m_multiSort = on; }
+    void addSortField(const QString& field);
+    // The column of this field shows tick boxes that the clerk sets; their state is kept by the
+    // owner per dataset row (ticked(row), setTicked(row, on)), never written to the dataset.
+    void setTickColumn(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked);
 
     // Rows in the order shown (after sorting): exports and prints walk these.
     int rowCountShown() const;
@@ -104,6 +113,7 @@ private:
     bool m_syncing = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_multiSort = false;
 };
 
 } // namespace plat

@@ -1,0 +1,156 @@
+#include "clmttj.h"
+
+#include "batchwrite.h"
+#include "dbware.h"
+#include "gridexport.h"
+#include "guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using tq::col;
+using tq::sumCol;
+using tq::textCol;
+
+int RebuildTripStatistics(const tq::Filters& filters, const std::function<void(int, int)>& progress)
+{
+    // The server answers first; the local result is touched only after that. Plates within a
+    // trip are ordered too, so the same data gives the same rows in the same order.
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(u"select zdjh,nf,yf,cphm,djrq,sum(yfje) as yfje,sum(zhyzje) as zhyzje,sum(jyje) as jyje,sum(qtxhje) as qtxhje,"_s
+               u"sum(glje) as glje,sum(btllje) as btllje,sum(zsrje) as zsrje,sum(gzje) as gzje from w_ysmxb where cphm like :cphm "_s
+               + filters.sql() + u" group by zdjh,nf,yf,cphm,djrq order by zdjh,nf,yf,djrq,cphm"_s);
+    filters.bind(qcx);
+    qcx.open();
+
+    static const QStringList sums = {u"yfje"_s, u"zhyzje"_s, u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s, u"btllje"_s, u"gzje"_s};
+    QList<plat::BatchColumn> columns = {{u"zdjh"_s, plat::BatchType::Text},
+                                        {u"nf"_s, plat::BatchType::Integer},
+                                        {u"yf"_s, plat::BatchType::Integer},
+                                        {u"djrq"_s, plat::BatchType::DateTime},
+                                        {u"cphm"_s, plat::BatchType::Text}};
+    for (const QString& s : sums)
+        columns.append({s, plat::BatchType::Number});
+    plat::BatchRows rows(columns);
+    const int total = qcx.recordCount();
+    const int zdjh = qcx.fieldIndex(u"zdjh"_s), nf = qcx.fieldIndex(u"nf"_s), yf = qcx.fieldIndex(u"yf"_s),
+              djrq = qcx.fieldIndex(u"djrq"_s), cphm = qcx.fieldIndex(u"cphm"_s);
+    QVector<int> sumFields;
+    for (const QString& s : sums)
+        sumFields << qcx.fieldIndex(s);
+    for (int r = 0; r < total; ++r) {
+        if (progress)
+            progress(r + 1, total);
+        QVariantList values = {qcx.textAt(r, zdjh), qcx.valueRef(r, nf).toLongLong(), qcx.valueRef(r, yf).toLongLong(),
+                               qcx.valueRef(r, djrq), qcx.textAt(r, cphm)};
+        for (int f : sumFields)
+            values << qcx.valueRef(r, f).toDouble(); // an empty sum is 0
+        rows.append(values);
+    }
+    qcx.close();
+
+    plat::Transaction transaction(dbhouse->bdado);
+    dbhouse->qupbd->execSql(u"delete from x_clmttjb"_s);
+    plat::insertRows(dbhouse->bdado, u"x_clmttjb"_s, rows);
+    transaction.commit();
+    return total;
+}
+
+TFormclmttj::TFormclmttj(QWidget* parent) : plat::ChildWindow(parent), qmttj(*dbhouse->qmttj)
+{
+    setObjectName(u"Formclmttj"_s);
+    setWindowTitle(u"车辆整趟费用情况查询"_s);
+    auto* row = new QHBoxLayout;
+    m_boxes = tq::plateYearMonthRow(this, row, u"车牌号"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, QString());
+    // The plate is typed: its button stays hidden and does nothing.
+    auto* bitBtn9 = new QPushButton(u">>>"_s, this);
+    bitBtn9->setObjectName(u"BitBtn9"_s);
+    bitBtn9->hide();
+    row->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    row->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    row->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    auto* hint = new QLabel(u"提示：要查询数据请先点击查询按钮！"_s, this);
+    hint->setStyleSheet(u"color: red;"_s);
+    row->addWidget(hint);
+    row->addStretch();
+    pg1 = new QProgressBar(this);
+    pg1->setObjectName(u"pg1"_s);
+    pg1->setTextVisible(false);
+    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qmttj,
+                            {textCol(u"年份"_s, u"nf"_s, u"合计："_s, 60), col(u"月份"_s, u"yf"_s, 50),
+                             col(u"登记日期"_s, u"djrq"_s), col(u"车牌号"_s, u"cphm"_s), sumCol(u"运费金额"_s, u"yfje"_s),
+                             sumCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130), col(u"收入金额"_s, u"zsrje"_s),
+                             sumCol(u"加油费"_s, u"jyje"_s), sumCol(u"其他金额"_s, u"qtxhje"_s),
+                             sumCol(u"过路费ETC"_s, u"glje"_s), col(u"司机工资"_s, u"gzje"_s),
+                             sumCol(u"本趟利润"_s, u"btllje"_s), col(u"整趟单号(自动生成)"_s, u"zdjh"_s, 130)});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(pg1);
+    layout->addWidget(dbgrid1, 1);
+}
+
+void TFormclmttj::showResult()
+{
+    tq::openWithFooter(dbgrid1, qmttj, u"select * from x_clmttjb order by iid "_s, {});
+}
+
+void TFormclmttj::firstShow()
+{
+    // The result of the last run on this workstation; nothing is queried.
+    m_boxes.setDefaults();
+    plat::guarded(this, [this] { showResult(); });
+}
+
+void TFormclmttj::closeDatasets()
+{
+    dbgrid1->setFooterVisible(false);
+    qmttj.close();
+}
+
+void TFormclmttj::BitBtn1Click()
+{
+    if (m_running)
+        return;
+    const tq::Filters filters = m_boxes.filters();
+    m_running = true;
+    m_repaints = 0;
+    // No input while the run lasts; the bar is drawn again only when its filled width changes.
+    setEnabled(false);
+    int drawn = -1;
+    pg1->setRange(0, 0);
+    auto progress = [&](int done, int total) {
+        const int width = total > 0 ? int(qint64(pg1->width()) * done / total) : 0;
+        if (width == drawn)
+            return;
+        drawn = width;
+        pg1->setRange(0, total);
+        pg1->setValue(done);
+        pg1->repaint();
+        ++m_repaints;
+    };
+    try {
+        RebuildTripStatistics(filters, progress);
+    } catch (...) {
+        setEnabled(true);
+        pg1->setRange(0, 100);
+        pg1->setValue(0);
+        m_running = false;
+        throw;
+    }
+    setEnabled(true);
+    pg1->setRange(0, 100);
+    pg1->setValue(0);
+    m_running = false;
+    showResult();
+}
+
+void TFormclmttj::BitBtn5Click()
+{
+    if (tq::hasRows(qmttj))
+        ExportGridToFile(this, dbgrid1);
+}

@@ -1,0 +1,188 @@
+#include "clysgl.h"
+
+#include "boxbutton.h"
+#include "clock.h"
+#include "dbware.h"
+#include "fieldtext.h"
+#include "gridexport.h"
+#include "guard.h"
+#include "querysupport.h"
+#include "xzclys.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using tq::col;
+using tq::sumCol;
+using tq::textCol;
+
+QList<plat::GridColumn> TransportOrderColumns()
+{
+    return {
+        textCol(u"客户名称"_s, u"khmc"_s, u"合计："_s, 120),
+        col(u"车牌号"_s, u"cphm"_s),
+        col(u"装货地点"_s, u"zhdd"_s),
+        col(u"卸货地点"_s, u"xhdd"_s),
+        col(u"发车日期"_s, u"drqc"_s),
+        col(u"公里"_s, u"gldbs"_s, 60),
+        col(u"公里数"_s, u"gls"_s, 60),
+        col(u"平均公里油价"_s, u"avgyj"_s),
+        col(u"货物名称"_s, u"hwmc"_s),
+        sumCol(u"重量(吨位)"_s, u"zl"_s),
+        col(u"吨价"_s, u"yfdj"_s, 70),
+        sumCol(u"运费金额"_s, u"yfje"_s),
+        sumCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130),
+        col(u"结账方式"_s, u"jzfs"_s, 70),
+        sumCol(u"总收入金额"_s, u"zsrje"_s),
+        sumCol(u"加油费"_s, u"jyje"_s),
+        sumCol(u"其他金额"_s, u"qtxhje"_s),
+        sumCol(u"过路费ETC"_s, u"glje"_s),
+        sumCol(u"司机工资"_s, u"gzje"_s),
+        col(u"其他消费明细说明"_s, u"qtzcmx"_s, 160),
+        sumCol(u"总开支金额"_s, u"zzcje"_s),
+        sumCol(u"本趟利润"_s, u"btllje"_s),
+        col(u"登记日期"_s, u"djrq"_s),
+        col(u"年份"_s, u"nf"_s, 50),
+        col(u"月份"_s, u"yf"_s, 50),
+        col(u"备注"_s, u"bzsm"_s),
+        col(u"收款人"_s, u"skr"_s),
+        textCol(u"运输单号"_s, u"djh"_s, u"合计:"_s, 130),
+        col(u"整趟单号(自动生成)"_s, u"zdjh"_s, 130),
+    };
+}
+
+TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*dbhouse->qhchz)
+{
+    setObjectName(u"Formclysgl"_s);
+    setWindowTitle(u"车辆运输管理"_s);
+
+    auto* box = new QGroupBox(u"查询条件"_s, this);
+    Edit1 = tq::lineBox(box, u"Edit1"_s);
+    Edit2 = tq::lineBox(box, u"Edit2"_s, 100);
+    Edit3 = tq::lineBox(box, u"Edit3"_s, 100);
+    Edit6 = tq::lineBox(box, u"Edit6"_s, 140);
+    Edit4 = tq::lineBox(box, u"Edit4"_s, 140);
+    tq::attachVehicleButton(Edit1, u"BitBtn9"_s, Edit2);
+    md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
+    md::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
+    tq::attachCustomerButton(Edit4, u"BitBtn10"_s, Edit6);
+
+    auto* filters = new QHBoxLayout;
+    const QList<QPair<QString, QLineEdit*>> boxes = {
+        {u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}, {u"运输单号"_s, Edit6}, {u"客户名称"_s, Edit4}};
+    for (const auto& [label, edit] : boxes) {
+        filters->addWidget(new QLabel(label, box));
+        filters->addWidget(edit);
+    }
+    filters->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    buttons->addWidget(tq::button(this, u"BitBtn2"_s, u"新增整趟运输单"_s, [this] { BitBtn2Click(); }));
+    buttons->addWidget(tq::button(this, u"BitBtn3"_s, u"修改"_s, [this] { BitBtn3Click(); }));
+    buttons->addWidget(tq::button(this, u"BitBtn4"_s, u"删除"_s, [this] { BitBtn4Click(); }));
+    buttons->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    buttons->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    auto* hint = new QLabel(u"提示：请先点击“新增运输单”按钮！"_s, box);
+    hint->setStyleSheet(u"color: red;"_s);
+    buttons->addWidget(hint);
+    buttons->addStretch();
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addLayout(filters);
+    boxLayout->addLayout(buttons);
+
+    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz, TransportOrderColumns());
+    dbgrid1->setMultiColumnSort(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(dbgrid1, 1);
+}
+
+void TFormclysgl::firstShow()
+{
+    Edit1->clear();
+    Edit6->clear();
+    Edit2->setText(plat::dateText(plat::today().addDays(-90)));
+    Edit3->setText(plat::dateText(plat::today()));
+    plat::guarded(this, [this] { BitBtn1Click(); });
+}
+
+void TFormclysgl::closeDatasets()
+{
+    dbgrid1->setFooterVisible(false);
+    qhchz.close();
+}
+
+void TFormclysgl::BitBtn1Click()
+{
+    tq::ensureServer();
+    dbgrid1->setFooterVisible(false);
+    qhchz.close();
+    tq::Filters filters;
+    filters.add(QString(), u"cphm"_s, u"%"_s + Edit1->text() + u"%"_s);
+    filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, u"登记日期不是有效的日期！"_s);
+    filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, u"登记日期不是有效的日期！"_s);
+    if (!Edit6->text().isEmpty())
+        filters.add(u" and djh= :djh "_s, u"djh"_s, Edit6->text());
+    if (!Edit4->text().isEmpty())
+        filters.add(u" and khmc= :khmc "_s, u"khmc"_s, Edit4->text());
+    tq::openWithFooter(dbgrid1, qhchz, u"select * from w_ysmxb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
+                       filters);
+}
+
+template <class Prepare>
+void TFormclysgl::runEditor(Prepare prepare)
+{
+    std::unique_ptr<TFormxzclys> editor;
+    try {
+        editor = std::make_unique<TFormxzclys>(this);
+        prepare(*editor);
+        editor->exec();
+    } catch (...) {
+        // The list is brought up to date before the error is told.
+        editor.reset();
+        plat::guarded(this, [this] { BitBtn1Click(); });
+        throw;
+    }
+    editor.reset();
+    BitBtn1Click();
+}
+
+void TFormclysgl::BitBtn2Click()
+{
+    runEditor([](TFormxzclys& editor) { editor.BitBtn1Click(); });
+}
+
+void TFormclysgl::BitBtn3Click()
+{
+    if (!tq::hasRows(qhchz))
+        return;
+    StoredTripHeader clicked;
+    clicked.djrq = qhchz.asDate(u"djrq"_s);
+    clicked.nf = int(qhchz.asInteger(u"nf"_s));
+    clicked.yf = int(qhchz.asInteger(u"yf"_s));
+    clicked.zdjh = qhchz.text(u"zdjh"_s);
+    clicked.cphm = qhchz.text(u"cphm"_s);
+    clicked.yskje = qhchz.asFloat(u"yskje"_s);
+    clicked.wskje = qhchz.asFloat(u"wskje"_s);
+    clicked.skr = qhchz.text(u"skr"_s);
+    runEditor([&clicked](TFormxzclys& editor) { editor.LoadTrip(clicked); });
+}
+
+void TFormclysgl::BitBtn4Click()
+{
+    // No function deletes stored transport orders.
+}
+
+void TFormclysgl::BitBtn5Click()
+{
+    if (tq::hasRows(qhchz))
+        ExportGridToFile(this, dbgrid1);
+}

@@ -1,0 +1,150 @@
+#include "dcysxx.h"
+
+#include "boxbutton.h"
+#include "clock.h"
+#include "dbware.h"
+#include "dberror.h"
+#include "fieldtext.h"
+#include "guard.h"
+#include "querysupport.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using tq::col;
+
+TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
+    : QDialog(owner), m_orders(orders ? *orders : *dbhouse->qty)
+{
+    setObjectName(u"Formdcysxx"_s);
+    setWindowTitle(u"运输单信息查询"_s);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* box = new QGroupBox(u"查询条件"_s, this);
+    Edit1 = tq::lineBox(box, u"Edit1"_s, 150);
+    Edit2 = tq::lineBox(box, u"Edit2"_s, 100);
+    Edit3 = tq::lineBox(box, u"Edit3"_s, 100);
+    tq::attachCustomerButton(Edit1, u"BitBtn9"_s, Edit2);
+    md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
+    md::attachDatePicker(Edit3, u"BitBtn8"_s);
+    auto* paid = new QFrame(box);
+    paid->setFrameShape(QFrame::StyledPanel);
+    auto* paidRow = new QHBoxLayout(paid);
+    rbb1 = new QRadioButton(u"所有"_s, paid);
+    rbb2 = new QRadioButton(u"已收清"_s, paid);
+    rbb3 = new QRadioButton(u"未收清"_s, paid);
+    rbb1->setObjectName(u"rbb1"_s);
+    rbb2->setObjectName(u"rbb2"_s);
+    rbb3->setObjectName(u"rbb3"_s);
+    rbb1->setChecked(true);
+    for (QRadioButton* rb : {rbb1, rbb2, rbb3}) {
+        paidRow->addWidget(rb);
+        connect(rb, &QRadioButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
+    }
+
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(new QLabel(u"客用户名称"_s, box));
+    row->addWidget(Edit1);
+    row->addWidget(new QLabel(u"登记日期从"_s, box));
+    row->addWidget(Edit2);
+    row->addWidget(new QLabel(u"到"_s, box));
+    row->addWidget(Edit3);
+    row->addWidget(paid);
+    row->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    row->addStretch();
+
+    DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &m_orders,
+                              {col(u"选择"_s, u"sfxz"_s, 40), col(u"运输单号"_s, u"djh"_s, 130), col(u"客户名称"_s, u"khmc"_s, 120),
+                               col(u"车牌号码"_s, u"cphm"_s), col(u"装货地点"_s, u"zhdd"_s), col(u"卸货地点"_s, u"xhdd"_s),
+                               col(u"运费金额"_s, u"srje"_s), col(u"已收款金额"_s, u"yskje"_s), col(u"未收款金额"_s, u"wskje"_s),
+                               col(u"登记日期"_s, u"djrq"_s), col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50)});
+    // Cells, not rows: the tick column is edited in place.
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGridEh1->setTickColumn(
+        u"sfxz"_s, [this](int row) { return isTicked(row); }, [this](int row, bool on) { setTicked(row, on); });
+
+    auto* choose = new QPushButton(u"选择"_s, this);
+    choose->setObjectName(u"BitBtn2"_s);
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, [this] { done(Confirmed); });
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"BitBtn3"_s);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(Cancelled); });
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(choose);
+    bottom->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(bottom);
+    resize(1000, 600);
+
+    // The grid keeps the caller's rows; the dialog does not search by itself.
+    Edit2->setText(plat::dateText(plat::today().addDays(-60)));
+    Edit3->setText(plat::dateText(plat::today()));
+}
+
+bool TFormdcysxx::isTicked(int datasetRow) const
+{
+    const QVariant iid = m_orders.valueAt(datasetRow, m_orders.fieldIndex(u"iid"_s));
+    return !iid.isNull() && m_ticks.contains(iid.toLongLong());
+}
+
+void TFormdcysxx::setTicked(int datasetRow, bool ticked)
+{
+    const qint64 iid = m_orders.valueAt(datasetRow, m_orders.fieldIndex(u"iid"_s)).toLongLong();
+    if (ticked) {
+        const QVariant djrq = m_orders.valueAt(datasetRow, m_orders.fieldIndex(u"djrq"_s));
+        m_ticks.insert(iid, djrq.toDate());
+    } else {
+        m_ticks.remove(iid);
+    }
+}
+
+QList<int> TFormdcysxx::tickedRows() const
+{
+    QList<int> rows;
+    if (!m_orders.active())
+        return rows;
+    for (int r = 0; r < m_orders.recordCount(); ++r)
+        if (isTicked(r))
+            rows << r;
+    return rows;
+}
+
+void TFormdcysxx::BitBtn1Click()
+{
+    // Both dates are read before anything is cleared or listed.
+    const std::optional<QDate> rq0 = plat::parseDate(Edit2->text());
+    const std::optional<QDate> rq1 = plat::parseDate(Edit3->text());
+    if (!rq0 || !rq1)
+        throw plat::UserError(u"登记日期不是有效的日期！"_s);
+    for (auto tick = m_ticks.begin(); tick != m_ticks.end();) {
+        if (tick.value() >= *rq0 && tick.value() <= *rq1)
+            tick = m_ticks.erase(tick);
+        else
+            ++tick;
+    }
+
+    tq::ensureServer();
+    tq::Filters filters;
+    filters.add(QString(), u"khmc"_s, u"%"_s + Edit1->text() + u"%"_s);
+    filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, QString());
+    filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, QString());
+    // Overpaid orders count as paid.
+    if (rbb2->isChecked())
+        filters.add(u" and wskje<= :wskje "_s, u"wskje"_s, 0.0);
+    if (rbb3->isChecked())
+        filters.add(u" and wskje> :wskje "_s, u"wskje"_s, 0.0);
+    tq::openWithFooter(DBGridEh1, m_orders, u"select * from w_yshzb where khmc like :khmc   "_s + filters.sql() + u" order by djh,iid "_s,
+                       filters);
+}

@@ -1,0 +1,254 @@
+#include "querysupport.h"
+
+#include "boxbutton.h"
+#include "clock.h"
+#include "dberror.h"
+#include "dbware.h"
+#include "fieldtext.h"
+#include "guard.h"
+#include "lookup.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+using namespace Qt::StringLiterals;
+
+namespace tq {
+
+plat::GridColumn col(const QString& caption, const QString& field, int width)
+{
+    plat::GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.width = width;
+    return c;
+}
+
+plat::GridColumn sumCol(const QString& caption, const QString& field, int width)
+{
+    plat::GridColumn c = col(caption, field, width);
+    c.footer = plat::GridColumn::Footer::Sum;
+    return c;
+}
+
+plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width)
+{
+    plat::GridColumn c = col(caption, field, width);
+    c.footer = plat::GridColumn::Footer::Text;
+    c.footerText = footer;
+    return c;
+}
+
+plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* dataset,
+                          const QList<plat::GridColumn>& columns)
+{
+    auto* grid = new plat::ListGrid(parent);
+    grid->setObjectName(name);
+    grid->setColumns(columns);
+    grid->setDataset(dataset);
+    grid->setRowNumbersVisible(true);
+    grid->setSortingAllowed(true);
+    QObject::connect(grid, &plat::ListGrid::enterPressed, grid, [grid] {
+        // Enter moves like Tab: to the next column, then to the next row's first.
+        const QModelIndex at = grid->currentIndex();
+        if (!at.isValid())
+            return;
+        const int columns = grid->model()->columnCount();
+        int row = at.row();
+        int column = at.column() + 1;
+        while (column < columns && grid->isColumnHidden(column))
+            ++column;
+        if (column >= columns) {
+            column = 0;
+            row = std::min(row + 1, grid->model()->rowCount() - 1);
+        }
+        grid->setCurrentIndex(grid->model()->index(row, column));
+    });
+    auto* find = new QShortcut(QKeySequence::Find, grid, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(find, &QShortcut::activated, grid, [grid] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(grid, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
+        if (ok)
+            grid->find(text);
+    });
+    return grid;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, parent, plat::guard(parent, std::move(handler)));
+    return b;
+}
+
+QLineEdit* lineBox(QWidget* parent, const QString& name, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QComboBox* monthBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItem(u"所有"_s);
+    for (int m = 1; m <= 12; ++m)
+        box->addItem(QString::number(m));
+    box->setMaxVisibleItems(13);
+    return box;
+}
+
+void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* next, bool setsVehicleSource)
+{
+    md::attachBoxButton(box, buttonName, [box, next, setsVehicleSource] {
+        plat::guarded(box->window(), [&] {
+            ensureServer();
+            if (setsVehicleSource)
+                VehicleSourceFlag = true;
+            md::LookupRequest request;
+            request.lookup = md::Lookup::Vehicle;
+            request.dataset = dbhouse->qty;
+            request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
+            request.params = {{u"cphm"_s, md::contains(box->text())}};
+            request.fields = {u"cphm"_s};
+            const md::LookupResult result = md::runLookup(box->window(), request);
+            if (result.confirmed()) {
+                box->setText(result.value(u"cphm"_s));
+                if (next)
+                    next->setFocus();
+            }
+        });
+    });
+}
+
+void attachCustomerButton(QLineEdit* box, const QString& buttonName, QWidget* next)
+{
+    md::attachBoxButton(box, buttonName, [box, next] {
+        plat::guarded(box->window(), [&] {
+            ensureServer();
+            md::LookupRequest request;
+            request.lookup = md::Lookup::Customer;
+            request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
+            request.params = {{u"khmc"_s, md::contains(box->text())}, {u"pyzjh"_s, md::contains(box->text())}};
+            request.fields = {u"khmc"_s};
+            const md::LookupResult result = md::runLookup(box->window(), request);
+            if (result.confirmed()) {
+                box->setText(result.value(u"khmc"_s));
+                if (next)
+                    next->setFocus();
+            }
+        });
+    });
+}
+
+void Filters::add(const QString& condition, const QString& param, const QVariant& value)
+{
+    m_sql += condition;
+    m_params.append({param, value});
+}
+
+void Filters::addDate(const QLineEdit* box, const QString& condition, const QString& param, const QString& message)
+{
+    if (box->text().isEmpty())
+        return;
+    const std::optional<QDate> day = plat::parseDate(box->text());
+    if (!day)
+        throw plat::UserError(message);
+    add(condition, param, *day);
+}
+
+void Filters::addYearMonth(const QLineEdit* year, const QComboBox* month)
+{
+    if (!year->text().isEmpty()) {
+        bool ok = false;
+        const int nf = year->text().trimmed().toInt(&ok);
+        if (!ok)
+            throw plat::UserError(u"年份不是有效的数值！"_s);
+        add(u" and nf= :nf "_s, u"nf"_s, nf);
+    }
+    if (month->currentText() != u"所有"_s) {
+        bool ok = false;
+        const int yf = month->currentText().trimmed().toInt(&ok);
+        if (!ok)
+            throw plat::UserError(u"月份不是有效的数值！"_s);
+        add(u" and yf= :yf "_s, u"yf"_s, yf);
+    }
+}
+
+void Filters::bind(plat::Dataset& dataset) const
+{
+    for (const auto& [param, value] : m_params) {
+        if (value.typeId() == QMetaType::QString)
+            dataset.setText(param, value.toString());
+        else
+            dataset.setParam(param, value);
+    }
+}
+
+void openWithFooter(plat::ListGrid* grid, plat::Dataset& dataset, const QString& sql, const Filters& filters)
+{
+    bool footer = false;
+    for (const plat::GridColumn& c : grid->columns())
+        footer = footer || c.footer != plat::GridColumn::Footer::None;
+    grid->setFooterVisible(false);
+    dataset.close();
+    dataset.setSql(sql);
+    filters.bind(dataset);
+    dataset.open();
+    grid->setFooterVisible(footer);
+}
+
+void PlateYearMonth::setDefaults() const
+{
+    plate->clear();
+    year->setText(QString::number(plat::today().year()));
+    month->setCurrentIndex(0);
+}
+
+Filters PlateYearMonth::filters() const
+{
+    Filters f;
+    f.add(QString(), u"cphm"_s, u"%"_s + plate->text() + u"%"_s);
+    f.addYearMonth(year, month);
+    return f;
+}
+
+PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString& plateLabel, const QStringList& names,
+                                 const QString& buttonName)
+{
+    PlateYearMonth boxes;
+    boxes.plate = lineBox(parent, names.at(0));
+    boxes.year = lineBox(parent, names.at(1), 60);
+    boxes.month = monthBox(parent, names.at(2));
+    if (!buttonName.isEmpty())
+        attachVehicleButton(boxes.plate, buttonName, boxes.year);
+    row->addWidget(new QLabel(plateLabel, parent));
+    row->addWidget(boxes.plate);
+    row->addWidget(new QLabel(u"年份"_s, parent));
+    row->addWidget(boxes.year);
+    row->addWidget(new QLabel(u"月份"_s, parent));
+    row->addWidget(boxes.month);
+    return boxes;
+}
+
+void ensureServer()
+{
+    if (!dbhouse->serverConnected())
+        dbhouse->EnsureServerConnection();
+}
+
+bool hasRows(const plat::Dataset& dataset)
+{
+    return dataset.active() && !dataset.isEmpty();
+}
+
+} // namespace tq

@@ -1,0 +1,91 @@
+#pragma once
+#include "listgrid.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace plat {
+class Dataset;
+}
+
+// What the transport lists and queries share: their grids, their filter boxes and the statement
+// each builds from them.
+namespace tq {
+
+// A grid column; Sum puts the sum of every listed row under it, Text a fixed text.
+plat::GridColumn col(const QString& caption, const QString& field, int width = 90);
+plat::GridColumn sumCol(const QString& caption, const QString& field, int width = 90);
+plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width = 90);
+
+// A query grid: read-only, whole rows, row numbers, sorting by a title click, Enter moving like
+// Tab, Ctrl+F opening the find box; with a footer row when a column has a footer.
+plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* dataset,
+                          const QList<plat::GridColumn>& columns);
+
+// A push button that runs its handler inside the error guard.
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler);
+QLineEdit* lineBox(QWidget* parent, const QString& name, int width = 120);
+// A month combo: "所有" and "1" to "12", "所有" chosen.
+QComboBox* monthBox(QWidget* parent, const QString& name);
+
+// The ">>>" of a plate box: the vehicle lookup with the box's text; a pick goes into the box and
+// the focus to next.
+void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* next, bool setsVehicleSource = true);
+// The ">>>" of a customer box: the customer lookup by name or pinyin code.
+void attachCustomerButton(QLineEdit* box, const QString& buttonName, QWidget* next);
+
+// A statement built from the filter boxes: conditions and their parameters, bound alike on every
+// dataset that runs with the same filters.
+class Filters {
+public:
+    void add(const QString& condition, const QString& param, const QVariant& value);
+    // The date of a filled box, as " and <column>>= :param " (or <=); an empty box adds nothing.
+    // A text that is no date is refused with the message (plat::UserError).
+    void addDate(const QLineEdit* box, const QString& condition, const QString& param, const QString& message);
+    // The year box and the month combo: equality on nf and yf, when filled and not "所有". A
+    // year that is no number is refused.
+    void addYearMonth(const QLineEdit* year, const QComboBox* month);
+    QString sql() const { return m_sql; }
+    void bind(plat::Dataset& dataset) const;
+
+private:
+    QString m_sql;
+    QList<QPair<QString, QVariant>> m_params;
+};
+
+// The plate, year and month boxes of the profit, statistics and wage queries, in one row.
+struct PlateYearMonth {
+    QLineEdit* plate = nullptr;
+    QLineEdit* year = nullptr;
+    QComboBox* month = nullptr;
+    // The current year and "所有"; the plate box empty.
+    void setDefaults() const;
+    // cphm like the plate box (the parameter cphm), then year and month when filled.
+    Filters filters() const;
+};
+// Adds the labelled boxes to the row; the plate box gets its vehicle button when buttonName is
+// given (the focus then goes to the year box).
+PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString& plateLabel,
+                                 const QStringList& names, const QString& buttonName);
+
+// Runs the statement on the dataset with the grid's footer switched off while it opens.
+void openWithFooter(plat::ListGrid* grid, plat::Dataset& dataset, const QString& sql, const Filters& filters);
+
+// The server connection before a query (a lost server is reopened).
+void ensureServer();
+// The dataset is open and has rows: what export and modify test first.
+bool hasRows(const plat::Dataset& dataset);
+
+} // namespace tq

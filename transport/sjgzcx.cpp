@@ -1,0 +1,137 @@
+#include "sjgzcx.h"
+
+#include "dbware.h"
+#include "fieldtext.h"
+#include "guard.h"
+#include "xlsexport.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using tq::col;
+
+namespace {
+
+// One tab: its filter row, its grid and its status bar "合计工资金额"; returns the total's panel.
+QLabel* tab(QTabWidget* pages, const QString& caption, QHBoxLayout* row, QWidget* grid, const QString& statusName)
+{
+    auto* page = new QWidget(pages);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(row);
+    layout->addWidget(grid, 1);
+    auto* status = new QStatusBar(page);
+    status->setObjectName(statusName);
+    status->setSizeGripEnabled(false);
+    auto* label = new QLabel(u"合计工资金额"_s, status);
+    label->setFixedWidth(160);
+    label->setAlignment(Qt::AlignCenter);
+    auto* total = new QLabel(status);
+    total->setFixedWidth(200);
+    status->addWidget(label);
+    status->addWidget(total);
+    layout->addWidget(status);
+    pages->addTab(page, caption);
+    return total;
+}
+
+} // namespace
+
+TFormsjgzcx::TFormsjgzcx(QWidget* parent)
+    : plat::ChildWindow(parent), qhchz(*dbhouse->qhchz), qgzhz(*dbhouse->qgzhz)
+{
+    setObjectName(u"Formsjgzcx"_s);
+    setWindowTitle(u"按车牌号查询工资"_s);
+    pg1 = new QTabWidget(this);
+    pg1->setObjectName(u"pg1"_s);
+
+    auto* detailRow = new QHBoxLayout;
+    m_detail = tq::plateYearMonthRow(this, detailRow, u"车牌号码"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, u"BitBtn7"_s);
+    detailRow->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    detailRow->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    detailRow->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    detailRow->addStretch();
+    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz,
+                            {col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50), col(u"车牌号码"_s, u"cphm"_s),
+                             col(u"装货地点"_s, u"zhdd"_s), col(u"卸货地点"_s, u"xhdd"_s), col(u"工资金额"_s, u"gzje"_s),
+                             col(u"登记日期"_s, u"djrq"_s), col(u"备注"_s, u"qtsm"_s, 200)});
+    m_detailTotal = tab(pg1, u"工资明细"_s, detailRow, dbgrid1, u"sb1"_s);
+
+    auto* summaryRow = new QHBoxLayout;
+    m_summary = tq::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
+    summaryRow->addWidget(tq::button(this, u"BitBtn2"_s, u"查询"_s, [this] { BitBtn2Click(); }));
+    summaryRow->addWidget(tq::button(this, u"BitBtn3"_s, u"导出Excel"_s, [this] { BitBtn3Click(); }));
+    summaryRow->addWidget(tq::button(this, u"BitBtn4"_s, u"返回"_s, [this] { close(); }));
+    summaryRow->addStretch();
+    DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &qgzhz, {col(u"车牌号码"_s, u"cphm"_s, 120), col(u"工资金额"_s, u"expr1001"_s)});
+    m_summaryTotal = tab(pg1, u"工资汇总"_s, summaryRow, DBGridEh1, u"sb2"_s);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pg1);
+}
+
+QString TFormsjgzcx::detailTotal() const
+{
+    return m_detailTotal->text();
+}
+
+QString TFormsjgzcx::summaryTotal() const
+{
+    return m_summaryTotal->text();
+}
+
+void TFormsjgzcx::firstShow()
+{
+    m_detail.setDefaults();
+    m_summary.setDefaults();
+    pg1->setCurrentIndex(0);
+    plat::guarded(this, [this] { BitBtn1Click(); });
+}
+
+void TFormsjgzcx::closeDatasets()
+{
+    qhchz.close();
+    qgzhz.close();
+}
+
+void TFormsjgzcx::run(plat::Dataset& list, plat::ListGrid* grid, const tq::PlateYearMonth& boxes, const QString& head,
+                      const QString& tail, QLabel* total)
+{
+    tq::ensureServer();
+    list.close();
+    const tq::Filters filters = boxes.filters();
+    tq::openWithFooter(grid, list, head + u" from w_yshzb where cphm like :cphm "_s + filters.sql() + tail, filters);
+    plat::Dataset& qsum = *dbhouse->qsum;
+    qsum.close();
+    qsum.setSql(u"select sum(gzje) as expr1001 from w_yshzb where cphm like :cphm "_s + filters.sql());
+    filters.bind(qsum);
+    qsum.open();
+    total->setText(plat::floatText(qsum.asFloat(u"expr1001"_s)));
+    qsum.close();
+}
+
+void TFormsjgzcx::BitBtn1Click()
+{
+    run(qhchz, dbgrid1, m_detail, u"select * "_s, u" order by cphm,djh "_s, m_detailTotal);
+}
+
+void TFormsjgzcx::BitBtn2Click()
+{
+    run(qgzhz, DBGridEh1, m_summary, u"select cphm,sum(gzje) as expr1001 "_s, u" group by cphm order by cphm "_s, m_summaryTotal);
+}
+
+void TFormsjgzcx::BitBtn5Click()
+{
+    if (tq::hasRows(qhchz))
+        ExportToXls(&qhchz, dbgrid1);
+}
+
+void TFormsjgzcx::BitBtn3Click()
+{
+    if (tq::hasRows(qgzhz))
+        ExportToXls(&qgzhz, DBGridEh1);
+}
