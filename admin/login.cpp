@@ -3,6 +3,7 @@
 
 #include "checks.h"
 #include "clock.h"
+#include "dbcause.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "global.h"
@@ -193,22 +194,27 @@ void Tloginfm::BitBtn1Click()
     plat::guarded(this, [this] { attempt(); });
 }
 
-bool Tloginfm::connectServer()
+bool Tloginfm::connectServer(QString* error)
 {
     const QString server = Edit3->text();
     // Only a PostgreSQL server is reached through the box: an empty name would quietly reach
     // whatever server runs on this computer.
-    if (dbhouse->serverParams(server).backend == plat::Backend::Postgres && server.trimmed().isEmpty())
+    if (dbhouse->serverParams(server).backend == plat::Backend::Postgres && server.trimmed().isEmpty()) {
+        *error = QStringLiteral("没有填写数据库服务器的名称。");
         return false;
+    }
     dbhouse->adoacccon.close();
-    return dbhouse->OpenServerDatabase(server);
+    return dbhouse->OpenServerDatabase(server, error);
 }
 
 void Tloginfm::attempt()
 {
     WaitCursor waiting;
-    if (!connectServer()) {
-        plat::showInfo(this, QStringLiteral("SQL数据库连接不对！"));
+    QString error;
+    if (!connectServer(&error)) {
+        // The cause in our words under the usual text; the driver's own text in the details.
+        const plat::DbError failure(error);
+        plat::reportFailure(this, QStringLiteral("登录"), QStringLiteral("SQL数据库连接不对！\n") + plat::failureCause(failure), failure);
         postProgramEnd();
         return;
     }

@@ -36,7 +36,7 @@ protected:
 
 private:
     void attempt();
-    bool connectServer();
+    bool connectServer(QString* error);
     void writeLogRow();
 
     QWidget* m_owner;

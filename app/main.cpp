@@ -4,6 +4,8 @@
 #include "apppaths.h"
 #include "childwindow.h"
 #include "dbware.h"
+#include "dbcause.h"
+#include "errorlog.h"
 #include "guard.h"
 #include "messages.h"
 #include "navigation.h"
@@ -285,7 +287,10 @@ void TFormmain::FormShow()
     // and the date boxes do that, whatever the desktop's regional settings are.
     QString error;
     if (!dbhouse || !dbhouse->OpenLocalDatabase(&error)) {
-        plat::showInfo(this, QStringLiteral("bddata error"), kApplicationTitle);
+        // The usual text, then the cause; the driver's text in the details and the support log.
+        plat::logFailure(QStringLiteral("打开本地数据库"), error);
+        plat::showWithDetails(this, plat::Message::Information,
+                              QStringLiteral("bddata error\n") + plat::failureCause(QString(), error), error, kApplicationTitle);
         // The message loop may not run yet: post the end of the program.
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;

@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "adminwindows.h"
+#include "financewindows.h"
 #include "mainframe.h"
 #include "registration.h"
 #include "transportwindows.h"
@@ -11,4 +12,5 @@ void registerAllWindows()
     registerAdminWindows();
     registerMasterdataWindows();
     registerTransportWindows();
+    registerFinanceWindows();
 }

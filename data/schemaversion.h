@@ -11,7 +11,7 @@ namespace schema {
 
 // The version this program's tables have. Raise it with each change of the tables and give
 // the set-up program the step that upgrades a database from the version before.
-constexpr int kCurrentVersion = 1;
+constexpr int kCurrentVersion = 2;
 
 // The statements that write the mark of the current version (the last of a set-up).
 QStringList markStatements();

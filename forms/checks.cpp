@@ -2,6 +2,7 @@
 
 #include "fieldtext.h"
 #include "messages.h"
+#include "valuecheck.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,9 +42,11 @@ std::optional<QDate> requireDate(QWidget* box, const QString& message)
 
 std::optional<double> requireNumber(QWidget* box, const QString& message)
 {
-    if (const std::optional<double> number = plat::parseNumber(boxText(box)))
+    // Numbers typed here are amounts and quantities: beyond ten billion they are a slip (or a
+    // pasted "1e308") that would overflow the sums they join.
+    if (const std::optional<double> number = plat::parseAmount(boxText(box)))
         return number;
-    return refuse(box, message);
+    return refuse(box, plat::amountRefusal(boxText(box), message));
 }
 
 } // namespace md

@@ -22,7 +22,7 @@ std::nullopt_t refuse(QWidget* box, const QString& message, const QString& capti
 std::optional<QString> requireText(QWidget* box, const QString& message, const QString& caption = QStringLiteral("提示"));
 // The day the box holds (yyyy-mm-dd, as the dataset reads dates).
 std::optional<QDate> requireDate(QWidget* box, const QString& message);
-// The number the box holds.
+// The number the box holds, up to ten billion either way (plat::MaxAmount).
 std::optional<double> requireNumber(QWidget* box, const QString& message);
 
 // The text of a QLineEdit or QComboBox.

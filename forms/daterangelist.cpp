@@ -1,6 +1,7 @@
 #include "daterangelist.h"
 
 #include "boxbutton.h"
+#include "likepattern.h"
 #include "checks.h"
 #include "clock.h"
 #include "dbware.h"
@@ -100,7 +101,7 @@ void DateRangeListWindow::search()
             continue;
         const FilterBox& filter = m_range.filters[i];
         conditions += filter.condition;
-        filterParams.append({filter.param, filter.prefix ? text + u"%"_s : contains(text)});
+        filterParams.append({filter.param, filter.prefix ? plat::likePrefix(text) : contains(text)});
     }
     QList<std::pair<QString, QDate>> days;
     for (const auto& b : bounds) {

@@ -1,6 +1,7 @@
 #include "listwindow.h"
 
 #include "dbware.h"
+#include "likepattern.h"
 #include "guard.h"
 #include "mainframe.h"
 #include "messages.h"
@@ -144,7 +145,7 @@ void ReferenceListWindow::closeDatasets()
 
 QString ReferenceListWindow::searchPattern(const QString& text) const
 {
-    return (m_config.prefixSearch ? QString() : u"%"_s) + text + u"%"_s;
+    return m_config.prefixSearch ? plat::likePrefix(text) : plat::likeContains(text);
 }
 
 QString ReferenceListWindow::searchStatement() const

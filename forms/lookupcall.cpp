@@ -1,6 +1,7 @@
 #include "lookupcall.h"
 
 #include "dbware.h"
+#include "likepattern.h"
 #include "lookupdialog.h"
 #include "messages.h"
 
@@ -12,7 +13,7 @@ namespace md {
 
 QString contains(const QString& text)
 {
-    return u"%"_s + text + u"%"_s;
+    return plat::likeContains(text);
 }
 
 LookupResult runLookupDialog(QWidget* owner, const LookupConfig& declaration, const LookupCall& call,

@@ -45,7 +45,8 @@ struct LookupResult {
     QString value(const QString& field) const { return values.value(field); }
 };
 
-// "%" + text + "%": the contains pattern of the callers' searches.
+// "%" + the typed text (its "%", "_" and "\\" escaped) + "%": the contains pattern of the
+// callers' searches.
 QString contains(const QString& text);
 
 // Makes the lookup dialog over the dataset the caller's search filled.

@@ -8,6 +8,13 @@ namespace md {
 
 namespace {
 
+// Every action that reads or moves a card's balance holds the card first: a balance moved by
+// another workstation is then always seen, never lost under a card saved again meanwhile.
+void holdCard(const QString& kh)
+{
+    dbhouse->adoacccon.lockKey(QStringLiteral("w_kxxb ") + kh);
+}
+
 void moveBalance(const QString& kh, double amount)
 {
     plat::Dataset& qup = *dbhouse->qup;
@@ -23,6 +30,7 @@ void moveBalance(const QString& kh, double amount)
 void deleteWithBalance(const QString& table, qint64 iid, const QString& kh, double amount)
 {
     plat::Transaction transaction(dbhouse->adoacccon);
+    holdCard(kh);
     plat::Dataset& qup = *dbhouse->qup;
     qup.close();
     qup.setSql(QStringLiteral("delete from %1 where iid= :iid ").arg(table));
@@ -37,6 +45,7 @@ void insertWithBalance(const QString& insertSql, const QString& kh, double amoun
                        const std::function<void(plat::Dataset&)>& bind)
 {
     plat::Transaction transaction(dbhouse->adoacccon);
+    holdCard(kh);
     plat::Dataset& qins = *dbhouse->qins;
     qins.close();
     qins.setSql(insertSql);
@@ -50,31 +59,35 @@ void insertWithBalance(const QString& insertSql, const QString& kh, double amoun
 
 bool SaveFuelCard(const FuelCard& card)
 {
-    plat::Transaction transaction(dbhouse->adoacccon);
-    plat::Dataset& qcx = *dbhouse->qcx;
-    qcx.close();
-    qcx.setSql(QStringLiteral("select count(*) as expr1001 from w_kxxb where kh= :kh "));
-    qcx.setText(QStringLiteral("kh"), card.kh);
-    qcx.open();
-    const bool replaced = qcx.asInteger(QStringLiteral("expr1001")) != 0;
-    qcx.close();
-    if (replaced) {
-        plat::Dataset& qup = *dbhouse->qup;
-        qup.close();
-        qup.setSql(QStringLiteral("delete from w_kxxb where kh= :kh "));
-        qup.setText(QStringLiteral("kh"), card.kh);
-        qup.execSql();
-    }
-    plat::Dataset& qins = *dbhouse->qins;
-    qins.close();
-    qins.setSql(QStringLiteral("insert into w_kxxb(kh,klb,ye,bzsm)") + QStringLiteral(" values(:kh,:klb,:ye,:bzsm) "));
-    qins.setText(QStringLiteral("kh"), card.kh);
-    qins.setText(QStringLiteral("klb"), card.klb);
-    qins.setNumber(QStringLiteral("ye"), card.ye);
-    qins.setText(QStringLiteral("bzsm"), card.bzsm);
-    qins.execSql();
-    transaction.commit();
-    return replaced;
+    return plat::retryOnDuplicateKey([&] {
+        plat::Transaction transaction(dbhouse->adoacccon);
+        holdCard(card.kh);
+        plat::Dataset& qcx = *dbhouse->qcx;
+        qcx.close();
+        qcx.setSql(QStringLiteral("select ye from w_kxxb where kh= :kh "));
+        qcx.setText(QStringLiteral("kh"), card.kh);
+        qcx.open();
+        const bool replaced = !qcx.isEmpty();
+        const double ye = replaced && card.shownYe ? qcx.asFloat(QStringLiteral("ye")) + card.ye - *card.shownYe : card.ye;
+        qcx.close();
+        if (replaced) {
+            plat::Dataset& qup = *dbhouse->qup;
+            qup.close();
+            qup.setSql(QStringLiteral("delete from w_kxxb where kh= :kh "));
+            qup.setText(QStringLiteral("kh"), card.kh);
+            qup.execSql();
+        }
+        plat::Dataset& qins = *dbhouse->qins;
+        qins.close();
+        qins.setSql(QStringLiteral("insert into w_kxxb(kh,klb,ye,bzsm)") + QStringLiteral(" values(:kh,:klb,:ye,:bzsm) "));
+        qins.setText(QStringLiteral("kh"), card.kh);
+        qins.setText(QStringLiteral("klb"), card.klb);
+        qins.setNumber(QStringLiteral("ye"), ye);
+        qins.setText(QStringLiteral("bzsm"), card.bzsm);
+        qins.execSql();
+        transaction.commit();
+        return replaced;
+    });
 }
 
 void SaveTopUp(const TopUp& t)

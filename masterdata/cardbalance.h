@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The fuel-card records and the card balance they move. Each function is one writing action:
 // the record and its balance change are stored together or not at all, so a card's balance
 // always agrees with its top-ups and refuellings.
@@ -13,6 +15,9 @@ struct FuelCard {
     QString klb;
     double ye = 0;
     QString bzsm;
+    // The balance the dialog showed when it loaded this card: the save then applies only what
+    // the clerk changed to the stored balance, keeping top-ups saved meanwhile.
+    std::optional<double> shownYe;
 };
 
 // A top-up as the top-up dialog saves it.
@@ -38,8 +43,9 @@ struct Refuelling {
     QString bzsm;
 };
 
-// Stores the card under its number, replacing every card with that number and setting the
-// balance to the typed one. True when a stored card was replaced (a modification).
+// Stores the card under its number, replacing the card with that number. The balance is the
+// typed one, or for a card loaded into the dialog the stored balance moved by what the clerk
+// changed (typed − shown). True when a stored card was replaced (a modification).
 bool SaveFuelCard(const FuelCard& card);
 // Stores the top-up and adds its amount to the balance of the card with its number (a number
 // that no card has changes no balance).

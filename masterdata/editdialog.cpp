@@ -188,7 +188,7 @@ void ReferenceEditDialog::save()
         if (!box.whenEmpty.isEmpty() && boxText(box.name).isEmpty())
             setBoxText(box.name, box.whenEmpty);
 
-    const Outcome outcome = write();
+    const Outcome outcome = plat::retryOnDuplicateKey([this] { return write(); });
     if (outcome == Outcome::Refused) {
         plat::showInfo(this, QStringLiteral("存在相同记录！"));
         return;

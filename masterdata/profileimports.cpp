@@ -25,7 +25,8 @@ SheetImport goodsImport()
     using plat::BatchType;
     SheetImport import;
     // No dialog edits these tables; their texts are held to what any box would hold.
-    import.checks = {{0, QStringLiteral("商品编号")}, {1, QStringLiteral("商品名称")}, {2, QStringLiteral("单位")}};
+    import.checks = {{0, QStringLiteral("商品编号")}, {1, QStringLiteral("商品名称")}, {2, QStringLiteral("单位")},
+                     {3, QStringLiteral("进货单价"), false, true}, {4, QStringLiteral("销售单价"), false, true}};
     import.columns = {{QStringLiteral("spbh"), BatchType::Text}, {QStringLiteral("spmc"), BatchType::Text},
                       {QStringLiteral("pyzjh"), BatchType::Text}, {QStringLiteral("dw"), BatchType::Text},
                       {QStringLiteral("jhdj"), BatchType::Number}, {QStringLiteral("dj"), BatchType::Number},

@@ -59,7 +59,8 @@ SheetImport partImport()
 {
     SheetImport import;
     // Name and model as the parts dialog limits them; the price is no text (see below).
-    import.checks = {{0, QStringLiteral("配件名称"), true}, {1, QStringLiteral("型号规格"), true}, {2, QStringLiteral("单位")}};
+    import.checks = {{0, QStringLiteral("配件名称"), true}, {1, QStringLiteral("型号规格"), true}, {2, QStringLiteral("单位")},
+                     {3, QStringLiteral("单价"), false, true}};
     import.columns = {{QStringLiteral("spmc"), plat::BatchType::Text},
                       {QStringLiteral("xhgg"), plat::BatchType::Text},
                       {QStringLiteral("dw"), plat::BatchType::Text},

@@ -2,7 +2,10 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "dbcause.h"
 #include "entrydialog.h"
+#include "fieldtext.h"
+#include "valuecheck.h"
 
 #include <algorithm>
 
@@ -51,6 +54,11 @@ void SheetImport::checkValues(const plat::XlsReader& sheet) const
             const QString text = row.text(check.column);
             if (hasControlCharacter(text))
                 throw valueFailure(r, check, QStringLiteral("含有换行、制表等控制字符！"));
+            const QString refusal = plat::textRefusal(text);
+            if (!refusal.isEmpty())
+                throw valueFailure(r, check, QStringLiteral("：") + refusal);
+            if (check.isAmount && plat::parseNumber(text) && !plat::parseAmount(text))
+                throw valueFailure(r, check, QStringLiteral("：") + plat::amountRefusal(text, QString()));
             if (check.isName && text.toUcs4().size() > MaxNameLength)
                 throw valueFailure(r, check, QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
         }
@@ -111,7 +119,8 @@ void SheetImport::rerunRowByRow(const plat::BatchRows& batch) const
         try {
             write(batch.row(i));
         } catch (const plat::DbError& e) {
-            throw rowFailure(batch.sourceRow(i), e.text());
+            // The cause in our words, and the database's own for support.
+            throw rowFailure(batch.sourceRow(i), plat::failureCause(e) + QStringLiteral("（") + e.text() + QStringLiteral("）"));
         } catch (const plat::UserError& e) {
             throw rowFailure(batch.sourceRow(i), e.text());
         }

@@ -35,6 +35,7 @@ struct ColumnCheck {
     int column;
     QString label; // the column's heading in the import's sample workbook
     bool isName = false;
+    bool isAmount = false; // a number here must be an amount money can have
 };
 
 // Loads the rows of a clerk's workbook into server tables, each row replacing what is stored

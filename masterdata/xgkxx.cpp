@@ -5,6 +5,7 @@
 #include "checks.h"
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -41,16 +42,29 @@ TFormxgkxx::TFormxgkxx(QWidget* owner) : md::EntryDialog(owner)
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
 
+    installDecimalKeyFilter(edit(u"Edit2"_s));
     finishLayout(form, {saveButton, back});
 }
 
 void TFormxgkxx::reset()
 {
+    m_loadedNumber.clear();
+    m_shownBalance.clear();
     edit(u"Edit1"_s)->clear();
     edit(u"Edit2"_s)->clear();
     edit(u"Edit3"_s)->clear();
     md::fillStoredValues(m_category, u"select distinct klb from w_kxxb order by klb"_s);
     m_category->setEditText(QString());
+}
+
+void TFormxgkxx::loadCard(const plat::Dataset& row)
+{
+    edit(u"Edit1"_s)->setText(row.text(u"kh"_s));
+    m_category->setEditText(row.text(u"klb"_s));
+    edit(u"Edit2"_s)->setText(row.text(u"ye"_s));
+    edit(u"Edit3"_s)->setText(row.text(u"bzsm"_s));
+    m_loadedNumber = row.text(u"kh"_s);
+    m_shownBalance = row.text(u"ye"_s);
 }
 
 void TFormxgkxx::save()
@@ -64,7 +78,12 @@ void TFormxgkxx::save()
     if (!ye)
         return;
 
-    const bool modified = md::SaveFuelCard({number->text(), m_category->currentText(), *ye, edit(u"Edit3"_s)->text()});
+    md::FuelCard card{number->text(), m_category->currentText(), *ye, edit(u"Edit3"_s)->text(), {}};
+    // Top-ups and refuellings saved while the dialog was open stay in the balance: only the
+    // clerk's own change of the shown balance is applied to the stored one.
+    if (!m_loadedNumber.isEmpty() && card.kh == m_loadedNumber)
+        card.shownYe = plat::parseNumber(m_shownBalance);
+    const bool modified = md::SaveFuelCard(card);
 
     dbhouse->qykxx->refresh();
     if (modified) {

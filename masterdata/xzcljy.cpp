@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 #include "lookup.h"
 
 #include <QGridLayout>
@@ -43,6 +44,8 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
     connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
     connect(back, &QPushButton::clicked, this, &QDialog::close);
 
+    installDecimalKeyFilter(edit(u"Edit7"_s));
+    installDecimalKeyFilter(edit(u"Edit8"_s));
     finishLayout(grid, {refill, saveButton, back});
     setFixedSize(sizeHint());
 }

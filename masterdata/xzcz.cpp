@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "dbware.h"
 #include "guard.h"
+#include "keyfilter.h"
 #include "lookup.h"
 #include "pickdate.h"
 
@@ -66,6 +67,7 @@ TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
 
+    installDecimalKeyFilter(edit(u"Edit2"_s));
     finishLayout(grid, {saveButton, back});
     setFixedSize(sizeHint());
 }

@@ -86,21 +86,23 @@ void TFormxzsp::save()
     if (!dj)
         return;
 
-    plat::Transaction transaction(dbhouse->adoacccon);
-    plat::Dataset& qup = *dbhouse->qup;
-    qup.setSql(u"delete from jf_spmcbd where spmc= :spmc and xhgg= :xhgg "_s);
-    qup.setText(u"spmc"_s, name->text());
-    qup.setText(u"xhgg"_s, model->text());
-    qup.execSql();
-    plat::Dataset& qins = *dbhouse->qins;
-    qins.setSql(u"insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values(:spmc,:xhgg,:dw,:dj,:jf)"_s);
-    qins.setText(u"spmc"_s, name->text());
-    qins.setText(u"xhgg"_s, model->text());
-    qins.setText(u"dw"_s, m_unit->currentText());
-    qins.setNumber(u"dj"_s, *dj);
-    qins.setInteger(u"jf"_s, 0);
-    qins.execSql();
-    transaction.commit();
+    plat::retryOnDuplicateKey([&] {
+        plat::Transaction transaction(dbhouse->adoacccon);
+        plat::Dataset& qup = *dbhouse->qup;
+        qup.setSql(u"delete from jf_spmcbd where spmc= :spmc and xhgg= :xhgg "_s);
+        qup.setText(u"spmc"_s, name->text());
+        qup.setText(u"xhgg"_s, model->text());
+        qup.execSql();
+        plat::Dataset& qins = *dbhouse->qins;
+        qins.setSql(u"insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values(:spmc,:xhgg,:dw,:dj,:jf)"_s);
+        qins.setText(u"spmc"_s, name->text());
+        qins.setText(u"xhgg"_s, model->text());
+        qins.setText(u"dw"_s, m_unit->currentText());
+        qins.setNumber(u"dj"_s, *dj);
+        qins.setInteger(u"jf"_s, 0);
+        qins.execSql();
+        transaction.commit();
+    });
 
     if (dbhouse->qspcx->refresh())
         dbhouse->qspcx->last();

@@ -56,19 +56,21 @@ void TFormxzyg::save()
     if (refuseOverlongName(edit(u"Edit1"_s), u"员工姓名"_s, edit(u"Edit1"_s)->text()))
         return;
     // The stored employee of that name is replaced only together with the insert of the new row.
-    plat::Transaction transaction(dbhouse->adoacccon);
-    plat::Dataset& qup = *dbhouse->qup;
-    qup.setSql(u"delete from jf_ygb where ygxm= :ygxm "_s);
-    qup.setText(u"ygxm"_s, edit(u"Edit1"_s)->text());
-    qup.execSql();
-    plat::Dataset& qins = *dbhouse->qins;
-    qins.setSql(u"insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)"_s);
-    qins.setText(u"ygxm"_s, edit(u"Edit1"_s)->text());
-    qins.setText(u"pyzjh"_s, edit(u"Edit2"_s)->text());
-    qins.setText(u"lxdh"_s, edit(u"Edit3"_s)->text());
-    qins.setText(u"bzsm"_s, edit(u"Edit4"_s)->text());
-    qins.execSql();
-    transaction.commit();
+    plat::retryOnDuplicateKey([&] {
+        plat::Transaction transaction(dbhouse->adoacccon);
+        plat::Dataset& qup = *dbhouse->qup;
+        qup.setSql(u"delete from jf_ygb where ygxm= :ygxm "_s);
+        qup.setText(u"ygxm"_s, edit(u"Edit1"_s)->text());
+        qup.execSql();
+        plat::Dataset& qins = *dbhouse->qins;
+        qins.setSql(u"insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)"_s);
+        qins.setText(u"ygxm"_s, edit(u"Edit1"_s)->text());
+        qins.setText(u"pyzjh"_s, edit(u"Edit2"_s)->text());
+        qins.setText(u"lxdh"_s, edit(u"Edit3"_s)->text());
+        qins.setText(u"bzsm"_s, edit(u"Edit4"_s)->text());
+        qins.execSql();
+        transaction.commit();
+    });
 
     if (dbhouse->qygcx->refresh())
         dbhouse->qygcx->last();

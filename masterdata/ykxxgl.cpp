@@ -27,10 +27,7 @@ md::ListWindowConfig TFormykxxgl::layout()
     s.modifyDialog = [](QWidget* owner, const plat::Dataset& row) -> QDialog* {
         auto* dialog = new TFormxgkxx(owner);
         dialog->reset();
-        dialog->edit(u"Edit1"_s)->setText(row.text(u"kh"_s));
-        dialog->category()->setEditText(row.text(u"klb"_s));
-        dialog->edit(u"Edit2"_s)->setText(row.text(u"ye"_s));
-        dialog->edit(u"Edit3"_s)->setText(row.text(u"bzsm"_s));
+        dialog->loadCard(row);
         return dialog;
     };
     s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;

@@ -21,6 +21,11 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
+DbError failure(const QSqlError& e)
+{
+    return DbError(errorText(e), false, e.nativeErrorCode());
+}
+
 int savepointCounter = 0;
 } // namespace
 
@@ -48,6 +53,8 @@ bool Connection::open(const ConnectionParams& params, QString* error)
     ++m_generation;
     m_params = params;
     m_failed = false;
+    m_lost = false;
+    m_closedByProgram = false;
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;
@@ -103,6 +110,7 @@ bool Connection::open(const ConnectionParams& params, QString* error)
 
 void Connection::close()
 {
+    m_closedByProgram = true;
     ++m_generation;
     emit m_events.aboutToClose();
     if (!QSqlDatabase::contains(m_name))
@@ -126,23 +134,78 @@ bool Connection::connected()
     return false;
 }
 
+bool Connection::reopenIfLost()
+{
+    if (m_params.backend != Backend::Postgres || m_depth > 0 || m_closedByProgram)
+        return false;
+    // The driver closes a connection it found broken; an open one is asked.
+    if (isOpen()) {
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("select 1")))
+            return false; // the statement failed by itself
+    }
+    reopen();
+    return true;
+}
+
+void Connection::reopenIfLostBefore()
+{
+    if (m_lost && !isOpen())
+        reopen();
+}
+
+void Connection::reopen()
+{
+    QString error;
+    const ConnectionParams params = m_params;
+    if (!open(params, &error)) {
+        m_lost = true; // the next action tries again
+        throw DbError(error);
+    }
+}
+
 void Connection::run(const QString& statement)
 {
     emit m_events.aboutToRun();
     QSqlQuery q(database());
     if (!q.exec(statement))
-        throw DbError(errorText(q.lastError()));
+        throw failure(q.lastError());
 }
 
 void Connection::begin()
 {
     emit m_events.aboutToRun();
     if (m_depth == 0) {
-        QSqlDatabase db = database();
-        if (!db.transaction())
-            throw DbError(errorText(db.lastError()));
+        if (m_params.backend == Backend::Sqlite) {
+            // A deferred transaction that reads first cannot wait for the write lock later:
+            // SQLite refuses it at once ("database is locked"), since its snapshot is stale.
+            run(QStringLiteral("begin immediate"));
+        } else {
+            reopenIfLostBefore();
+            QSqlDatabase db = database();
+            if (!db.transaction()) {
+                const DbError error = failure(db.lastError());
+                if (!reopenIfLost())
+                    throw error;
+                db = database();
+                if (!db.transaction())
+                    throw failure(db.lastError());
+            }
+        }
     }
     ++m_depth;
+}
+
+void Connection::lockKey(const QString& key)
+{
+    if (m_params.backend != Backend::Postgres)
+        return;
+    QSqlQuery q(database());
+    // The first number keeps these locks apart from any other use of advisory locks.
+    q.prepare(QStringLiteral("select pg_advisory_xact_lock(20817, hashtext(?))"));
+    q.addBindValue(key);
+    if (!q.exec())
+        throw failure(q.lastError());
 }
 
 void Connection::commit()

@@ -1,4 +1,6 @@
 #pragma once
+#include "dberror.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -60,21 +62,37 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    // A server connection lost under the program (the server restarted): the next action reopens
+    // it once with the same parameters. reopenIfLost, after a failed statement outside a
+    // transaction, asks the server and reopens when it no longer answers (true: run again);
+    // a server still away raises DbError. reopenIfLostBefore does the same at the start of an
+    // action when an earlier reopen failed.
+    bool reopenIfLost();
+    void reopenIfLostBefore();
     // Runs one statement without parameters (used for savepoints and session settings).
     void run(const QString& statement);
+    // Holds the key (a numbering base, a table's key value) for the rest of the transaction:
+    // another workstation asking for the same key waits until this transaction ends, then
+    // sees what it stored. On SQLite the writing transaction already holds the database.
+    void lockKey(const QString& key);
 
 private:
+    void reopen();
+
     QString m_name;
     ConnectionParams m_params;
     int m_depth = 0;
     bool m_failed = false;
+    bool m_lost = false; // closed because the server went away, not by the program
+    bool m_closedByProgram = true;
     quint64 m_generation = 0;
     ConnectionEvents m_events;
 };
 
 // One writing action = one transaction. Commit explicitly at the end; leaving the scope
 // without a commit (an early return, an error) rolls everything back. Nested guards on the
-// same connection become savepoints.
+// same connection become savepoints. On SQLite the transaction takes the write lock at its
+// start, waiting up to the busy timeout while another workstation writes.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -102,5 +120,21 @@ private:
     QString m_name;
     bool m_done = false;
 };
+
+// Runs a save that stores a row under its key, in a transaction of its own. When another
+// workstation stored the same new key meanwhile, the unique index refuses this insert only once
+// that workstation's transaction has ended; the save then runs once more, finds the stored row
+// and replaces or refuses it as it does for any stored key.
+template <typename Save>
+auto retryOnDuplicateKey(Save&& save) -> decltype(save())
+{
+    try {
+        return save();
+    } catch (const DbError& e) {
+        if (!e.isUniqueViolation())
+            throw;
+    }
+    return save();
+}
 
 } // namespace plat

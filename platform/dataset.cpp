@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "dberror.h"
+#include "valuecheck.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -264,6 +265,9 @@ Dataset::Prepared Dataset::prepare() const
             p.params << name;
             p.likeParam << afterLike;
             out += QLatin1Char('?');
+            // "\" escapes in every pattern (likepattern.h); PostgreSQL has it by default.
+            if (afterLike && !postgres)
+                out += QLatin1String(" escape '\\'");
             i = j;
             afterLike = false;
             continue;
@@ -353,9 +357,6 @@ QVariant Dataset::bindable(const QVariant& value, bool likePattern) const
         QString text = value.toString();
         if (text.isNull())
             text = QStringLiteral("");
-        // "\" is PostgreSQL's LIKE escape: a typed backslash stays a backslash.
-        if (likePattern && !sqlite)
-            text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
         return text;
     }
     case QMetaType::QDate:
@@ -387,6 +388,19 @@ void Dataset::forgetPrepared()
 
 QSqlQuery& Dataset::runStatement()
 {
+    // A server that went away and came back costs the clerk nothing: reopen once, run again.
+    m_conn->reopenIfLostBefore();
+    try {
+        return runOnce();
+    } catch (const DbError&) {
+        if (!m_conn->reopenIfLost())
+            throw;
+    }
+    return runOnce();
+}
+
+QSqlQuery& Dataset::runOnce()
+{
     auto fail = [](const QSqlError& e) { throw dbErrorOf(e); };
     if (!m_conn->isOpen()) {
         forgetPrepared();
@@ -414,6 +428,11 @@ QSqlQuery& Dataset::runStatement()
     QSqlQuery& query = *m_query;
     for (int i = 0; i < m_queryParams.size(); ++i) {
         const auto it = m_params.constFind(m_queryParams.at(i));
+        if (it != m_params.constEnd()) {
+            const QString refusal = valueRefusal(it.value());
+            if (!refusal.isEmpty())
+                throw UserError(refusal);
+        }
         query.bindValue(i, it == m_params.constEnd() ? nullValue() : bindable(it.value(), m_queryLike.at(i)));
     }
     if (!query.exec())

@@ -135,6 +135,7 @@ private:
     // The statement prepared on the database, kept while the text and the connection stay the
     // same: a window that runs one statement row after row pays for preparing it once.
     QSqlQuery& runStatement();
+    QSqlQuery& runOnce();
     void forgetPrepared();
     void setCurrent(int row);
     void clearRows();

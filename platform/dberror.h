@@ -10,17 +10,21 @@ namespace plat {
 // turns it into an error box (guard.h).
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text, bool uniqueViolation = false)
-        : std::runtime_error(text.toStdString()), m_text(text), m_unique(uniqueViolation)
+    explicit DbError(const QString& text, bool uniqueViolation = false, const QString& code = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_unique(uniqueViolation), m_code(code)
     {
     }
+    // The driver's own text: for the details area and the log, never shown alone.
     QString text() const { return m_text; }
+    // The database's error code: SQLite's result code or PostgreSQL's SQLSTATE; may be empty.
+    QString code() const { return m_code; }
     // The statement broke a unique index: another workstation stored the same key meanwhile.
     bool isUniqueViolation() const { return m_unique; }
 
 private:
     QString m_text;
     bool m_unique;
+    QString m_code;
 };
 
 // The error of a failed statement, with the database's own text; unique violations of both
@@ -32,7 +36,7 @@ inline DbError dbErrorOf(const QSqlError& e)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    return DbError(text, unique);
+    return DbError(text, unique, code);
 }
 
 // A refusal with a message for the clerk, raised deep inside an action (a full numbering base,

@@ -1,4 +1,5 @@
 #pragma once
+#include "dbcause.h"
 #include "dberror.h"
 #include "messages.h"
 
@@ -10,7 +11,8 @@ class QWidget;
 namespace plat {
 
 // Every handler that reaches the data layer runs inside this guard: a database error becomes
-// an error box and ends the handler; nothing is thrown across the event loop.
+// an error box with its cause (the driver's text in its details, and in the support log) and
+// ends the handler; nothing is thrown across the event loop.
 template <typename F>
 void guarded(QWidget* parent, F&& handler)
 {
@@ -19,7 +21,7 @@ void guarded(QWidget* parent, F&& handler)
     } catch (const UserError& e) {
         showInfo(parent, e.text());
     } catch (const DbError& e) {
-        showError(parent, e.text());
+        reportFailure(parent, e);
     } catch (const std::exception& e) {
         showError(parent, QString::fromUtf8(e.what()));
     }

@@ -1,10 +1,17 @@
 #include "messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace plat {
 namespace {
@@ -25,16 +32,56 @@ QMessageBox::Icon iconOf(Message::Kind kind)
     return QMessageBox::NoIcon;
 }
 
-void inform(QWidget* parent, Message::Kind kind, const QString& text, const QString& caption)
+// The message box's own details button speaks English: this box shows the details at once.
+void showDetailedBox(QWidget* parent, const Message& m)
 {
-    const Message m{kind, caption, text};
+    QDialog box(parent);
+    box.setWindowTitle(m.caption);
+    auto* icon = new QLabel(&box);
+    const QStyle::StandardPixmap pixmap = m.kind == Message::Error     ? QStyle::SP_MessageBoxCritical
+                                          : m.kind == Message::Warning ? QStyle::SP_MessageBoxWarning
+                                                                       : QStyle::SP_MessageBoxInformation;
+    icon->setPixmap(box.style()->standardIcon(pixmap).pixmap(32, 32));
+    auto* text = new QLabel(m.text, &box);
+    text->setWordWrap(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addWidget(text, 1);
+    auto* detailsLabel = new QLabel(QStringLiteral("详细信息（请告知技术支持）："), &box);
+    auto* details = new QPlainTextEdit(m.details, &box);
+    details->setReadOnly(true);
+    details->setMaximumHeight(90);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(top);
+    layout->addWidget(detailsLabel);
+    layout->addWidget(details);
+    layout->addWidget(buttons);
+    box.resize(480, box.sizeHint().height());
+    box.exec();
+}
+
+void inform(QWidget* parent, const Message& m)
+{
     if (current()) {
         current()->inform(parent, m);
         return;
     }
-    QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, parent);
+    if (!m.details.isEmpty()) {
+        showDetailedBox(parent, m);
+        return;
+    }
+    QMessageBox box(iconOf(m.kind), m.caption, m.text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
+}
+
+void inform(QWidget* parent, Message::Kind kind, const QString& text, const QString& caption)
+{
+    inform(parent, Message{kind, caption, text, {}});
 }
 } // namespace
 
@@ -58,9 +105,15 @@ void showError(QWidget* parent, const QString& text, const QString& caption)
     inform(parent, Message::Error, text, caption);
 }
 
+void showWithDetails(QWidget* parent, Message::Kind kind, const QString& text, const QString& details,
+                     const QString& caption)
+{
+    inform(parent, Message{kind, caption, text, details});
+}
+
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
 {
-    const Message m{Message::Question, caption, text};
+    const Message m{Message::Question, caption, text, {}};
     if (current())
         return current()->ask(parent, m);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
@@ -72,7 +125,7 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
 
 bool askOkCancel(QWidget* parent, const QString& text, const QString& caption)
 {
-    const Message m{Message::Question, caption, text};
+    const Message m{Message::Question, caption, text, {}};
     if (current())
         return current()->ask(parent, m);
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);

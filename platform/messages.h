@@ -16,6 +16,7 @@ struct Message {
     Kind kind;
     QString caption;
     QString text;
+    QString details; // shown in a details area below the text (a driver's own words)
 };
 
 struct FileRequest {
@@ -47,6 +48,9 @@ void installAnswerer(MessageAnswerer* answerer);
 void showInfo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
 void showWarning(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
 void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("错误"));
+// A message with a details area under it, for what the clerk may pass on to support.
+void showWithDetails(QWidget* parent, Message::Kind kind, const QString& text, const QString& details,
+                     const QString& caption);
 // Yes/No; true for Yes.
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("询问"));
 // OK/Cancel with the information icon; true for OK.

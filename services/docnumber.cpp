@@ -1,6 +1,7 @@
 #include "docnumber.h"
 
 #include "clock.h"
+#include "likepattern.h"
 #include "dbware.h"
 #include "dberror.h"
 
@@ -20,9 +21,12 @@ struct Numbering {
 QStringList nextNumbers(const Numbering& n, const QString& base, const QString& fullMessage, int count)
 {
     plat::Dataset& q = *n.dataset;
+    // Until this transaction ends, another workstation drawing from the same base waits here
+    // and then finds this one's number stored.
+    q.connection()->lockKey(base);
     q.close();
     q.setSql(QString::fromUtf8(n.statement));
-    q.setText(QString::fromLatin1(n.parameter), base + QLatin1Char('%'));
+    q.setText(QString::fromLatin1(n.parameter), plat::likePrefix(base));
     q.open();
     const QString largest = q.text(QStringLiteral("expr1000"));
     q.close();
@@ -137,7 +141,8 @@ QStringList NextCustomerNumbers(int count)
 QStringList StoreWithNewNumbers(plat::Connection& connection, const std::function<QStringList()>& draw,
                                 const std::function<void(const QStringList& numbers)>& store)
 {
-    // A few rounds are plenty: each collision means another workstation saved in between.
+    // Drawing holds the base until the transaction ends, so a collision needs a number stored
+    // without drawing (typed by hand, or by an older program): a few rounds are plenty.
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
         const QStringList numbers = draw();

@@ -307,11 +307,36 @@ struct UpgradeStep {
     int version;
     QStringList sqlite;
     QStringList postgres;
+    bool serverOnly = false;
 };
+// Version 2 made every key by which a dialog or an import replaces or refuses a row unique;
+// a database holding such a key twice refuses the upgrade whole and stays as it was.
+QStringList uniqueKeyIndexes()
+{
+    return {
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_clxxb_cphm ON w_clxxb (cphm)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_wdclxxb_cphm ON w_wdclxxb (cphm)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_jsyb_sjxm ON w_jsyb (sjxm)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_ksaddrb_ksaddr ON w_ksaddrb (ksaddr)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_jsaddrb_jsaddr ON w_jsaddrb (jsaddr)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_khmcb_khmc ON w_khmcb (khmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_sfxmb_xmmc ON w_sfxmb (xmmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_jyzmcb_jyzmc ON w_jyzmcb (jyzmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_wxcmcb_wxcmc ON w_wxcmcb (wxcmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_gysmcb_gysmc ON w_gysmcb (gysmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_spmcb_spmc ON w_spmcb (spmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_spmcbd_spmc_xhgg ON jf_spmcbd (spmc, xhgg)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_ygb_ygxm ON jf_ygb (ygxm)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_kxxb_kh ON w_kxxb (kh)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_khzlb_khxm ON jf_khzlb (khxm)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_spmcb_spbh_spmc ON jf_spmcb (spbh, spmc)"),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_kcb_spbh_spmc ON jf_kcb (spbh, spmc)")
+    };
+}
 const QList<UpgradeStep>& upgradeSteps()
 {
     // Version 1 brought the mark itself.
-    static const QList<UpgradeStep> steps = {{1, {}, {}}};
+    static const QList<UpgradeStep> steps = {{1, {}, {}}, {2, uniqueKeyIndexes(), uniqueKeyIndexes(), true}};
     return steps;
 }
 
@@ -328,7 +353,7 @@ bool upgrade(const plat::ConnectionParams& params, bool server, QString* error)
             throw plat::DbError(schema::problem(conn, server));
         plat::Transaction tx(conn);
         for (const UpgradeStep& step : upgradeSteps()) {
-            if (step.version <= found.version)
+            if (step.version <= found.version || (step.serverOnly && !server))
                 continue;
             for (const QString& s : conn.backend() == plat::Backend::Sqlite ? step.sqlite : step.postgres)
                 conn.run(s);

@@ -569,21 +569,28 @@ CREATE UNIQUE INDEX ux_w_wxhzb_djh ON w_wxhzb (djh);
 CREATE UNIQUE INDEX ux_dd_hkb_zddh ON dd_hkb (zddh);
 CREATE UNIQUE INDEX ux_cl_fpb_djh ON cl_fpb (djh);
 
+-- A key by which a dialog or an import replaces or refuses a row is one row: when two
+-- workstations store the same new key at once, the index refuses the later one, whose save
+-- then finds the stored row and replaces or refuses it as it always does.
+CREATE UNIQUE INDEX ux_w_clxxb_cphm ON w_clxxb (cphm);
+CREATE UNIQUE INDEX ux_w_wdclxxb_cphm ON w_wdclxxb (cphm);
+CREATE UNIQUE INDEX ux_w_jsyb_sjxm ON w_jsyb (sjxm);
+CREATE UNIQUE INDEX ux_w_ksaddrb_ksaddr ON w_ksaddrb (ksaddr);
+CREATE UNIQUE INDEX ux_w_jsaddrb_jsaddr ON w_jsaddrb (jsaddr);
+CREATE UNIQUE INDEX ux_w_khmcb_khmc ON w_khmcb (khmc);
+CREATE UNIQUE INDEX ux_w_sfxmb_xmmc ON w_sfxmb (xmmc);
+CREATE UNIQUE INDEX ux_w_jyzmcb_jyzmc ON w_jyzmcb (jyzmc);
+CREATE UNIQUE INDEX ux_w_wxcmcb_wxcmc ON w_wxcmcb (wxcmc);
+CREATE UNIQUE INDEX ux_w_gysmcb_gysmc ON w_gysmcb (gysmc);
+CREATE UNIQUE INDEX ux_w_spmcb_spmc ON w_spmcb (spmc);
+CREATE UNIQUE INDEX ux_jf_spmcbd_spmc_xhgg ON jf_spmcbd (spmc, xhgg);
+CREATE UNIQUE INDEX ux_jf_ygb_ygxm ON jf_ygb (ygxm);
+CREATE UNIQUE INDEX ux_w_kxxb_kh ON w_kxxb (kh);
+CREATE UNIQUE INDEX ux_jf_khzlb_khxm ON jf_khzlb (khxm);
+CREATE UNIQUE INDEX ux_jf_spmcb_spbh_spmc ON jf_spmcb (spbh, spmc);
+CREATE UNIQUE INDEX ux_jf_kcb_spbh_spmc ON jf_kcb (spbh, spmc);
+
 -- Lookups by name, by document and by customer and date.
-CREATE INDEX ix_w_clxxb_cphm ON w_clxxb (cphm);
-CREATE INDEX ix_w_wdclxxb_cphm ON w_wdclxxb (cphm);
-CREATE INDEX ix_w_jsyb_sjxm ON w_jsyb (sjxm);
-CREATE INDEX ix_w_ksaddrb_ksaddr ON w_ksaddrb (ksaddr);
-CREATE INDEX ix_w_jsaddrb_jsaddr ON w_jsaddrb (jsaddr);
-CREATE INDEX ix_w_khmcb_khmc ON w_khmcb (khmc);
-CREATE INDEX ix_w_sfxmb_xmmc ON w_sfxmb (xmmc);
-CREATE INDEX ix_w_jyzmcb_jyzmc ON w_jyzmcb (jyzmc);
-CREATE INDEX ix_w_wxcmcb_wxcmc ON w_wxcmcb (wxcmc);
-CREATE INDEX ix_w_gysmcb_gysmc ON w_gysmcb (gysmc);
-CREATE INDEX ix_w_spmcb_spmc ON w_spmcb (spmc);
-CREATE INDEX ix_jf_spmcbd_spmc_xhgg ON jf_spmcbd (spmc, xhgg);
-CREATE INDEX ix_jf_ygb_ygxm ON jf_ygb (ygxm);
-CREATE INDEX ix_w_kxxb_kh ON w_kxxb (kh);
 CREATE INDEX ix_x_zyb_zymc ON x_zyb (zymc);
 CREATE INDEX ix_w_yshzb_zdjh ON w_yshzb (zdjh);
 CREATE INDEX ix_w_yshzb_khmc_djrq ON w_yshzb (khmc, djrq);

@@ -6,8 +6,12 @@
 #include "global.h"
 #include "login.h"
 #include "main.h"
+#include "errorlog.h"
+#include "gbk.h"
 #include "testsystem.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -15,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -251,12 +257,60 @@ TEST_F(LoginTest, UnreachableServerEndsTheProgramPromptly)
         attempt("admin", "1");
         EXPECT_LT(clock.elapsed(), 12000) << c.server;
         std::printf("connection to \"%s\" refused after %lld ms\n", c.server, (long long)clock.elapsed());
-        EXPECT_EQ(sys.answers.texts(), QStringList{"SQL数据库连接不对！"}) << c.server;
+        // The usual text, then the cause found in the driver's text.
+        ASSERT_EQ(sys.answers.messages.size(), 1) << c.server;
+        EXPECT_TRUE(sys.answers.lastText().startsWith("SQL数据库连接不对！\n")) << qPrintable(sys.answers.lastText());
+        EXPECT_FALSE(sys.answers.lastText().contains("数据库操作失败")) << qPrintable(sys.answers.lastText());
         EXPECT_EQ(admintest::runUntilExit(), 0) << c.server;
         EXPECT_FALSE(LoginSucceeded);
     }
     sys.openServer();
     EXPECT_EQ(sys.scalar("select count(*) from userk"), "1");
+}
+
+// Each cause of a failed connection is told in the system's words under the usual text, with
+// the driver's own text in the details and in the support log.
+TEST(LoginCauses, TheClerkIsToldWhyTheDatabaseCannotBeReached)
+{
+    const struct {
+        bool postgres;
+        std::function<void(TestSystem&)> spoil;
+        const char* cause;
+    } cases[] = {
+        {false, [](TestSystem& s) {
+             QFile f(s.programDir() + "/dat/mbtqdb.db");
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(8192, 'x'));
+         }, "数据库文件已损坏，或者不是本系统的数据库文件。"},
+        {false, [](TestSystem& s) { QFile::remove(s.programDir() + "/dat/mbtqdb.db"); }, "数据库文件不存在。请用安装程序建立数据库。"},
+        {true, [](TestSystem& s) { s.settings->server_db = "no_such_database"; }, "数据库服务器上没有这个数据库或用户。"},
+        {true, [](TestSystem& s) { s.settings->server_port = "1"; }, "连接不上数据库服务器：服务器没有启动，或者端口不对。"},
+    };
+    for (const auto& c : cases) {
+        if (c.postgres != TestSystem::postgres())
+            continue;
+        SCOPED_TRACE(c.cause);
+        TestSystem sys(true, false);
+        c.spoil(sys);
+        TFormmain frame;
+        Tloginfm login(&frame, frame);
+        login.show();
+        login.findChild<QLineEdit*>("Edit1")->setText("admin");
+        login.findChild<QLineEdit*>("Edit2")->setText("1");
+        login.findChild<QPushButton*>("spSkinButton3")->click();
+        ASSERT_EQ(sys.answers.messages.size(), 1);
+        const plat::Message& m = sys.answers.messages.first();
+        EXPECT_EQ(m.text, QString("SQL数据库连接不对！\n") + c.cause);
+        EXPECT_FALSE(m.details.isEmpty());
+        QFile log(plat::errorLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString line = plat::fromGbk(log.readAll());
+        const QRegularExpression logLine("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t登录\\t");
+        EXPECT_TRUE(logLine.match(line).hasMatch()) << qPrintable(line);
+        EXPECT_TRUE(line.contains(m.details.simplified())) << qPrintable(line);
+        EXPECT_EQ(admintest::runUntilExit(), 0);
+        EXPECT_FALSE(LoginSucceeded);
+    }
 }
 
 TEST(LoginSqlite, ServerBoxIsKeptButNotNeededOnTheEmbeddedDatabase)

@@ -65,15 +65,15 @@ TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
 TEST_F(BatchWriteTest, DeletesAndUpdatesByCompositeKeysOnly)
 {
     for (const char* row : {"('机油','JX1','桶',1,0)", "('机油','JX2','桶',2,0)", "('机油','','桶',3,0)",
-                            "('刹车片','JX1','副',4,0)", "('刹车片','JX1','副',5,0)"})
+                            "('刹车片','JX1','副',4,0)", "('刹车片','JX2','副',5,0)"})
         sys.exec(QStringLiteral("insert into jf_spmcbd(spmc,xhgg,dw,dj,jf) values") + row);
     BatchRows keys({{"spmc", BatchType::Text}, {"xhgg", BatchType::Text}, {"dj", BatchType::Number}});
     keys.append({"机油", "", 30});
-    keys.append({"刹车片", "JX1", 40}); // two stored rows
+    keys.append({"刹车片", "JX1", 40}); // not 刹车片 JX2
     keys.append({"雨刮", "JX1", 50});   // none stored
     plat::Transaction transaction(db);
-    EXPECT_EQ(plat::updateByKeys(db, "jf_spmcbd", keys, {"spmc", "xhgg"}), 3);
-    EXPECT_EQ(sys.scalar("select sum(dj) from jf_spmcbd").toDouble(), 1 + 2 + 30 + 40 + 40);
+    EXPECT_EQ(plat::updateByKeys(db, "jf_spmcbd", keys, {"spmc", "xhgg"}), 2);
+    EXPECT_EQ(sys.scalar("select sum(dj) from jf_spmcbd").toDouble(), 1 + 2 + 30 + 40 + 5);
     keys.removeRowsIf([&](int r) { return keys.text(r, "spmc") == "刹车片"; });
     EXPECT_EQ(plat::deleteByKeys(db, "jf_spmcbd", keys, {"spmc", "xhgg"}), 1);
     transaction.commit();

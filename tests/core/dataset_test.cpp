@@ -3,6 +3,8 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "dberror.h"
+#include "likepattern.h"
+#include "valuecheck.h"
 #include "testsystem.h"
 
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,7 @@ TEST_F(DatasetTest, DatesCompareRightAtTheEdgesOfARange)
 TEST_F(DatasetTest, LikeIgnoresLetterCaseWhileEqualsStaysExact)
 {
     int n = 0;
-    for (const char* name : {"ABC物流", "abc运输", "Abd", "x\\y"})
+    for (const char* name : {"ABC物流", "abc运输", "Abd", "x\\y", "50%折扣", "a_b"})
         insertReceipt(QStringLiteral("L%1").arg(++n), QString::fromUtf8(name), 1, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     const struct {
         const char* sql;
@@ -93,7 +96,7 @@ TEST_F(DatasetTest, LikeIgnoresLetterCaseWhileEqualsStaysExact)
         {"select * from dd_hkb where khmc like :k", "%abc%", 2},
         {"select * from dd_hkb where khmc LIKE :k", "ab%", 3},
         {"select * from dd_hkb where khmc like :k", "%物流", 1},
-        {"select * from dd_hkb where khmc like :k", "%\\%", 1}, // a typed backslash is a backslash
+        {"select * from dd_hkb where khmc like :k", "%\\\\%", 1}, // an escaped backslash is a backslash
         {"select * from dd_hkb where khmc = :k", "abc运输", 1},
         {"select * from dd_hkb where khmc = :k", "ABC运输", 0},
         {"select * from dd_hkb where khmc = :k", "abc运输 ", 0},
@@ -104,6 +107,62 @@ TEST_F(DatasetTest, LikeIgnoresLetterCaseWhileEqualsStaysExact)
         q.open();
         EXPECT_EQ(q.recordCount(), c.count) << c.sql << " " << c.param;
     }
+    // Typed text in a pattern matches itself: "%" and "_" are no wildcards there.
+    const struct {
+        const char* typed;
+        int contains;
+    } typed[] = {{"%", 1}, {"_", 1}, {"\\", 1}, {"0%折", 1}, {"a_", 1}, {"b_", 0}, {"AB", 3}};
+    for (const auto& t : typed) {
+        q.setSql("select * from dd_hkb where khmc like :k");
+        q.setText("k", plat::likeContains(QString::fromUtf8(t.typed)));
+        q.open();
+        EXPECT_EQ(q.recordCount(), t.contains) << t.typed;
+    }
+}
+
+TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
+{
+    const QString pair = QString::fromUcs4(U"\U00020BB7"); // 𠮷, outside the basic plane
+    const QString stored[] = {"甲\t乙", pair + "野家"};
+    for (const QString& text : stored) {
+        q.setSql("insert into dd_hkb(zddh,khmc) values(:zddh,:khmc)");
+        q.setText("zddh", "S" + QString::number(text.size()));
+        q.setText("khmc", text);
+        q.execSql();
+    }
+    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S3'"), "甲\t乙");
+    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S4'"), pair + "野家");
+
+    const struct {
+        QVariant value;
+        const char* refusal;
+    } refused[] = {
+        {QString("甲") + QChar(0) + "乙", "控制字符"},
+        {QString("甲\n乙"), "控制字符"},
+        {QString("\x1b"), "控制字符"},
+        {QString(QChar(0xD842)) + "乙", "无效的字符"}, // half a surrogate pair
+        {QString("乙") + QChar(0xDFB7), "无效的字符"},
+        {std::numeric_limits<double>::infinity(), "超出范围"},
+        {std::numeric_limits<double>::quiet_NaN(), "超出范围"},
+    };
+    for (const auto& r : refused) {
+        q.setSql("insert into dd_hkb(zddh,khmc,hkje) values('R',:khmc,:hkje)");
+        q.setParam("khmc", r.value.metaType().id() == QMetaType::QString ? r.value : QVariant(QString("甲")));
+        q.setParam("hkje", r.value.metaType().id() == QMetaType::Double ? r.value : QVariant(1.0));
+        try {
+            q.execSql();
+            ADD_FAILURE() << "stored: " << qPrintable(r.value.toString());
+        } catch (const plat::UserError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(r.refusal))) << qPrintable(e.text());
+        }
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb where zddh='R'"), "0");
+
+    // Money boxes take amounts up to ten billion either way.
+    EXPECT_EQ(plat::parseAmount("-10000000000"), -1e10);
+    EXPECT_EQ(plat::parseAmount("1e308"), std::nullopt);
+    EXPECT_TRUE(plat::amountRefusal("1e308", "x").contains("超出范围"));
+    EXPECT_EQ(plat::amountRefusal("1.2.3", "x"), "x");
 }
 
 TEST_F(DatasetTest, ChineseNamesSortInPinyinOrder)
@@ -132,7 +191,7 @@ TEST_F(DatasetTest, EveryOrderByTermSortsInPinyinOnSqlite)
         {"select * from t order by iid desc", "select * from t order by iid desc"},
         {"select * from t order by a.iid+1 limit 5", "select * from t order by a.iid+1 collate pinyin limit 5"},
         {"select * from t where k like :k order by upper(khmc), cphm collate binary",
-         "select * from t where k like ? order by upper(khmc) collate pinyin, cphm collate binary"},
+         "select * from t where k like ? escape '\\' order by upper(khmc) collate pinyin, cphm collate binary"},
         {"select * from (select khmc from t order by khmc) order by 1",
          "select * from (select khmc from t order by khmc collate pinyin) order by 1 collate pinyin"},
         {"select 'order by x' as s from t group by khmc", "select 'order by x' as s from t group by khmc"},

@@ -72,7 +72,9 @@ TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
     plat::setProgramFilePath(QString());
     plat::WindowRegistry::instance().setLogin(nullptr);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(answers.texts(), QStringList{"bddata error"});
+    // The usual text, then the cause; the driver's text in the details.
+    EXPECT_EQ(answers.texts(), QStringList{"bddata error\n数据库文件不存在。请用安装程序建立数据库。"});
+    EXPECT_FALSE(answers.messages.first().details.isEmpty());
     EXPECT_FALSE(loginRan);
     EXPECT_TRUE(QFile::exists(dir.filePath("qcfleet.ini")));
     EXPECT_FALSE(QFile::exists(dir.filePath("dat/tqvdemo.db")));

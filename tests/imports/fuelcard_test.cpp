@@ -1,5 +1,6 @@
 // The fuel-card windows: the card list and dialog, the top-up and refuelling lists with their
 // dialogs, the balance they move, and how the main window opens them.
+#include "cardbalance.h"
 #include "cljygl.h"
 #include "clock.h"
 #include "dbware.h"
@@ -77,7 +78,8 @@ TEST_F(FuelCardTest, CardDialogChecksItsBoxesThenAddsOrReplaces)
     dialog.reset();
     const struct {
         const char *number, *amount, *message;
-    } refusals[] = {{"", "100", "卡号不能为空！"}, {"A1", "", "金额不能为空！"}, {"A1", "1.2.3", "金额不是有效的数值！"}, {"A1", "nan", "金额不是有效的数值！"}};
+    } refusals[] = {{"", "100", "卡号不能为空！"}, {"A1", "", "金额不能为空！"}, {"A1", "1.2.3", "金额不是有效的数值！"}, {"A1", "nan", "金额不是有效的数值！"},
+                   {"A1", "1e308", "数值超出范围！数值不能超过一百亿（10000000000）。"}};
     for (const auto& r : refusals) {
         fill(dialog, {{"Edit1", r.number}, {"Edit2", r.amount}});
         dialog.save();
@@ -108,6 +110,41 @@ TEST_F(FuelCardTest, CardDialogChecksItsBoxesThenAddsOrReplaces)
     EXPECT_EQ(sys.scalar("select count(*) from w_kxxb"), "1");
     EXPECT_DOUBLE_EQ(balance("A1"), 80.5);
     EXPECT_EQ(column(list.dataset(), "ye"), QStringList{"80.5"});
+}
+
+TEST_F(FuelCardTest, CardDialogKeepsTopUpsSavedWhileItWasOpen)
+{
+    sys.exec("insert into w_kxxb(kh,klb,ye,bzsm) values('A1','中石化',100,'旧')");
+    TFormykxxgl list;
+    list.show();
+    const struct {
+        const char* typed; // into the balance box, which showed the stored balance
+        const char* number;
+        double after;
+    } cases[] = {
+        {nullptr, "A1", 300},   // only the remark changed: the top-up of 200 stays
+        {"290", "A1", 490},     // the clerk took 10 off what was shown
+        {"50", "B1", 50},       // another number is a new card with the typed balance
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        list.dataset().close();
+        list.dataset().open();
+        list.dataset().first();
+        whenDialogShows([&](QWidget* w) {
+            auto* d = static_cast<TFormxgkxx*>(w);
+            md::SaveTopUp({QDate(2024, 5, 20), "A1", "", 200, "", ""}); // another workstation
+            d->edit("Edit1")->setText(c.number);
+            d->edit("Edit3")->setText("新");
+            if (c.typed)
+                d->edit("Edit2")->setText(c.typed);
+            d->save();
+            d->close(); // a new card leaves the dialog open for the next one
+        });
+        button(list, "BitBtn3")->click();
+        EXPECT_DOUBLE_EQ(balance(c.number), c.after);
+    }
+    EXPECT_EQ(sys.scalar("select bzsm from w_kxxb where kh='A1'"), "新");
 }
 
 TEST_F(FuelCardTest, CardListSearchesByTheBeginningOfTheNumber)

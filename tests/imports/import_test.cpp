@@ -243,6 +243,19 @@ TEST_F(ImportTest, AFailingRowChangesNothingAndNamesTheRow)
     EXPECT_EQ(driverPhone("王建国"), "111");
 }
 
+TEST_F(ImportTest, AnAmountOutOfRangeStopsTheImportNamingRowAndColumn)
+{
+    const QString parts = workbook("parts.xls", {
+        {"配件名称", "型号规格", "单位", "单价"},
+        {"机油滤清器", "JX0810", "个", 45.0},
+        {"刹车片", "前轮", "副", 1e308},
+    });
+    TFormdrpjxx partDialog;
+    EXPECT_NE(runReferenceImport(parts, partDialog), QDialog::Accepted);
+    EXPECT_TRUE(sys.answers.lastText().startsWith("第3行第4列“单价”：数值超出范围")) << qPrintable(sys.answers.lastText());
+    EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "0");
+}
+
 TEST_F(ImportTest, WorkbooksThatOtherProgramsWroteImport)
 {
     const QDir workbooks(QStringLiteral(QCFLEET_WORKBOOKS));

@@ -1,0 +1,265 @@
+#include "cwlsdz.h"
+
+#include "boxbutton.h"
+#include "checks.h"
+#include "dberror.h"
+#include "dbware.h"
+#include "fieldtext.h"
+#include "listgrid.h"
+#include "lookup.h"
+#include "messages.h"
+#include "xgcwdz.h"
+#include "xlsexport.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const QString& name)
+{
+    if (!md::requireText(box, emptyMessage))
+        return std::nullopt;
+    if (const auto day = plat::parseDate(box->text().trimmed()))
+        return day;
+    return md::refuse(box, name + QStringLiteral("不是有效的日期！"));
+}
+
+// The number typed in a correction box, or a message naming the box.
+std::optional<double> boxNumber(QLineEdit* box, const QString& name)
+{
+    if (const auto value = plat::parseNumber(box->text()))
+        return value;
+    return md::refuse(box, name + QStringLiteral("不是有效的数字！"));
+}
+
+} // namespace
+
+TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    auto* group = new QGroupBox(QStringLiteral("查询账期条件"), this);
+    auto* grid = new QGridLayout(group);
+    Edit5 = edit(group, QStringLiteral("Edit5"));
+    Edit6 = edit(group, QStringLiteral("Edit6"));
+    Edit7 = edit(group, QStringLiteral("Edit7"));
+    md::attachBoxButton(Edit5, QStringLiteral("BitBtn16"), [this] {
+        try {
+            const md::LookupResult r =
+                md::runLookup(this, md::LookupRequest(md::Lookup::Customer, Edit5->text(), {QStringLiteral("khmc")}));
+            if (r.confirmed())
+                Edit5->setText(r.value(QStringLiteral("khmc")));
+        } catch (const plat::DbError& e) {
+            plat::showError(this, e.text());
+        }
+    });
+    md::attachDatePicker(Edit6, QStringLiteral("BitBtn14"), [this] { Edit7->setFocus(); });
+    md::attachDatePicker(Edit7, QStringLiteral("BitBtn15"));
+    grid->addWidget(new QLabel(QStringLiteral("客户名称"), group), 0, 0);
+    grid->addWidget(Edit5, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("账期开始日期"), group), 0, 2);
+    grid->addWidget(Edit6, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("截止日期"), group), 0, 4);
+    grid->addWidget(Edit7, 0, 5);
+
+    QPushButton* query = button(this, QStringLiteral("BitBtn10"), QStringLiteral("查询历史记录"));
+    QPushButton* exportXls = button(this, QStringLiteral("BitBtn11"), QStringLiteral("导出明细到Excel"));
+    QPushButton* remove = button(this, QStringLiteral("BitBtn21"), QStringLiteral("删除对账数据"));
+    QPushButton* back = button(this, QStringLiteral("BitBtn12"), QStringLiteral("返回"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {query, exportXls, remove, back})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* headsBox = new QGroupBox(QStringLiteral("历史对账汇总记录"), this);
+    DBGridEh1 = new plat::ListGrid(headsBox);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataset(dbhouse->qckhzcx);
+    DBGridEh1->setColumns({{QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
+                           {QStringLiteral("lxr"), QStringLiteral("联系人"), 70},
+                           {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 80},
+                           {QStringLiteral("ksrq"), QStringLiteral("账期开始日期"), 90},
+                           {QStringLiteral("jsrq"), QStringLiteral("截止日期"), 80},
+                           {QStringLiteral("sqje"), QStringLiteral("上期余额(欠款)"), 95},
+                           {QStringLiteral("bqxsje"), QStringLiteral("本账期运费金额"), 95},
+                           {QStringLiteral("bqjyje"), QStringLiteral("本账期余额(欠款)"), 105},
+                           {QStringLiteral("dzrq"), QStringLiteral("对账日期"), 80},
+                           {QStringLiteral("zdr"), QStringLiteral("对账人"), 70}});
+    (new QVBoxLayout(headsBox))->addWidget(DBGridEh1);
+    auto* linesBox = new QGroupBox(QStringLiteral("历史对账明细记录"), this);
+    DBGridEh3 = new plat::ListGrid(linesBox);
+    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
+    DBGridEh3->setDataset(dbhouse->qckmxcx);
+    DBGridEh3->setColumns({{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},
+                           {QStringLiteral("djh"), QStringLiteral("派车单号"), 90},
+                           {QStringLiteral("spmc"), QStringLiteral("发车地点"), 90},
+                           {QStringLiteral("xhgg"), QStringLiteral("到达地点"), 90},
+                           {QStringLiteral("je"), QStringLiteral("结算金额"), 80},
+                           {QStringLiteral("yfkje"), QStringLiteral("收款金额"), 80},
+                           {QStringLiteral("qkje"), QStringLiteral("余额(欠款)"), 80},
+                           {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160}});
+    auto* modify = new QAction(QStringLiteral("修改一行记录"), DBGridEh3);
+    modify->setObjectName(QStringLiteral("N1"));
+    DBGridEh3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGridEh3->addAction(modify);
+    (new QVBoxLayout(linesBox))->addWidget(DBGridEh3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->addWidget(headsBox, 1);
+    layout->addWidget(linesBox, 1);
+
+    connect(query, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn10Click);
+    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qckmxcx, DBGridEh3); });
+    connect(remove, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn21Click);
+    connect(back, &QPushButton::clicked, this, &TFormcwlsdz::closeRequested);
+    connect(modify, &QAction::triggered, this, &TFormcwlsdz::N1Click);
+    connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFormcwlsdz::DBGridEh1CellClick);
+    connect(DBGridEh3, &QAbstractItemView::clicked, this, [] {
+        if (dbhouse->qckmxcx->active() && !dbhouse->qckmxcx->isEmpty())
+            CurrentRowId = dbhouse->qckmxcx->asInteger(QStringLiteral("iid"));
+    });
+}
+
+void TFormcwlsdz::BitBtn10Click()
+{
+    const auto first = boxDate(Edit6, QStringLiteral("账期开始日期不能为空！"), QStringLiteral("账期开始日期"));
+    if (!first)
+        return;
+    const auto last = boxDate(Edit7, QStringLiteral("截止日期不能为空！"), QStringLiteral("截止日期"));
+    if (!last)
+        return;
+    try {
+        plat::Dataset& heads = *dbhouse->qckhzcx;
+        heads.close();
+        heads.setSql(QStringLiteral("select * from x_cwhzb where khmc like :khmc  and ksrq>= :rq0  and ksrq<= :rq1  order by iid "));
+        heads.setText(QStringLiteral("khmc"), md::contains(Edit5->text()));
+        heads.setDate(QStringLiteral("rq0"), *first);
+        heads.setDate(QStringLiteral("rq1"), *last);
+        heads.open();
+        heads.first();
+        openLinesOfCurrentHead();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+}
+
+// A saved line belongs to the head with the same customer and the same period.
+void TFormcwlsdz::openLinesOfCurrentHead()
+{
+    plat::Dataset& heads = *dbhouse->qckhzcx;
+    plat::Dataset& lines = *dbhouse->qckmxcx;
+    lines.close();
+    lines.setSql(QStringLiteral("select * from x_cwmxb where khbh= :khbh and ksrq= :rq0 and jsrq= :rq1 order by iid "));
+    lines.setText(QStringLiteral("khbh"), heads.text(QStringLiteral("khbh")));
+    if (heads.isEmpty()) {
+        lines.setNull(QStringLiteral("rq0"));
+        lines.setNull(QStringLiteral("rq1"));
+    } else {
+        lines.setDateTime(QStringLiteral("rq0"), heads.asDateTime(QStringLiteral("ksrq")));
+        lines.setDateTime(QStringLiteral("rq1"), heads.asDateTime(QStringLiteral("jsrq")));
+    }
+    lines.open();
+}
+
+void TFormcwlsdz::DBGridEh1CellClick()
+{
+    plat::Dataset& heads = *dbhouse->qckhzcx;
+    if (!heads.active() || heads.isEmpty())
+        return;
+    try {
+        openLinesOfCurrentHead();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+}
+
+void TFormcwlsdz::N1Click()
+{
+    plat::Dataset& lines = *dbhouse->qckmxcx;
+    if (!lines.active() || lines.isEmpty())
+        return;
+    const qint64 iid = lines.asInteger(QStringLiteral("iid"));
+    TFormxgcwdz dialog(this);
+    dialog.Edit1->setText(plat::floatText(lines.asFloat(QStringLiteral("je"))));
+    dialog.Edit2->setText(plat::floatText(lines.asFloat(QStringLiteral("yfkje"))));
+    dialog.Edit3->setText(plat::floatText(lines.asFloat(QStringLiteral("qkje"))));
+    dialog.Edit4->setText(lines.text(QStringLiteral("bzsm")));
+    if (dialog.exec() != TFormxgcwdz::ResultYes)
+        return;
+    const auto je = boxNumber(dialog.Edit1, QStringLiteral("销售金额"));
+    const auto yfkje = je ? boxNumber(dialog.Edit2, QStringLiteral("已收款金额")) : std::nullopt;
+    const auto qkje = yfkje ? boxNumber(dialog.Edit3, QStringLiteral("余额（欠款）")) : std::nullopt;
+    if (!qkje)
+        return;
+    try {
+        plat::Transaction transaction(dbhouse->adoacccon);
+        plat::Dataset& qup = *dbhouse->qup;
+        qup.close();
+        qup.setSql(QStringLiteral("update x_cwmxb set je= :je,yfkje= :yfkje,qkje= :qkje,bzsm= :bzsm where iid= :iid "));
+        qup.setNumber(QStringLiteral("je"), *je);
+        qup.setNumber(QStringLiteral("yfkje"), *yfkje);
+        qup.setNumber(QStringLiteral("qkje"), *qkje);
+        qup.setText(QStringLiteral("bzsm"), dialog.Edit4->text());
+        qup.setInteger(QStringLiteral("iid"), iid);
+        qup.execSql();
+        transaction.commit();
+        CurrentRowId = iid;
+        lines.refresh();
+        lines.locateIid(CurrentRowId);
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+}
+
+void TFormcwlsdz::BitBtn21Click()
+{
+    plat::Dataset& heads = *dbhouse->qckhzcx;
+    if (!heads.active() || heads.isEmpty())
+        return;
+    if (!plat::askYesNo(this, QStringLiteral("您确定要删除选择的对账数据吗？")))
+        return;
+    try {
+        plat::Transaction transaction(dbhouse->adoacccon);
+        plat::Dataset& qup = *dbhouse->qup;
+        qup.close();
+        qup.setSql(QStringLiteral("delete from x_cwmxb where khbh= :khbh and ksrq= :rq0 and jsrq= :rq1 "));
+        qup.setText(QStringLiteral("khbh"), heads.text(QStringLiteral("khbh")));
+        qup.setDateTime(QStringLiteral("rq0"), heads.asDateTime(QStringLiteral("ksrq")));
+        qup.setDateTime(QStringLiteral("rq1"), heads.asDateTime(QStringLiteral("jsrq")));
+        qup.execSql();
+        qup.close();
+        qup.setSql(QStringLiteral("delete from x_cwhzb where iid= :iid  "));
+        qup.setInteger(QStringLiteral("iid"), heads.asInteger(QStringLiteral("iid")));
+        qup.execSql();
+        transaction.commit();
+        heads.refresh();
+        heads.first();
+        openLinesOfCurrentHead();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+        return;
+    }
+    plat::showInfo(this, QStringLiteral("数据删除成功！"));
+}

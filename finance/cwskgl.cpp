@@ -1,0 +1,571 @@
+#include "cwskgl.h"
+
+#include "boxbutton.h"
+#include "checks.h"
+#include "clock.h"
+#include "cwlsdz.h"
+#include "dberror.h"
+#include "dbware.h"
+#include "fieldtext.h"
+#include "listgrid.h"
+#include "lookup.h"
+#include "messages.h"
+#include "reconcile.h"
+#include "xlsexport.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString BalanceHint = QStringLiteral(
+    "提示：最后一行总的\"余额(欠款)\"=上期余额(欠款)“加”最后一行总的销售金额“减”最后一行总的收款金额");
+const QString LinesInOrder = QStringLiteral("select * from x_cwmxb order by iid ");
+const QString LinesInSortOrder = QStringLiteral("select * from x_cwmxb order by pxdrq, iid ");
+const QString HeadsInOrder = QStringLiteral("select * from x_cwhzb    order by iid ");
+const QString LinesOfHead = QStringLiteral("select * from x_cwmxb where khbh= :khbh  order by iid ");
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLabel* redLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: red"));
+    label->setWordWrap(true);
+    return label;
+}
+
+// Subtotal rows in fuchsia, the total row in red, every other row in black.
+class StatementRowColours : public QStyledItemDelegate {
+public:
+    StatementRowColours(plat::ListGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        plat::Dataset* lines = m_grid->dataset();
+        const int column = lines ? lines->fieldIndex(QStringLiteral("strdrq")) : -1;
+        if (column < 0)
+            return;
+        const QString label = lines->textAt(index.row(), column);
+        const QColor colour = label == reconcile::SubtotalLabel ? QColor(Qt::magenta)
+                              : label == reconcile::TotalLabel  ? QColor(Qt::red)
+                                                                : QColor(Qt::black);
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::HighlightedText, colour);
+    }
+
+private:
+    plat::ListGrid* m_grid;
+};
+
+QList<plat::GridColumn> statementColumns(const QString& freightTitle)
+{
+    return {{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},     {QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
+            {QStringLiteral("djh"), QStringLiteral("车牌号码"), 80},    {QStringLiteral("spmc"), QStringLiteral("装货地点"), 90},
+            {QStringLiteral("xhgg"), QStringLiteral("卸货地点"), 90},   {QStringLiteral("je"), freightTitle, 80},
+            {QStringLiteral("yfkje"), QStringLiteral("收款金额"), 80},  {QStringLiteral("qkje"), QStringLiteral("欠款"), 80},
+            {QStringLiteral("ye"), QStringLiteral("余款"), 70},         {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160}};
+}
+
+plat::ListGrid* statementGrid(QWidget* parent, const QString& name, plat::Dataset* dataset, const QString& freightTitle)
+{
+    auto* grid = new plat::ListGrid(parent);
+    grid->setObjectName(name);
+    grid->setDataset(dataset);
+    grid->setColumns(statementColumns(freightTitle));
+    grid->setSortingAllowed(false);
+    grid->setItemDelegate(new StatementRowColours(grid));
+    return grid;
+}
+
+std::optional<QDate> periodDate(QLineEdit* box, const QString& name)
+{
+    if (!md::requireText(box, name + QStringLiteral("不能为空！")))
+        return std::nullopt;
+    if (const auto day = plat::parseDate(box->text().trimmed()))
+        return day;
+    return md::refuse(box, name + QStringLiteral("不是有效的日期！"));
+}
+
+} // namespace
+
+TFormcwskgl::TFormcwskgl(QWidget* parent) : plat::ChildWindow(parent)
+{
+    setObjectName(QStringLiteral("Formcwskgl"));
+    setWindowTitle(QStringLiteral("财务应收账期对账管理"));
+    setTitleButtons(TitleButtons::None);
+
+    pgc = new QTabWidget(this);
+    pgc->setObjectName(QStringLiteral("pgc"));
+    QWidget* tab1 = buildSingleTab();
+    history = new TFormcwlsdz(pgc);
+    QWidget* tab2 = history;
+    Edit6 = history->Edit6;
+    Edit7 = history->Edit7;
+    connect(history, &TFormcwlsdz::closeRequested, this, &QWidget::close);
+    QWidget* tab3 = buildBatchTab();
+    pgc->addTab(tab1, QStringLiteral("单个车牌号财务应收款账期对账管理"));
+    pgc->addTab(tab2, QStringLiteral("历史对账查询"));
+    pgc->addTab(tab3, QStringLiteral("批量财务应收款账期对账管理"));
+    pgc->setTabVisible(1, false);
+    connect(pgc, &QTabWidget::currentChanged, this, &TFormcwskgl::pgcChange);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pgc);
+}
+
+QWidget* TFormcwskgl::buildSingleTab()
+{
+    auto* tab = new QWidget(pgc);
+    tab->setObjectName(QStringLiteral("TabSheet1"));
+    auto* group = new QGroupBox(QStringLiteral("查询账期条件"), tab);
+    auto* grid = new QGridLayout(group);
+    Edit1 = edit(group, QStringLiteral("Edit1"));
+    Edit2 = edit(group, QStringLiteral("Edit2"));
+    Edit3 = edit(group, QStringLiteral("Edit3"));
+    md::attachBoxButton(Edit1, QStringLiteral("BitBtn9"), [this] {
+        try {
+            const md::LookupResult r =
+                md::runLookup(this, md::LookupRequest(md::Lookup::Customer, Edit1->text(), {QStringLiteral("khmc")}));
+            if (r.confirmed()) {
+                Edit1->setText(r.value(QStringLiteral("khmc")));
+                Edit2->setFocus();
+            }
+        } catch (const plat::DbError& e) {
+            plat::showError(this, e.text());
+        }
+    });
+    md::attachDatePicker(Edit2, QStringLiteral("BitBtn7"), [this] { Edit3->setFocus(); });
+    md::attachDatePicker(Edit3, QStringLiteral("BitBtn8"));
+    pgg1 = new QProgressBar(group);
+    pgg1->setObjectName(QStringLiteral("pgg1"));
+    grid->addWidget(new QLabel(QStringLiteral("客户名称"), group), 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(redLabel(QStringLiteral("(请先选择好客户名称)"), group), 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("账期开始日期"), group), 0, 2);
+    grid->addWidget(Edit2, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("截止日期"), group), 0, 4);
+    grid->addWidget(Edit3, 0, 5);
+    grid->addWidget(pgg1, 1, 2, 1, 4);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* run = button(tab, QStringLiteral("BitBtn1"), QStringLiteral("查询统计"));
+    QPushButton* exportXls = button(tab, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
+    QPushButton* remove = button(tab, QStringLiteral("BitBtn4"), QStringLiteral("删除当前对账数据"));
+    QPushButton* back = button(tab, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
+    BitBtn3 = button(tab, QStringLiteral("BitBtn3"), QStringLiteral("保存对账数据"));
+    BitBtn3->setVisible(false);
+    for (QPushButton* b : {run, exportXls, remove, BitBtn3, back})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    DBGridEh2 = statementGrid(tab, QStringLiteral("DBGridEh2"), dbhouse->qcwhzbd, QStringLiteral("运输金额"));
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->addWidget(redLabel(BalanceHint, tab));
+    layout->addWidget(DBGridEh2, 1);
+
+    connect(run, &QPushButton::clicked, this, &TFormcwskgl::BitBtn1Click);
+    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qcwhzbd, DBGridEh2); });
+    connect(remove, &QPushButton::clicked, this, &TFormcwskgl::BitBtn4Click);
+    connect(back, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormcwskgl::BitBtn3Click);
+    return tab;
+}
+
+QWidget* TFormcwskgl::buildBatchTab()
+{
+    auto* tab = new QWidget(pgc);
+    tab->setObjectName(QStringLiteral("TabSheet3"));
+    auto* group = new QGroupBox(QStringLiteral("查询账期条件"), tab);
+    auto* grid = new QGridLayout(group);
+    Edit8 = edit(group, QStringLiteral("Edit8"));
+    Edit9 = edit(group, QStringLiteral("Edit9"));
+    md::attachDatePicker(Edit8, QStringLiteral("BitBtn23"), [this] { Edit9->setFocus(); });
+    md::attachDatePicker(Edit9, QStringLiteral("BitBtn24"));
+    pgg2 = new QProgressBar(group);
+    pgg2->setObjectName(QStringLiteral("pgg2"));
+    rbb1 = new QRadioButton(QStringLiteral("所有"), group);
+    rbb1->setObjectName(QStringLiteral("rbb1"));
+    rbb1->setChecked(true);
+    rbb2 = new QRadioButton(QStringLiteral("欠款记录"), group);
+    rbb2->setObjectName(QStringLiteral("rbb2"));
+    rbb3 = new QRadioButton(QStringLiteral("结清款记录"), group);
+    rbb3->setObjectName(QStringLiteral("rbb3"));
+    grid->addWidget(new QLabel(QStringLiteral("账期开始日期"), group), 0, 0);
+    grid->addWidget(Edit8, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("截止日期"), group), 0, 2);
+    grid->addWidget(Edit9, 0, 3);
+    grid->addWidget(rbb1, 0, 4);
+    grid->addWidget(rbb2, 0, 5);
+    grid->addWidget(rbb3, 0, 6);
+    grid->addWidget(pgg2, 1, 0, 1, 7);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* run = button(tab, QStringLiteral("BitBtn18"), QStringLiteral("查询统计"));
+    QPushButton* exportXls = button(tab, QStringLiteral("BitBtn19"), QStringLiteral("导出Excel"));
+    QPushButton* remove = button(tab, QStringLiteral("BitBtn29"), QStringLiteral("删除当前对账数据"));
+    QPushButton* back = button(tab, QStringLiteral("BitBtn20"), QStringLiteral("返回"));
+    for (QPushButton* b : {run, exportXls, remove, back})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* headsBox = new QGroupBox(QStringLiteral("对账汇总记录(用鼠标点击一行记录，下面有对账明细显示)"), tab);
+    DBGridEh4 = new plat::ListGrid(headsBox);
+    DBGridEh4->setObjectName(QStringLiteral("DBGridEh4"));
+    DBGridEh4->setDataset(dbhouse->qplhz);
+    DBGridEh4->setColumns({{QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
+                           {QStringLiteral("ksrq"), QStringLiteral("开始日期"), 80},
+                           {QStringLiteral("jsrq"), QStringLiteral("截止日期"), 80},
+                           {QStringLiteral("sqje"), QStringLiteral("上期余欠款"), 80},
+                           {QStringLiteral("sqye"), QStringLiteral("上期余款"), 70},
+                           {QStringLiteral("bqxsje"), QStringLiteral("本账期运费金额"), 95},
+                           {QStringLiteral("bqfkje"), QStringLiteral("本账期收款"), 80},
+                           {QStringLiteral("bqjyje"), QStringLiteral("本账期欠款"), 80},
+                           {QStringLiteral("ye"), QStringLiteral("本期余款"), 70},
+                           {QStringLiteral("dzrq"), QStringLiteral("对账日期"), 80},
+                           {QStringLiteral("zdr"), QStringLiteral("对账人"), 70}});
+    (new QVBoxLayout(headsBox))->addWidget(DBGridEh4);
+    auto* linesBox = new QGroupBox(QStringLiteral("对账明细记录"), tab);
+    DBGridEh5 = statementGrid(linesBox, QStringLiteral("DBGridEh5"), dbhouse->qplmx, QStringLiteral("运费金额"));
+    (new QVBoxLayout(linesBox))->addWidget(DBGridEh5);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->addWidget(redLabel(BalanceHint, tab));
+    layout->addWidget(headsBox, 1);
+    layout->addWidget(linesBox, 1);
+
+    connect(run, &QPushButton::clicked, this, &TFormcwskgl::BitBtn18Click);
+    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qplmx, DBGridEh5); });
+    connect(remove, &QPushButton::clicked, this, &TFormcwskgl::BitBtn29Click);
+    connect(back, &QPushButton::clicked, this, &QWidget::close);
+    for (QRadioButton* r : {rbb1, rbb2, rbb3})
+        connect(r, &QRadioButton::clicked, this, &TFormcwskgl::rbbClick);
+    connect(DBGridEh4, &QAbstractItemView::clicked, this, &TFormcwskgl::DBGridEh4CellClick);
+    return tab;
+}
+
+void TFormcwskgl::firstShow()
+{
+    const QDate today = plat::today();
+    Edit1->clear();
+    for (QLineEdit* e : {Edit2, Edit6, Edit8})
+        e->setText(plat::dateText(today.addDays(-30)));
+    for (QLineEdit* e : {Edit3, Edit7, Edit9})
+        e->setText(plat::dateText(today));
+    try {
+        plat::Dataset& count = *dbhouse->qsumbd;
+        count.close();
+        count.open(QStringLiteral("select count(*) as expr1001  from x_cwhzb   "));
+        const qint64 heads = count.asInteger(QStringLiteral("expr1001"));
+        count.close();
+        if (heads <= 1)
+            dbhouse->qcwhzbd->open(LinesInOrder);
+        rbb1->setChecked(true);
+        openHeads();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+    const QSignalBlocker block(pgc);
+    pgc->setCurrentIndex(0);
+}
+
+void TFormcwskgl::closeDatasets()
+{
+    dbhouse->qcwhzbd->close();
+    dbhouse->qckhzcx->close();
+    dbhouse->qckmxcx->close();
+}
+
+void TFormcwskgl::pgcChange(int index)
+{
+    if (index == 0)
+        dbhouse->qcwhzbd->close();
+    else if (index == 1)
+        history->BitBtn10Click();
+}
+
+void TFormcwskgl::openHeads()
+{
+    plat::Dataset& heads = *dbhouse->qplhz;
+    heads.close();
+    if (rbb1->isChecked()) {
+        heads.setSql(HeadsInOrder);
+    } else {
+        heads.setSql(rbb2->isChecked() ? QStringLiteral("select * from x_cwhzb where bqjyje> :t0  order by iid ")
+                                       : QStringLiteral("select * from x_cwhzb where bqjyje<= :t0  order by iid "));
+        heads.setNumber(QStringLiteral("t0"), 0);
+    }
+    heads.open();
+    heads.first();
+    openLinesOfCurrentHead();
+}
+
+void TFormcwskgl::openLinesOfCurrentHead()
+{
+    plat::Dataset& lines = *dbhouse->qplmx;
+    lines.close();
+    lines.setSql(LinesOfHead);
+    lines.setText(QStringLiteral("khbh"), dbhouse->qplhz->text(QStringLiteral("khmc")));
+    lines.open();
+}
+
+void TFormcwskgl::rbbClick()
+{
+    try {
+        openHeads();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+}
+
+void TFormcwskgl::DBGridEh4CellClick()
+{
+    plat::Dataset& heads = *dbhouse->qplhz;
+    if (!heads.active() || heads.isEmpty())
+        return;
+    try {
+        openLinesOfCurrentHead();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+}
+
+void TFormcwskgl::releaseWorkingGrids()
+{
+    dbhouse->qcwhzbd->close();
+    dbhouse->qplhz->close();
+    dbhouse->qplmx->close();
+}
+
+void TFormcwskgl::setRunning(bool running)
+{
+    setEnabled(!running);
+    if (running)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TFormcwskgl::BitBtn1Click()
+{
+    const auto customer = md::requireText(Edit1, QStringLiteral("客户名称不能为空！"));
+    if (!customer)
+        return;
+    const auto start = periodDate(Edit2, QStringLiteral("账期开始日期"));
+    if (!start)
+        return;
+    const auto end = periodDate(Edit3, QStringLiteral("账期截止日期"));
+    if (!end)
+        return;
+    // The previous statement stays on screen when the run fails.
+    const QString shown = dbhouse->qcwhzbd->sql();
+    const bool wasOpen = dbhouse->qcwhzbd->active();
+    releaseWorkingGrids();
+    setRunning(true);
+    bool done = false;
+    try {
+        reconcile::RunOneCustomer(*customer, *start, *end, [this](int position, int maximum) {
+            pgg1->setMaximum(maximum);
+            pgg1->setValue(position);
+            pgg1->repaint();
+        });
+        done = true;
+    } catch (const plat::DbError& e) {
+        setRunning(false);
+        plat::showError(this, e.text());
+        setRunning(true);
+    }
+    try {
+        if (done)
+            dbhouse->qcwhzbd->open(LinesInSortOrder);
+        else if (wasOpen)
+            dbhouse->qcwhzbd->open(shown);
+        openHeads();
+    } catch (const plat::DbError&) {
+        // The grids stay empty; the next run or opening shows the statement again.
+    }
+    pgg1->setValue(0);
+    setRunning(false);
+}
+
+void TFormcwskgl::BitBtn18Click()
+{
+    const auto start = periodDate(Edit8, QStringLiteral("账期开始日期"));
+    if (!start)
+        return;
+    const auto end = periodDate(Edit9, QStringLiteral("账期截止日期"));
+    if (!end)
+        return;
+    const bool tabOneOpen = dbhouse->qcwhzbd->active();
+    const QString tabOneSql = dbhouse->qcwhzbd->sql();
+    releaseWorkingGrids();
+    setRunning(true);
+    try {
+        reconcile::RunAllCustomers(*start, *end, [this](int position, int maximum) {
+            pgg2->setMaximum(maximum);
+            pgg2->setValue(position);
+            pgg2->repaint();
+        });
+    } catch (const plat::DbError& e) {
+        setRunning(false);
+        plat::showError(this, e.text());
+        setRunning(true);
+        try {
+            if (tabOneOpen)
+                dbhouse->qcwhzbd->open(tabOneSql);
+        } catch (const plat::DbError&) {
+        }
+    }
+    try {
+        openHeads();
+    } catch (const plat::DbError&) {
+    }
+    pgg2->setValue(0);
+    setRunning(false);
+}
+
+void TFormcwskgl::deleteWorkingStatement(bool batchTab)
+{
+    plat::Dataset& shown = batchTab ? *dbhouse->qplhz : *dbhouse->qcwhzbd;
+    if (!shown.active() || shown.isEmpty())
+        return;
+    if (!plat::askYesNo(this, QStringLiteral("您确定要删除当前对账数据吗？")))
+        return;
+    releaseWorkingGrids();
+    try {
+        plat::Transaction transaction(dbhouse->bdado);
+        dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwmxb "));
+        dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwhzb "));
+        transaction.commit();
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+    }
+    try {
+        if (!batchTab)
+            dbhouse->qcwhzbd->open(LinesInOrder);
+        openHeads();
+    } catch (const plat::DbError&) {
+    }
+    plat::showInfo(this, QStringLiteral("数据删除成功！"));
+}
+
+void TFormcwskgl::BitBtn4Click()
+{
+    deleteWorkingStatement(false);
+}
+
+void TFormcwskgl::BitBtn29Click()
+{
+    deleteWorkingStatement(true);
+}
+
+void TFormcwskgl::BitBtn3Click()
+{
+    plat::Dataset& lines = *dbhouse->qcwhzbd;
+    if (!lines.active() || lines.isEmpty())
+        return;
+    if (!plat::askYesNo(this, QStringLiteral("您确定要保存当前的对账数据吗？")))
+        return;
+    if (!md::requireText(Edit1, QStringLiteral("客户名称不能为空！")))
+        return;
+    try {
+        // The statement is saved under its own customer and period, as its head holds them.
+        plat::Dataset& head = *dbhouse->qcxbd;
+        head.close();
+        head.open(QStringLiteral("select * from x_cwhzb order by iid "));
+        if (head.isEmpty())
+            return;
+        const QString khbh = head.text(QStringLiteral("khbh"));
+        const QDateTime ksrq = head.asDateTime(QStringLiteral("ksrq"));
+        const QDateTime jsrq = head.asDateTime(QStringLiteral("jsrq"));
+
+        plat::Transaction transaction(dbhouse->adoacccon);
+        plat::Dataset& qup = *dbhouse->qup;
+        qup.close();
+        qup.setSql(QStringLiteral("delete from x_cwmxb where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq "));
+        qup.setText(QStringLiteral("khbh"), khbh);
+        qup.setDateTime(QStringLiteral("ksrq"), ksrq);
+        qup.setDateTime(QStringLiteral("jsrq"), jsrq);
+        qup.execSql();
+        qup.close();
+        qup.setSql(QStringLiteral("delete from x_cwhzb where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq "));
+        qup.setText(QStringLiteral("khbh"), khbh);
+        qup.setDateTime(QStringLiteral("ksrq"), ksrq);
+        qup.setDateTime(QStringLiteral("jsrq"), jsrq);
+        qup.execSql();
+
+        plat::Dataset& qins = *dbhouse->qins;
+        qins.close();
+        qins.setSql(QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq)"
+                                   " values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:ye,:bzsm,:ksrq,:jsrq)"));
+        pgg1->setMaximum(qMax(1, lines.recordCount()));
+        int n = 0;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            for (const char* field : {"khbh", "khmc", "strdrq", "djh", "spmc", "xhgg", "dw", "bzsm"})
+                qins.setText(QLatin1String(field), lines.text(QLatin1String(field)));
+            for (const char* field : {"sl", "dj", "je", "yfkje", "qkje", "ye"}) {
+                const QString name = QLatin1String(field);
+                if (lines.isNull(name))
+                    qins.setNull(name);
+                else
+                    qins.setNumber(name, lines.asFloat(name));
+            }
+            if (lines.isNull(QStringLiteral("drq")))
+                qins.setNull(QStringLiteral("drq"));
+            else
+                qins.setDateTime(QStringLiteral("drq"), lines.asDateTime(QStringLiteral("drq")));
+            qins.setDateTime(QStringLiteral("ksrq"), ksrq);
+            qins.setDateTime(QStringLiteral("jsrq"), jsrq);
+            qins.execSql();
+            pgg1->setValue(++n);
+        }
+        qins.close();
+        qins.setSql(QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
+                                   " values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,:zdjh,:bzsm)"));
+        for (const char* field : {"khbh", "khmc", "lxr", "lxdh", "czhm", "zdr", "bzsm"})
+            qins.setText(QLatin1String(field), head.text(QLatin1String(field)));
+        qins.setText(QStringLiteral("zdjh"), QString());
+        for (const char* field : {"sqje", "bqxsje", "bqfkje", "bqjyje"})
+            qins.setNumber(QLatin1String(field), head.asFloat(QLatin1String(field)));
+        qins.setDateTime(QStringLiteral("ksrq"), ksrq);
+        qins.setDateTime(QStringLiteral("jsrq"), jsrq);
+        qins.setDateTime(QStringLiteral("dzrq"), head.asDateTime(QStringLiteral("dzrq")));
+        qins.execSql();
+        transaction.commit();
+    } catch (const plat::DbError& e) {
+        pgg1->setValue(0);
+        plat::showError(this, e.text());
+        return;
+    }
+    pgg1->setValue(0);
+    plat::showInfo(this, QStringLiteral("数据保存成功，可以到历史对账查询里查询！"));
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "childwindow.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TFormcwlsdz;
+namespace plat {
+class ListGrid;
+}
+
+// The receivable period reconciliation: the statement of one customer or of every customer for
+// a period, shown, exported, emptied, and saved into the history.
+class TFormcwskgl : public plat::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TFormcwskgl(QWidget* parent = nullptr);
+
+    QTabWidget* pgc = nullptr;
+    QLineEdit* Edit1 = nullptr; // customer
+    QLineEdit* Edit2 = nullptr; // tab 1 period
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit6 = nullptr; // history period
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr; // tab 3 period
+    QLineEdit* Edit9 = nullptr;
+    QProgressBar* pgg1 = nullptr;
+    QProgressBar* pgg2 = nullptr;
+    QRadioButton* rbb1 = nullptr;
+    QRadioButton* rbb2 = nullptr;
+    QRadioButton* rbb3 = nullptr;
+    plat::ListGrid* DBGridEh2 = nullptr;
+    plat::ListGrid* DBGridEh4 = nullptr;
+    plat::ListGrid* DBGridEh5 = nullptr;
+    QPushButton* BitBtn3 = nullptr; // 保存对账数据, hidden
+    TFormcwlsdz* history = nullptr;  // the hidden history tab
+
+    void BitBtn1Click();  // one customer
+    void BitBtn18Click(); // all customers
+    void BitBtn4Click();  // delete, tab 1
+    void BitBtn29Click(); // delete, tab 3
+    void BitBtn3Click();  // history save
+    void rbbClick();
+    void DBGridEh4CellClick();
+
+protected:
+    void firstShow() override;
+    void closeDatasets() override;
+
+private:
+    QWidget* buildSingleTab();
+    QWidget* buildBatchTab();
+    void pgcChange(int index);
+    void openHeads();
+    void openLinesOfCurrentHead();
+    void deleteWorkingStatement(bool batchTab);
+    // Grids on the working tables let go of them while a run rewrites them.
+    void releaseWorkingGrids();
+    void setRunning(bool running);
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+
+// Corrects the amounts and the remark of one saved statement line.
+class TFormxgcwdz : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormxgcwdz(QWidget* parent = nullptr);
+
+    static constexpr int ResultYes = 6;
+    static constexpr int ResultNo = 7;
+
+    QLineEdit* Edit1 = nullptr; // 销售金额
+    QLineEdit* Edit2 = nullptr; // 已收款金额
+    QLineEdit* Edit3 = nullptr; // 余额（欠款）
+    QLineEdit* Edit4 = nullptr; // 备注说明
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "dberror.h"
+
+#include <QString>
+
+class QWidget;
+
+// What a failed statement or connection means for the clerk, in the system's words: the
+// database's code and text are read for the cause, and kept for the details and the log.
+namespace plat {
+
+// The cause in one Chinese sentence ("数据库被另一个工作站锁定……").
+QString failureCause(const QString& code, const QString& driverText);
+inline QString failureCause(const DbError& e) { return failureCause(e.code(), e.text()); }
+
+// Tells the clerk that the action failed and why, with the driver's text in the details area,
+// and writes the failure to the support log. The action names what the clerk was doing.
+void reportFailure(QWidget* parent, const QString& action, const QString& message, const DbError& e);
+void reportFailure(QWidget* parent, const DbError& e);
+
+} // namespace plat

@@ -1,0 +1,53 @@
+// A database failure reaches the clerk as its cause in the system's words, with the driver's
+// text in the details area and a line in the support log; never as the raw text alone.
+#include "dbcause.h"
+#include "errorlog.h"
+#include "gbk.h"
+#include "guard.h"
+#include "testsystem.h"
+
+#include <QFile>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DbCause, RawDriverTextsBecomeTheirCause)
+{
+    const struct {
+        const char* code;
+        const char* text;
+        const char* cause; // the beginning of the cause
+    } cases[] = {
+        {"5", "database is locked", "数据库正被另一个工作站锁定"},
+        {"", "no such table: userk", "数据库中缺少数据表"},
+        {"8", "attempt to write a readonly database", "数据库文件或其所在文件夹是只读的"},
+        {"1299", "NOT NULL constraint failed: w_kxxb.ye", "有必须填写的数据为空"},
+        {"23505", "ERROR: duplicate key value violates unique constraint", "另一个工作站刚刚保存了相同的记录"},
+        {"", "FATAL: password authentication failed for user \"sa\"", "数据库服务器的用户名或密码不对"},
+        {"", "server closed the connection unexpectedly", "与数据库服务器的连接已断开"},
+        {"", "something nobody foresaw", "数据库操作失败"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(plat::failureCause(c.code, c.text).startsWith(QString::fromUtf8(c.cause))) << c.text;
+}
+
+TEST(DbCause, TheGuardShowsTheCauseWithDetailsAndLogsTheFailure)
+{
+    TestSystem sys(false, false);
+    QWidget window;
+    window.setWindowTitle("油卡管理");
+    plat::guarded(&window, [] { throw plat::DbError("attempt to write a readonly database", false, "8"); });
+    ASSERT_EQ(sys.answers.messages.size(), 1);
+    const plat::Message& m = sys.answers.messages.first();
+    EXPECT_EQ(m.kind, plat::Message::Error);
+    EXPECT_TRUE(m.text.startsWith("数据库文件或其所在文件夹是只读的")) << qPrintable(m.text);
+    EXPECT_EQ(m.details, "[8] attempt to write a readonly database");
+    QFile log(plat::errorLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.fileName(), sys.programDir() + "/qcfleet.log");
+    EXPECT_TRUE(plat::fromGbk(log.readAll()).endsWith("\t油卡管理\t[8] attempt to write a readonly database\r\n"));
+}
+
+} // namespace
