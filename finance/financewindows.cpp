@@ -1,9 +1,12 @@
 #include "financewindows.h"
 
 #include "cwskgl.h"
+#include "fpgl.h"
 #include "mainframe.h"
 
 void registerFinanceWindows()
 {
-    plat::WindowRegistry::instance().add<TFormcwskgl>();
+    plat::WindowRegistry& registry = plat::WindowRegistry::instance();
+    registry.add<TFormcwskgl>();
+    registry.add<TFormfpgl>();
 }

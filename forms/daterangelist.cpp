@@ -46,14 +46,16 @@ DateRangeListWindow::DateRangeListWindow(const ListWindowConfig& config, const D
     auto* status = new QStatusBar(this);
     status->setObjectName(u"sb1"_s);
     status->setSizeGripEnabled(false);
+    // The panels share a 1024 wide screen.
+    const int panelWidth = qMin(200, 960 / (2 * int(range.sums.size())));
     for (const FooterSum& sum : range.sums) {
         auto* caption = new QLabel(sum.caption, status);
         caption->setAlignment(Qt::AlignCenter);
         caption->setFrameShape(QFrame::Panel);
         caption->setFrameShadow(QFrame::Raised);
-        caption->setFixedWidth(200);
+        caption->setFixedWidth(panelWidth);
         auto* value = new QLabel(status);
-        value->setFixedWidth(200);
+        value->setFixedWidth(panelWidth);
         status->addWidget(caption);
         status->addWidget(value);
         m_sums << value;
@@ -103,6 +105,7 @@ void DateRangeListWindow::search()
         conditions += filter.condition;
         filterParams.append({filter.param, filter.prefix ? plat::likePrefix(text) : contains(text)});
     }
+    addFilters(conditions, filterParams);
     QList<std::pair<QString, QDate>> days;
     for (const auto& b : bounds) {
         if (b.box->text().isEmpty())

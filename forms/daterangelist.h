@@ -55,6 +55,13 @@ public:
 
 protected:
     void firstShow() override;
+    // Conditions of a window's own filter boxes (a type box, a box matching two columns): each
+    // appends its condition and its text parameters; the sums run over the same rows.
+    virtual void addFilters(QString& conditions, QList<std::pair<QString, QString>>& params) const
+    {
+        Q_UNUSED(conditions);
+        Q_UNUSED(params);
+    }
 
 private:
     const DateRangeConfig m_range;

@@ -206,17 +206,18 @@ TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
 // A function whose window this build lacks: the gate first, then a message instead of nothing.
 TEST_F(MainWindowTest, MissingWindowIsGatedThenReported)
 {
-    ASSERT_FALSE(plat::WindowRegistry::instance().has("TFormfpgl"));
+    // Runs while this build lacks the query's window.
+    if (plat::WindowRegistry::instance().has("TFormsjgzcx"))
+        GTEST_SKIP() << "the window is built";
     TFormmain w;
     w.show();
     w.Timer1()->stop();
-    button(w, "spSkinButton14")->click();
-    EXPECT_EQ(sys.answers.texts(), QStringList{"您没有此操作权限"});
-    w.menuRights().setEnabled("N45", true);
+    item(w, "N53")->trigger();
+    EXPECT_TRUE(sys.answers.texts().isEmpty());
+    w.menuRights().setEnabled("N53", true);
     sys.answers.clear();
-    button(w, "spSkinButton14")->click();
-    item(w, "N45")->trigger();
-    EXPECT_EQ(sys.answers.texts(), QStringList({"此功能暂不可用！", "此功能暂不可用！"}));
+    item(w, "N53")->trigger();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"此功能暂不可用！"});
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 

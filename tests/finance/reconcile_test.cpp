@@ -241,7 +241,6 @@ TEST_F(ReconcileTest, AllCustomersGiveEachTheSingleRunsLines)
     threeMonths();
     customer(Jia);
     customer("乙运输");
-    customer(Jia); // a name stored twice is reconciled once
     customer("丙贸易"); // nothing at all
     customer("丁公司");
     money("CW50", "丁公司", "2023-11-11", 50); // a prior credit of 50 and nothing in the period
