@@ -581,6 +581,12 @@ void EditBufferGrid::enterPressed()
         break;
     case BufferColumn::NextColumn:
         break;
+    case BufferColumn::NextRow:
+        if (currentRow() + 1 < m_model->rowCount()) {
+            setCurrentIndex(m_model->index(currentRow() + 1, 0));
+            setFocus();
+        }
+        return;
     }
     if (column + 1 < m_model->columnCount())
         goToColumn(column + 1);

@@ -19,13 +19,13 @@ class Dataset;
 // One shown column of an edit buffer.
 struct BufferColumn {
     enum Editor { Plain, Number, PickList, Ellipsis };
-    enum EnterAction { NextColumn, RunEllipsis, Resum };
+    enum EnterAction { NextColumn, RunEllipsis, Resum, NextRow };
     QString field;
     QString caption;
     int width = 100;
     Editor editor = Plain;
     QStringList items;                // pick list items; free text is allowed too
-    EnterAction enter = NextColumn;   // what Enter does in this column
+    EnterAction enter = NextColumn;   // what Enter does in this column (NextRow: the first column of the next row)
 };
 
 // A buffer row as the post hooks see it: values by field name. A field the row lacks reads as

@@ -6,6 +6,8 @@
 #include "clock.h"
 #include "dbware.h"
 #include "dispatch.h"
+#include "entrydialog.h"
+#include "hcdj.h"
 #include "messages.h"
 #include "xzpc.h"
 
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +96,7 @@ TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), rang
     second->addWidget(new QLabel(u"是否回车"_s, group));
     second->addWidget(m_returned);
     second->addStretch();
+    second->addWidget(md::makeGuardedButton(this, u"BitBtn9"_s, u"回车登记"_s, [this] { BitBtn9Click(); }));
     static_cast<QBoxLayout*>(group->layout())->addLayout(second);
 }
 
@@ -144,4 +148,14 @@ void TFormpcdgl::search()
 void TFormpcdgl::deleteCurrentRow()
 {
     DeleteDispatchOrder(dataset().asInteger(u"iid"_s), dataset().text(u"djh"_s));
+}
+
+void TFormpcdgl::BitBtn9Click()
+{
+    plat::Dataset& list = dataset();
+    if (!list.active() || list.isEmpty())
+        return;
+    TFormhcdj::registerReturn(this, list);
+    if (list.active())
+        list.locateIid(CurrentRowId);
 }

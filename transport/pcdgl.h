@@ -11,6 +11,7 @@ public:
     explicit TFormpcdgl(QWidget* parent = nullptr);
 
     void search() override; // 查询
+    void BitBtn9Click();     // 回车登记 of the current order
 
 protected:
     void firstShow() override;

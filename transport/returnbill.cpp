@@ -1,0 +1,320 @@
+#include "returnbill.h"
+
+#include "dbware.h"
+#include "dberror.h"
+#include "docnumber.h"
+#include "global.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRegisteredElsewhere = u"此派车单已在别处登记回车，本次登记没有保存，请关闭后重新打开回车登记！"_s;
+
+QDateTime midnight(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+void bindHead(plat::Dataset& q, const ReturnHead& h)
+{
+    q.setDateTime(u"drq"_s, midnight(h.drq));
+    q.setText(u"cphm"_s, h.cphm);
+    q.setText(u"sjxm"_s, h.sjxm);
+    q.setDateTime(u"pcdrq"_s, midnight(h.pcdrq));
+    q.setText(u"ksaddr"_s, h.ksaddr);
+    q.setText(u"jsaddr"_s, h.jsaddr);
+    q.setText(u"khmc"_s, h.khmc);
+    q.setText(u"bmmc"_s, h.bmmc);
+    q.setNumber(u"sjsl"_s, h.sjsl);
+    q.setNumber(u"ysdj"_s, h.ysdj);
+    q.setNumber(u"wddj"_s, h.wddj);
+    q.setNumber(u"jsje"_s, h.jsje);
+    q.setNumber(u"wdje"_s, h.wdje);
+    q.setNumber(u"sjgz"_s, h.sjgz);
+    q.setText(u"tddjh"_s, h.tddjh);
+    q.setText(u"zdtddjh"_s, h.zdtddjh);
+    q.setText(u"pcdjh"_s, h.pcdjh);
+    q.setText(u"bzsm"_s, h.bzsm);
+    q.setText(u"sscd"_s, h.sscd);
+    q.setText(u"pclb"_s, h.pclb);
+}
+
+int registrationCount(const QString& pcdjh)
+{
+    plat::Dataset& q = *dbhouse->qcx;
+    q.close();
+    q.setSql(u"select count(*) as expr1001 from w_hchzb where pcdjh= :pcdjh "_s);
+    q.setText(u"pcdjh"_s, pcdjh);
+    q.open();
+    const int count = int(q.asInteger(u"expr1001"_s));
+    q.close();
+    return count;
+}
+
+double numberOrZero(const plat::Dataset& q, const QString& field)
+{
+    return q.isNull(field) ? 0.0 : q.asFloat(field);
+}
+
+} // namespace
+
+void qsplsbBeforePost(plat::BufferRecord& row)
+{
+    row.setValue(u"sjsl"_s, row.number(u"sl"_s) * row.number(u"xs"_s));
+}
+
+plat::BufferConfig ReturnGoodsBuffer()
+{
+    using C = plat::BufferColumn;
+    auto col = [](const char* field, const char* caption, int width, C::Editor editor, C::EnterAction enter = C::NextColumn) {
+        C c;
+        c.field = QString::fromLatin1(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        c.editor = editor;
+        c.enter = enter;
+        return c;
+    };
+    plat::BufferConfig config;
+    config.table = u"w_yswzb"_s;
+    config.blankRows = 15;
+    config.columns = {
+        col("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis),
+        col("jh", "卷号", 120, C::Plain),
+        col("sl", "票据吨位", 90, C::Number),
+        col("xs", "系数", 70, C::Number),
+        col("sjsl", "实际吨位", 90, C::Number),
+        col("bzsm", "备注说明", 200, C::Plain, C::NextRow),
+    };
+    config.addOnEmpty = true;
+    config.beforePost = qsplsbBeforePost;
+    return config;
+}
+
+double BufferActualTonnage()
+{
+    plat::Dataset& q = *dbhouse->qsumbd;
+    q.close();
+    q.open(u"select sum(sjsl) as expr1001 from w_yswzb "_s);
+    const double sum = numberOrZero(q, u"expr1001"_s);
+    q.close();
+    return sum;
+}
+
+void DropUnstoredGoodsLines()
+{
+    // A NULL name or tonnage is as blank as an empty one.
+    plat::Transaction tx(dbhouse->bdado);
+    dbhouse->qupbd->execSql(u"delete from w_yswzb where wzmc is null or wzmc='' or sjsl is null or sjsl=0 "_s);
+    tx.commit();
+}
+
+bool SaveReturn(const ReturnHead& head, bool openedExisting)
+{
+    plat::Transaction tx(dbhouse->adoacccon);
+    const bool existed = registrationCount(head.pcdjh) > 0;
+    if (existed && !openedExisting)
+        throw plat::UserError(kRegisteredElsewhere);
+    plat::Dataset& ins = *dbhouse->qins;
+    QString zdtddjh = head.zdtddjh;
+    if (existed) {
+        // The stored head keeps its iid and automatic return number; its lines are replaced.
+        plat::Dataset& stored = *dbhouse->qcx;
+        stored.close();
+        stored.setSql(u"select zdtddjh from w_hchzb where pcdjh= :pcdjh "_s);
+        stored.setText(u"pcdjh"_s, head.pcdjh);
+        stored.open();
+        zdtddjh = stored.text(u"zdtddjh"_s);
+        stored.close();
+        ins.setSql(u"update w_hchzb set drq= :drq,cphm= :cphm,sjxm= :sjxm,pcdrq= :pcdrq,ksaddr= :ksaddr,jsaddr= :jsaddr,khmc= :khmc,bmmc= :bmmc,sjsl= :sjsl,ysdj= :ysdj,wddj= :wddj,jsje= :jsje,wdje= :wdje,sjgz= :sjgz "
+                   u",tddjh= :tddjh,bzsm= :bzsm,sscd= :sscd,pclb= :pclb where pcdjh= :pcdjh "_s);
+        bindHead(ins, head);
+        ins.execSql();
+        plat::Dataset& up = *dbhouse->qup;
+        up.setSql(u"delete from w_hcmxb where zdtddjh= :t0 "_s);
+        up.setText(u"t0"_s, zdtddjh);
+        up.execSql();
+    } else {
+        // A return number another window stored meanwhile gives way to the next; the dispatch
+        // order registered meanwhile elsewhere is refused.
+        bool first = true;
+        try {
+            zdtddjh = StoreWithNewNumber(
+                dbhouse->adoacccon,
+                [&] {
+                    const QString number = first ? head.zdtddjh : NextTDNumber();
+                    first = false;
+                    return number;
+                },
+                [&](const QString& number) {
+                    ReturnHead numbered = head;
+                    numbered.zdtddjh = number;
+                    ins.setSql(u"insert into w_hchzb(drq,cphm,sjxm,pcdrq,ksaddr,jsaddr,khmc,bmmc,sjsl,ysdj,wddj,jsje,wdje,sjgz"
+                               u",tddjh,zdtddjh,pcdjh,bzsm,sscd,pclb) "
+                               u" values(:drq,:cphm,:sjxm,:pcdrq,:ksaddr,:jsaddr,:khmc,:bmmc,:sjsl,:ysdj,:wddj,:jsje,:wdje,:sjgz"
+                               u",:tddjh,:zdtddjh,:pcdjh,:bzsm,:sscd,:pclb)"_s);
+                    bindHead(ins, numbered);
+                    ins.execSql();
+                });
+        } catch (const plat::DbError& e) {
+            if (e.isUniqueViolation() && registrationCount(head.pcdjh) > 0)
+                throw plat::UserError(kRegisteredElsewhere);
+            throw;
+        }
+    }
+
+    plat::Dataset& lines = *dbhouse->qcxbd;
+    lines.close();
+    lines.open(u"select * from w_yswzb order by iid "_s);
+    ins.setSql(u"insert into w_hcmxb(pcdjh,zdtddjh,drq,wzmc,jh,sl,xs,sjsl,bzsm)"
+               u" values(:pcdjh,:zdtddjh,:drq,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        ins.setText(u"pcdjh"_s, head.pcdjh);
+        ins.setText(u"zdtddjh"_s, zdtddjh);
+        ins.setDateTime(u"drq"_s, midnight(head.drq));
+        ins.setText(u"wzmc"_s, lines.text(u"wzmc"_s));
+        ins.setText(u"jh"_s, lines.text(u"jh"_s));
+        ins.setNumber(u"sl"_s, numberOrZero(lines, u"sl"_s));
+        ins.setNumber(u"xs"_s, numberOrZero(lines, u"xs"_s));
+        ins.setNumber(u"sjsl"_s, numberOrZero(lines, u"sjsl"_s));
+        ins.setText(u"bzsm"_s, lines.text(u"bzsm"_s));
+        ins.execSql();
+    }
+    lines.close();
+
+    plat::Dataset& up = *dbhouse->qup;
+    up.setSql(u"update w_pcb set sfhc= :sfhc where djh= :djh"_s);
+    up.setText(u"sfhc"_s, u"是"_s);
+    up.setText(u"djh"_s, head.pcdjh);
+    up.execSql();
+    tx.commit();
+    return existed;
+}
+
+std::optional<ReturnHead> StoredReturn(const QString& pcdjh)
+{
+    plat::Dataset& q = *dbhouse->qcx;
+    q.close();
+    q.setSql(u"select * from w_hchzb where pcdjh= :pcdjh "_s);
+    q.setText(u"pcdjh"_s, pcdjh);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return std::nullopt;
+    }
+    ReturnHead h;
+    h.drq = q.asDate(u"drq"_s);
+    h.cphm = q.text(u"cphm"_s);
+    h.sjxm = q.text(u"sjxm"_s);
+    h.pcdrq = q.asDate(u"pcdrq"_s);
+    h.ksaddr = q.text(u"ksaddr"_s);
+    h.jsaddr = q.text(u"jsaddr"_s);
+    h.khmc = q.text(u"khmc"_s);
+    h.bmmc = q.text(u"bmmc"_s);
+    h.sjsl = numberOrZero(q, u"sjsl"_s);
+    h.ysdj = numberOrZero(q, u"ysdj"_s);
+    h.wddj = numberOrZero(q, u"wddj"_s);
+    h.jsje = numberOrZero(q, u"jsje"_s);
+    h.wdje = numberOrZero(q, u"wdje"_s);
+    h.sjgz = numberOrZero(q, u"sjgz"_s);
+    h.tddjh = q.text(u"tddjh"_s);
+    h.zdtddjh = q.text(u"zdtddjh"_s);
+    h.pcdjh = q.text(u"pcdjh"_s);
+    h.bzsm = q.text(u"bzsm"_s);
+    h.sscd = q.text(u"sscd"_s);
+    h.pclb = q.text(u"pclb"_s);
+    q.close();
+    return h;
+}
+
+void LoadReturnLines(const QString& zdtddjh)
+{
+    plat::Dataset& qy = *dbhouse->qy;
+    qy.close();
+    qy.setSql(u"select * from w_hcmxb where zdtddjh= :zdtddjh order by iid "_s);
+    qy.setText(u"zdtddjh"_s, zdtddjh);
+    qy.open();
+    plat::Transaction tx(dbhouse->bdado);
+    dbhouse->qupbd->execSql(u"delete from w_yswzb"_s);
+    plat::Dataset& ins = *dbhouse->qinsbd;
+    ins.setSql(u"insert into w_yswzb(wzmc,jh,sl,xs,sjsl,bzsm) values(:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    for (qy.first(); !qy.eof(); qy.next()) {
+        ins.setText(u"wzmc"_s, qy.text(u"wzmc"_s));
+        ins.setText(u"jh"_s, qy.text(u"jh"_s));
+        ins.setNumber(u"sl"_s, numberOrZero(qy, u"sl"_s));
+        ins.setNumber(u"xs"_s, numberOrZero(qy, u"xs"_s));
+        ins.setNumber(u"sjsl"_s, numberOrZero(qy, u"sjsl"_s));
+        ins.setText(u"bzsm"_s, qy.text(u"bzsm"_s));
+        ins.execSql();
+    }
+    tx.commit();
+    qy.close();
+}
+
+void WriteReturnPrint(const ReturnHead& head)
+{
+    // The customer's record; none found gives empty texts.
+    plat::Dataset& customer = *dbhouse->qcx;
+    customer.close();
+    customer.setSql(u"select * from w_khmcb where khmc= :khmc "_s);
+    customer.setText(u"khmc"_s, head.khmc);
+    customer.open();
+    const QString khdz = customer.isEmpty() ? QString() : customer.text(u"khdz"_s);
+    const QString khdh = customer.isEmpty() ? QString() : customer.text(u"lxdh"_s);
+    customer.close();
+
+    plat::Transaction tx(dbhouse->bdado);
+    plat::Dataset& up = *dbhouse->qupbd;
+    up.execSql(u"delete from tb_khb "_s);
+    up.execSql(u"delete from tb_mxb "_s);
+    plat::Dataset& rows = *dbhouse->qcxbd;
+    plat::Dataset& ins = *dbhouse->qinsbd;
+    rows.close();
+    rows.open(u"select * from w_yswzb order by iid "_s);
+    ins.setSql(u"insert into tb_mxb(djh,zdjh,wzmc,jh,sl,xs,sjsl,bzsm)  values(:djh,:zdjh,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        if (rows.text(u"wzmc"_s).isEmpty())
+            continue;
+        for (const QString& f : {u"djh"_s, u"zdjh"_s, u"wzmc"_s, u"jh"_s, u"bzsm"_s})
+            ins.setText(f, rows.text(f));
+        for (const QString& f : {u"sl"_s, u"xs"_s, u"sjsl"_s})
+            ins.setNumber(f, numberOrZero(rows, f));
+        ins.execSql();
+    }
+    rows.close();
+
+    plat::Dataset& keys = *dbhouse->qzbd;
+    keys.close();
+    keys.open(u"select distinct zdjh from w_yswzb order by zdjh "_s);
+    ins.setSql(u"insert into tb_khb(djh,zdjh,khmc,khdz,khdh,sjxm,drq,ksaddr,jsaddr,bmmc,sjsl,ysdj,wddj,jsje,wdje,sjgz,sscd,pclb,jsr,gsmc,gsdh,gsdz,cphm) "
+               u" values(:djh,:zdjh,:khmc,:khdz,:khdh,:sjxm,:drq,:ksaddr,:jsaddr,:bmmc,:sjsl,:ysdj,:wddj,:jsje,:wdje,:sjgz,:sscd,:pclb,:jsr,:gsmc,:gsdh,:gsdz,:cphm )"_s);
+    for (keys.first(); !keys.eof(); keys.next()) {
+        ins.setText(u"djh"_s, head.tddjh);
+        ins.setText(u"zdjh"_s, keys.text(u"zdjh"_s));
+        ins.setText(u"khmc"_s, head.khmc);
+        ins.setText(u"khdz"_s, khdz);
+        ins.setText(u"khdh"_s, khdh);
+        ins.setText(u"sjxm"_s, head.sjxm);
+        ins.setDateTime(u"drq"_s, midnight(head.drq));
+        ins.setText(u"ksaddr"_s, head.ksaddr);
+        ins.setText(u"jsaddr"_s, head.jsaddr);
+        ins.setText(u"bmmc"_s, head.bmmc);
+        ins.setNumber(u"sjsl"_s, head.sjsl);
+        ins.setNumber(u"ysdj"_s, head.ysdj);
+        ins.setNumber(u"wddj"_s, head.wddj);
+        ins.setNumber(u"jsje"_s, head.jsje);
+        ins.setNumber(u"wdje"_s, head.wdje);
+        ins.setNumber(u"sjgz"_s, head.sjgz);
+        ins.setText(u"sscd"_s, head.sscd);
+        ins.setText(u"pclb"_s, head.pclb);
+        ins.setText(u"jsr"_s, OperatorName);
+        ins.setText(u"gsmc"_s, GlobalSettings ? GlobalSettings->s_gsmc : QString());
+        ins.setText(u"gsdh"_s, GlobalSettings ? GlobalSettings->s_gsdh : QString());
+        ins.setText(u"gsdz"_s, GlobalSettings ? GlobalSettings->s_gsdz : QString());
+        ins.setText(u"cphm"_s, head.cphm);
+        ins.execSql();
+    }
+    keys.close();
+    tx.commit();
+}
