@@ -50,6 +50,16 @@ void readEveryValue(QSqlQuery& query)
         std::fprintf(stderr, "no rows\n");
 }
 
+QString newLocalDatabase(const QString& folder)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("local.db"));
+    QString error;
+    if (dbsetup::createLocalDatabase(file, true, &error))
+        return file;
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return {};
+}
+
 std::optional<plat::ConnectionParams> newSqliteDatabase(const QString& folder)
 {
     plat::ConnectionParams p;

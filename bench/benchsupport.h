@@ -18,6 +18,9 @@ double medianMs(int runs, const std::function<void()>& run);
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);
 
+// A fresh local database, local.db in the folder: its path, or an empty string after printing why not.
+QString newLocalDatabase(const QString& folder);
+
 // A fresh SQLite database with every table, bench.db in the folder; nothing after printing why not.
 std::optional<plat::ConnectionParams> newSqliteDatabase(const QString& folder);
 

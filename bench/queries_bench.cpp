@@ -7,12 +7,10 @@
 #include "clmttj.h"
 #include "clock.h"
 #include "clysgl.h"
-#include "dbsetup.h"
 #include "dbware.h"
 #include "messages.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -214,12 +212,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
     QTemporaryDir dir;
-    const QString localFile = QDir(dir.path()).filePath(QStringLiteral("local.db"));
-    QString error;
-    if (!dbsetup::createLocalDatabase(localFile, true, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const QString localFile = bench::newLocalDatabase(dir.path());
+    if (localFile.isEmpty())
         return 1;
-    }
     return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_qbench"),
                                 [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
 }

@@ -5,13 +5,11 @@
 #include "batchwrite.h"
 #include "benchsupport.h"
 #include "clock.h"
-#include "dbsetup.h"
 #include "dbware.h"
 #include "messages.h"
 #include "reconcile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -165,12 +163,9 @@ int main(int argc, char** argv)
     int rc = 0;
     for (bool all : {false, true}) {
         QTemporaryDir dir;
-        const QString localFile = QDir(dir.path()).filePath(QStringLiteral("local.db"));
-        QString error;
-        if (!dbsetup::createLocalDatabase(localFile, true, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        const QString localFile = bench::newLocalDatabase(dir.path());
+        if (localFile.isEmpty())
             return 1;
-        }
         rc |= bench::onEachBackend(dir.path(), all ? QStringLiteral("qcfleet_rcall") : QStringLiteral("qcfleet_rcone"),
                                    [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile, all); });
     }

@@ -5,7 +5,6 @@
 // QCFLEET_PG_PORT names a server.
 #include "benchsupport.h"
 #include "clock.h"
-#include "dbsetup.h"
 #include "dbware.h"
 #include "messages.h"
 #include "xzclys.h"
@@ -13,7 +12,6 @@
 #include "ysline.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlDriver>
@@ -350,12 +348,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers; // no box ever waits for a click
     QTemporaryDir dir;
-    const QString localFile = QDir(dir.path()).filePath(QStringLiteral("local.db"));
-    QString error;
-    if (!dbsetup::createLocalDatabase(localFile, true, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const QString localFile = bench::newLocalDatabase(dir.path());
+    if (localFile.isEmpty())
         return 1;
-    }
     return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_trbench"),
                                 [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
 }
