@@ -1,5 +1,6 @@
 #include "returnbill.h"
 
+#include "buffercolumn.h"
 #include "dbware.h"
 #include "dberror.h"
 #include "docnumber.h"
@@ -67,25 +68,16 @@ void qsplsbBeforePost(plat::BufferRecord& row)
 plat::BufferConfig ReturnGoodsBuffer()
 {
     using C = plat::BufferColumn;
-    auto col = [](const char* field, const char* caption, int width, C::Editor editor, C::EnterAction enter = C::NextColumn) {
-        C c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        c.editor = editor;
-        c.enter = enter;
-        return c;
-    };
     plat::BufferConfig config;
     config.table = u"w_yswzb"_s;
     config.blankRows = 15;
     config.columns = {
-        col("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis),
-        col("jh", "卷号", 120, C::Plain),
-        col("sl", "票据吨位", 90, C::Number),
-        col("xs", "系数", 70, C::Number),
-        col("sjsl", "实际吨位", 90, C::Number),
-        col("bzsm", "备注说明", 200, C::Plain, C::NextRow),
+        bufferColumn("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis),
+        bufferColumn("jh", "卷号", 120, C::Plain),
+        bufferColumn("sl", "票据吨位", 90, C::Number),
+        bufferColumn("xs", "系数", 70, C::Number),
+        bufferColumn("sjsl", "实际吨位", 90, C::Number),
+        bufferColumn("bzsm", "备注说明", 200, C::Plain, C::NextRow),
     };
     config.addOnEmpty = true;
     config.beforePost = qsplsbBeforePost;

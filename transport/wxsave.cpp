@@ -1,6 +1,7 @@
 #include "wxsave.h"
 
 #include "batchwrite.h"
+#include "buffercolumn.h"
 #include "dbware.h"
 #include "docnumber.h"
 
@@ -14,28 +15,19 @@ void qwxmxbdBeforePost(plat::BufferRecord& row)
 plat::BufferConfig RepairPartsBuffer()
 {
     using C = plat::BufferColumn;
-    auto col = [](const char* field, const char* caption, int width, C::Editor editor, C::EnterAction enter = C::NextColumn) {
-        C c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        c.editor = editor;
-        c.enter = enter;
-        return c;
-    };
     plat::BufferConfig config;
     config.table = u"w_wxmxb"_s;
     config.blankRows = 30;
     config.addOnEmpty = false;
     config.columns = {
-        col("pjmc", "配件名称", 150, C::Ellipsis, C::RunEllipsis),
-        col("pjgg", "规格型号", 110, C::Plain),
-        col("dw", "单位", 60, C::Plain),
-        col("sl", "数量", 70, C::Number, C::Resum),
-        col("dj", "单价", 80, C::Number, C::Resum),
-        col("je", "金额", 90, C::Number),
-        col("gysmc", "供应商名称", 150, C::Ellipsis, C::RunEllipsis),
-        col("bzsm", "备注", 150, C::Plain),
+        bufferColumn("pjmc", "配件名称", 150, C::Ellipsis, C::RunEllipsis),
+        bufferColumn("pjgg", "规格型号", 110, C::Plain),
+        bufferColumn("dw", "单位", 60, C::Plain),
+        bufferColumn("sl", "数量", 70, C::Number, C::Resum),
+        bufferColumn("dj", "单价", 80, C::Number, C::Resum),
+        bufferColumn("je", "金额", 90, C::Number),
+        bufferColumn("gysmc", "供应商名称", 150, C::Ellipsis, C::RunEllipsis),
+        bufferColumn("bzsm", "备注", 150, C::Plain),
     };
     config.beforePost = qwxmxbdBeforePost;
     return config;
