@@ -22,6 +22,7 @@
 
 using namespace Qt::StringLiterals;
 using tq::col;
+using tq::moneyCol;
 using tq::sumCol;
 using tq::textCol;
 
@@ -39,17 +40,17 @@ QList<plat::GridColumn> TransportOrderColumns()
         col(u"货物名称"_s, u"hwmc"_s),
         sumCol(u"重量(吨位)"_s, u"zl"_s),
         col(u"吨价"_s, u"yfdj"_s, 70),
-        sumCol(u"运费金额"_s, u"yfje"_s),
-        sumCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130),
+        moneyCol(u"运费金额"_s, u"yfje"_s),
+        moneyCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130),
         col(u"结账方式"_s, u"jzfs"_s, 70),
-        sumCol(u"总收入金额"_s, u"zsrje"_s),
-        sumCol(u"加油费"_s, u"jyje"_s),
-        sumCol(u"其他金额"_s, u"qtxhje"_s),
-        sumCol(u"过路费ETC"_s, u"glje"_s),
-        sumCol(u"司机工资"_s, u"gzje"_s),
+        moneyCol(u"总收入金额"_s, u"zsrje"_s),
+        moneyCol(u"加油费"_s, u"jyje"_s),
+        moneyCol(u"其他金额"_s, u"qtxhje"_s),
+        moneyCol(u"过路费ETC"_s, u"glje"_s),
+        moneyCol(u"司机工资"_s, u"gzje"_s),
         col(u"其他消费明细说明"_s, u"qtzcmx"_s, 160),
-        sumCol(u"总开支金额"_s, u"zzcje"_s),
-        sumCol(u"本趟利润"_s, u"btllje"_s),
+        moneyCol(u"总开支金额"_s, u"zzcje"_s),
+        moneyCol(u"本趟利润"_s, u"btllje"_s),
         col(u"登记日期"_s, u"djrq"_s),
         col(u"年份"_s, u"nf"_s, 50),
         col(u"月份"_s, u"yf"_s, 50),

@@ -39,6 +39,13 @@ plat::GridColumn sumCol(const QString& caption, const QString& field, int width)
     return c;
 }
 
+plat::GridColumn moneyCol(const QString& caption, const QString& field, int width)
+{
+    plat::GridColumn c = sumCol(caption, field, width);
+    c.content = plat::ContentKind::Money;
+    return c;
+}
+
 plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width)
 {
     plat::GridColumn c = col(caption, field, width);

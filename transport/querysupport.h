@@ -27,6 +27,8 @@ namespace tq {
 // A grid column; Sum puts the sum of every listed row under it, Text a fixed text.
 plat::GridColumn col(const QString& caption, const QString& field, int width = 90);
 plat::GridColumn sumCol(const QString& caption, const QString& field, int width = 90);
+// A summed column of money: two decimals, right-aligned, its footer too.
+plat::GridColumn moneyCol(const QString& caption, const QString& field, int width = 90);
 plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width = 90);
 
 // A query grid: read-only, whole rows, row numbers, sorting by a title click, Enter moving like

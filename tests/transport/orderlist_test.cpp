@@ -73,8 +73,8 @@ TEST_F(OrderListTest, FiltersIncludeBothEndDaysAndMatchNumberAndCustomerWhole)
     list.show();
     plat::ListGrid* grid = list.grid();
     EXPECT_EQ(column(grid, "djh"), (QStringList{"YS01", "YS03"}));
-    EXPECT_EQ(grid->footerText("zsrje"), "150");
-    EXPECT_EQ(grid->footerText("gzje"), "15");
+    EXPECT_EQ(grid->footerText("zsrje"), "150.00"); // money reads as money
+    EXPECT_EQ(grid->footerText("gzje"), "15.00");
     EXPECT_EQ(grid->footerText("khmc"), "合计：");
     EXPECT_EQ(grid->footerText("djh"), "合计:");
 
