@@ -84,11 +84,16 @@ private:
 
 QList<plat::GridColumn> statementColumns(const QString& freightTitle)
 {
+    const auto money = [](const QString& field, const QString& caption, int width) {
+        plat::GridColumn c{field, caption, width};
+        c.content = plat::ContentKind::Money;
+        return c;
+    };
     return {{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},     {QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
             {QStringLiteral("djh"), QStringLiteral("车牌号码"), 80},    {QStringLiteral("spmc"), QStringLiteral("装货地点"), 90},
-            {QStringLiteral("xhgg"), QStringLiteral("卸货地点"), 90},   {QStringLiteral("je"), freightTitle, 80},
-            {QStringLiteral("yfkje"), QStringLiteral("收款金额"), 80},  {QStringLiteral("qkje"), QStringLiteral("欠款"), 80},
-            {QStringLiteral("ye"), QStringLiteral("余款"), 70},         {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160}};
+            {QStringLiteral("xhgg"), QStringLiteral("卸货地点"), 90},   money(QStringLiteral("je"), freightTitle, 80),
+            money(QStringLiteral("yfkje"), QStringLiteral("收款金额"), 80), money(QStringLiteral("qkje"), QStringLiteral("欠款"), 80),
+            money(QStringLiteral("ye"), QStringLiteral("余款"), 70),    {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160}};
 }
 
 plat::ListGrid* statementGrid(QWidget* parent, const QString& name, plat::Dataset* dataset, const QString& freightTitle)
