@@ -39,10 +39,8 @@ TFormclllcx::TFormclllcx(QWidget* parent)
 
     auto* detailRow = new QHBoxLayout;
     m_detail = tq::plateYearMonthRow(this, detailRow, u"车牌号码"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, u"BitBtn7"_s);
-    detailRow->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    detailRow->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    detailRow->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
-    detailRow->addStretch();
+    tq::queryButtons(this, detailRow, {u"BitBtn1"_s, u"BitBtn5"_s, u"BitBtn6"_s}, [this] { BitBtn1Click(); },
+                     [this] { BitBtn5Click(); });
     dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz,
                             {textCol(u"运输单号"_s, u"djh"_s, u"合计："_s, 130), col(u"年份"_s, u"nf"_s, 50),
                              col(u"月份"_s, u"yf"_s, 50), col(u"车牌号码"_s, u"cphm"_s), col(u"发车日期"_s, u"drqc"_s),
@@ -55,10 +53,8 @@ TFormclllcx::TFormclllcx(QWidget* parent)
 
     auto* summaryRow = new QHBoxLayout;
     m_summary = tq::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
-    summaryRow->addWidget(tq::button(this, u"BitBtn2"_s, u"查询"_s, [this] { BitBtn2Click(); }));
-    summaryRow->addWidget(tq::button(this, u"BitBtn3"_s, u"导出Excel"_s, [this] { BitBtn3Click(); }));
-    summaryRow->addWidget(tq::button(this, u"BitBtn4"_s, u"返回"_s, [this] { close(); }));
-    summaryRow->addStretch();
+    tq::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
+                     [this] { BitBtn3Click(); });
     dbgrid2 = tq::queryGrid(this, u"dbgrid2"_s, &qgzhz,
                             {textCol(u"车牌号码"_s, u"cphm"_s, u"合计："_s, 120), col(u"收入金额"_s, u"expr1001"_s),
                              col(u"支出金额"_s, u"expr1002"_s), sumCol(u"利润金额"_s, u"expr1003"_s)});

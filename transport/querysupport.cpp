@@ -1,20 +1,19 @@
 #include "querysupport.h"
 
-#include "contentkind.h"
-
 #include "boxbutton.h"
+#include "contentkind.h"
 #include "clock.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "lookup.h"
+#include "messages.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -81,10 +80,8 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
     });
     auto* find = new QShortcut(QKeySequence::Find, grid, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(find, &QShortcut::activated, grid, [grid] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(grid, u"查找"_s, u"查找内容："_s, QLineEdit::Normal, {}, &ok);
-        if (ok)
-            grid->find(text);
+        if (const std::optional<QString> text = plat::askText(grid, u"查找内容："_s, u"查找"_s))
+            grid->find(*text);
     });
     return grid;
 }
@@ -96,6 +93,15 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, parent, plat::guard(parent, std::move(handler)));
     return b;
+}
+
+void queryButtons(QWidget* window, QBoxLayout* row, const std::array<QString, 3>& names,
+                  std::function<void()> onQuery, std::function<void()> onExport)
+{
+    row->addWidget(button(window, names[0], u"查询"_s, std::move(onQuery)));
+    row->addWidget(button(window, names[1], u"导出Excel"_s, std::move(onExport)));
+    row->addWidget(button(window, names[2], u"返回"_s, [window] { window->close(); }));
+    row->addStretch();
 }
 
 QLineEdit* lineBox(QWidget* parent, const QString& name, int width)

@@ -1,4 +1,5 @@
 #pragma once
+
 #include "listgrid.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -39,6 +41,10 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
 // A push button that runs its handler inside the error guard.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler);
 QLineEdit* lineBox(QWidget* parent, const QString& name, int width = 120);
+// The 查询, 导出Excel and 返回 buttons of a query row, named as given in that order, then the
+// row's stretch; 返回 closes the window.
+void queryButtons(QWidget* window, QBoxLayout* row, const std::array<QString, 3>& names,
+                  std::function<void()> onQuery, std::function<void()> onExport);
 // Labels and their boxes (no label where the text is empty) side by side in a widget of their
 // own: a part of a row that wraps.
 QWidget* labelledBoxes(QWidget* parent, const QList<QPair<QString, QWidget*>>& boxes);
