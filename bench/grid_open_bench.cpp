@@ -104,7 +104,8 @@ void measure(const char* label, const plat::ConnectionParams& params)
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
 
     // A million rows: the time until the first rows are on the screen, the longest the window
-    // then waits for its events while the rest is read, and the time until every row is there.
+    // then waits for its events while the rest is read, and the time until every row is there
+    // (and sorted).
     ds.close();
     {
         QSqlQuery grow(c.database());
@@ -128,9 +129,12 @@ void measure(const char* label, const plat::ConnectionParams& params)
         last = now;
     });
     probe.start(0);
-    while (ds.fetchedCount() < 1000000 && clock.elapsed() < 120000)
+    while (ds.reading() && clock.elapsed() < 120000)
         QCoreApplication::processEvents();
     probe.stop();
+    // The last step: the last rows, the kept sort (the grid still sorts by a text column), the
+    // reading's end.
+    longestWait = std::max(longestWait, double(clock.elapsed() - last));
     std::printf("million rows %s: first rows shown after %.0f ms, the window waited at most %.0f ms for its events, "
                 "all %d rows after %.0f ms\n",
                 label, firstRows, longestWait, ds.fetchedCount(), double(clock.elapsed()));

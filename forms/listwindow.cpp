@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace md {
@@ -122,6 +124,10 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
         m_count->setMinimumWidth(120);
         status->addWidget(m_count);
         layout->addWidget(status);
+        connect(m_dataset, &plat::Dataset::readFinished, this, [this] {
+            if (std::exchange(m_countPending, false))
+                m_count->setText(QString::number(m_dataset->recordCount()));
+        });
     }
 }
 
@@ -180,8 +186,10 @@ void ReferenceListWindow::search()
     m_dataset->setSql(searchStatement());
     bindSearch(*m_dataset);
     m_dataset->open();
+    // The count of a long result comes once every row is in; its first rows show at once.
+    m_countPending = m_count && m_dataset->reading();
     if (m_count)
-        m_count->setText(QString::number(m_dataset->recordCount()));
+        m_count->setText(m_countPending ? QString() : QString::number(m_dataset->recordCount()));
 }
 
 void ReferenceListWindow::addNew()

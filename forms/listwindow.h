@@ -154,6 +154,7 @@ private:
     QBoxLayout* m_searchRow = nullptr;
     QShortcut* m_find = nullptr;
     class QLabel* m_count = nullptr;
+    bool m_countPending = false; // the search's result is still being read
 };
 
 } // namespace md

@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstring>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -86,10 +87,56 @@ FieldKind kindOfValues(const std::vector<QVariant>& values)
 
 constexpr qint64 msecsPerDay = 86400000;
 
-// Looks texts up by their bytes, without a string made for the lookup.
-struct BytesHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The texts read so far, each distinct text once, found by its UTF-8 bytes without a string
+// made for the lookup. The bytes of every text share one block and the table is open-addressed:
+// a million texts cost a few allocations to keep and to free, not a million.
+class TextIds {
+public:
+    // The id of the text with these bytes; add() keeps a new text and gives its id.
+    template <typename Add>
+    quint32 idOf(std::string_view bytes, Add add)
+    {
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
+            grow();
+        const size_t hash = std::hash<std::string_view>{}(bytes);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            quint32& slot = m_slots[i];
+            if (slot == 0) {
+                m_entries.push_back({m_bytes.size(), hash, quint32(bytes.size()), add()});
+                m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+                slot = quint32(m_entries.size());
+                return m_entries.back().id;
+            }
+            const Entry& e = m_entries[slot - 1];
+            if (e.hash == hash && e.length == bytes.size()
+                && std::memcmp(m_bytes.data() + e.offset, bytes.data(), bytes.size()) == 0)
+                return e.id;
+        }
+    }
+
+private:
+    struct Entry {
+        size_t offset;
+        size_t hash;
+        quint32 length;
+        quint32 id;
+    };
+    void grow()
+    {
+        std::vector<quint32> table(std::max<size_t>(1024, m_slots.size() * 2), 0);
+        const size_t mask = table.size() - 1;
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            size_t i = m_entries[k].hash & mask;
+            while (table[i] != 0)
+                i = (i + 1) & mask;
+            table[i] = quint32(k + 1);
+        }
+        m_slots.swap(table);
+    }
+    std::vector<quint32> m_slots; // an entry's index + 1; 0: empty
+    std::vector<Entry> m_entries;
+    std::vector<char> m_bytes;
 };
 
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (the stored form) as wall-clock milliseconds since the
@@ -156,15 +203,23 @@ struct Dataset::Fetch {
     bool hasRow = false;
     QVector<bool> fromValues;
     QHash<QString, quint32> known; // the shared strings so far
-    std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> knownBytes;
+    TextIds textIds;
     std::function<void(int, const QVariant&)> appendValue;
     QMetaObject::Connection hook;
+    int told = 0; // the rows rowsFetched and opened have told of
+    QElapsedTimer toldAt;
 };
 
 Dataset::Dataset(QString name, Connection* connection, QObject* parent)
     : QObject(parent), m_name(std::move(name)), m_conn(connection)
 {
     setObjectName(m_name);
+    // Each slice of a long result waits its turn behind the window's input and timers (a posted
+    // call would go before them, slice after slice).
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &Dataset::fetchSlice);
     if (m_conn)
         connect(m_conn->events(), &ConnectionEvents::aboutToClose, this, &Dataset::forgetPrepared);
 }
@@ -377,6 +432,7 @@ Dataset::~Dataset() = default;
 
 void Dataset::forgetPrepared()
 {
+    const int untold = m_fetch ? m_fetch->told : -1;
     if (m_fetch) {
         // The connection closes: the rows read so far stay.
         disconnect(m_fetch->hook);
@@ -384,6 +440,11 @@ void Dataset::forgetPrepared()
     }
     m_query.reset();
     m_querySql.clear();
+    if (untold >= 0) {
+        if (m_rowCount > untold)
+            emit rowsFetched(untold, m_rowCount - 1);
+        emit readFinished();
+    }
 }
 
 QSqlQuery& Dataset::runStatement()
@@ -588,8 +649,10 @@ void Dataset::open()
     // input, or as soon as anything needs every row or the connection is used again.
     const bool everyRowNow = std::any_of(fromValues.cbegin(), fromValues.cend(), [](bool b) { return b; });
     if (readRows(everyRowNow ? -1 : 20000)) {
+        f->told = m_rowCount;
+        f->toldAt.start();
         f->hook = connect(m_conn->events(), &ConnectionEvents::aboutToRun, this, &Dataset::fetchAll);
-        QTimer::singleShot(0, this, &Dataset::fetchSlice);
+        m_sliceTimer->start();
     } else {
         finishFetch();
     }
@@ -620,7 +683,7 @@ bool Dataset::readRows(int limit)
     }
     auto* stmt = static_cast<sqlite3_stmt*>(f.stmt);
     const auto& appendValue = f.appendValue;
-    auto& known = f.knownBytes;
+    auto& textIds = f.textIds;
     // The rows straight from SQLite: the driver has stepped to the first row already (or found
     // none); values that fit their column's store skip the variant and, for a text seen before,
     // the new string.
@@ -681,12 +744,10 @@ bool Dataset::readRows(int limit)
                 if (type == SQLITE_TEXT) {
                     const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
                                                  size_t(sqlite3_column_bytes(stmt, i)));
-                    auto it = known.find(bytes);
-                    if (it == known.end()) {
+                    col.texts.push_back(textIds.idOf(bytes, [&] {
                         m_strings.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-                        it = known.emplace(std::string(bytes), quint32(m_strings.size() - 1)).first;
-                    }
-                    col.texts.push_back(it->second);
+                        return quint32(m_strings.size() - 1);
+                    }));
                 } else {
                     done = false;
                 }
@@ -728,7 +789,7 @@ void Dataset::fetchAll()
 {
     if (!m_fetch)
         return;
-    const int first = m_rowCount;
+    const int first = m_fetch->told;
     try {
         readRows(-1);
     } catch (const DbError&) {
@@ -737,13 +798,13 @@ void Dataset::fetchAll()
     finishFetch();
     if (m_rowCount > first)
         emit rowsFetched(first, m_rowCount - 1);
+    emit readFinished();
 }
 
 void Dataset::fetchSlice()
 {
     if (!m_fetch)
         return;
-    const int first = m_rowCount;
     QElapsedTimer clock;
     clock.start();
     bool more = true;
@@ -753,12 +814,22 @@ void Dataset::fetchSlice()
     } catch (const DbError&) {
         more = false;
     }
+    // The rows read are told a few times a second, not after each slice: every telling costs the
+    // grid a pass over all its rows.
+    const int first = m_fetch->told;
+    const bool tell = !more || m_fetch->toldAt.elapsed() >= 250;
+    if (tell) {
+        m_fetch->told = m_rowCount;
+        m_fetch->toldAt.start();
+    }
     if (!more)
         finishFetch();
-    if (m_rowCount > first)
+    if (tell && m_rowCount > first)
         emit rowsFetched(first, m_rowCount - 1);
     if (more)
-        QTimer::singleShot(0, this, &Dataset::fetchSlice);
+        m_sliceTimer->start();
+    else
+        emit readFinished();
 }
 
 int Dataset::execSql()
@@ -968,6 +1039,17 @@ QStringView Dataset::textView(int row, int column, QString& scratch) const
         }
     }
     return fieldTextView(valueRef(row, column), fieldKind(column), scratch);
+}
+
+int Dataset::sharedTextIndex(int row, int column) const
+{
+    ensureRow(row);
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
+        return -1;
+    const Column& col = m_columns[column];
+    if (col.store != Column::Store::Text || m_kinds[column] != FieldKind::Text || col.nulls[row])
+        return -1;
+    return int(col.texts[row]);
 }
 
 QVariant Dataset::value(const QString& field) const

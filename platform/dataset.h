@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QTimer;
 
 namespace plat {
 
@@ -59,11 +60,13 @@ public:
     bool refresh();
 
     bool active() const { return m_active; }
-    // A long result shows its first rows at once and reads the rest while the window waits for
-    // input (rowsFetched tells each step); whatever needs every row (the count, the last row,
-    // a search, a row not read yet) and every other statement on the connection reads the rest
-    // first. fetchAll reads it now.
+    // A long result shows its first rows at once and reads the rest in slices while the window
+    // waits for input (rowsFetched tells of the new rows a few times a second, readFinished of
+    // the end); whatever needs every row (the count, the last row, a search, a row not read yet)
+    // and every other statement on the connection reads the rest first. fetchAll reads it now.
     int fetchedCount() const { return m_rowCount; }
+    // Rows of the open result are still to be read (readFinished tells when they are in).
+    bool reading() const { return bool(m_fetch); }
     void fetchAll();
 
     // ---- rows ----
@@ -109,6 +112,12 @@ public:
     bool isNullAt(int row, int column) const;
     // The field text of a cell: a view of the stored text, or the text written into scratch.
     QStringView textView(int row, int column, QString& scratch) const;
+    // Texts are kept once each: the index of a text cell's stored text (cells with the same
+    // index hold the same text), or -1 for any other cell (NULL, a value of another kind). For
+    // walks that do a text's work once (sort keys).
+    int sharedTextIndex(int row, int column) const;
+    int sharedTextCount() const { return int(m_strings.size()); }
+    QStringView sharedText(int index) const { return m_strings.at(index); }
 
     // Makes the first row whose field equals the value current; false (current row unchanged)
     // when none does.
@@ -123,6 +132,8 @@ signals:
     void closed();
     void currentChanged(int row);
     void rowsFetched(int first, int last);
+    // The last rows of a long result are in (after their rowsFetched), or its reading stopped.
+    void readFinished();
 
 private:
     struct Prepared {
@@ -168,6 +179,7 @@ private:
     int m_rowCount = 0;
     struct Fetch;
     std::unique_ptr<Fetch> m_fetch;
+    QTimer* m_sliceTimer = nullptr;
     // The texts of every column, each distinct text once.
     QVector<QString> m_strings;
     int m_current = -1;

@@ -5,6 +5,10 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -191,65 +195,96 @@ QString DatasetModel::sortMarker(int column) const
     return {};
 }
 
-// The rank of each dataset row in one column: equal values share a rank, NULLs rank first.
-QVector<int> DatasetModel::ranks(int field) const
+// The rank of each dataset row in one column: equal values share a rank, NULLs rank first;
+// *count tells how many ranks there are.
+QVector<int> DatasetModel::ranks(int field, int* count) const
 {
     const int n = int(m_order.size());
-    QVector<int> rows(n);
-    for (int i = 0; i < n; ++i)
-        rows[i] = i;
     const FieldKind kind = m_dataset->fieldKind(field);
     const bool numeric = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
                          || kind == FieldKind::AutoInc || kind == FieldKind::Boolean;
     QVector<int> rank(n);
-    auto rankSorted = [&](auto less) {
-        std::stable_sort(rows.begin(), rows.end(), less);
-        for (int k = 0, r = 0; k < n; ++k) {
-            if (k > 0 && less(rows[k - 1], rows[k]))
-                ++r;
-            rank[rows[k]] = r;
-        }
-    };
     if (numeric || kind == FieldKind::DateTime) {
-        QVector<double> keys(n);
-        QVector<char> nulls(n);
+        std::vector<std::pair<double, int>> keyed;
+        keyed.reserve(n);
+        bool nulls = false;
         for (int i = 0; i < n; ++i) {
-            const QVariant& v = m_dataset->valueRef(i, field);
-            nulls[i] = v.isNull();
+            if (m_dataset->isNullAt(i, field)) {
+                nulls = true;
+                rank[i] = 0;
+                continue;
+            }
+            double key = 0;
             if (kind == FieldKind::DateTime) {
                 // The wall-clock date and time as stored, without a detour through the time zone.
-                const QDateTime t = v.toDateTime();
-                keys[i] = double(t.date().toJulianDay()) * 86400.0 + t.time().msecsSinceStartOfDay() / 1000.0;
+                QDate date;
+                QTime time;
+                if (!m_dataset->wallClockAt(i, field, &date, &time)) {
+                    const QDateTime t = m_dataset->valueRef(i, field).toDateTime();
+                    date = t.date();
+                    time = t.time();
+                }
+                key = double(date.toJulianDay()) * 86400.0 + time.msecsSinceStartOfDay() / 1000.0;
             } else {
-                keys[i] = v.toDouble();
+                bool ok = false;
+                key = m_dataset->numberAt(i, field, &ok);
+                if (!ok)
+                    key = m_dataset->valueRef(i, field).toDouble();
             }
+            keyed.emplace_back(std::isnan(key) ? -HUGE_VAL : key, i);
         }
-        rankSorted([&](int a, int b) {
-            if (nulls[a] != nulls[b])
-                return nulls[a] > nulls[b];
-            return !nulls[a] && keys[a] < keys[b];
-        });
-    } else {
-        // Pinyin order through ICU sort keys, made once per row.
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* coll = ucol_open("zh", &status);
-        QVector<QByteArray> keys(n);
-        QString scratch;
-        for (int i = 0; i < n; ++i) {
-            const QStringView text = m_dataset->textView(i, field, scratch);
-            QByteArray key(int(text.size()) * 4 + 16, Qt::Uninitialized);
-            const UChar* src = reinterpret_cast<const UChar*>(text.utf16());
-            int len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
-            if (len > key.size()) {
-                key.resize(len);
-                len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
-            }
-            key.truncate(std::max(0, len - 1));
-            keys[i] = key;
+        std::sort(keyed.begin(), keyed.end());
+        int next = nulls ? 1 : 0;
+        for (size_t k = 0; k < keyed.size(); ++k) {
+            if (k > 0 && keyed[k - 1].first < keyed[k].first)
+                ++next;
+            rank[keyed[k].second] = next;
         }
-        ucol_close(coll);
-        rankSorted([&](int a, int b) { return keys[a] < keys[b]; });
+        *count = keyed.empty() ? next : next + 1;
+        return rank;
     }
+    // Pinyin order through ICU sort keys: one per distinct stored text, one per other cell.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* coll = ucol_open("zh", &status);
+    auto sortKey = [&](QStringView text) {
+        QByteArray key(int(text.size()) * 4 + 16, Qt::Uninitialized);
+        const UChar* src = reinterpret_cast<const UChar*>(text.utf16());
+        int len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        if (len > key.size()) {
+            key.resize(len);
+            len = ucol_getSortKey(coll, src, int(text.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        }
+        key.truncate(std::max(0, len - 1));
+        return key;
+    };
+    std::vector<QByteArray> keys;
+    std::vector<int> keyOfText(m_dataset->sharedTextCount(), -1);
+    std::vector<int> keyOfRow(n);
+    QString scratch;
+    for (int i = 0; i < n; ++i) {
+        const int text = m_dataset->sharedTextIndex(i, field);
+        int* known = text >= 0 ? &keyOfText[text] : nullptr;
+        if (!known || *known < 0) {
+            keys.push_back(sortKey(known ? m_dataset->sharedText(text) : m_dataset->textView(i, field, scratch)));
+            if (known)
+                *known = int(keys.size()) - 1;
+        }
+        keyOfRow[i] = known ? *known : int(keys.size()) - 1;
+    }
+    ucol_close(coll);
+    std::vector<int> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    std::vector<int> keyRank(keys.size());
+    int next = 0;
+    for (size_t k = 0; k < byKey.size(); ++k) {
+        if (k > 0 && keys[byKey[k - 1]] < keys[byKey[k]])
+            ++next;
+        keyRank[byKey[k]] = next;
+    }
+    for (int i = 0; i < n; ++i)
+        rank[i] = keyRank[keyOfRow[i]];
+    *count = keys.empty() ? 0 : next + 1;
     return rank;
 }
 
@@ -261,27 +296,36 @@ void DatasetModel::sortByKeys(const QList<QPair<int, Qt::SortOrder>>& keys)
         m_dataset->fetchAll(); // every row takes part
     QList<QPair<int, Qt::SortOrder>> valid;
     QVector<QVector<int>> rankOf;
+    QVector<int> rankCount;
     for (const auto& key : keys) {
         const int field = key.first >= 0 && key.first < m_columns.size() ? m_fieldIndex.at(key.first) : -1;
         if (field < 0)
             continue;
         valid << key;
-        rankOf << ranks(field);
+        int count = 0;
+        rankOf << ranks(field, &count);
+        rankCount << count;
     }
     m_sortKeys = valid;
     const int n = int(m_order.size());
     QVector<int> rows(n);
-    for (int i = 0; i < n; ++i)
-        rows[i] = i;
-    // Rows equal in every key keep the dataset's order, in either direction.
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        for (int k = 0; k < valid.size(); ++k) {
-            const int ra = rankOf[k][a], rb = rankOf[k][b];
-            if (ra != rb)
-                return valid.at(k).second == Qt::AscendingOrder ? ra < rb : ra > rb;
-        }
-        return false;
-    });
+    std::iota(rows.begin(), rows.end(), 0);
+    // Rows equal in every key keep the dataset's order, in either direction: a stable counting
+    // sort by the last key, then by each key before it.
+    QVector<int> sorted(n);
+    for (qsizetype k = valid.size() - 1; k >= 0; --k) {
+        const QVector<int>& rank = rankOf.at(k);
+        const int count = rankCount.at(k);
+        const bool down = valid.at(k).second == Qt::DescendingOrder;
+        std::vector<int> start(size_t(count) + 1, 0);
+        auto bucket = [&](int row) { return down ? count - 1 - rank[row] : rank[row]; };
+        for (int row : std::as_const(rows))
+            ++start[bucket(row) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (int row : std::as_const(rows))
+            sorted[start[bucket(row)]++] = row;
+        rows.swap(sorted);
+    }
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QVector<int> beforeRows;

@@ -46,7 +46,7 @@ public:
     int fieldColumn(int column) const { return m_fieldIndex.value(column, -1); }
 
 private:
-    QVector<int> ranks(int field) const;
+    QVector<int> ranks(int field, int* count) const;
     void appendRows(int first, int last);
 
     Dataset* m_dataset = nullptr;

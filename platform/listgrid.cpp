@@ -67,6 +67,7 @@ void ListGrid::setDataset(Dataset* dataset)
         connect(m_dataset, &Dataset::opened, this, [this] { reload(); });
         connect(m_dataset, &Dataset::closed, this, [this] { reload(); });
         connect(m_dataset, &Dataset::currentChanged, this, [this](int row) { followDatasetRow(row); });
+        connect(m_dataset, &Dataset::readFinished, this, &ListGrid::allRowsRead);
         connect(m_dataset, &QObject::destroyed, this, [this] { m_dataset = nullptr; reload(); });
     }
     reload();
@@ -106,10 +107,25 @@ void ListGrid::reload()
     m_syncing = true;
     m_model->setSource(m_dataset, cols);
     applyColumns();
-    applySort();
+    // A long result shows its first rows at once, in the statement's order: the kept sort
+    // waits until every row is in.
+    m_sortPending = m_dataset && m_dataset->reading() && !m_sortKeys.isEmpty();
+    if (!m_sortPending)
+        applySort();
     m_syncing = wasSyncing;
     if (m_dataset && m_dataset->recNo() >= 0)
         followDatasetRow(m_dataset->recNo());
+    refreshFooter();
+}
+
+void ListGrid::allRowsRead()
+{
+    if (m_sortPending) {
+        const int current = currentDatasetRow();
+        applySort();
+        if (current >= 0)
+            followDatasetRow(current);
+    }
     refreshFooter();
 }
 
@@ -217,7 +233,9 @@ void ListGrid::refreshFooter()
         cell->setFrameShadow(QFrame::Sunken);
         QString text;
         const int field = m_dataset ? m_dataset->fieldIndex(c.field) : -1;
-        switch (c.footer) {
+        // A count or sum over a long result still being read comes once every row is in.
+        const bool counted = c.footer == GridColumn::Footer::Count || c.footer == GridColumn::Footer::Sum;
+        switch (counted && m_dataset && m_dataset->reading() ? GridColumn::Footer::None : c.footer) {
         case GridColumn::Footer::None:
             break;
         case GridColumn::Footer::Text:
@@ -229,8 +247,11 @@ void ListGrid::refreshFooter()
         case GridColumn::Footer::Sum: {
             double sum = 0;
             if (m_dataset && field >= 0)
-                for (int r = 0; r < m_dataset->recordCount(); ++r)
-                    sum += m_dataset->valueRef(r, field).toDouble();
+                for (int r = 0; r < m_dataset->recordCount(); ++r) {
+                    bool number = false;
+                    const double x = m_dataset->numberAt(r, field, &number);
+                    sum += number || m_dataset->isNullAt(r, field) ? x : m_dataset->valueRef(r, field).toDouble();
+                }
             text = c.footerText + formatCell(sum, FieldKind::Float, columnDecimals(c));
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;
@@ -353,6 +374,7 @@ void ListGrid::applySort()
                 keys << qMakePair(i, k.order);
                 break;
             }
+    m_sortPending = false;
     if (keys.isEmpty() && m_sortKeys.isEmpty())
         return;
     const bool wasSyncing = m_syncing;

@@ -48,7 +48,9 @@ struct ShownColumn {
 // as their content (the last one stretching, a width the clerk drags kept while the window
 // lives), hidden columns, row numbers, sorting by a click on a title (Ctrl+click adds a further
 // key; the sort stays across a refresh), a footer row with texts and sums, find, and locating
-// a row by iid. The dataset's current row follows the grid's, also after sorting.
+// a row by iid. The dataset's current row follows the grid's, also after sorting. A long result
+// shows its first rows at once: a kept sort and the footer's counts and sums follow when every
+// row is in.
 class ListGrid : public QTableView {
     Q_OBJECT
 public:
@@ -122,6 +124,7 @@ private:
     void followDatasetRow(int row);
     void applyColumns();
     void applySort();
+    void allRowsRead();
     void titleClicked(int logical);
     int lastVisibleColumn() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +138,7 @@ private:
     bool m_syncing = false;
     bool m_applyingWidths = false;
     QList<SortKey> m_sortKeys;
+    bool m_sortPending = false; // kept keys wait for the rest of a long result
     Qt::KeyboardModifiers m_titleClickModifiers;
     QHash<QString, int> m_clerkWidths; // by field, lower case
     bool m_multiSort = true;

@@ -1,7 +1,7 @@
 // The list grid: columns as configured, sorting by a title click in pinyin or numeric order
 // with the current row mapping back to the dataset, row numbers, footer sums, find, locate;
 // widths from the content kind and kept once the clerk drags them, money as money, several sort
-// keys kept across a refresh.
+// keys kept across a refresh, a long result shown before it is read to its end.
 #include "listgrid.h"
 #include "testsystem.h"
 
@@ -206,6 +206,38 @@ TEST_F(ListGridTest, SeveralSortKeysStayAcrossARefresh)
     clickTitle(3);
     EXPECT_EQ(order().first(), "北京/a1");
     EXPECT_EQ(grid.sortKeys().size(), 1);
+}
+
+TEST_F(ListGridTest, ALongResultShowsItsFirstRowsAtOnceAndSortsAndSumsOnceEveryRowIsIn)
+{
+    // More rows than a result shows at once, with the fixture's names over and over.
+    const int added = 45000, total = added + 5;
+    sys.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into dd_hkb(zddh, khmc, hkje) select 'N' || i, case i % 5 when 0 then '赵六' "
+                            "when 1 then '阿里' when 2 then '张三' when 3 then '北京' else '大连' end, i from n")
+                 .arg(added));
+    clickTitle(0); // kept for the next opening
+    reopen();
+    grid.viewport()->repaint();
+    // The first rows are on the screen without the rest read: in the statement's order, the
+    // title without its marker, the sum and the count not yet given.
+    EXPECT_LT(ds.fetchedCount(), total);
+    EXPECT_EQ(grid.rowCountShown(), ds.fetchedCount());
+    EXPECT_EQ(shownNames().mid(0, 3), QStringList({"赵六", "阿里", "张三"}));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "客户名称");
+    EXPECT_EQ(grid.footerText("hkje"), "");
+    EXPECT_EQ(grid.footerText("zddh"), "");
+
+    QTRY_VERIFY_WITH_TIMEOUT(!ds.reading(), 20000);
+    EXPECT_EQ(grid.rowCountShown(), total);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "客户名称 \u25B2");
+    QStringList sorted;
+    for (const char* name : {"阿里", "北京", "大连", "张三", "赵六"})
+        for (int k = 0; k < total / 5; ++k)
+            sorted << QString::fromUtf8(name);
+    EXPECT_EQ(shownNames(), sorted);
+    EXPECT_EQ(grid.footerText("hkje"), QString::number(133.75 + double(added) * (added + 1) / 2, 'f', 2));
+    EXPECT_EQ(grid.footerText("zddh"), QStringLiteral("共%1").arg(total));
 }
 
 } // namespace

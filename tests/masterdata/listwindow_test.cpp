@@ -82,6 +82,19 @@ TEST_F(ListWindowTest, CustomerSearchByNameOrCodeIgnoresLetterCaseAndNarrowsByPh
     }
 }
 
+TEST_F(ListWindowTest, ALongListShowsItsFirstRowsAndCountsOnceEveryRowIsIn)
+{
+    const int rows = 25000; // more than a list shows at once
+    sys.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into w_spmcb(spmc, pyzjh) select 'M' || i, 'm' || i from n")
+                 .arg(rows));
+    TFormspxxcx w;
+    w.show();
+    EXPECT_LT(w.dataset().fetchedCount(), rows);
+    EXPECT_EQ(w.countText(), "");
+    QTRY_COMPARE_WITH_TIMEOUT(w.countText(), QString::number(rows), 20000);
+}
+
 TEST_F(ListWindowTest, DeleteAsksAndRemovesExactlyTheChosenRowAfterSorting)
 {
     for (const char* name : {"阿", "北", "张", "张 "}) // two drivers whose names look the same
