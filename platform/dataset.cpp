@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "dberror.h"
+#include "drivercell.h"
 #include "valuecheck.h"
 
 #include <QElapsedTimer>
@@ -204,6 +205,7 @@ struct Dataset::Fetch {
     QVector<bool> fromValues;
     QHash<QString, quint32> known; // the shared strings so far
     TextIds textIds;
+    QVector<PgText> pgText; // PostgreSQL: how each column's text reads
     std::function<void(int, const QVariant&)> appendValue;
     QMetaObject::Connection hook;
     int told = 0; // the rows rowsFetched and opened have told of
@@ -555,6 +557,9 @@ void Dataset::open()
     f->stmt = stmt;
     f->hasRow = stmt && sqlite3_data_count(stmt) > 0;
     f->fromValues = fromValues;
+    if (m_conn->backend() == Backend::Postgres)
+        for (int i = 0; i < n; ++i)
+            f->pgText << pgTextOf(rec.field(i).metaType().id());
     auto intern = [this, f](const QString& text) {
         const auto it = f->known.constFind(text);
         if (it != f->known.constEnd())
@@ -665,29 +670,84 @@ void Dataset::open()
     emit currentChanged(m_current);
 }
 
+bool Dataset::keepCell(int column, const DriverCell& cell)
+{
+    using Store = Column::Store;
+    using Kind = DriverCell::Kind;
+    Column& col = m_columns[column];
+    if (col.store == Store::Variant || cell.kind == Kind::Other)
+        return false;
+    if (cell.kind == Kind::Null) {
+        switch (col.store) {
+        case Store::Number: col.numbers.push_back(0); break;
+        case Store::Text: col.texts.push_back(0); break;
+        default: col.integers.push_back(0); break;
+        }
+        col.nulls.push_back(true);
+        return true;
+    }
+    switch (col.store) {
+    case Store::Number:
+        if (cell.kind == Kind::Number)
+            col.numbers.push_back(cell.number);
+        else if (cell.kind == Kind::Integer)
+            col.numbers.push_back(double(cell.integer));
+        else
+            return false;
+        break;
+    case Store::Integer:
+    case Store::Boolean:
+        if (cell.kind != Kind::Integer)
+            return false;
+        col.integers.push_back(cell.integer);
+        break;
+    case Store::WallClock: {
+        const qint64 wall = cell.kind == Kind::Text ? parseWallClock(cell.text.data(), qsizetype(cell.text.size())) : -1;
+        if (wall < 0)
+            return false;
+        col.integers.push_back(wall);
+        break;
+    }
+    case Store::Text: {
+        if (cell.kind != Kind::Text)
+            return false;
+        const std::string_view bytes = cell.text;
+        col.texts.push_back(m_fetch->textIds.idOf(bytes, [&] {
+            m_strings.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+            return quint32(m_strings.size() - 1);
+        }));
+        break;
+    }
+    case Store::Variant: return false;
+    }
+    col.nulls.push_back(false);
+    return true;
+}
+
 bool Dataset::readRows(int limit)
 {
+    // Values that fit their column's store go in straight from the driver's row, without a
+    // variant and, for a text seen before, without a new string; the driver makes a variant
+    // of any other.
     Fetch& f = *m_fetch;
+    const int n = int(m_columns.size());
     int read = 0;
     if (!f.stmt) {
-        const int n = int(m_columns.size());
         while (limit < 0 || read < limit) {
             if (!m_query->next())
                 return false;
+            int row = 0;
+            const pg_result* result = f.pgText.isEmpty() ? nullptr : pgRow(*m_query, &row);
             for (int i = 0; i < n; ++i)
-                f.appendValue(i, m_query->value(i));
+                if (!result || !keepCell(i, postgresCell(result, row, i, f.pgText.at(i))))
+                    f.appendValue(i, m_query->value(i));
             ++m_rowCount;
             ++read;
         }
         return true;
     }
+    // SQLite: the driver has stepped to the first row already (or found none).
     auto* stmt = static_cast<sqlite3_stmt*>(f.stmt);
-    const auto& appendValue = f.appendValue;
-    auto& textIds = f.textIds;
-    // The rows straight from SQLite: the driver has stepped to the first row already (or found
-    // none); values that fit their column's store skip the variant and, for a text seen before,
-    // the new string.
-    const int n = int(m_columns.size());
     auto driverValue = [&](int i) -> QVariant {
         switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, i));
@@ -701,64 +761,10 @@ bool Dataset::readRows(int limit)
         }
         }
     };
-    using Store = Column::Store;
     while (f.hasRow && (limit < 0 || read < limit)) {
-        for (int i = 0; i < n; ++i) {
-            Column& col = m_columns[i];
-            const int type = sqlite3_column_type(stmt, i);
-            bool done = true;
-            if (type == SQLITE_NULL && col.store != Store::Variant) {
-                switch (col.store) {
-                case Store::Number: col.numbers.push_back(0); break;
-                case Store::Text: col.texts.push_back(0); break;
-                default: col.integers.push_back(0); break;
-                }
-                col.nulls.push_back(true);
-                continue;
-            }
-            switch (col.store) {
-            case Store::Number:
-                if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-                    col.numbers.push_back(sqlite3_column_double(stmt, i));
-                else
-                    done = false;
-                break;
-            case Store::Integer:
-            case Store::Boolean:
-                if (type == SQLITE_INTEGER)
-                    col.integers.push_back(sqlite3_column_int64(stmt, i));
-                else
-                    done = false;
-                break;
-            case Store::WallClock: {
-                const qint64 wall = type == SQLITE_TEXT ? parseWallClock(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                                                          sqlite3_column_bytes(stmt, i))
-                                                        : -1;
-                if (wall >= 0)
-                    col.integers.push_back(wall);
-                else
-                    done = false;
-                break;
-            }
-            case Store::Text:
-                if (type == SQLITE_TEXT) {
-                    const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                                 size_t(sqlite3_column_bytes(stmt, i)));
-                    col.texts.push_back(textIds.idOf(bytes, [&] {
-                        m_strings.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-                        return quint32(m_strings.size() - 1);
-                    }));
-                } else {
-                    done = false;
-                }
-                break;
-            case Store::Variant: done = false; break;
-            }
-            if (done)
-                col.nulls.push_back(false);
-            else
-                appendValue(i, driverValue(i));
-        }
+        for (int i = 0; i < n; ++i)
+            if (!keepCell(i, sqliteCell(stmt, i)))
+                f.appendValue(i, driverValue(i));
         ++m_rowCount;
         ++read;
         const int rc = sqlite3_step(stmt);

@@ -17,6 +17,8 @@ class QTimer;
 
 namespace plat {
 
+struct DriverCell;
+
 // A named query of the data module. A window closes it, puts its statement and parameter
 // values in, and opens it (a select) or executes it (any other statement). An opened dataset
 // holds every row of its result, with a current row, until it is closed again; it keeps only
@@ -152,6 +154,8 @@ private:
     void clearRows();
     // Reads up to limit more rows (all for -1); true while rows remain.
     bool readRows(int limit);
+    // Keeps a cell in its column's store; false (nothing kept) when it does not fit the store.
+    bool keepCell(int column, const DriverCell& cell);
     void finishFetch();
     void fetchSlice();
     // Reads the rest when the row is not read yet.

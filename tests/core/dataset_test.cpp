@@ -13,6 +13,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -252,6 +253,48 @@ TEST_F(DatasetTest, ColumnsKeepValuesThatDoNotFitTheirDeclaredType)
     q.moveTo(2);
     EXPECT_TRUE(q.isNull("khmc"));
     EXPECT_TRUE(q.isNull("hkje"));
+}
+
+TEST_F(DatasetTest, PostgresValuesReadFromTheServersTextAsTheDriverReadsThem)
+{
+    if (!TestSystem::postgres())
+        GTEST_SKIP() << "the server's own column types";
+    // The rows are read from the text the server sends; what no column store takes, the driver reads.
+    const struct {
+        const char* expression;
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {"cast(-5 as integer)", qint64(-5), "-5"},
+        {"cast(9000000000 as bigint)", qint64(9000000000), "9000000000"},
+        {"cast(null as integer)", QVariant(), ""},
+        {"cast(2.35 as double precision)", 2.35, "2.35"},
+        {"cast(3660.5 as numeric(12,2))", 3660.5, "3660.5"},
+        {"cast('NaN' as double precision)", std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"true", true, "True"},
+        {"cast('2024-03-05 10:20:30' as timestamp)", QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)), "2024-03-05 10:20:30"},
+        {"cast('2024-03-05 10:20:30.25' as timestamp)", QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 250)), "2024-03-05 10:20:30"},
+        {"cast('2024-03-05' as date)", QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "2024-03-05"},
+        {"cast('张三' as varchar(20))", QString("张三"), "张三"},
+        {"cast('' as text)", QString(""), ""},
+    };
+    QStringList columns;
+    for (const auto& c : cases)
+        columns << QString::fromUtf8(c.expression) + " as c" + QString::number(columns.size());
+    q.open("select " + columns.join(", ") + " from generate_series(1, 2)");
+    ASSERT_EQ(q.recordCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const QVariant v = q.valueAt(row, i);
+            const char* e = cases[i].expression;
+            if (cases[i].value.isNull())
+                EXPECT_TRUE(v.isNull()) << e;
+            else if (cases[i].value.metaType().id() == QMetaType::Double)
+                EXPECT_TRUE(v.toDouble() == cases[i].value.toDouble() || (std::isnan(v.toDouble()) && std::isnan(cases[i].value.toDouble()))) << e;
+            else
+                EXPECT_EQ(v, cases[i].value) << e;
+            EXPECT_EQ(q.textAt(row, i), QString::fromUtf8(cases[i].text)) << e;
+        }
 }
 
 TEST_F(DatasetTest, ALongResultShowsItsFirstRowsAndReadsTheRestWhenNeeded)

@@ -1,0 +1,99 @@
+#include "drivercell.h"
+
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+
+namespace plat {
+
+DriverCell sqliteCell(sqlite3_stmt* statement, int column)
+{
+    DriverCell c;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: c.kind = DriverCell::Kind::Null; break;
+    case SQLITE_INTEGER:
+        c.kind = DriverCell::Kind::Integer;
+        c.integer = sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        c.kind = DriverCell::Kind::Number;
+        c.number = sqlite3_column_double(statement, column);
+        break;
+    case SQLITE_TEXT:
+        c.kind = DriverCell::Kind::Text;
+        c.text = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                  size_t(sqlite3_column_bytes(statement, column)));
+        break;
+    default: break; // a blob
+    }
+    return c;
+}
+
+PgText pgTextOf(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return PgText::Integer;
+    case QMetaType::Double: return PgText::Number;
+    case QMetaType::Bool: return PgText::Boolean;
+    case QMetaType::QString:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return PgText::Text;
+    default: return PgText::Other;
+    }
+}
+
+const pg_result* pgRow(const QSqlQuery& query, int* row)
+{
+    const QSqlResult* result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    if (qstrcmp(handle.typeName(), "PGresult*") != 0)
+        return nullptr;
+    // A forward-only query holds one row per result.
+    *row = query.isForwardOnly() ? 0 : query.at();
+    return *static_cast<const pg_result* const*>(handle.constData());
+}
+
+DriverCell postgresCell(const pg_result* result, int row, int column, PgText text)
+{
+    DriverCell c;
+    if (PQgetisnull(result, row, column)) {
+        c.kind = DriverCell::Kind::Null;
+        return c;
+    }
+    const char* value = PQgetvalue(result, row, column);
+    const char* end = value + PQgetlength(result, row, column);
+    switch (text) {
+    case PgText::Integer: {
+        const auto [at, error] = std::from_chars(value, end, c.integer);
+        if (error == std::errc() && at == end)
+            c.kind = DriverCell::Kind::Integer;
+        break;
+    }
+    case PgText::Number: {
+        const auto [at, error] = std::from_chars(value, end, c.number);
+        if (error == std::errc() && at == end)
+            c.kind = DriverCell::Kind::Number;
+        break; // "NaN", "Infinity": as the driver reads them
+    }
+    case PgText::Boolean:
+        c.kind = DriverCell::Kind::Integer;
+        c.integer = value[0] == 't' ? 1 : 0;
+        break;
+    case PgText::Text:
+        c.kind = DriverCell::Kind::Text;
+        c.text = std::string_view(value, size_t(end - value));
+        break;
+    case PgText::Other: break;
+    }
+    return c;
+}
+
+} // namespace plat

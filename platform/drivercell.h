@@ -1,0 +1,35 @@
+#pragma once
+#include <QtGlobal>
+
+#include <string_view>
+
+class QSqlQuery;
+struct sqlite3_stmt;
+struct pg_result;
+
+namespace plat {
+
+// One cell as the database driver holds it, before any variant is made: a dataset reads its
+// rows into its typed columns from these, and asks the Qt driver for a variant only for a cell
+// that none of them fits.
+struct DriverCell {
+    enum class Kind : quint8 { Null, Integer, Number, Text, Other };
+    Kind kind = Kind::Other;
+    qint64 integer = 0;
+    double number = 0;
+    std::string_view text; // UTF-8, valid until the driver moves to the next row
+};
+
+// The cell of the row a SQLite statement stands on.
+DriverCell sqliteCell(sqlite3_stmt* statement, int column);
+
+// How the text PostgreSQL sends for a column reads, from the type the Qt driver gives the column
+// (its values would be made from the same text).
+enum class PgText : quint8 { Integer, Number, Boolean, Text, Other };
+PgText pgTextOf(int metaType);
+// The PostgreSQL result holding the row the query stands on, and that row's index in it; null
+// when the query's driver keeps no such result.
+const pg_result* pgRow(const QSqlQuery& query, int* row);
+DriverCell postgresCell(const pg_result* result, int row, int column, PgText text);
+
+} // namespace plat
