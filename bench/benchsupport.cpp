@@ -28,8 +28,14 @@ bool create(const plat::ConnectionParams& params)
 
 double medianMs(int runs, const std::function<void()>& run)
 {
+    return medianMs(runs, [] {}, run);
+}
+
+double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& run)
+{
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
         run();

@@ -14,6 +14,8 @@ namespace bench {
 
 // The median wall time of the runs, in milliseconds.
 double medianMs(int runs, const std::function<void()>& run);
+// The same with prepare() run untimed before each run.
+double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& run);
 
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);

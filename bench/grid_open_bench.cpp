@@ -115,17 +115,6 @@ void measure(const char* label, const plat::ConnectionParams& params)
                   "khmc,zdjh from w_ysmxb cross join (select 1 as n union all select 2 union all select 3 union all select 4 "
                   "union all select 5 union all select 6 union all select 7 union all select 8 union all select 9) as k");
     }
-    // The database's own time to its first row, as the raw query meets it.
-    QElapsedTimer rawClock;
-    rawClock.start();
-    double rawFirst = 0;
-    {
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        q.next();
-        rawFirst = rawClock.elapsed();
-    }
     QElapsedTimer clock;
     clock.start();
     ds.open(sql);
@@ -146,9 +135,23 @@ void measure(const char* label, const plat::ConnectionParams& params)
     // The last step: the last rows, the kept sort (the grid still sorts by a text column), the
     // reading's end.
     longestWait = std::max(longestWait, double(clock.elapsed() - last));
+    const int allRows = ds.fetchedCount();
+    const double allAfter = clock.elapsed();
+    ds.close();
+    // The database's own time to its first row, as the raw query meets it.
+    QElapsedTimer rawClock;
+    rawClock.start();
+    double rawFirst = 0;
+    {
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        q.exec(sql);
+        q.next();
+        rawFirst = rawClock.elapsed();
+    }
     std::printf("million rows %s: first rows shown after %.0f ms (the raw query's first row %.0f ms), the window waited "
                 "at most %.0f ms for its events, all %d rows after %.0f ms\n",
-                label, firstRows, rawFirst, longestWait, ds.fetchedCount(), double(clock.elapsed()));
+                label, firstRows, rawFirst, longestWait, allRows, allAfter);
 }
 
 } // namespace

@@ -145,7 +145,9 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     });
     const double floor = reader + store;
     const md::SheetImport import = md::driverImport();
-    const double first = bench::medianMs(1, [&] { import.run(workbook, module.adoacccon); });
+    // Into a table emptied before each run (a single run would be one commit's luck).
+    const double first = bench::medianMs(
+        5, [&] { module.adoacccon.run(QStringLiteral("delete from w_jsyb")); }, [&] { import.run(workbook, module.adoacccon); });
     // Every key is stored now: each row replaces its record.
     const double again = bench::medianMs(3, [&] { import.run(workbook, module.adoacccon); });
     std::printf("import %s: %d rows, our reader %.1f ms; floor (our reader + %s %.1f ms) %.1f ms; "

@@ -4,12 +4,43 @@
 #include <QSqlResult>
 #include <QVariant>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <dlfcn.h>
 
 #include <charconv>
 
 namespace plat {
+
+namespace {
+
+// libpq's readers of a result, taken from the libpq that Qt's PostgreSQL driver loaded: the
+// program itself links no libpq (its libraries would load at every start, server or not).
+struct PgReaders {
+    char* (*value)(const pg_result*, int, int) = nullptr;
+    int (*length)(const pg_result*, int, int) = nullptr;
+    int (*isNull)(const pg_result*, int, int) = nullptr;
+    bool ok = false;
+};
+
+const PgReaders& pgReaders()
+{
+    static const PgReaders readers = [] {
+        PgReaders r;
+        void* libpq = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        if (!libpq)
+            return r;
+        r.value = reinterpret_cast<decltype(r.value)>(dlsym(libpq, "PQgetvalue"));
+        r.length = reinterpret_cast<decltype(r.length)>(dlsym(libpq, "PQgetlength"));
+        r.isNull = reinterpret_cast<decltype(r.isNull)>(dlsym(libpq, "PQgetisnull"));
+        r.ok = r.value && r.length && r.isNull;
+        dlclose(libpq); // the driver keeps it loaded
+        return r;
+    }();
+    return readers;
+}
+
+} // namespace
 
 DriverCell sqliteCell(sqlite3_stmt* statement, int column)
 {
@@ -54,7 +85,8 @@ const pg_result* pgRow(const QSqlQuery& query, int* row)
     if (!result)
         return nullptr;
     const QVariant handle = result->handle();
-    if (qstrcmp(handle.typeName(), "PGresult*") != 0)
+    const char* type = handle.typeName();
+    if (!type || (qstrcmp(type, "pg_result*") != 0 && qstrcmp(type, "PGresult*") != 0) || !pgReaders().ok)
         return nullptr;
     // A forward-only query holds one row per result.
     *row = query.isForwardOnly() ? 0 : query.at();
@@ -63,13 +95,14 @@ const pg_result* pgRow(const QSqlQuery& query, int* row)
 
 DriverCell postgresCell(const pg_result* result, int row, int column, PgText text)
 {
+    const PgReaders& pq = pgReaders();
     DriverCell c;
-    if (PQgetisnull(result, row, column)) {
+    if (pq.isNull(result, row, column)) {
         c.kind = DriverCell::Kind::Null;
         return c;
     }
-    const char* value = PQgetvalue(result, row, column);
-    const char* end = value + PQgetlength(result, row, column);
+    const char* value = pq.value(result, row, column);
+    const char* end = value + pq.length(result, row, column);
     switch (text) {
     case PgText::Integer: {
         const auto [at, error] = std::from_chars(value, end, c.integer);
