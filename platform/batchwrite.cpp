@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -271,13 +274,23 @@ QSqlQuery* keptStatement(Connection& connection, const QString& sql)
     return k->query.get();
 }
 
+// The placeholders one SQLite statement takes on the connection (999 in older builds, many
+// more in newer ones, where a whole document's lines go in one statement).
+int placeholderLimit(Connection& connection)
+{
+    const QVariant h = connection.database().driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
+            return std::max(1, sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    return 999;
+}
+
 // SQLite: the rows in chunks, statement(count) holding "(?,..),(?,..)" for count rows of the
 // columns; the full-chunk statement and the rest's are each prepared once.
 int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector<int>& columns,
                     const std::function<QString(int count)>& statement)
 {
-    // Within the placeholder limit of every SQLite build (999).
-    const int perStatement = std::max(1, std::min(200, 999 / int(columns.size())));
+    const int perStatement = std::max(1, std::min(200, placeholderLimit(connection) / int(columns.size())));
     int affected = 0;
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
@@ -309,11 +322,15 @@ int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int
     return query.numRowsAffected();
 }
 
+// Inside the caller's transaction the call adds no savepoint of its own (two more statements,
+// each a round trip on PostgreSQL): the caller's transaction or savepoint takes it back.
 template <typename F>
 int atomically(Connection& connection, F&& write)
 {
     if (!connection.isOpen())
         throw DbError(QStringLiteral("数据库连接已关闭"));
+    if (connection.inTransaction())
+        return write();
     Transaction transaction(connection);
     const int affected = write();
     transaction.commit();

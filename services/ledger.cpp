@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QSet>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ledger {
@@ -383,7 +385,12 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
     // New own receipts, numbered from one drawn number.
     if (!plan.inserts.isEmpty()) {
         const int count = int(plan.inserts.size());
-        StoreWithNewNumbers(server(), [count] { return NextCWNumbers(count); }, [&](const QStringList& numbers) {
+        bool drawn = plan.receiptNumbers.size() == count;
+        auto draw = [&] {
+            const bool useDrawn = std::exchange(drawn, false);
+            return useDrawn ? plan.receiptNumbers : NextCWNumbers(count);
+        };
+        StoreWithNewNumbers(server(), draw, [&](const QStringList& numbers) {
             plat::BatchRows rows({{u"zddh"_s, BatchType::Text}, {u"sgdh"_s, BatchType::Text}, {u"qkdh"_s, BatchType::Text},
                                   {u"zy"_s, BatchType::Text}, {u"hkje"_s, BatchType::Number}, {u"djrq"_s, BatchType::Date},
                                   {u"khmc"_s, BatchType::Text}, {u"lxdh"_s, BatchType::Text}, {u"bz"_s, BatchType::Text},

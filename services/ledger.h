@@ -113,6 +113,10 @@ struct EditorPlan {
     QList<EditorOrder> orders;
     QList<OwnReceiptUpdate> updates;
     QList<NewReceipt> inserts;
+    // Numbers for the new receipts drawn by the caller with its other numbers (NextTripNumbers),
+    // one per insert; empty: drawn when they are stored. Either way a number stored meanwhile
+    // gives way to the next.
+    QStringList receiptNumbers;
 };
 
 // Reads the receipts of the stored orders (one statement) and decides each order's own receipt

@@ -254,17 +254,23 @@ TripSaveResult SaveTrip(const TripHeader& header)
     ledger::EditorPlan plan = ledger::PlanEditorReceipts(orders);
 
     const bool routeNote = lines.size() >= 2;
-    QString zdjh = header.zdjh;
     // The stored orders replaced, then the lines and heads, the new orders numbered from one
     // number drawn while the replaced ones still count; a number or whole-trip number stored
-    // meanwhile by another workstation gives way to the next.
+    // meanwhile by another workstation gives way to the next. The first numbers of orders,
+    // receipts and the whole trip are drawn together.
     int fresh = 0;
     for (const ledger::EditorOrder& o : orders)
         fresh += o.stored ? 0 : 1;
-    StoreWithNewNumbers(dbhouse->adoacccon, [fresh] { return fresh ? NextYSNumbers(fresh) : QStringList(); },
-                        [&](const QStringList& numbers) {
+    const TripNumbers drawn = NextTripNumbers(fresh, int(plan.inserts.size()),
+                                              header.modifying ? std::nullopt : std::optional<QString>(header.zdjh));
+    plan.receiptNumbers = drawn.receipts;
+    QString zdjh = header.modifying ? header.zdjh : drawn.trip;
+    int attempts = 0;
+    auto draw = [&] { return ++attempts == 1 ? drawn.orders : fresh ? NextYSNumbers(fresh) : QStringList(); };
+    StoreWithNewNumbers(dbhouse->adoacccon, draw, [&](const QStringList& numbers) {
         deleteStored(storedNumbers);
-        if (!header.modifying && tripNumberTaken(zdjh))
+        // Checked with the first numbers; again once another workstation's save got in between.
+        if (!header.modifying && attempts > 1 && tripNumberTaken(zdjh))
             zdjh = NextZHNumber();
         plat::BatchRows lineRows(batchColumns(lineColumns(), false));
         plat::BatchRows headRows(batchColumns(headColumns(), true));
