@@ -107,17 +107,24 @@ TripNumbers NextTripNumbers(int orders, int receipts, const std::optional<QStrin
     server.lockKeys({ys, zh, cw});
     plat::Dataset& q = keptDataset(server, QStringLiteral("tripnumbers"));
     q.close();
+    // The whole-trip numbers are searched only when the proposed one is taken.
     const QString sql = QStringLiteral(
         "select (select max(djh) from w_yshzb where djh like :ys) as ys,"
-        " (select max(zdjh) from w_yshzb where zdjh like :zh) as zh,"
         " (select max(zddh) from dd_hkb where zddh like :cw) as cw,"
-        " (select count(*) from w_yshzb where zdjh= :zdjh) as taken");
+        " case when exists(select 1 from w_yshzb where zdjh= :zdjh) then 1 else 0 end as taken,"
+        " case when exists(select 1 from w_yshzb where zdjh= :taken) then"
+        " (select max(zdjh) from w_yshzb where zdjh like :zh) end as zh");
     if (q.sql() != sql)
         q.setSql(sql);
     q.setText(QStringLiteral("ys"), plat::likePrefix(ys));
     q.setText(QStringLiteral("zh"), plat::likePrefix(zh));
     q.setText(QStringLiteral("cw"), plat::likePrefix(cw));
-    q.setText(QStringLiteral("zdjh"), proposedTrip.value_or(QString()));
+    for (const char* name : {"zdjh", "taken"}) {
+        if (proposedTrip)
+            q.setText(QString::fromLatin1(name), *proposedTrip);
+        else
+            q.setNull(QString::fromLatin1(name));
+    }
     q.open();
     const QString largestYS = q.text(QStringLiteral("ys"));
     const QString largestZH = q.text(QStringLiteral("zh"));
