@@ -395,17 +395,20 @@ TEST_F(ReceivablesTest, DeleteTakesAReceiptBackInWholeUnitsAndAPaymentOffNothing
     EXPECT_EQ(sys.answers.lastText(), "您确定要删除自动单号为：CW1收款记录吗？");
     EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "3");
 
+    // Each delete takes exactly the receipt clicked in the list below.
     const struct {
+        int row;
         const char* zddh;
         double yskje, wskje;
     } steps[] = {
-        {"CW1", 102, 398}, // 100.5 gives back 100 (halves to even)
-        {"CW2", 0, 500},   // 101.5 gives back 102
-        {"CW3", 0, 500},   // a payment naming the order leaves it alone
+        {0, "CW1", 102, 398}, // 100.5 gives back 100 (halves to even)
+        {1, "CW3", 102, 398}, // a payment naming the order leaves it alone
+        {0, "CW2", 0, 500},   // 101.5 gives back 102
     };
     for (const auto& s : steps) {
-        ASSERT_TRUE(receipts.locate("zddh", s.zddh));
+        clickRow(w.dbgrid2, s.row);
         press(w, "spSkinButton10");
+        EXPECT_EQ(sys.answers.lastText(), QString("您确定要删除自动单号为：%1收款记录吗？").arg(s.zddh));
         EXPECT_EQ(sys.scalar(QString("select count(*) from dd_hkb where zddh='%1'").arg(s.zddh)), "0");
         EXPECT_EQ(money("YSA"), std::make_pair(s.yskje, s.wskje)) << s.zddh;
         EXPECT_EQ(current(*dbhouse->qhchz), "YSA");
@@ -413,7 +416,6 @@ TEST_F(ReceivablesTest, DeleteTakesAReceiptBackInWholeUnitsAndAPaymentOffNothing
     }
     EXPECT_EQ(money("YSB"), std::make_pair(0.0, 500.0));
     EXPECT_TRUE(column(receipts, "zddh").isEmpty());
-    EXPECT_EQ(sys.answers.messages.last().kind, plat::Message::Question);
 }
 
 TEST_F(ReceivablesTest, AWholeReceiptBookedAndDeletedLeavesTheOrderAsItWas)
