@@ -324,6 +324,13 @@ TEST_F(ReceivablesTest, TheCollectionChecksItsBoxesInOrderBeforeWritingAnything)
     EXPECT_EQ(sys.scalar("select zy from dd_hkb where zddh='CW2405200100001'"), "");
     EXPECT_EQ(sys.scalar("select count(*) from x_zyb"), "0");
     EXPECT_EQ(money("YSA"), std::make_pair(300.0, 200.0));
+
+    // 选择 finds the remembered summaries by their beginning: one match is copied at once.
+    sys.exec("insert into x_zyb(zymc) values('运费收款')");
+    sys.exec("insert into x_zyb(zymc) values('预收运费')");
+    d.Edit8->setText("运");
+    d.findChild<QPushButton*>("BitBtn4")->click();
+    EXPECT_EQ(d.Edit8->text(), "运费收款");
 }
 
 TEST_F(ReceivablesTest, AfterTheDialogTheListReturnsToTheOrderLastClicked)
