@@ -62,8 +62,6 @@ ReceiptEntry::ReceiptEntry(QWidget* owner) : md::EntryDialog(owner)
     BitBtn4 = makeButton(u"BitBtn4"_s, u"选择"_s, [this] { BitBtn4Click(); });
     BitBtn7 = makeButton(u"BitBtn7"_s, u"删除结算方式"_s, [this] { BitBtn7Click(); });
     BitBtn7->hide();
-
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void ReceiptEntry::BitBtn4Click()

@@ -50,6 +50,8 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
 {
     setObjectName(u"Formxzsr"_s);
     setWindowTitle(u"新增收入(批量关联运单号)"_s);
+    // Closed through 返回 only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* listGroup = new QGroupBox(u"关联运输单号"_s, this);
     auto* listButtons = new QHBoxLayout;
@@ -102,7 +104,7 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
     body->addLayout(boxes);
     connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
     finishLayout(body, {BitBtn7, BitBtn1, BitBtn2});
-    resize(900, 560);
+    resize(960, 560);
 }
 
 void TFormxzsr::ini()

@@ -130,6 +130,7 @@ TEST_F(ReceiptsTest, BatchListsRecentOrdersOnceAndSettlesThemInFull)
     d.ini();
     d.show();
     EXPECT_EQ(d.windowTitle(), "新增收入(批量关联运单号)");
+    EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
     const QString firstNumber = box(d, "edjh")->text();
     EXPECT_EQ(firstNumber, "CW24061507" "00001");
     EXPECT_EQ(box(d, "Edit3")->text(), "2024-06-15");
@@ -343,12 +344,17 @@ TEST_F(ReceiptsTest, SingleReceiptMovesTheNamedOrderByAnyAmount)
     EXPECT_EQ(sys.answers.lastText(), "没有查询到您需要的记录！");
 }
 
-TEST_F(ReceiptsTest, HiddenControlsKeepTheirBehaviour)
+TEST_F(ReceiptsTest, SummaryPickMatchesAnywhereAndHiddenControlsKeepTheirBehaviour)
 {
     store({"YS1", "2024-06-01", 500, 200, 300});
+    sys.exec("insert into x_zyb(zymc) values('运费收款')");
     TFormxzsr batch;
     batch.ini();
     batch.show();
+    box(batch, "Edit1")->setText("收款");
+    press(batch, "BitBtn4");
+    EXPECT_EQ(box(batch, "Edit1")->text(), "运费收款");
+
     for (const char* name : {"BitBtn7", "BitBtn5"})
         EXPECT_FALSE(batch.findChild<QPushButton*>(name)->isVisible()) << name;
     EXPECT_FALSE(box(batch, "edjh")->isVisible());
