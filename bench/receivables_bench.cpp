@@ -90,14 +90,6 @@ void measureWindow(const char* label, plat::Connection& server)
         q.addBindValue(firstOrder);
         q.exec();
     };
-    const double raw = bench::medianMs(5, [&] {
-        QSqlQuery orders(server.database());
-        ordersQuery(orders);
-        bench::readEveryValue(orders);
-        QSqlQuery receipts(server.database());
-        receiptsQuery(receipts);
-        bench::readEveryValue(receipts);
-    });
     double dataBytes = 0;
     {
         QSqlQuery orders(server.database());
@@ -109,20 +101,33 @@ void measureWindow(const char* label, plat::Connection& server)
     }
 
     // Opening: the window made and shown, its query run, the sums under the list, the first
-    // order's receipts, the list painted.
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
+    // order's receipts, the list painted. Each run times the raw reads right before it, so that
+    // other work on the computer weighs on both alike.
+    std::vector<double> raws, opens, ratios;
+    for (int run = 0; run < 9; ++run) {
         QElapsedTimer timer;
         timer.start();
+        {
+            QSqlQuery orders(server.database());
+            ordersQuery(orders);
+            bench::readEveryValue(orders);
+            QSqlQuery receipts(server.database());
+            receiptsQuery(receipts);
+            bench::readEveryValue(receipts);
+        }
+        raws.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
         window = std::make_unique<TFormysyskgl>();
         window->resize(1024, 700);
         window->show();
         window->dbgrid1->viewport()->repaint();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        opens.push_back(timer.nsecsElapsed() / 1e6);
+        ratios.push_back(opens.back() / raws.back());
         window->close();
         window.reset();
     }
-    const double ours = median(times);
+    const double raw = median(raws);
+    const double ours = median(opens);
     const QString sum = [&] {
         window = std::make_unique<TFormysyskgl>();
         window->show();
@@ -145,7 +150,7 @@ void measureWindow(const char* label, plat::Connection& server)
 
     std::printf("receivables window %s: %d orders (sum %s) and %d receipts, raw reads %.1f ms, window open %.1f ms, "
                 "ratio %.2f (goal 1.3); footer-sum pass %.1f ms; memory %.1f MB for %.1f MB of data, ratio %.2f (goal 3)\n",
-                label, orderCount, qPrintable(sum), receiptCount, raw, ours, ours / raw, footer, (after - before) / 1e6,
+                label, orderCount, qPrintable(sum), receiptCount, raw, ours, median(ratios), footer, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes);
 }
 
