@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -203,8 +204,12 @@ QString postgresArray(const QVariantList& values, BatchType type)
                 out += QLatin1String("NaN");
             else if (std::isinf(d))
                 out += d > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity");
-            else
-                out += QString::number(d, 'g', 17);
+            else {
+                // The shortest text that reads back as the same number.
+                char text[32];
+                const auto end = std::to_chars(text, text + sizeof text, d).ptr;
+                out += QLatin1String(text, end - text);
+            }
             break;
         }
         case BatchType::Integer: out += QString::number(v.toLongLong()); break;
