@@ -3,7 +3,8 @@
 // it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
 // preview (the other pages are laid out on the next turn of the event loop) against a bare
 // QPrintPreviewWidget showing one page. Then a receivable statement of 10,000 lines, built and
-// drawn against the same direct drawing.
+// drawn against the same direct drawing, and its print tables written from the working
+// statement against one insert ... select of the same rows.
 #include "apppaths.h"
 #include "benchsupport.h"
 #include "dataset.h"
@@ -11,6 +12,7 @@
 #include "dbware.h"
 #include "reportpages.h"
 #include "reportpreview.h"
+#include "statementprint.h"
 #include "reporttemplate.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -103,6 +106,36 @@ void fillStatement(Tdbhouse& db)
             ins.setNull("ye");
         ins.execSql();
     }
+    tx.commit();
+}
+
+// The statement as the working statement of a one-customer run, from the print lines.
+void fillWorkingStatement(Tdbhouse& db)
+{
+    plat::Transaction tx(db.bdado);
+    QSqlQuery q(db.bdado.database());
+    q.exec(QStringLiteral("delete from x_cwmxb"));
+    q.exec(QStringLiteral("delete from x_cwhzb"));
+    q.exec(QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq)"
+                          " select khbh,khmc,NULL,strdrq,ddbh,spmc,xhgg,dw,nullif(ddje,''),yfkje,qkje,ye,bzsm,"
+                          "'2023-01-01 00:00:00','2023-12-31 00:00:00','2023-06-01 00:00:00' from tb_mxb order by iid"));
+    q.exec(QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
+                          " values('晴川物流有限公司','晴川物流有限公司','','','','2023-01-01 00:00:00','2023-12-31 00:00:00',0,1,1,0,"
+                          "'2024-03-05 00:00:00','管理员','','')"));
+    tx.commit();
+}
+
+// The raw lower bound of the print tables: the lines copied in one statement.
+void copyLinesOnce(Tdbhouse& db)
+{
+    plat::Transaction tx(db.bdado);
+    QSqlQuery q(db.bdado.database());
+    q.exec(QStringLiteral("delete from tb_khb"));
+    q.exec(QStringLiteral("delete from tb_mxb"));
+    q.exec(QStringLiteral("insert into tb_mxb(strdrq,ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje,drq,bzsm,zdjh,ixh,yfkje,qkje,ye)"
+                          " select strdrq,djh,khbh,khmc,spmc,xhgg,dw,coalesce(sl,''),coalesce(dj,''),coalesce(je,''),'2024-03-05',bzsm,"
+                          "'鄂A1_1',iid,yfkje,qkje,ye from x_cwmxb order by iid"));
+    q.exec(QStringLiteral("insert into tb_khb(khbh,zdjh,bzsm) values('晴川物流有限公司','鄂A1_1','账期：2023-01-01 到 2023-12-31')"));
     tx.commit();
 }
 
@@ -321,5 +354,21 @@ int main(int argc, char** argv)
     });
     line("statement pages built and drawn", sBuilt, sDrawn);
     std::printf("%-58s %9.1f ms\n", "  of which building the pages", sBuildOnly);
+
+    // 5. Its print tables written from the working statement (group key included).
+    const auto server = bench::newSqliteDatabase(dir.path());
+    if (!server || !db.adoacccon.open(*server, &error)) {
+        std::printf("no server database: %s\n", qPrintable(error));
+        return 1;
+    }
+    dbhouse = &db;
+    fillWorkingStatement(db);
+    const auto [written, copied] = inTurns(7, [&] {
+        statementprint::KeyWorkingLines();
+        statementprint::WriteWorkingPrint({});
+    }, [&] { copyLinesOnce(db); });
+    line("statement print tables written (key, 10,000 lines, head)", written, copied);
+    std::printf("%-58s %9.1f ms\n", "  of which the group key", bench::medianMs(5, [] { statementprint::KeyWorkingLines(); }));
+    dbhouse = nullptr;
     return 0;
 }

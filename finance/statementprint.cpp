@@ -1,6 +1,7 @@
 #include "statementprint.h"
 
 #include "apppaths.h"
+#include "batchwrite.h"
 #include "clock.h"
 #include "dataset.h"
 #include "dbware.h"
@@ -79,71 +80,47 @@ QStringList distinctKeys(const QString& sql, const QString* customer)
     return out;
 }
 
-// A number column of a line: the number, or an empty text when the line has none.
-void bindNumberOrEmpty(plat::Dataset& ins, const QString& param, const plat::Dataset& lines, int row, int column)
+QVariant numberOrNull(const plat::Dataset& lines, int row, int column)
 {
     bool ok = false;
     const double v = lines.numberAt(row, column, &ok);
-    if (ok)
-        ins.setNumber(param, v);
-    else
-        ins.setText(param, QString());
+    return ok ? QVariant(v) : QVariant();
 }
 
-void bindNumberOrNull(plat::Dataset& ins, const QString& param, const plat::Dataset& lines, int row, int column)
-{
-    bool ok = false;
-    const double v = lines.numberAt(row, column, &ok);
-    if (ok)
-        ins.setNumber(param, v);
-    else
-        ins.setNull(param);
-}
-
+// The lines in one batch. ddsl, dj and ddje take the line's number or, without one, an empty
+// text; drq today's date; ye a credit when the line has one, 0 on the first total line.
 void writeLines(const Print& print)
 {
+    using plat::BatchType;
     const plat::Dataset& lines = *print.lines;
     const auto col = [&](const char* field) { return lines.fieldIndex(QLatin1String(field)); };
     const int strdrq = col("strdrq"), djh = col("djh"), khbh = col("khbh"), khmc = col("khmc"), spmc = col("spmc"),
               xhgg = col("xhgg"), dw = col("dw"), sl = col("sl"), dj = col("dj"), je = col("je"), bzsm = col("bzsm"),
               zdjh = col("zdjh"), yfkje = col("yfkje"), qkje = col("qkje"), ye = col("ye");
     const QDate today = plat::today();
-    plat::Dataset& ins = *dbhouse->qinsbd;
-    ins.close();
-    ins.setSql(QStringLiteral("insert into tb_mxb(strdrq,ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje  ,drq,bzsm,zdjh,ixh,yfkje,qkje,ye)"
-                              " values(:strdrq,:ddbh,:khbh,:khmc,:spmc,:xhgg,:dw,:ddsl,:dj,:ddje,:drq,:bzsm,:zdjh,:ixh,:yfkje,:qkje,:ye )"));
+    plat::BatchRows rows({{"strdrq", BatchType::Text}, {"ddbh", BatchType::Text}, {"khbh", BatchType::Text},
+                          {"khmc", BatchType::Text}, {"spmc", BatchType::Text}, {"xhgg", BatchType::Text},
+                          {"dw", BatchType::Text}, {"ddsl", BatchType::Number}, {"dj", BatchType::Number},
+                          {"ddje", BatchType::Number}, {"drq", BatchType::Date}, {"bzsm", BatchType::Text},
+                          {"zdjh", BatchType::Text}, {"ixh", BatchType::Integer}, {"yfkje", BatchType::Number},
+                          {"qkje", BatchType::Number}, {"ye", BatchType::Number}});
     bool totalSeen = false;
-    const int rows = lines.recordCount();
-    for (int r = 0; r < rows; ++r) {
+    const int count = lines.recordCount();
+    for (int r = 0; r < count; ++r) {
         const QString label = lines.textAt(r, strdrq);
-        ins.setText(QStringLiteral("strdrq"), label);
-        ins.setText(QStringLiteral("ddbh"), lines.textAt(r, djh));
-        ins.setText(QStringLiteral("khbh"), print.customerKey.value_or(lines.textAt(r, khbh)));
-        ins.setText(QStringLiteral("khmc"), print.customerName.value_or(lines.textAt(r, khmc)));
-        ins.setText(QStringLiteral("spmc"), lines.textAt(r, spmc));
-        ins.setText(QStringLiteral("xhgg"), lines.textAt(r, xhgg));
-        ins.setText(QStringLiteral("dw"), lines.textAt(r, dw));
-        bindNumberOrEmpty(ins, QStringLiteral("ddsl"), lines, r, sl);
-        bindNumberOrEmpty(ins, QStringLiteral("dj"), lines, r, dj);
-        bindNumberOrEmpty(ins, QStringLiteral("ddje"), lines, r, je);
-        ins.setDate(QStringLiteral("drq"), today);
-        ins.setText(QStringLiteral("bzsm"), lines.textAt(r, bzsm));
-        ins.setText(QStringLiteral("zdjh"), print.key.value_or(lines.textAt(r, zdjh)));
-        ins.setInteger(QStringLiteral("ixh"), r + 1);
-        bindNumberOrNull(ins, QStringLiteral("yfkje"), lines, r, yfkje);
-        bindNumberOrNull(ins, QStringLiteral("qkje"), lines, r, qkje);
-        // A credit prints when there is one; the first total line prints 0 without one.
-        bool hasCredit = false;
-        const double credit = ye < 0 ? 0 : lines.numberAt(r, ye, &hasCredit);
-        if (hasCredit && credit != 0)
-            ins.setNumber(QStringLiteral("ye"), credit);
-        else if (label == reconcile::TotalLabel && !totalSeen)
-            ins.setNumber(QStringLiteral("ye"), 0);
-        else
-            ins.setNull(QStringLiteral("ye"));
+        const QVariant credit = ye < 0 ? QVariant() : numberOrNull(lines, r, ye);
+        const bool firstTotal = label == reconcile::TotalLabel && !totalSeen;
         totalSeen = totalSeen || label == reconcile::TotalLabel;
-        ins.execSql();
+        rows.append({label, lines.textAt(r, djh), print.customerKey.value_or(lines.textAt(r, khbh)),
+                     print.customerName.value_or(lines.textAt(r, khmc)), lines.textAt(r, spmc), lines.textAt(r, xhgg),
+                     lines.textAt(r, dw), numberOrNull(lines, r, sl), numberOrNull(lines, r, dj), numberOrNull(lines, r, je),
+                     today, lines.textAt(r, bzsm), print.key.value_or(lines.textAt(r, zdjh)), r + 1,
+                     numberOrNull(lines, r, yfkje), numberOrNull(lines, r, qkje),
+                     !credit.isNull() && credit.toDouble() != 0 ? credit : firstTotal ? QVariant(0.0) : QVariant()});
     }
+    plat::insertRows(dbhouse->bdado, QStringLiteral("tb_mxb"), rows);
+    for (const char* column : {"ddsl", "dj", "ddje"})
+        dbhouse->qupbd->execSql(QStringLiteral("update tb_mxb set %1='' where %1 is null").arg(QLatin1String(column)));
 }
 
 void writeHeads(const Print& print)

@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "fieldtext.h"
 #include "listgrid.h"
+#include "reportdesigner.h"
 #include "reportpages.h"
 #include "reportpreview.h"
 #include "reporttest.h"
@@ -201,6 +202,22 @@ TEST_F(StatementPrintTest, AllCustomersTabPrintsTheSelectedCustomer)
     // One head, without the columns of the other layout's load.
     EXPECT_EQ(local("select ddbh,khbh,khmc,bzsm,zdjh,zzl is null,yfdrq is null,zxs is null from tb_khb"),
               "|乙运输|乙运输|账期：2024-03-01 到 2024-03-31|鄂R9_1|1|1|1");
+
+    // 报表设计 of both tabs opens the designer on the same template file.
+    for (const char* design : {"BitBtn26", "BitBtn2"}) {
+        QString opened;
+        int bands = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto* designer = qobject_cast<plat::ReportDesigner*>(QApplication::activeModalWidget())) {
+                opened = designer->path();
+                bands = int(designer->reportTemplate().bands.size());
+                designer->reject();
+            }
+        });
+        window.findChild<QPushButton*>(design)->click();
+        EXPECT_EQ(opened, QDir(sys.programDir()).filePath("report/sdgck2w_dz.rmf")) << design;
+        EXPECT_EQ(bands, 4) << design;
+    }
 }
 
 // The history tab prints the saved statement of the selected head under one key of its own,
