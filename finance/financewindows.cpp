@@ -3,10 +3,12 @@
 #include "cwskgl.h"
 #include "fpgl.h"
 #include "mainframe.h"
+#include "ysyskgl.h"
 
 void registerFinanceWindows()
 {
     plat::WindowRegistry& registry = plat::WindowRegistry::instance();
     registry.add<TFormcwskgl>();
     registry.add<TFormfpgl>();
+    registry.add<TFormysyskgl>();
 }
