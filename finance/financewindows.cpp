@@ -1,6 +1,7 @@
 #include "financewindows.h"
 
 #include "cwskgl.h"
+#include "cwszgl.h"
 #include "fpgl.h"
 #include "mainframe.h"
 
@@ -9,4 +10,5 @@ void registerFinanceWindows()
     plat::WindowRegistry& registry = plat::WindowRegistry::instance();
     registry.add<TFormcwskgl>();
     registry.add<TFormfpgl>();
+    registry.add<TFormcwszgl>();
 }

@@ -1,0 +1,185 @@
+// The receipts tab of the money book over 200,000 receipts of one year, queried for the whole
+// year with its total, against the raw read of the same rows with the same driver. SQLite
+// always; PostgreSQL too when QCFLEET_PG_PORT names a server.
+#include "benchsupport.h"
+#include "clock.h"
+#include "cwszgl.h"
+#include "dataset.h"
+#include "dbware.h"
+#include "listgrid.h"
+#include "messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+const int kRows = 200000;
+
+void fill(plat::Connection& c)
+{
+    plat::Transaction tx(c);
+    QSqlQuery q(c.database());
+    q.prepare("insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs) "
+              "values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QStringList methods = {"现金", "打卡", "微信", "支付宝"};
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < kRows; ++i) {
+        const QDate day = first.addDays(i % 366);
+        const QVariantList v = {QStringLiteral("CW%1%2").arg(day.toString("yyMMdd")).arg(i, 9, 10, QLatin1Char('0')),
+                                QString(),
+                                QStringLiteral("YS%1%2").arg(day.toString("yyMMdd")).arg(i, 7, 10, QLatin1Char('0')),
+                                QStringLiteral("运费收款"),
+                                double(100 + i % 5000) + 0.5,
+                                day.toString("yyyy-MM-dd") + QStringLiteral(" 00:00:00"),
+                                QStringLiteral("出纳"),
+                                QString(),
+                                QStringLiteral("客户%1").arg(i % 1000),
+                                QStringLiteral("应收款"),
+                                QString(),
+                                QStringLiteral("鄂A%1").arg(10000 + i % 500),
+                                methods[i % methods.size()]};
+        for (const QVariant& x : v)
+            q.addBindValue(x);
+        q.exec();
+    }
+    tx.commit();
+}
+
+long residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toLong() * sysconf(_SC_PAGESIZE);
+}
+
+// The raw data's size: each text's UTF-8 bytes, 8 bytes for every other value.
+double rawBytes(QSqlQuery& q)
+{
+    double bytes = 0;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) {
+            const QVariant v = r.value(i);
+            bytes += v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : 8;
+        }
+    }
+    return bytes;
+}
+
+void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+{
+    Tdbhouse module;
+    dbhouse = &module;
+    QString error;
+    plat::ConnectionParams localParams;
+    localParams.file = localFile;
+    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return;
+    }
+    plat::fixClock(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
+    plat::Connection& server = module.adoacccon;
+    fill(server);
+
+    // The list's statement as the database receives it, with the window's values for the year.
+    plat::Dataset statement(QStringLiteral("statement"), &server);
+    statement.setSql(QStringLiteral("select * from dd_hkb where khmc like :khmc  and djrq>= :rq0  and djrq<= :rq1  and bz= :bz  "
+                                    "order by zddh"));
+    const QString sql = statement.preparedSql();
+    auto rawQuery = [&](QSqlQuery& q) {
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        q.addBindValue(QStringLiteral("%%"));
+        q.addBindValue(QStringLiteral("2024-01-01 00:00:00"));
+        q.addBindValue(QStringLiteral("2024-12-31 00:00:00"));
+        q.addBindValue(QStringLiteral("应收款"));
+        q.exec();
+    };
+    const double raw = bench::medianMs(5, [&] {
+        QSqlQuery q(server.database());
+        rawQuery(q);
+        bench::readEveryValue(q);
+    });
+    double dataBytes = 0;
+    {
+        QSqlQuery q(server.database());
+        rawQuery(q);
+        dataBytes = rawBytes(q);
+    }
+
+    TFormcwszgl window;
+    window.resize(1024, 700);
+    window.show();
+    window.rbsr2->click(); // the year
+    QPushButton* query = window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    plat::Dataset& list = *module.qsrcx;
+    const double ours = bench::medianMs(5, [&] {
+        query->click();
+        list.fetchAll();
+        window.DBGridEh2->viewport()->repaint();
+    });
+    QElapsedTimer shown;
+    shown.start();
+    query->click();
+    window.DBGridEh2->viewport()->repaint();
+    const double firstRows = shown.nsecsElapsed() / 1e6;
+    list.fetchAll();
+
+    // The total's own pass, as the window runs it after the list.
+    plat::Dataset& sum = *module.qsum;
+    const double total = bench::medianMs(5, [&] {
+        sum.close();
+        sum.setSql(QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where  khmc like :khmc   and djrq>= :rq0  and djrq<= :rq1  "
+                                  "and bz= :bz "));
+        sum.setText(QStringLiteral("khmc"), QStringLiteral("%%"));
+        sum.setDate(QStringLiteral("rq0"), QDate(2024, 1, 1));
+        sum.setDate(QStringLiteral("rq1"), QDate(2024, 12, 31));
+        sum.setText(QStringLiteral("bz"), QStringLiteral("应收款"));
+        sum.open();
+        sum.close();
+    });
+
+    list.close();
+    malloc_trim(0);
+    const long before = residentBytes();
+    query->click();
+    list.fetchAll();
+    const long after = residentBytes();
+    std::printf("ledger receipts %s: %d of %d rows for the year, raw read %.1f ms, tab query with its total %.1f ms, "
+                "ratio %.2f (goal 1.3); total pass %.1f ms; first rows shown after %.1f ms; memory %.1f MB for %.1f MB "
+                "of data, ratio %.2f (goal 3); total %s\n",
+                label, list.recordCount(), kRows, raw, ours, ours / raw, total, firstRows, (after - before) / 1e6,
+                dataBytes / 1e6, (after - before) / dataBytes, qPrintable(window.receiptsTotal()));
+    window.close();
+    module.adoacccon.close();
+    module.bdado.close();
+    dbhouse = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plat::ScriptedAnswerer answers;
+    QTemporaryDir dir;
+    const QString localFile = bench::newLocalDatabase(dir.path());
+    if (localFile.isEmpty())
+        return 1;
+    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_lbench"),
+                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+}
