@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -19,7 +18,6 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -57,12 +55,11 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
-long residentBytes()
+// Heap bytes in use.
+size_t heapInUse()
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    f.open(QIODevice::ReadOnly);
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.value(1).toLong() * sysconf(_SC_PAGESIZE);
+    malloc_trim(0);
+    return mallinfo2().uordblks;
 }
 
 // The raw data's size: each text's UTF-8 bytes, 8 bytes for every other value.
@@ -120,6 +117,21 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         dataBytes = rawBytes(q);
     }
 
+    // The dataset alone with the window's statement and values: what the grid and the total add
+    // comes on top.
+    plat::Dataset alone(QStringLiteral("alone"), &server);
+    const double datasetOnly = bench::medianMs(5, [&] {
+        alone.close();
+        alone.setSql(statement.sql());
+        alone.setText(QStringLiteral("khmc"), QStringLiteral("%%"));
+        alone.setDate(QStringLiteral("rq0"), QDate(2024, 1, 1));
+        alone.setDate(QStringLiteral("rq1"), QDate(2024, 12, 31));
+        alone.setText(QStringLiteral("bz"), QStringLiteral("应收款"));
+        alone.open();
+        alone.fetchAll();
+    });
+    alone.close();
+
     TFormcwszgl window;
     window.resize(1024, 700);
     window.show();
@@ -153,15 +165,14 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     });
 
     list.close();
-    malloc_trim(0);
-    const long before = residentBytes();
+    const double before = double(heapInUse());
     query->click();
     list.fetchAll();
-    const long after = residentBytes();
+    const double after = double(heapInUse());
     std::printf("ledger receipts %s: %d of %d rows for the year, raw read %.1f ms, tab query with its total %.1f ms, "
-                "ratio %.2f (goal 1.3); total pass %.1f ms; first rows shown after %.1f ms; memory %.1f MB for %.1f MB "
-                "of data, ratio %.2f (goal 3); total %s\n",
-                label, list.recordCount(), kRows, raw, ours, ours / raw, total, firstRows, (after - before) / 1e6,
+                "ratio %.2f (goal 1.3); dataset alone %.1f ms; total pass %.1f ms; first rows and total shown after %.1f ms, ratio %.2f; "
+                "memory held %.1f MB for %.1f MB of data, ratio %.2f (goal 3); total %s\n",
+                label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes, qPrintable(window.receiptsTotal()));
     window.close();
     module.adoacccon.close();

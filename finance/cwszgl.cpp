@@ -402,17 +402,20 @@ void TFormcwszgl::runQuery(const Page& page)
     if (!page.kind.isEmpty())
         filters.add(u" and bz= :bz "_s, u"bz"_s, page.kind);
 
-    page.list->setSql(page.listHead + filters.sql() + page.order);
-    filters.bind(*page.list);
-    page.list->open();
-
+    // The total is read first: a long list then shows its first rows at once and reads the
+    // rest while the clerk looks at them.
     plat::Dataset& sum = *dbhouse->qsum;
     sum.close();
     sum.setSql(page.sumHead + filters.sql());
     filters.bind(sum);
     sum.open();
-    page.total->setText(plat::floatText(sum.asFloat(u"expr1001"_s)));
+    const double total = sum.asFloat(u"expr1001"_s);
     sum.close();
+
+    page.list->setSql(page.listHead + filters.sql() + page.order);
+    filters.bind(*page.list);
+    page.list->open();
+    page.total->setText(plat::floatText(total));
 }
 
 void TFormcwszgl::pgg1Change(int index)
