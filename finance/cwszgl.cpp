@@ -12,6 +12,7 @@
 #include "lookupcall.h"
 #include "messages.h"
 #include "querysupport.h"
+#include "wraprow.h"
 #include "xlsexport.h"
 #include "xzqtkz.h"
 #include "xzzc.h"
@@ -281,16 +282,21 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     tab->setObjectName(page.tabName);
 
     auto* conditions = new QGroupBox(u"查询条件"_s, tab);
-    auto* row = new QHBoxLayout;
-    page.search = lineBox(conditions, page.searchBox.name, page.searchBox.content);
-    row->addWidget(new QLabel(page.searchBox.label, conditions));
+    // The boxes, then the date range: beside them where the window is wide enough, below them
+    // where it is not.
+    auto* wrap = new md::WrapRow(conditions);
+    auto* boxes = new QWidget(wrap);
+    auto* row = new QHBoxLayout(boxes);
+    row->setContentsMargins(0, 0, 0, 0);
+    page.search = lineBox(boxes, page.searchBox.name, page.searchBox.content);
+    row->addWidget(new QLabel(page.searchBox.label, boxes));
     row->addWidget(page.search);
     if (!page.extraBox.name.isEmpty()) {
-        page.extra = lineBox(conditions, page.extraBox.name, page.extraBox.content);
-        row->addWidget(new QLabel(page.extraBox.label, conditions));
+        page.extra = lineBox(boxes, page.extraBox.name, page.extraBox.content);
+        row->addWidget(new QLabel(page.extraBox.label, boxes));
         row->addWidget(page.extra);
     }
-    auto* range = new QGroupBox(u"日期段选择"_s, conditions);
+    auto* range = new QGroupBox(u"日期段选择"_s, wrap);
     auto* rangeRow = new QHBoxLayout(range);
     page.byMonth = radio(range, page.radioNames.at(0), u"按月"_s);
     page.byYear = radio(range, page.radioNames.at(1), u"按年"_s);
@@ -311,10 +317,10 @@ QWidget* TFormcwszgl::buildPage(Page& page)
         md::attachDatePicker(page.from, page.pickerNames.at(0), [to] { to->setFocus(); });
         md::attachDatePicker(page.to, page.pickerNames.at(1));
     }
-    row->addWidget(range);
-    row->addStretch();
+    wrap->addPart(boxes);
+    wrap->addPart(range);
     auto* conditionsLayout = new QVBoxLayout(conditions);
-    conditionsLayout->addLayout(row);
+    conditionsLayout->addWidget(wrap);
     for (const QString& hint : page.hints)
         conditionsLayout->addWidget(new QLabel(hint, conditions));
 
