@@ -171,7 +171,7 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
                          {u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }},
                          {u"BitBtn6"_s, u"返回"_s, [this] { close(); }}};
     receipts->gridName = u"DBGridEh2"_s;
-    receipts->columns = {md::column(u"自动编号"_s, u"zddh"_s), md::column(u"运输单号"_s, u"qkdh"_s),
+    receipts->columns = {md::column(u"自动编号"_s, u"zddh"_s, true, 130), md::column(u"运输单号"_s, u"qkdh"_s, true, 120),
                          md::column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
                          md::column(u"车牌号码"_s, u"khbh"_s, plat::ContentKind::Plate), md::column(u"摘要"_s, u"zy"_s),
                          money(u"收款金额"_s, u"hkje"_s), md::column(u"结算方式"_s, u"skfs"_s),
@@ -204,9 +204,9 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
                          {u"BitBtn15"_s, u"导出Excel"_s, [this] { BitBtn15Click(); }},
                          {u"BitBtn16"_s, u"返回"_s, [this] { close(); }}};
     payments->gridName = u"DBGridEh1"_s;
-    payments->columns = {md::column(u"自动编号"_s, u"zddh"_s), md::column(u"对方名称(姓名)"_s, u"khmc"_s, plat::ContentKind::Name),
+    payments->columns = {md::column(u"自动编号"_s, u"zddh"_s, true, 130), md::column(u"对方名称(姓名)"_s, u"khmc"_s, plat::ContentKind::Name),
                          md::column(u"摘要"_s, u"zy"_s), money(u"付款金额"_s, u"hkje"_s), md::column(u"结算方式"_s, u"skfs"_s),
-                         md::column(u"运输单号"_s, u"ysdjh"_s), md::column(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
+                         md::column(u"运输单号"_s, u"ysdjh"_s, true, 120), md::column(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
                          day(u"日期"_s, u"djrq"_s), md::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
     payments->statusName = u"sb2"_s;
     payments->totalCaption = u"合计付款"_s;

@@ -104,6 +104,7 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
     order->setObjectName(u"GroupBox2"_s);
     QLineEdit* plate = newBox(order, u"Edit5"_s, plat::ContentKind::Plate);
     QLineEdit* orderNumber = newBox(order, u"Edit8"_s, plat::ContentKind::Code);
+    orderNumber->setMinimumWidth(140); // a whole transport order number
     md::attachBoxButton(plate, u"BitBtn11"_s, plat::guard(this, [this] { BitBtn11Click(); }));
     auto* orderRow = new QHBoxLayout(order);
     orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
