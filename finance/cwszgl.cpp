@@ -15,6 +15,8 @@
 #include "wraprow.h"
 #include "xlsexport.h"
 #include "xzqtkz.h"
+#include "xzsr.h"
+#include "xzsrdg.h"
 #include "xzzc.h"
 
 #include <QGroupBox>
@@ -27,23 +29,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TFormcwszgl::ReceiptDialogFactory& batchReceiptDialog()
-{
-    static TFormcwszgl::ReceiptDialogFactory factory;
-    return factory;
-}
-
-TFormcwszgl::ReceiptDialogFactory& singleReceiptDialog()
-{
-    static TFormcwszgl::ReceiptDialogFactory factory;
-    return factory;
-}
 
 QLineEdit* lineBox(QWidget* parent, const QString& name, plat::ContentKind content)
 {
@@ -134,12 +122,6 @@ struct TFormcwszgl::Page {
         setRange(QDate(year, 1, 1), QDate(year, 12, 31));
     }
 };
-
-void TFormcwszgl::setReceiptDialogs(ReceiptDialogFactory batch, ReceiptDialogFactory single)
-{
-    batchReceiptDialog() = std::move(batch);
-    singleReceiptDialog() = std::move(single);
-}
 
 TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
 {
@@ -450,27 +432,29 @@ void TFormcwszgl::BitBtn1Click()
     runQuery(*m_pages.at(0));
 }
 
-void TFormcwszgl::openReceiptDialog(const ReceiptDialogFactory& factory)
+template <class Dialog>
+void TFormcwszgl::openReceiptDialog()
 {
-    // The receipts are queried again afterwards, also when the dialog failed.
-    plat::guarded(this, [&] {
+    // The receipts are queried again after each save in the dialog, and once more afterwards,
+    // also when the dialog failed.
+    plat::guarded(this, [this] {
         tq::ensureServer();
-        if (!factory)
-            return;
-        std::unique_ptr<QDialog> dialog(factory(this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); }));
-        dialog->exec();
+        Dialog dialog(this);
+        dialog.ini();
+        dialog.setAfterSave([this] { BitBtn1Click(); });
+        dialog.exec();
     });
     BitBtn1Click();
 }
 
 void TFormcwszgl::BitBtn2Click()
 {
-    openReceiptDialog(batchReceiptDialog());
+    openReceiptDialog<TFormxzsr>();
 }
 
 void TFormcwszgl::BitBtn23Click()
 {
-    openReceiptDialog(singleReceiptDialog());
+    openReceiptDialog<TFormxzsrdg>();
 }
 
 void TFormcwszgl::BitBtn4Click()

@@ -3,9 +3,6 @@
 
 #include <QList>
 
-#include <functional>
-
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -54,11 +51,6 @@ public:
     QString paymentsTotal() const;
     QString expensesTotal() const;
 
-    // How the receipts tab makes its two receipt dialogs (batch, single order): the dialog,
-    // initialised, that re-runs the receipts query through refresh after each of its saves.
-    using ReceiptDialogFactory = std::function<QDialog*(QWidget* owner, std::function<void()> refresh)>;
-    static void setReceiptDialogs(ReceiptDialogFactory batch, ReceiptDialogFactory single);
-
     void BitBtn1Click();  // receipts: 查询统计
     void BitBtn2Click();  // 批量新增收入
     void BitBtn23Click(); // 单个新增收入
@@ -84,7 +76,8 @@ private:
     void runQuery(const Page& page);
     void exportPage(const Page& page);
     bool askDelete(const Page& page, qint64* iid);
-    void openReceiptDialog(const ReceiptDialogFactory& factory);
+    template <class Dialog>
+    void openReceiptDialog();
 
     QList<Page*> m_pages;
 };

@@ -9,6 +9,8 @@
 #include "main.h"
 #include "testsystem.h"
 #include "xzqtkz.h"
+#include "xzsr.h"
+#include "xzsrdg.h"
 #include "xzzc.h"
 
 #include <QApplication>
@@ -445,6 +447,43 @@ TEST_F(LedgerBookTest, TheLedgerWindowOpensTheEntryDialogsAndShowsTheirRows)
     EXPECT_EQ(w.expensesTotal(), "0");
     press(w, "BitBtn21");
     EXPECT_EQ(w.expensesTotal(), "12.5");
+}
+
+TEST_F(LedgerBookTest, TheReceiptButtonsOpenTheReceiptDialogsAndTheListFollowsTheirSaves)
+{
+    order("YS1", 100, 0, 100);
+    TFormcwszgl w;
+    w.show();
+
+    // The single-order receipt: each save shows in the list and its total at once.
+    bool booked = false;
+    whenDialogShows([&](QWidget* shown) {
+        auto* d = qobject_cast<TFormxzsrdg*>(shown);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->findChild<QLineEdit*>("edjh")->text(), "CW2402150700001");
+        fill(*d, {{"Edit1", "运费"}, {"Edit2", "60.5"}, {"Edit4", "甲物流"}, {"Edit5", "YS1"}});
+        d->BitBtn1Click();
+        EXPECT_EQ(column(dbhouse->qsrcx, "hkje"), QStringList{"60.5"});
+        EXPECT_EQ(w.receiptsTotal(), "60.5");
+        booked = true;
+    });
+    press(w, "BitBtn23");
+    ASSERT_TRUE(booked);
+    EXPECT_EQ(money("YS1"), "60.5|39.5 60.5|39.5");
+
+    // The batch window opens initialised; closing it queries the receipts again.
+    receipt("CW9", "2024-02-20", 1);
+    bool opened = false;
+    whenDialogShows([&](QWidget* shown) {
+        auto* d = qobject_cast<TFormxzsr*>(shown);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->findChild<QLineEdit*>("edjh")->text(), "CW2402150700002");
+        opened = true;
+    });
+    press(w, "BitBtn2");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(column(dbhouse->qsrcx, "zddh"), (QStringList{"CW2402150700001", "CW9"}));
+    EXPECT_EQ(w.receiptsTotal(), "61.5");
 }
 
 TEST_F(LedgerBookTest, AnExpenseIsCheckedAndSavedOnceEvenWhenTheListCannotBeReadAgain)
