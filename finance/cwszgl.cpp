@@ -128,7 +128,7 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
     setObjectName(u"Formcwszgl"_s);
     setWindowTitle(u"财务收支管理"_s);
 
-    auto* receipts = new Page;
+    auto receipts = std::make_unique<Page>();
     receipts->tabName = u"TabSheet1"_s;
     receipts->caption = u"收入管理"_s;
     receipts->list = dbhouse->qsrcx;
@@ -161,7 +161,7 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
     receipts->statusName = u"sb1"_s;
     receipts->totalCaption = u"合计收款"_s;
 
-    auto* payments = new Page;
+    auto payments = std::make_unique<Page>();
     payments->tabName = u"TabSheet2"_s;
     payments->caption = u"付款管理"_s;
     payments->list = dbhouse->qzccx;
@@ -193,7 +193,7 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
     payments->statusName = u"sb2"_s;
     payments->totalCaption = u"合计付款"_s;
 
-    auto* expenses = new Page;
+    auto expenses = std::make_unique<Page>();
     expenses->tabName = u"TabSheet3"_s;
     expenses->caption = u"其它开支"_s;
     expenses->list = dbhouse->qqtkz;
@@ -219,11 +219,10 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
     expenses->statusName = u"sb3"_s;
     expenses->totalCaption = u"合计其它开支"_s;
 
-    m_pages = {receipts, payments, expenses};
 
     pgg1 = new QTabWidget(this);
     pgg1->setObjectName(u"pgg1"_s);
-    for (Page* page : m_pages)
+    for (Page* page : {receipts.get(), payments.get(), expenses.get()})
         pgg1->addTab(buildPage(*page), page->caption);
     connect(pgg1, &QTabWidget::currentChanged, this, [this](int index) { plat::guarded(this, [&] { pgg1Change(index); }); });
     auto* layout = new QVBoxLayout(this);
@@ -251,12 +250,10 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
     DBGridEh3 = expenses->grid;
 
     tq::attachCustomerButton(Edit1, u"BitBtn27"_s, Edit2);
+    m_pages = {std::move(receipts), std::move(payments), std::move(expenses)};
 }
 
-TFormcwszgl::~TFormcwszgl()
-{
-    qDeleteAll(m_pages);
-}
+TFormcwszgl::~TFormcwszgl() = default;
 
 QWidget* TFormcwszgl::buildPage(Page& page)
 {
@@ -358,7 +355,7 @@ void TFormcwszgl::firstShow()
 {
     tq::ensureServer();
     Edit1->clear();
-    for (Page* page : m_pages)
+    for (const auto& page : m_pages)
         page->setMonth();
     {
         // Showing the receipts tab is not a change of the clerk's: its query runs once, here.
@@ -370,7 +367,7 @@ void TFormcwszgl::firstShow()
 
 void TFormcwszgl::closeDatasets()
 {
-    for (Page* page : m_pages)
+    for (const auto& page : m_pages)
         page->list->close();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include "childwindow.h"
 
-#include <QList>
+#include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -79,5 +80,5 @@ private:
     template <class Dialog>
     void openReceiptDialog();
 
-    QList<Page*> m_pages;
+    std::array<std::unique_ptr<Page>, 3> m_pages; // receipts, payments, other expenses
 };
