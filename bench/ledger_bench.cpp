@@ -10,7 +10,6 @@
 #include "messages.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -19,7 +18,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -105,11 +106,11 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         q.addBindValue(QStringLiteral("应收款"));
         q.exec();
     };
-    const double raw = bench::medianMs(5, [&] {
+    auto rawRun = [&] {
         QSqlQuery q(server.database());
         rawQuery(q);
         bench::readEveryValue(q);
-    });
+    };
     double dataBytes = 0;
     {
         QSqlQuery q(server.database());
@@ -120,17 +121,30 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     // The dataset alone with the window's statement and values: what the grid and the total add
     // comes on top.
     plat::Dataset alone(QStringLiteral("alone"), &server);
-    const double datasetOnly = bench::medianMs(5, [&] {
+    auto bindYear = [](plat::Dataset& ds) {
+        ds.setText(QStringLiteral("khmc"), QStringLiteral("%%"));
+        ds.setDate(QStringLiteral("rq0"), QDate(2024, 1, 1));
+        ds.setDate(QStringLiteral("rq1"), QDate(2024, 12, 31));
+        ds.setText(QStringLiteral("bz"), QStringLiteral("应收款"));
+    };
+    auto aloneRun = [&] {
         alone.close();
         alone.setSql(statement.sql());
-        alone.setText(QStringLiteral("khmc"), QStringLiteral("%%"));
-        alone.setDate(QStringLiteral("rq0"), QDate(2024, 1, 1));
-        alone.setDate(QStringLiteral("rq1"), QDate(2024, 12, 31));
-        alone.setText(QStringLiteral("bz"), QStringLiteral("应收款"));
+        bindYear(alone);
         alone.open();
         alone.fetchAll();
-    });
-    alone.close();
+        alone.close();
+    };
+    // The total's own pass, as the window runs it.
+    plat::Dataset& sum = *module.qsum;
+    auto totalRun = [&] {
+        sum.close();
+        sum.setSql(QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where  khmc like :khmc   and djrq>= :rq0  and djrq<= :rq1  "
+                                  "and bz= :bz "));
+        bindYear(sum);
+        sum.open();
+        sum.close();
+    };
 
     TFormcwszgl window;
     window.resize(1024, 700);
@@ -138,31 +152,37 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     window.rbsr2->click(); // the year
     QPushButton* query = window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
     plat::Dataset& list = *module.qsrcx;
-    const double ours = bench::medianMs(5, [&] {
+    // Until the clerk sees the first rows and the total; then until every row is read.
+    auto firstRowsRun = [&] {
+        query->click();
+        window.DBGridEh2->viewport()->repaint();
+    };
+    auto oursRun = [&] {
         query->click();
         list.fetchAll();
         window.DBGridEh2->viewport()->repaint();
-    });
-    QElapsedTimer shown;
-    shown.start();
-    query->click();
-    window.DBGridEh2->viewport()->repaint();
-    const double firstRows = shown.nsecsElapsed() / 1e6;
-    list.fetchAll();
+    };
 
-    // The total's own pass, as the window runs it after the list.
-    plat::Dataset& sum = *module.qsum;
-    const double total = bench::medianMs(5, [&] {
-        sum.close();
-        sum.setSql(QStringLiteral("select sum(hkje) as expr1001 from dd_hkb where  khmc like :khmc   and djrq>= :rq0  and djrq<= :rq1  "
-                                  "and bz= :bz "));
-        sum.setText(QStringLiteral("khmc"), QStringLiteral("%%"));
-        sum.setDate(QStringLiteral("rq0"), QDate(2024, 1, 1));
-        sum.setDate(QStringLiteral("rq1"), QDate(2024, 12, 31));
-        sum.setText(QStringLiteral("bz"), QStringLiteral("应收款"));
-        sum.open();
-        sum.close();
-    });
+    // Rounds that take each measure in turn, so a busy machine weighs on all of them alike.
+    const int rounds = 7;
+    std::vector<double> rawMs, aloneMs, totalMs, firstMs, oursMs;
+    for (int i = 0; i < rounds; ++i) {
+        rawMs.push_back(bench::medianMs(1, rawRun));
+        aloneMs.push_back(bench::medianMs(1, aloneRun));
+        totalMs.push_back(bench::medianMs(1, totalRun));
+        firstMs.push_back(bench::medianMs(1, firstRowsRun));
+        list.fetchAll();
+        oursMs.push_back(bench::medianMs(1, oursRun));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double raw = median(rawMs);
+    const double datasetOnly = median(aloneMs);
+    const double total = median(totalMs);
+    const double firstRows = median(firstMs);
+    const double ours = median(oursMs);
 
     list.close();
     const double before = double(heapInUse());
