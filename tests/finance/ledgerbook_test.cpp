@@ -7,6 +7,7 @@
 #include "financewindows.h"
 #include "listgrid.h"
 #include "main.h"
+#include "shell.h"
 #include "testsystem.h"
 #include "xzqtkz.h"
 #include "xzsr.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,6 +338,15 @@ TEST_F(LedgerBookTest, ExpensesAreDeletedAndEmptyListsDoNothing)
     EXPECT_EQ(column(dbhouse->qqtkz, "zy"), QStringList{"过路费"});
     EXPECT_EQ(w.expensesTotal(), "10");
     EXPECT_EQ(sys.scalar("select count(*) from w_qtkzb"), "1");
+
+    // 导出Excel writes the list into the file the clerk names.
+    const QString path = QDir(sys.programDir()).filePath("其它开支.xls");
+    sys.answers.files.append({path, 0});
+    plat::setDesktopOpener([](const QUrl&) { return true; });
+    press(w, "BitBtn25");
+    plat::setDesktopOpener({});
+    EXPECT_EQ(sys.answers.lastText(), "数据导出完毕！");
+    EXPECT_GT(QFileInfo(path).size(), 0);
 
     // The window and its dialogs fit the screen; the hidden buttons stay hidden.
     w.resize(1024, 768);
