@@ -4,6 +4,7 @@
 #include "cwszgl.h"
 #include "fpgl.h"
 #include "mainframe.h"
+#include "ysyskgl.h"
 
 void registerFinanceWindows()
 {
@@ -11,4 +12,5 @@ void registerFinanceWindows()
     registry.add<TFormcwskgl>();
     registry.add<TFormfpgl>();
     registry.add<TFormcwszgl>();
+    registry.add<TFormysyskgl>();
 }
