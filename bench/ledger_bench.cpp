@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -63,20 +62,6 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-// The raw data's size: each text's UTF-8 bytes, 8 bytes for every other value.
-double rawBytes(QSqlQuery& q)
-{
-    double bytes = 0;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) {
-            const QVariant v = r.value(i);
-            bytes += v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : 8;
-        }
-    }
-    return bytes;
-}
-
 void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
 {
     Tdbhouse module;
@@ -115,7 +100,7 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     {
         QSqlQuery q(server.database());
         rawQuery(q);
-        dataBytes = rawBytes(q);
+        dataBytes = bench::rawBytes(q);
     }
 
     // The dataset alone with the window's statement and values: what the grid and the total add
@@ -186,14 +171,16 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
 
     list.close();
     const double before = double(heapInUse());
+    const long residentBefore = bench::residentBytes();
     query->click();
     list.fetchAll();
     const double after = double(heapInUse());
+    const long residentAfter = bench::residentBytes();
     std::printf("ledger receipts %s: %d of %d rows for the year, raw read %.1f ms, tab query with its total %.1f ms, "
                 "ratio %.2f (goal 1.3); dataset alone %.1f ms; total pass %.1f ms; first rows and total shown after %.1f ms, ratio %.2f; "
-                "memory held %.1f MB for %.1f MB of data, ratio %.2f (goal 3); total %s\n",
+                "memory held %.1f MB for %.1f MB of data, ratio %.2f (goal 3), resident growth %.1f MB; total %s\n",
                 label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw, (after - before) / 1e6,
-                dataBytes / 1e6, (after - before) / dataBytes, qPrintable(window.receiptsTotal()));
+                dataBytes / 1e6, (after - before) / dataBytes, (residentAfter - residentBefore) / 1e6, qPrintable(window.receiptsTotal()));
     window.close();
     module.adoacccon.close();
     module.bdado.close();
