@@ -372,6 +372,10 @@ TEST_F(LedgerBookTest, APaymentIsCheckedThenBookedWithoutMovingAnyOrder)
     EXPECT_EQ(d.findChild<QLineEdit*>("Edit3")->text(), "2024-02-15");
     EXPECT_EQ(d.ComboBox5->currentText(), "");
     EXPECT_EQ(d.ComboBox5->count(), 4);
+    // The manual number, the phone, the fleet and gas station lookups, the print and the
+    // settlement-method delete stay hidden.
+    for (const char* hidden : {"edjh", "Edit6", "Edit7", "BitBtn5", "BitBtn9", "BitBtn6", "BitBtn7"})
+        EXPECT_FALSE(d.findChild<QWidget*>(hidden)->isVisibleTo(&d)) << hidden;
 
     const struct {
         const char *summary, *day, *amount, *method, *message;
