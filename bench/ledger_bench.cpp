@@ -177,7 +177,7 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     const double after = double(heapInUse());
     const long residentAfter = bench::residentBytes();
     std::printf("ledger receipts %s: %d of %d rows for the year, raw read %.1f ms, tab query with its total %.1f ms, "
-                "ratio %.2f (goal 1.3); dataset alone %.1f ms; total pass %.1f ms; first rows and total shown after %.1f ms, ratio %.2f; "
+                "ratio %.2f (goal 1.3); a bare dataset reading and freeing the same rows %.1f ms; total pass %.1f ms; first rows and total shown after %.1f ms, ratio %.2f; "
                 "memory held %.1f MB for %.1f MB of data, ratio %.2f (goal 3), resident growth %.1f MB; total %s\n",
                 label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes, (residentAfter - residentBefore) / 1e6, qPrintable(window.receiptsTotal()));
