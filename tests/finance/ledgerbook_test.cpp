@@ -23,11 +23,13 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -313,6 +315,40 @@ TEST_F(LedgerBookTest, DeletingAReceiptTakesItsExactAmountBackOffItsOrder)
     EXPECT_EQ(money("YS1"), "0|100 0|100");
     EXPECT_TRUE(dbhouse->qzccx->isEmpty());
     EXPECT_EQ(w.paymentsTotal(), "0");
+}
+
+TEST_F(LedgerBookTest, AReceiptDeletedMeanwhileElsewhereIsNotTakenOffItsOrderAgain)
+{
+    order("YS1", 100, 80, 20);
+    receipt("CW1", "2024-02-01", 80, "甲物流", "YS1");
+    TFormcwszgl w;
+    w.show();
+    ASSERT_TRUE(dbhouse->qsrcx->locate("zddh", "CW1"));
+
+    // Another workstation is deleting the same receipt (its own reversal done) and commits a
+    // moment after this delete started.
+    const plat::ConnectionParams params = dbhouse->adoacccon.params();
+    std::promise<QString> started;
+    std::future<QString> ready = started.get_future();
+    std::thread other([params, &started] {
+        plat::Connection c("other-workstation");
+        QString error;
+        if (!c.open(params, &error)) {
+            started.set_value(error);
+            return;
+        }
+        plat::Transaction tx(c);
+        c.run("update w_yshzb set yskje=0,wskje=100 where djh='YS1'");
+        c.run("delete from dd_hkb where zddh='CW1'");
+        started.set_value(QString());
+        QThread::msleep(300);
+        tx.commit();
+    });
+    ASSERT_EQ(ready.get(), "");
+    press(w, "BitBtn4");
+    other.join();
+    EXPECT_EQ(row("select yskje,wskje from w_yshzb where djh='YS1'"), "0|100");
+    EXPECT_TRUE(dbhouse->qsrcx->isEmpty());
 }
 
 TEST_F(LedgerBookTest, ExpensesAreDeletedAndEmptyListsDoNothing)
