@@ -1,6 +1,7 @@
 #include "financewindows.h"
 
 #include "cwskgl.h"
+#include "cwszgl.h"
 #include "fpgl.h"
 #include "mainframe.h"
 #include "ysyskgl.h"
@@ -10,5 +11,6 @@ void registerFinanceWindows()
     plat::WindowRegistry& registry = plat::WindowRegistry::instance();
     registry.add<TFormcwskgl>();
     registry.add<TFormfpgl>();
+    registry.add<TFormcwszgl>();
     registry.add<TFormysyskgl>();
 }

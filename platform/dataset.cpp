@@ -67,21 +67,24 @@ FieldKind kindOfMetaType(int type)
     }
 }
 
-// An expression column of SQLite has no declared type: its values tell.
+// An expression column of SQLite has no declared type: its values tell. A column that holds a
+// text anywhere (a number or an empty text, as a print table's amounts) is a text column, so
+// its empty texts stay empty; its numbers still show as numbers.
 FieldKind kindOfValues(const std::vector<QVariant>& values)
 {
     bool sawInt = false;
+    bool sawDouble = false;
     for (const QVariant& v : values) {
         if (v.isNull())
             continue;
         switch (v.metaType().id()) {
-        case QMetaType::Double: return FieldKind::Float;
+        case QMetaType::Double: sawDouble = true; break;
         case QMetaType::LongLong:
         case QMetaType::Int: sawInt = true; break;
         default: return FieldKind::Text;
         }
     }
-    return sawInt ? FieldKind::LargeInt : FieldKind::Text;
+    return sawDouble ? FieldKind::Float : sawInt ? FieldKind::LargeInt : FieldKind::Text;
 }
 
 constexpr qint64 msecsPerDay = 86400000;

@@ -114,7 +114,12 @@ LedgerRow readRow(qint64 iid)
 {
     plat::Dataset& qcx = *dbhouse->qcx;
     qcx.close();
-    qcx.setSql(u"select qkdh,bz,hkje from dd_hkb where iid= :iid "_s);
+    // A delete of the same row on another workstation is waited for (SQLite writers take turns
+    // anyway): the row it removed is not taken off its order a second time.
+    QString sql = u"select qkdh,bz,hkje from dd_hkb where iid= :iid "_s;
+    if (server().backend() == plat::Backend::Postgres)
+        sql += u"for update"_s;
+    qcx.setSql(sql);
     qcx.setInteger(u"iid"_s, iid);
     qcx.open();
     LedgerRow row;
