@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 #include <vector>
 
@@ -54,6 +56,27 @@ void readEveryValue(QSqlQuery& query)
             touched += query.value(i).isValid();
     if (touched == 0)
         std::fprintf(stderr, "no rows\n");
+}
+
+long residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toLong() * sysconf(_SC_PAGESIZE);
+}
+
+double rawBytes(QSqlQuery& query)
+{
+    double bytes = 0;
+    while (query.next()) {
+        const QSqlRecord r = query.record();
+        for (int i = 0; i < r.count(); ++i) {
+            const QVariant v = r.value(i);
+            bytes += v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : 8;
+        }
+    }
+    return bytes;
 }
 
 QString newLocalDatabase(const QString& folder)

@@ -20,6 +20,13 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);
 
+// The process's resident memory, in bytes.
+long residentBytes();
+
+// The size of the executed query's rows as raw data: each text's UTF-8 bytes, 8 bytes for every
+// other value.
+double rawBytes(QSqlQuery& query);
+
 // A fresh local database, local.db in the folder: its path, or an empty string after printing why not.
 QString newLocalDatabase(const QString& folder);
 

@@ -12,15 +12,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -54,28 +51,6 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
-long residentBytes()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    f.open(QIODevice::ReadOnly);
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.value(1).toLong() * sysconf(_SC_PAGESIZE);
-}
-
-// The raw data's size: each text's UTF-8 bytes, 8 bytes for every other value.
-double rawBytes(QSqlQuery& q)
-{
-    double bytes = 0;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) {
-            const QVariant v = r.value(i);
-            bytes += v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : 8;
-        }
-    }
-    return bytes;
-}
-
 void measureList(const char* label, plat::Connection& server)
 {
     // The list's statement as the database receives it (its sort in the dataset's collation).
@@ -97,7 +72,7 @@ void measureList(const char* label, plat::Connection& server)
     {
         QSqlQuery q(server.database());
         rawQuery(q);
-        dataBytes = rawBytes(q);
+        dataBytes = bench::rawBytes(q);
     }
 
     TFormclysgl list;
@@ -116,9 +91,9 @@ void measureList(const char* label, plat::Connection& server)
     });
     dbhouse->qhchz->close();
     malloc_trim(0);
-    const long before = residentBytes();
+    const long before = bench::residentBytes();
     search->click();
-    const long after = residentBytes();
+    const long after = bench::residentBytes();
     std::printf("transport list %s: %d rows, raw read %.1f ms, list with footer sums %.1f ms, ratio %.2f (goal 1.3); "
                 "footer-sum pass %.1f ms; memory %.1f MB for %.1f MB of data, ratio %.2f (goal 3)\n",
                 label, dbhouse->qhchz->recordCount(), raw, ours, ours / raw, footer, (after - before) / 1e6, dataBytes / 1e6,

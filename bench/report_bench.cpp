@@ -2,7 +2,9 @@
 // its pages against drawing the same items straight onto the same pages with QPainter, writing
 // it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
 // preview (the other pages are laid out on the next turn of the event loop) against a bare
-// QPrintPreviewWidget showing one page.
+// QPrintPreviewWidget showing one page. Then a receivable statement of 10,000 lines, built and
+// drawn against the same direct drawing, and its print tables written from the working
+// statement against one insert ... select of the same rows.
 #include "apppaths.h"
 #include "benchsupport.h"
 #include "dataset.h"
@@ -10,6 +12,7 @@
 #include "dbware.h"
 #include "reportpages.h"
 #include "reportpreview.h"
+#include "statementprint.h"
 #include "reporttemplate.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -27,6 +31,7 @@
 namespace {
 
 const int kLines = 2000;
+const int kStatementLines = 10000;
 const double kDotsPerMm = 150 / 25.4;
 
 void fill(Tdbhouse& db)
@@ -46,6 +51,91 @@ void fill(Tdbhouse& db)
         db.qinsbd->setText("bzsm", i % 5 ? QString() : QStringLiteral("雨布覆盖"));
         db.qinsbd->execSql();
     }
+    tx.commit();
+}
+
+// A statement in the print tables as its print writes them: the head, the opening line, months
+// of order lines (freight) and receipt lines (amount received) each closed by a subtotal, and
+// the total with its balance.
+void fillStatement(Tdbhouse& db)
+{
+    plat::Transaction tx(db.bdado);
+    db.qupbd->execSql(QStringLiteral("delete from tb_khb"));
+    db.qupbd->execSql(QStringLiteral("delete from tb_mxb"));
+    db.qinsbd->execSql(QStringLiteral("insert into tb_khb(ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,ddsl,ddje,drq,czy,bzsm,htbh,ddzt,zdjh,jedx,gsmc,gsdh,gsdz,zzl,zfs,yfdrq,yddrq,wlf,zxs)"
+                                      " values('','晴川物流有限公司','','','','','','',0,0,'2024-03-05','管理员','账期：2023-01-01 到 2023-12-31','','','鄂A1_1','',"
+                                      "'顺达运输公司','027-7654321','武汉市江岸区',0,0,'','','',0)"));
+    plat::Dataset& ins = *db.qinsbd;
+    ins.setSql(QStringLiteral("insert into tb_mxb(strdrq,ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje,drq,bzsm,zdjh,ixh,yfkje,qkje,ye)"
+                              " values(:strdrq,:ddbh,:khbh,:khmc,:spmc,:xhgg,:dw,:ddsl,:dj,:ddje,:drq,:bzsm,:zdjh,:ixh,:yfkje,:qkje,:ye)"));
+    const QString customer = QStringLiteral("晴川物流有限公司");
+    for (int i = 1; i <= kStatementLines; ++i) {
+        const bool opening = i == 1, total = i == kStatementLines, subtotal = !total && i % 800 == 0;
+        const bool label = opening || total || subtotal;
+        const bool receipt = !label && i % 5 == 0;
+        const QDate day = QDate(2023, 1, 1).addDays((i * 365) / kStatementLines);
+        ins.setText("strdrq", opening ? QStringLiteral("上期余额(欠款)") : total ? QStringLiteral("总计")
+                              : subtotal ? QStringLiteral("小计") : day.toString(QStringLiteral("yyyy-MM-dd")));
+        ins.setText("ddbh", label ? QString() : QStringLiteral("鄂A%1").arg(i % 50));
+        ins.setText("khbh", customer);
+        ins.setText("khmc", label ? QString() : customer);
+        ins.setText("spmc", label ? QString() : receipt ? QStringLiteral("客户付款") : QStringLiteral("武汉青山"));
+        ins.setText("xhgg", label || receipt ? QString() : QStringLiteral("长沙岳麓"));
+        ins.setText("dw", QString());
+        ins.setText("ddsl", QString());
+        ins.setText("dj", QString());
+        if (receipt)
+            ins.setText("ddje", QString());
+        else
+            ins.setNumber("ddje", label ? 80100.0 + i : 100.125 + i % 7);
+        ins.setDate("drq", QDate(2024, 3, 5));
+        ins.setText("bzsm", receipt ? QStringLiteral("运费收款") : QString());
+        ins.setText("zdjh", QStringLiteral("鄂A1_1"));
+        ins.setInteger("ixh", i);
+        if (receipt || label)
+            ins.setNumber("yfkje", receipt ? 40.38 : 12000.0 + i);
+        else
+            ins.setNull("yfkje");
+        if (opening || total)
+            ins.setNumber("qkje", 68100.0 + i);
+        else
+            ins.setNull("qkje");
+        if (total)
+            ins.setNumber("ye", 0);
+        else
+            ins.setNull("ye");
+        ins.execSql();
+    }
+    tx.commit();
+}
+
+// The statement as the working statement of a one-customer run, from the print lines.
+void fillWorkingStatement(Tdbhouse& db)
+{
+    plat::Transaction tx(db.bdado);
+    QSqlQuery q(db.bdado.database());
+    q.exec(QStringLiteral("delete from x_cwmxb"));
+    q.exec(QStringLiteral("delete from x_cwhzb"));
+    q.exec(QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq)"
+                          " select khbh,khmc,NULL,strdrq,ddbh,spmc,xhgg,dw,nullif(ddje,''),yfkje,qkje,ye,bzsm,"
+                          "'2023-01-01 00:00:00','2023-12-31 00:00:00','2023-06-01 00:00:00' from tb_mxb order by iid"));
+    q.exec(QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
+                          " values('晴川物流有限公司','晴川物流有限公司','','','','2023-01-01 00:00:00','2023-12-31 00:00:00',0,1,1,0,"
+                          "'2024-03-05 00:00:00','管理员','','')"));
+    tx.commit();
+}
+
+// The raw lower bound of the print tables: the lines copied in one statement.
+void copyLinesOnce(Tdbhouse& db)
+{
+    plat::Transaction tx(db.bdado);
+    QSqlQuery q(db.bdado.database());
+    q.exec(QStringLiteral("delete from tb_khb"));
+    q.exec(QStringLiteral("delete from tb_mxb"));
+    q.exec(QStringLiteral("insert into tb_mxb(strdrq,ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje,drq,bzsm,zdjh,ixh,yfkje,qkje,ye)"
+                          " select strdrq,djh,khbh,khmc,spmc,xhgg,dw,coalesce(sl,''),coalesce(dj,''),coalesce(je,''),'2024-03-05',bzsm,"
+                          "'鄂A1_1',iid,yfkje,qkje,ye from x_cwmxb order by iid"));
+    q.exec(QStringLiteral("insert into tb_khb(khbh,zdjh,bzsm) values('晴川物流有限公司','鄂A1_1','账期：2023-01-01 到 2023-12-31')"));
     tx.commit();
 }
 
@@ -234,5 +324,51 @@ int main(int argc, char** argv)
     line("preview of the dispatch order (1 page), first page shown", oneMs, bareMs);
     const auto [billMs, bareMs2] = inTurns(9, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); }), shown(bare));
     line("preview of the 2,000-line bill, first page shown", billMs, bareMs2);
+
+    // 4. The receivable statement of 10,000 lines (A4 landscape).
+    const auto statement = plat::readReportTemplate(QStringLiteral(QCFLEET_REPORT_DIR "/sdgck2w_dz.rmf"), &error);
+    if (!statement) {
+        std::printf("no template: %s\n", qPrintable(error));
+        return 1;
+    }
+    fillStatement(db);
+    const plat::PreparedReport sPages = *plat::buildReportPages(*statement, sources, &error);
+    const auto sDirect = directItems(sPages);
+    const QVector<QFont> sFonts = fontsOf(sPages);
+    std::printf("statement of %d lines: %d pages\n", kStatementLines, sPages.pageCount());
+    QImage sImage = pageImage(sPages);
+    const double sBuildOnly = bench::medianMs(5, [&] { plat::buildReportPages(*statement, sources, &error); });
+    const auto [sBuilt, sDrawn] = inTurns(7, [&] {
+        const auto r = plat::buildReportPages(*statement, sources, &error);
+        for (int i = 0; i < r->pageCount(); ++i) {
+            sImage.fill(Qt::white);
+            QPainter p(&sImage);
+            plat::paintReportPage(p, *r, i, kDotsPerMm);
+        }
+    }, [&] {
+        for (const auto& page : sDirect) {
+            sImage.fill(Qt::white);
+            QPainter p(&sImage);
+            drawDirect(p, page, sFonts, kDotsPerMm);
+        }
+    });
+    line("statement pages built and drawn", sBuilt, sDrawn);
+    std::printf("%-58s %9.1f ms\n", "  of which building the pages", sBuildOnly);
+
+    // 5. Its print tables written from the working statement (group key included).
+    const auto server = bench::newSqliteDatabase(dir.path());
+    if (!server || !db.adoacccon.open(*server, &error)) {
+        std::printf("no server database: %s\n", qPrintable(error));
+        return 1;
+    }
+    dbhouse = &db;
+    fillWorkingStatement(db);
+    const auto [written, copied] = inTurns(7, [&] {
+        statementprint::KeyWorkingLines();
+        statementprint::WriteWorkingPrint({});
+    }, [&] { copyLinesOnce(db); });
+    line("statement print tables written (key, 10,000 lines, head)", written, copied);
+    std::printf("%-58s %9.1f ms\n", "  of which the group key", bench::medianMs(5, [] { statementprint::KeyWorkingLines(); }));
+    dbhouse = nullptr;
     return 0;
 }

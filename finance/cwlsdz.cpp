@@ -8,6 +8,7 @@
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
+#include "statementprint.h"
 #include "xgcwdz.h"
 #include "xlsexport.h"
 
@@ -86,8 +87,11 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     QPushButton* exportXls = button(this, QStringLiteral("BitBtn11"), QStringLiteral("导出明细到Excel"));
     QPushButton* remove = button(this, QStringLiteral("BitBtn21"), QStringLiteral("删除对账数据"));
     QPushButton* back = button(this, QStringLiteral("BitBtn12"), QStringLiteral("返回"));
+    QPushButton* print = button(this, QStringLiteral("BitBtn13"), QStringLiteral("打印"));
+    QPushButton* key = button(this, QStringLiteral("btnfh2"), QStringLiteral("btnfh2"));
+    key->setVisible(false);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {query, exportXls, remove, back})
+    for (QPushButton* b : {query, exportXls, back, print, remove, key})
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -133,6 +137,8 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     connect(query, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn10Click);
     connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qckmxcx, DBGridEh3); });
     connect(remove, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn21Click);
+    connect(print, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn13Click);
+    connect(key, &QPushButton::clicked, this, &TFormcwlsdz::btnfh2Click);
     connect(back, &QPushButton::clicked, this, &TFormcwlsdz::closeRequested);
     connect(modify, &QAction::triggered, this, &TFormcwlsdz::N1Click);
     connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFormcwlsdz::DBGridEh1CellClick);
@@ -262,4 +268,24 @@ void TFormcwlsdz::BitBtn21Click()
         return;
     }
     plat::showInfo(this, QStringLiteral("数据删除成功！"));
+}
+
+// The printed lines get one key of their own; the saved lines keep theirs.
+QString TFormcwlsdz::btnfh2Click() const
+{
+    return statementprint::KeyOfRows(*dbhouse->qckmxcx);
+}
+
+void TFormcwlsdz::BitBtn13Click()
+{
+    plat::Dataset& heads = *dbhouse->qckhzcx;
+    if (!heads.active() || heads.isEmpty())
+        return;
+    try {
+        statementprint::WriteSavedPrint(heads, *dbhouse->qckmxcx, btnfh2Click());
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+        return;
+    }
+    statementprint::ShowPrint(this);
 }

@@ -22,6 +22,9 @@ public:
     void BitBtn10Click(); // 查询历史记录
     void N1Click();       // 修改一行记录
     void BitBtn21Click(); // 删除对账数据
+    void BitBtn13Click(); // 打印
+    // The print group key of the lines shown, for their print only.
+    QString btnfh2Click() const;
     void DBGridEh1CellClick();
 
 signals:

@@ -11,6 +11,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "reconcile.h"
+#include "statementprint.h"
 #include "xlsexport.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -107,6 +110,21 @@ plat::ListGrid* statementGrid(QWidget* parent, const QString& name, plat::Datase
     return grid;
 }
 
+// A hidden group-key button of a print.
+QPushButton* keyButton(QWidget* tab, const QString& name, std::function<QString()> press)
+{
+    QPushButton* b = button(tab, name, name);
+    b->setVisible(false);
+    QObject::connect(b, &QPushButton::clicked, tab, [tab, press] {
+        try {
+            press();
+        } catch (const plat::DbError& e) {
+            plat::showError(tab, e.text());
+        }
+    });
+    return b;
+}
+
 std::optional<QDate> periodDate(QLineEdit* box, const QString& name)
 {
     if (!md::requireText(box, name + QStringLiteral("不能为空！")))
@@ -180,11 +198,14 @@ QWidget* TFormcwskgl::buildSingleTab()
     auto* buttons = new QHBoxLayout;
     QPushButton* run = button(tab, QStringLiteral("BitBtn1"), QStringLiteral("查询统计"));
     QPushButton* exportXls = button(tab, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
+    QPushButton* print = button(tab, QStringLiteral("BitBtn17"), QStringLiteral("打印"));
+    QPushButton* design = button(tab, QStringLiteral("BitBtn2"), QStringLiteral("报表设计"));
     QPushButton* remove = button(tab, QStringLiteral("BitBtn4"), QStringLiteral("删除当前对账数据"));
     QPushButton* back = button(tab, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
     BitBtn3 = button(tab, QStringLiteral("BitBtn3"), QStringLiteral("保存对账数据"));
     BitBtn3->setVisible(false);
-    for (QPushButton* b : {run, exportXls, remove, BitBtn3, back})
+    QPushButton* key = keyButton(tab, QStringLiteral("btnfh"), [this] { return btnfhClick(); });
+    for (QPushButton* b : {run, exportXls, print, back, design, remove, BitBtn3, key})
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -198,6 +219,8 @@ QWidget* TFormcwskgl::buildSingleTab()
 
     connect(run, &QPushButton::clicked, this, &TFormcwskgl::BitBtn1Click);
     connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qcwhzbd, DBGridEh2); });
+    connect(print, &QPushButton::clicked, this, &TFormcwskgl::BitBtn17Click);
+    connect(design, &QPushButton::clicked, this, [this] { statementprint::Design(this); });
     connect(remove, &QPushButton::clicked, this, &TFormcwskgl::BitBtn4Click);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormcwskgl::BitBtn3Click);
@@ -235,9 +258,12 @@ QWidget* TFormcwskgl::buildBatchTab()
     auto* buttons = new QHBoxLayout;
     QPushButton* run = button(tab, QStringLiteral("BitBtn18"), QStringLiteral("查询统计"));
     QPushButton* exportXls = button(tab, QStringLiteral("BitBtn19"), QStringLiteral("导出Excel"));
+    QPushButton* print = button(tab, QStringLiteral("BitBtn22"), QStringLiteral("打印"));
+    QPushButton* design = button(tab, QStringLiteral("BitBtn26"), QStringLiteral("报表设计"));
     QPushButton* remove = button(tab, QStringLiteral("BitBtn29"), QStringLiteral("删除当前对账数据"));
     QPushButton* back = button(tab, QStringLiteral("BitBtn20"), QStringLiteral("返回"));
-    for (QPushButton* b : {run, exportXls, remove, back})
+    QPushButton* key = keyButton(tab, QStringLiteral("btnfh3"), [this] { return btnfh3Click(); });
+    for (QPushButton* b : {run, exportXls, print, back, design, remove, key})
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -270,6 +296,8 @@ QWidget* TFormcwskgl::buildBatchTab()
 
     connect(run, &QPushButton::clicked, this, &TFormcwskgl::BitBtn18Click);
     connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qplmx, DBGridEh5); });
+    connect(print, &QPushButton::clicked, this, &TFormcwskgl::BitBtn22Click);
+    connect(design, &QPushButton::clicked, this, [this] { statementprint::Design(this); });
     connect(remove, &QPushButton::clicked, this, &TFormcwskgl::BitBtn29Click);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
     for (QRadioButton* r : {rbb1, rbb2, rbb3})
@@ -573,4 +601,54 @@ void TFormcwskgl::BitBtn3Click()
     }
     pgg1->setValue(0);
     plat::showInfo(this, QStringLiteral("数据保存成功，可以到历史对账查询里查询！"));
+}
+
+QString TFormcwskgl::btnfhClick()
+{
+    const QString key = statementprint::KeyWorkingLines();
+    dbhouse->qcwhzbd->refresh();
+    dbhouse->qcwhzbd->first();
+    return key;
+}
+
+QString TFormcwskgl::btnfh3Click()
+{
+    const QString key = statementprint::KeyWorkingLines();
+    try {
+        dbhouse->qplmx->refresh();
+    } catch (const plat::DbError&) {
+    }
+    return key;
+}
+
+void TFormcwskgl::BitBtn17Click()
+{
+    if (!dbhouse->serverConnected())
+        dbhouse->EnsureServerConnection();
+    if (!dbhouse->qcwhzbd->active() || dbhouse->qcwhzbd->isEmpty())
+        return;
+    try {
+        btnfhClick();
+        statementprint::WriteWorkingPrint({Edit1->text(), Edit2->text(), Edit3->text()});
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+        return;
+    }
+    statementprint::ShowPrint(this);
+}
+
+void TFormcwskgl::BitBtn22Click()
+{
+    if (!dbhouse->serverConnected())
+        dbhouse->EnsureServerConnection();
+    if (!dbhouse->qplhz->active() || dbhouse->qplhz->isEmpty())
+        return;
+    try {
+        btnfh3Click();
+        statementprint::WriteCustomerPrint(*dbhouse->qplhz, *dbhouse->qplmx);
+    } catch (const plat::DbError& e) {
+        plat::showError(this, e.text());
+        return;
+    }
+    statementprint::ShowPrint(this);
 }

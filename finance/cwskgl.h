@@ -45,6 +45,11 @@ public:
     void BitBtn3Click();  // history save
     void rbbClick();
     void DBGridEh4CellClick();
+    void BitBtn17Click(); // print, tab 1
+    void BitBtn22Click(); // print, tab 3
+    // The print group key of every working line, returned; pressed by the prints.
+    QString btnfhClick();
+    QString btnfh3Click();
 
 protected:
     void firstShow() override;

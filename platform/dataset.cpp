@@ -69,21 +69,24 @@ FieldKind kindOfMetaType(int type)
     }
 }
 
-// An expression column of SQLite has no declared type: its values tell.
+// An expression column of SQLite has no declared type: its values tell. A column that holds a
+// text anywhere (a number or an empty text, as a print table's amounts) is a text column, so
+// its empty texts stay empty; its numbers still show as numbers.
 FieldKind kindOfValues(const std::vector<QVariant>& values)
 {
     bool sawInt = false;
+    bool sawDouble = false;
     for (const QVariant& v : values) {
         if (v.isNull())
             continue;
         switch (v.metaType().id()) {
-        case QMetaType::Double: return FieldKind::Float;
+        case QMetaType::Double: sawDouble = true; break;
         case QMetaType::LongLong:
         case QMetaType::Int: sawInt = true; break;
         default: return FieldKind::Text;
         }
     }
-    return sawInt ? FieldKind::LargeInt : FieldKind::Text;
+    return sawDouble ? FieldKind::Float : sawInt ? FieldKind::LargeInt : FieldKind::Text;
 }
 
 constexpr qint64 msecsPerDay = 86400000;
@@ -909,8 +912,12 @@ void Dataset::moveTo(int row)
 
 int Dataset::fieldIndex(const QString& name) const
 {
-    // Grids and exports ask for every cell: a scan of the few names costs less than hashing
-    // a lower-cased copy. The last of equal names wins, as in the index.
+    // Grids, exports and loads ask for every cell: a name asked as the index holds it (lower
+    // case) is found there; any other by a scan, which costs less than hashing a lower-cased
+    // copy. The last of equal names wins, in the index and in the scan alike.
+    const auto known = m_fieldIndex.constFind(name);
+    if (known != m_fieldIndex.constEnd())
+        return known.value();
     for (qsizetype i = m_fieldNames.size() - 1; i >= 0; --i) {
         if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);

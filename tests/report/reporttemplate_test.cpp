@@ -60,7 +60,7 @@ ReportTemplate everyKind()
 
 TEST(ReportTemplate, RoundTripsThroughSaveAndLoad)
 {
-    for (const ReportTemplate& t : {everyKind(), loadShipped("sdg.rmf"), loadShipped("sdghc.rmf")}) {
+    for (const ReportTemplate& t : {everyKind(), loadShipped("sdg.rmf"), loadShipped("sdghc.rmf"), loadShipped("sdgck2w_dz.rmf")}) {
         QString error;
         const auto again = parseReportTemplate(plat::reportTemplateBytes(t), &error);
         ASSERT_TRUE(again.has_value()) << error.toStdString();

@@ -1,0 +1,131 @@
+#include "receiptentry.h"
+
+#include "boxbutton.h"
+#include "checks.h"
+#include "clock.h"
+#include "dbware.h"
+#include "dcysxx.h"
+#include "dczyxx.h"
+#include "docnumber.h"
+#include "fieldtext.h"
+#include "ledger.h"
+#include "messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLineEdit* namedBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+ReceiptEntry::ReceiptEntry(QWidget* owner) : md::EntryDialog(owner)
+{
+    edjh = namedBox(this, u"edjh"_s);
+    edjh->setReadOnly(true);
+    edjh->hide();
+    Edit1 = namedBox(this, u"Edit1"_s);
+    Edit2 = namedBox(this, u"Edit2"_s);
+    Edit3 = namedBox(this, u"Edit3"_s);
+    md::attachDatePicker(Edit3, u"BitBtn3"_s);
+
+    ComboBox5 = new QComboBox(this);
+    ComboBox5->setObjectName(u"ComboBox5"_s);
+    ComboBox5->setEditable(true); // a method not in the list may be typed
+    ComboBox5->addItems(ledger::FixedSettlementMethods());
+    ComboBox5->setCurrentIndex(-1);
+    ComboBox5->clearEditText();
+
+    manualNumber = new QWidget(this);
+    auto* manualRow = new QHBoxLayout(manualNumber);
+    manualRow->setContentsMargins(0, 0, 0, 0);
+    Edit6 = namedBox(manualNumber, u"Edit6"_s);
+    manualRow->addWidget(new QLabel(u"手工单据号"_s, manualNumber));
+    manualRow->addWidget(Edit6);
+    manualRow->addWidget(new QLabel(u"(可以直接输入)"_s, manualNumber));
+    manualNumber->hide();
+
+    BitBtn1 = makeButton(u"BitBtn1"_s, u"保存"_s);
+    BitBtn2 = makeButton(u"BitBtn2"_s, u"返回"_s, [this] { close(); });
+    BitBtn4 = makeButton(u"BitBtn4"_s, u"选择"_s, [this] { BitBtn4Click(); });
+    BitBtn7 = makeButton(u"BitBtn7"_s, u"删除结算方式"_s, [this] { BitBtn7Click(); });
+    BitBtn7->hide();
+}
+
+void ReceiptEntry::BitBtn4Click()
+{
+    summary::PickSummary(this, Edit1, summary::Match::Contains);
+}
+
+void ReceiptEntry::BitBtn7Click()
+{
+    ledger::DeleteSettlementMethod(this, ComboBox5);
+}
+
+std::optional<ReceiptEntry::Typed> ReceiptEntry::readTyped()
+{
+    if (!md::requireText(Edit1, u"摘要不能为空！"_s) || !md::requireText(Edit3, u"登记日期不能为空！"_s)
+        || !md::requireText(Edit2, u"收入金额不能为空！"_s))
+        return std::nullopt;
+    const std::optional<QDate> djrq = md::requireDate(Edit3, u"登记日期不是有效的日期！"_s);
+    if (!djrq)
+        return std::nullopt;
+    const std::optional<double> amount = md::requireNumber(Edit2, u"收入金额不是有效的数值！"_s);
+    if (!amount)
+        return std::nullopt;
+    return Typed{Edit1->text(), *djrq, *amount};
+}
+
+void ReceiptEntry::resetCommon()
+{
+    edjh->setText(NextCWNumber());
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->setText(plat::dateText(plat::today()));
+    Edit6->clear();
+}
+
+void ReceiptEntry::finishSave(const QString& zy, const std::function<void()>& reset)
+{
+    summary::LearnSummary(zy);
+    if (m_afterSave) {
+        try {
+            m_afterSave();
+        } catch (...) {
+            // The receipt is stored; a list that did not reopen shows it at its next query.
+        }
+    }
+    reset();
+    plat::showInfo(this, u"数据保存成功！"_s);
+}
+
+void ReceiptEntry::pickOrderByPlateOrNumber(const QString& text, const std::function<void(const plat::Dataset&)>& take)
+{
+    plat::Dataset& qty = *dbhouse->qty;
+    const auto closeOrders = qScopeGuard([&qty] { qty.close(); });
+    qty.close();
+    qty.setSql(u"select * from w_yshzb where cphm like :cphm or  djh like :djh order by cphm "_s);
+    const QString pattern = u"%"_s + text + u"%"_s;
+    qty.setText(u"cphm"_s, pattern);
+    qty.setText(u"djh"_s, pattern);
+    qty.open();
+    if (qty.isEmpty()) {
+        plat::showInfo(this, u"没有查询到您需要的记录！"_s);
+        return;
+    }
+    TFormdcysxx picker(this, &qty);
+    if (picker.exec() == TFormdcysxx::Confirmed && !qty.isEmpty() && qty.recNo() >= 0)
+        take(qty);
+}

@@ -1,0 +1,339 @@
+// The receivable statement's print from the three tabs of the reconciliation window: the group
+// key, the print tables, the history print, the missing template, and the statement's pages
+// drawn with their Chinese texts and totals.
+#include "clock.h"
+#include "cwlsdz.h"
+#include "cwskgl.h"
+#include "dataset.h"
+#include "fieldtext.h"
+#include "listgrid.h"
+#include "reportdesigner.h"
+#include "reportpages.h"
+#include "reportpreview.h"
+#include "reporttest.h"
+#include "testsystem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString Jia = "甲物流";
+const QString Yi = "乙运输";
+
+class StatementPrintTest : public ::testing::Test {
+protected:
+    TestSystem sys;
+    int previews = 0;
+    std::function<void(plat::ReportPreview*)> onPreview;
+
+    void SetUp() override
+    {
+        plat::fixClock(QDateTime(QDate(2024, 7, 10), QTime(9, 30)));
+        OperatorName = "对账员";
+        sys.settings->s_gsmc = "顺达运输公司";
+        sys.settings->s_gsdh = "027-7654321";
+        sys.settings->s_gsdz = "武汉市江岸区";
+        for (const QString& name : {Jia, Yi})
+            sys.exec(QString("insert into w_khmcb(khmc) values('%1')").arg(name));
+        // 甲: orders in March and May; a receipt booked for another plate before the March order.
+        sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,zhdd,xhdd,srje) values('YS1','%1','2024-03-05 00:00:00','鄂A1','武汉','长沙',500)").arg(Jia));
+        sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,zhdd,xhdd,srje) values('YS2','%1','2024-05-05 00:00:00','鄂A1','武汉','南昌',300)").arg(Jia));
+        sys.exec(QString("insert into dd_hkb(zddh,khmc,djrq,hkje,bz,zy,khbh) values('CW1','%1','2024-03-01 00:00:00',100,'应收款','运费','鄂R9')").arg(Jia));
+        // 乙: a prior credit of 50 and one order in March.
+        sys.exec(QString("insert into dd_hkb(zddh,khmc,djrq,hkje,bz,zy,khbh) values('CW0','%1','2024-02-01 00:00:00',130,'应收款','预付','鄂B1')").arg(Yi));
+        sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,srje) values('YS0','%1','2024-01-05 00:00:00','鄂B1',80)").arg(Yi));
+        sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,srje) values('YS3','%1','2024-03-05 00:00:00','鄂B1',20)").arg(Yi));
+    }
+    void TearDown() override
+    {
+        plat::releaseClock();
+        OperatorName.clear();
+    }
+
+    void installTemplate()
+    {
+        QDir(sys.programDir()).mkpath("report");
+        ASSERT_TRUE(QFile::copy(shippedTemplate("sdgck2w_dz.rmf"), QDir(sys.programDir()).filePath("report/sdgck2w_dz.rmf")));
+    }
+
+    // Presses a print button; a preview that opens is handed to onPreview and closed.
+    void print(QWidget& tab, const char* button)
+    {
+        QTimer whenShown; // gone with the press when no preview opened
+        whenShown.setSingleShot(true);
+        QObject::connect(&whenShown, &QTimer::timeout, [this] {
+            if (auto* preview = qobject_cast<plat::ReportPreview*>(QApplication::activeModalWidget())) {
+                ++previews;
+                if (onPreview)
+                    onPreview(preview);
+                preview->reject();
+            }
+        });
+        whenShown.start(0);
+        tab.findChild<QPushButton*>(button)->click();
+    }
+
+    // The rows of a local query, columns joined by "|", rows by ";".
+    QString local(const QString& sql)
+    {
+        plat::Dataset& q = *sys.module->qcxbd;
+        q.close();
+        q.open(sql);
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                cells << q.text(q.fieldName(c));
+            rows << cells.join("|");
+        }
+        q.close();
+        return rows.join(";");
+    }
+
+    void runOne(TFormcwskgl& window, const QString& customer, const QString& start, const QString& end)
+    {
+        window.Edit1->setText(customer);
+        window.Edit2->setText(start);
+        window.Edit3->setText(end);
+        window.BitBtn1Click();
+    }
+};
+
+TEST_F(StatementPrintTest, OneCustomerTabPrintsItsStatementInInsertionOrder)
+{
+    TFormcwskgl window;
+    window.show();
+    runOne(window, Jia, "2024-03-01", "2024-05-31");
+    // The boxes change after the run: the print states the statement's own period.
+    window.Edit2->setText("2024-06-10");
+    window.Edit1->setText(Yi);
+
+    // No template yet: the file is named, no preview opens; the tables are written all the same.
+    print(window, "BitBtn17");
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(sys.answers.lastText().contains(QDir(sys.programDir()).filePath("report/sdgck2w_dz.rmf")))
+        << sys.answers.lastText().toStdString();
+
+    // The key comes from the first plate in sort order: the receipt of 1 March.
+    EXPECT_EQ(local("select distinct zdjh from x_cwmxb"), "鄂R9_1");
+    EXPECT_EQ(local("select ixh,strdrq,ddbh,khbh,khmc,spmc,xhgg,ddsl,dj,ddje,yfkje,qkje,ye,zdjh from tb_mxb order by iid"),
+              "1|上期余额(欠款)||甲物流||||||0|0|0||鄂R9_1;"
+              "2|2024-03-05|鄂A1|甲物流|甲物流|武汉|长沙|||500||||鄂R9_1;"
+              "3|2024-03-01|鄂R9|甲物流|甲物流|客户付款|||||100|||鄂R9_1;"
+              "4|小计||甲物流||||||500|100|||鄂R9_1;"
+              "5|2024-05-05|鄂A1|甲物流|甲物流|武汉|南昌|||300||||鄂R9_1;"
+              "6|小计||甲物流||||||300|0|||鄂R9_1;"
+              "7|总计||甲物流||||||800|100|700|0|鄂R9_1");
+    // An absent amount prints as an empty text, a present one as a number; ye stays NULL but on 总计.
+    EXPECT_EQ(local("select count(*) from tb_mxb where typeof(ddsl)='text' and typeof(dj)='text' and ddsl='' and dj=''"), "7");
+    EXPECT_EQ(local("select typeof(ddje) from tb_mxb where ixh in (2,3) order by ixh"), "real;text");
+    EXPECT_EQ(local("select count(*) from tb_mxb where ye is null"), "6");
+    EXPECT_EQ(local("select count(*) from tb_mxb where drq='2024-07-10 00:00:00' or date(drq)='2024-07-10'"), "7");
+    EXPECT_EQ(local("select ddbh,khbh,khmc,lxr,lxdh,ddsl,ddje,czy,bzsm,zdjh,gsmc,gsdh,gsdz,zzl,zfs,yfdrq,yddrq,wlf,zxs,"
+                    "typeof(yfdrq) from tb_khb"),
+              "|甲物流||||0|0|对账员|账期：2024-03-01 到 2024-05-31|鄂R9_1|顺达运输公司|027-7654321|武汉市江岸区|0|0||||0|text");
+    EXPECT_EQ(local("select count(*) from tb_khb where date(drq)='2024-07-10'"), "1");
+
+    // With the template: the preview shows one page, and it exports a PDF.
+    installTemplate();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("对账单.pdf");
+    onPreview = [&](plat::ReportPreview* preview) {
+        EXPECT_EQ(preview->pageCount(), 1);
+        EXPECT_FALSE(preview->asksPrintDialog());
+        sys.answers.files << plat::FileAnswer{pdf};
+        preview->findChild<QAction*>("exportPdf")->trigger();
+    };
+    print(window, "BitBtn17");
+    EXPECT_EQ(previews, 1);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+    EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb"), "0"); // a print saves nothing
+
+    // An empty grid prints nothing and says nothing.
+    const auto said = sys.answers.messages.size();
+    window.pgc->setCurrentIndex(2);
+    window.pgc->setCurrentIndex(0);
+    print(window, "BitBtn17");
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(sys.answers.messages.size(), said);
+}
+
+TEST_F(StatementPrintTest, AllCustomersTabPrintsTheSelectedCustomer)
+{
+    installTemplate();
+    TFormcwskgl window;
+    window.show();
+    window.Edit8->setText("2024-03-01");
+    window.Edit9->setText("2024-03-31");
+    window.BitBtn18Click();
+    plat::Dataset& heads = *sys.module->qplhz;
+    ASSERT_EQ(heads.recordCount(), 2);
+    heads.moveTo(1); // 乙运输
+    window.DBGridEh4CellClick();
+    print(window, "BitBtn22");
+    EXPECT_EQ(previews, 1);
+
+    // Every working line carries the key of the first plate in sort order (甲's receipt).
+    EXPECT_EQ(local("select distinct zdjh from x_cwmxb"), "鄂R9_1");
+    EXPECT_EQ(local("select ixh,strdrq,ddbh,khbh,ddje,yfkje,qkje,ye from tb_mxb order by iid"),
+              "1|上期余额(欠款)||乙运输|80|130|0|50;"
+              "2|2024-03-05|鄂B1|乙运输|20|||;"
+              "3|小计||乙运输|20|0||;"
+              "4|总计||乙运输|20|0|0|30");
+    // One head, without the columns of the other layout's load.
+    EXPECT_EQ(local("select ddbh,khbh,khmc,bzsm,zdjh,zzl is null,yfdrq is null,zxs is null from tb_khb"),
+              "|乙运输|乙运输|账期：2024-03-01 到 2024-03-31|鄂R9_1|1|1|1");
+
+    // 报表设计 of both tabs opens the designer on the same template file.
+    for (const char* design : {"BitBtn26", "BitBtn2"}) {
+        QString opened;
+        int bands = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto* designer = qobject_cast<plat::ReportDesigner*>(QApplication::activeModalWidget())) {
+                opened = designer->path();
+                bands = int(designer->reportTemplate().bands.size());
+                designer->reject();
+            }
+        });
+        window.findChild<QPushButton*>(design)->click();
+        EXPECT_EQ(opened, QDir(sys.programDir()).filePath("report/sdgck2w_dz.rmf")) << design;
+        EXPECT_EQ(bands, 4) << design;
+    }
+}
+
+// The history tab prints the saved statement of the selected head under one key of its own,
+// even when that statement ends after the period boxes, and writes nothing on the server.
+TEST_F(StatementPrintTest, HistoryPrintsTheSelectedSavedStatement)
+{
+    installTemplate();
+    TFormcwskgl window;
+    window.show();
+    runOne(window, Jia, "2024-03-01", "2024-05-31");
+    window.BitBtn3Click();
+    runOne(window, Jia, "2024-03-01", "2024-03-31");
+    window.BitBtn3Click();
+    TFormcwlsdz& history = *window.history;
+    history.Edit6->setText("2024-01-01");
+    history.Edit7->setText("2024-04-30");
+    window.pgc->setCurrentIndex(1);
+    plat::Dataset& heads = *sys.module->qckhzcx;
+    ASSERT_EQ(heads.recordCount(), 2);
+    heads.first(); // 1 March to 31 May, ending after the boxes
+    history.DBGridEh1CellClick();
+    print(history, "BitBtn13");
+    EXPECT_EQ(previews, 1);
+
+    // Saved in the grid's order; every printed line under the head's customer and one key.
+    EXPECT_EQ(local("select ixh,strdrq,ddbh,khbh,khmc,ddje,yfkje,qkje,ye,zdjh from tb_mxb order by iid"),
+              "1|上期余额(欠款)||甲物流|甲物流|0|0|0||鄂R9_1;"
+              "2|2024-03-01|鄂R9|甲物流|甲物流||100|||鄂R9_1;"
+              "3|2024-03-05|鄂A1|甲物流|甲物流|500||||鄂R9_1;"
+              "4|小计||甲物流|甲物流|500|100|||鄂R9_1;"
+              "5|2024-05-05|鄂A1|甲物流|甲物流|300||||鄂R9_1;"
+              "6|小计||甲物流|甲物流|300|0|||鄂R9_1;"
+              "7|总计||甲物流|甲物流|800|100|700|0|鄂R9_1");
+    EXPECT_EQ(local("select ddbh,khbh,khmc,bzsm,zdjh,zzl,yfdrq from tb_khb"), "|甲物流|甲物流|账期：2024-03-01 到 2024-05-31|鄂R9_1|0|");
+    EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb where zdjh<>''"), "0");
+
+    // The inner statement prints its own five lines.
+    heads.next();
+    history.DBGridEh1CellClick();
+    print(history, "BitBtn13");
+    EXPECT_EQ(local("select count(*) from tb_mxb"), "5");
+    EXPECT_EQ(local("select bzsm from tb_khb"), "账期：2024-03-01 到 2024-03-31");
+}
+
+QStringList textsOf(const plat::PreparedReport& r, int page)
+{
+    QStringList out;
+    for (const auto& op : r.pages[page])
+        if (op.kind == plat::ReportOp::Text && !op.text.isEmpty())
+            out << op.text;
+    return out;
+}
+
+// Dark pixels inside the rectangle of an item: its text was drawn as glyphs.
+int inkIn(const QImage& image, const QRectF& mm, double dotsPerMm)
+{
+    const QRect r = QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm)
+                        .toRect()
+                        .adjusted(2, 2, -2, -2);
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// The statement as a customer reads it: company, title, customer, period, every line with its
+// amounts and the totals, and no figure the stored lines do not hold.
+TEST_F(StatementPrintTest, StatementPageShowsChineseTextsAndTotals)
+{
+    TFormcwskgl window;
+    window.show();
+    runOne(window, Jia, "2024-03-01", "2024-05-31");
+    print(window, "BitBtn17");
+    QString error;
+    const auto r = plat::buildReportPages(loadShipped("sdgck2w_dz.rmf"), sys.module->reportDatasets(), &error);
+    ASSERT_TRUE(r.has_value()) << error.toStdString();
+    ASSERT_EQ(r->pageCount(), 1);
+    EXPECT_EQ(r->page.width, 297); // A4 landscape
+    const QStringList texts = textsOf(*r, 0);
+    for (const char* t : {"顺达运输公司", "应 收 账 款 对 账 单", "甲物流", "账期：2024-03-01 到 2024-05-31", "027-7654321",
+                          "武汉市江岸区", "对账员", "2024-07-10", "上期余额(欠款)", "小计", "总计", "客户付款", "长沙", "南昌",
+                          "500.00", "100.00", "800.00", "700.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    // Lines in insertion order: the March order before the earlier receipt.
+    EXPECT_LT(texts.indexOf("2024-03-05"), texts.indexOf("2024-03-01"));
+    // Every amount printed is one the print lines hold; an absent amount prints nothing.
+    QSet<QString> held;
+    for (const QString& v : local("select ddje,yfkje,qkje,ye from tb_mxb").split(QRegularExpression("[|;]"))) {
+        if (const auto n = plat::parseNumber(v))
+            held << plat::formatReportValue(*n, int(plat::FieldKind::Float), "#,##0.00");
+    }
+    for (int i = 1; i <= 7; ++i)
+        held << QString::number(i);
+    EXPECT_FALSE(texts.contains("0"));
+    for (const auto& op : r->pages[0]) {
+        if (op.numeric) {
+            EXPECT_TRUE(held.contains(op.text)) << op.text.toStdString();
+        }
+    }
+
+    // Drawn at 150 dpi: the title, the customer and the total line's label and amount carry ink.
+    const double k = 150 / 25.4;
+    QImage image(int(r->page.width * k), int(r->page.height * k), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(k * 1000));
+    image.setDotsPerMeterY(int(k * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    plat::paintReportPage(painter, *r, 0, k);
+    painter.end();
+    for (const char* t : {"应 收 账 款 对 账 单", "甲物流", "总计", "700.00"}) {
+        const auto& ops = r->pages[0];
+        const auto it = std::find_if(ops.begin(), ops.end(), [&](const plat::ReportOp& op) { return op.text == QString::fromUtf8(t); });
+        ASSERT_NE(it, ops.end()) << t;
+        EXPECT_GT(inkIn(image, it->rect, k), 20) << t;
+    }
+}
+
+} // namespace
