@@ -445,6 +445,7 @@ void Dataset::forgetPrepared()
     }
     m_query.reset();
     m_querySql.clear();
+    m_directSql.clear();
     if (untold >= 0) {
         if (m_rowCount > untold)
             emit rowsFetched(untold, m_rowCount - 1);
@@ -481,7 +482,11 @@ QSqlQuery& Dataset::runOnce()
         m_query = std::make_unique<QSqlQuery>(m_conn->database());
         m_query->setForwardOnly(true);
         m_query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!m_query->prepare(p.sql)) {
+        // PostgreSQL sends the rows of a statement prepared by the driver (run by EXECUTE) only
+        // once it holds them all, so a long list would show nothing until then: a statement
+        // without parameters runs as it stands.
+        m_directSql = m_conn->backend() == Backend::Postgres && p.params.isEmpty() ? p.sql : QString();
+        if (m_directSql.isEmpty() && !m_query->prepare(p.sql)) {
             const QSqlError e = m_query->lastError();
             forgetPrepared();
             fail(e);
@@ -501,7 +506,7 @@ QSqlQuery& Dataset::runOnce()
         }
         query.bindValue(i, it == m_params.constEnd() ? nullValue() : bindable(it.value(), m_queryLike.at(i)));
     }
-    if (!query.exec())
+    if (!(m_directSql.isEmpty() ? query.exec() : query.exec(m_directSql)))
         fail(query.lastError());
     return query;
 }

@@ -171,6 +171,7 @@ private:
     QHash<QString, QVariant> m_params;
     std::unique_ptr<QSqlQuery> m_query;
     QString m_querySql;
+    QString m_directSql; // run unprepared (PostgreSQL, no parameters)
     quint64 m_queryGeneration = 0;
     QStringList m_queryParams;
     QVector<bool> m_queryLike;
