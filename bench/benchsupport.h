@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
+class Tdbhouse;
 
 // What the benchmarks share: the median of timed runs, the raw lower bound's reading of a query,
 // and the fresh databases they measure on.
@@ -14,6 +16,9 @@ namespace bench {
 
 // The median wall time of the runs, in milliseconds.
 double medianMs(int runs, const std::function<void()>& run);
+
+// The median of the figures.
+double median(std::vector<double> figures);
 
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);
@@ -36,5 +41,11 @@ std::optional<plat::ConnectionParams> newSqliteDatabase(const QString& folder);
 // and the process and dropped afterwards. The exit code: 1 when a database could not be created.
 int onEachBackend(const QString& folder, const QString& postgresPrefix,
                   const std::function<void(const char* label, const plat::ConnectionParams& params)>& measure);
+
+// As onEachBackend, with a fresh local database beside it: on each backend the data module is
+// opened on that backend's database and on the local one, and is the one the windows use (dbhouse)
+// while measure runs; it is closed afterwards.
+int withDataModuleOnEachBackend(const QString& postgresPrefix,
+                                const std::function<void(const char* label, Tdbhouse& module)>& measure);
 
 } // namespace bench

@@ -13,11 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -62,17 +60,8 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+void measure(const char* label, Tdbhouse& module)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     plat::fixClock(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
     plat::Connection& server = module.adoacccon;
     fill(server);
@@ -159,15 +148,11 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         list.fetchAll();
         oursMs.push_back(bench::medianMs(1, oursRun));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double raw = median(rawMs);
-    const double datasetOnly = median(aloneMs);
-    const double total = median(totalMs);
-    const double firstRows = median(firstMs);
-    const double ours = median(oursMs);
+    const double raw = bench::median(rawMs);
+    const double datasetOnly = bench::median(aloneMs);
+    const double total = bench::median(totalMs);
+    const double firstRows = bench::median(firstMs);
+    const double ours = bench::median(oursMs);
 
     list.close();
     const double before = double(heapInUse());
@@ -182,9 +167,6 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
                 label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes, (residentAfter - residentBefore) / 1e6, qPrintable(window.receiptsTotal()));
     window.close();
-    module.adoacccon.close();
-    module.bdado.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -194,10 +176,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    const QString localFile = bench::newLocalDatabase(dir.path());
-    if (localFile.isEmpty())
-        return 1;
-    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_lbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+    return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_lbench"), measure);
 }

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -159,24 +158,12 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
                 label, kRows, stored, bound, ours, ours / bound, drawn);
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+void measure(const char* label, Tdbhouse& module)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     plat::fixClock(QDateTime(QDate(2024, 12, 31), QTime(9, 0)));
     fill(module.adoacccon);
     measureList(label, module.adoacccon);
     measureStatistics(label, module.adoacccon, module.bdado);
-    module.adoacccon.close();
-    module.bdado.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -186,10 +173,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    const QString localFile = bench::newLocalDatabase(dir.path());
-    if (localFile.isEmpty())
-        return 1;
-    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_qbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+    return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_qbench"), measure);
 }

@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -58,12 +56,6 @@ void fill(plat::Connection& c)
         }
     }
     tx.commit();
-}
-
-double median(std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 void measureWindow(const char* label, plat::Connection& server)
@@ -126,8 +118,8 @@ void measureWindow(const char* label, plat::Connection& server)
         window->close();
         window.reset();
     }
-    const double raw = median(raws);
-    const double ours = median(opens);
+    const double raw = bench::median(raws);
+    const double ours = bench::median(opens);
     const QString sum = [&] {
         window = std::make_unique<TFormysyskgl>();
         window->show();
@@ -150,27 +142,15 @@ void measureWindow(const char* label, plat::Connection& server)
 
     std::printf("receivables window %s: %d orders (sum %s) and %d receipts, raw reads %.1f ms, window open %.1f ms, "
                 "ratio %.2f (goal 1.3); footer-sum pass %.1f ms; memory %.1f MB for %.1f MB of data, ratio %.2f (goal 3)\n",
-                label, orderCount, qPrintable(sum), receiptCount, raw, ours, median(ratios), footer, (after - before) / 1e6,
+                label, orderCount, qPrintable(sum), receiptCount, raw, ours, bench::median(ratios), footer, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes);
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+void measure(const char* label, Tdbhouse& module)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     plat::fixClock(QDateTime(QDate(2024, 12, 31), QTime(9, 0)));
     fill(module.adoacccon);
     measureWindow(label, module.adoacccon);
-    module.adoacccon.close();
-    module.bdado.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -180,10 +160,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    const QString localFile = bench::newLocalDatabase(dir.path());
-    if (localFile.isEmpty())
-        return 1;
-    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_rbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+    return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_rbench"), measure);
 }
