@@ -29,6 +29,15 @@ bool create(const plat::ConnectionParams& params)
     return false;
 }
 
+void exec(QSqlQuery& query, const RawStatement& statement)
+{
+    query.setForwardOnly(true);
+    query.prepare(statement.sql);
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    query.exec();
+}
+
 } // namespace
 
 double medianMs(int runs, const std::function<void()>& run)
@@ -60,6 +69,13 @@ void readEveryValue(QSqlQuery& query)
         std::fprintf(stderr, "no rows\n");
 }
 
+void readEveryValue(const QSqlDatabase& db, const RawStatement& statement)
+{
+    QSqlQuery query(db);
+    exec(query, statement);
+    readEveryValue(query);
+}
+
 long residentBytes()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -79,6 +95,13 @@ double rawBytes(QSqlQuery& query)
         }
     }
     return bytes;
+}
+
+double rawBytes(const QSqlDatabase& db, const RawStatement& statement)
+{
+    QSqlQuery query(db);
+    exec(query, statement);
+    return rawBytes(query);
 }
 
 QString newLocalDatabase(const QString& folder)

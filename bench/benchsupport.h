@@ -1,7 +1,9 @@
 #pragma once
 #include "connection.h"
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -23,12 +25,23 @@ double median(std::vector<double> figures);
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);
 
+// A statement as the raw lower bound runs it: forward only, prepared, its values bound in order.
+struct RawStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// Runs the statement and reads every value of every row once.
+void readEveryValue(const QSqlDatabase& db, const RawStatement& statement);
+
 // The process's resident memory, in bytes.
 long residentBytes();
 
 // The size of the executed query's rows as raw data: each text's UTF-8 bytes, 8 bytes for every
 // other value.
 double rawBytes(QSqlQuery& query);
+// The same for the rows of the statement.
+double rawBytes(const QSqlDatabase& db, const RawStatement& statement);
 
 // A fresh local database, local.db in the folder: its path, or an empty string after printing why not.
 QString newLocalDatabase(const QString& folder);

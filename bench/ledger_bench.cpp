@@ -70,27 +70,11 @@ void measure(const char* label, Tdbhouse& module)
     plat::Dataset statement(QStringLiteral("statement"), &server);
     statement.setSql(QStringLiteral("select * from dd_hkb where khmc like :khmc  and djrq>= :rq0  and djrq<= :rq1  and bz= :bz  "
                                     "order by zddh"));
-    const QString sql = statement.preparedSql();
-    auto rawQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.addBindValue(QStringLiteral("%%"));
-        q.addBindValue(QStringLiteral("2024-01-01 00:00:00"));
-        q.addBindValue(QStringLiteral("2024-12-31 00:00:00"));
-        q.addBindValue(QStringLiteral("应收款"));
-        q.exec();
-    };
-    auto rawRun = [&] {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        bench::readEveryValue(q);
-    };
-    double dataBytes = 0;
-    {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        dataBytes = bench::rawBytes(q);
-    }
+    const bench::RawStatement rawQuery{statement.preparedSql(),
+                                       {QStringLiteral("%%"), QStringLiteral("2024-01-01 00:00:00"),
+                                        QStringLiteral("2024-12-31 00:00:00"), QStringLiteral("应收款")}};
+    auto rawRun = [&] { bench::readEveryValue(server.database(), rawQuery); };
+    const double dataBytes = bench::rawBytes(server.database(), rawQuery);
 
     // The dataset alone with the window's statement and values: what the grid and the total add
     // comes on top.

@@ -55,24 +55,9 @@ void measureList(const char* label, plat::Connection& server)
     // The list's statement as the database receives it (its sort in the dataset's collation).
     plat::Dataset statement(QStringLiteral("statement"), &server);
     statement.setSql(QStringLiteral("select * from w_ysmxb where cphm like :cphm  order by djh,iid "));
-    const QString sql = statement.preparedSql();
-    auto rawQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.addBindValue(QStringLiteral("%%"));
-        q.exec();
-    };
-    const double raw = bench::medianMs(5, [&] {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        bench::readEveryValue(q);
-    });
-    double dataBytes = 0;
-    {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        dataBytes = bench::rawBytes(q);
-    }
+    const bench::RawStatement rawQuery{statement.preparedSql(), {QStringLiteral("%%")}};
+    const double raw = bench::medianMs(5, [&] { bench::readEveryValue(server.database(), rawQuery); });
+    const double dataBytes = bench::rawBytes(server.database(), rawQuery);
 
     TFormclysgl list;
     list.resize(1024, 700);

@@ -69,28 +69,9 @@ void measureWindow(const char* label, plat::Connection& server)
     const int orderCount = dbhouse->qhchz->recordCount();
     const int receiptCount = dbhouse->qskmx->recordCount();
     window.reset();
-    auto ordersQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(ordersSql);
-        q.addBindValue(QStringLiteral("%%"));
-        q.addBindValue(2024);
-        q.exec();
-    };
-    auto receiptsQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(receiptsSql);
-        q.addBindValue(firstOrder);
-        q.exec();
-    };
-    double dataBytes = 0;
-    {
-        QSqlQuery orders(server.database());
-        ordersQuery(orders);
-        dataBytes += bench::rawBytes(orders);
-        QSqlQuery receipts(server.database());
-        receiptsQuery(receipts);
-        dataBytes += bench::rawBytes(receipts);
-    }
+    const bench::RawStatement orders{ordersSql, {QStringLiteral("%%"), 2024}};
+    const bench::RawStatement receipts{receiptsSql, {firstOrder}};
+    const double dataBytes = bench::rawBytes(server.database(), orders) + bench::rawBytes(server.database(), receipts);
 
     // Opening: the window made and shown, its query run, the sums under the list, the first
     // order's receipts, the list painted. Each run times the raw reads right before it, so that
@@ -99,14 +80,8 @@ void measureWindow(const char* label, plat::Connection& server)
     for (int run = 0; run < 9; ++run) {
         QElapsedTimer timer;
         timer.start();
-        {
-            QSqlQuery orders(server.database());
-            ordersQuery(orders);
-            bench::readEveryValue(orders);
-            QSqlQuery receipts(server.database());
-            receiptsQuery(receipts);
-            bench::readEveryValue(receipts);
-        }
+        bench::readEveryValue(server.database(), orders);
+        bench::readEveryValue(server.database(), receipts);
         raws.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         window = std::make_unique<TFormysyskgl>();
