@@ -5,9 +5,17 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlResult>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -108,29 +116,60 @@ bool isNull(const QVariant& v)
 
 QString dateTimeText(const QVariant& v, bool withTime)
 {
-    const QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-    const QTime time = withTime ? dt.time() : QTime(0, 0);
-    return QLocale::c().toString(dt.date(), u"yyyy-MM-dd") + QLatin1Char(' ') + QLocale::c().toString(time, u"HH:mm:ss");
+    // A date stands for its midnight as it is, never through the local time zone.
+    QDate date;
+    QTime time(0, 0);
+    if (v.metaType().id() == QMetaType::QDate) {
+        date = v.toDate();
+    } else {
+        const QDateTime dt = v.toDateTime();
+        date = dt.date();
+        if (withTime)
+            time = dt.time();
+    }
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999 || !time.isValid())
+        return QLocale::c().toString(date, u"yyyy-MM-dd") + QLatin1Char(' ') + QLocale::c().toString(time, u"HH:mm:ss");
+    char16_t text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
-// The value as SQLite receives it: the dataset's binding rules.
-QVariant sqliteValue(const QVariant& v, BatchType type)
+// Binds the value to the SQLite statement's parameter by the dataset's binding rules.
+int bindSqlite(sqlite3_stmt* statement, int parameter, const QVariant& v, BatchType type)
 {
     if (type == BatchType::Text) {
-        // A null QString inside a variant is no null variant, yet binds as NULL.
+        // A null QString inside a variant is no null variant, yet would bind as NULL.
         const QString text = v.toString();
-        return text.isNull() ? QStringLiteral("") : text;
+        return sqlite3_bind_text16(statement, parameter, text.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(text.utf16()), int(text.size() * 2),
+                                   SQLITE_TRANSIENT);
     }
     if (isNull(v))
-        return QVariant();
+        return sqlite3_bind_null(statement, parameter);
     switch (type) {
-    case BatchType::Number: return v.toDouble();
-    case BatchType::Integer: return v.toLongLong();
-    case BatchType::Date: return dateTimeText(v, false);
-    case BatchType::DateTime: return dateTimeText(v, true);
+    case BatchType::Number: return sqlite3_bind_double(statement, parameter, v.toDouble());
+    case BatchType::Integer: return sqlite3_bind_int64(statement, parameter, v.toLongLong());
+    case BatchType::Date:
+    case BatchType::DateTime: {
+        const QString text = dateTimeText(v, type == BatchType::DateTime);
+        return sqlite3_bind_text16(statement, parameter, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
     case BatchType::Text: break;
     }
-    return v;
+    return SQLITE_OK;
 }
 
 // One column as a PostgreSQL array literal, '{"a","b",NULL}'.
@@ -165,8 +204,12 @@ QString postgresArray(const QVariantList& values, BatchType type)
                 out += QLatin1String("NaN");
             else if (std::isinf(d))
                 out += d > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity");
-            else
-                out += QString::number(d, 'g', 17);
+            else {
+                // The shortest text that reads back as the same number.
+                char text[32];
+                const auto end = std::to_chars(text, text + sizeof text, d).ptr;
+                out += QLatin1String(text, end - text);
+            }
             break;
         }
         case BatchType::Integer: out += QString::number(v.toLongLong()); break;
@@ -233,62 +276,94 @@ QString placeholderRows(int count, int width)
 // of many placeholders costs more than running it (SQLite matches each placeholder's name
 // against the ones before it), preparing on PostgreSQL costs round trips, and a document's save
 // runs the same few statements again and again. Given up when the connection closes.
-class KeptStatement : public QObject {
+class KeptStatements : public QObject {
 public:
-    KeptStatement(Connection& connection, const QString& sql) : QObject(connection.events()), text(sql)
+    static constexpr int kept = 16;
+    explicit KeptStatements(Connection& connection) : QObject(connection.events())
     {
-        query = std::make_unique<QSqlQuery>(connection.database());
-        query->setForwardOnly(true);
-        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] { query.reset(); });
+        setObjectName(QStringLiteral("batchwrite statements"));
+        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] { statements.clear(); });
     }
-    QString text;
-    std::unique_ptr<QSqlQuery> query;
+    struct Kept {
+        QString text;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    std::vector<Kept> statements;
 };
 
 QSqlQuery* keptStatement(Connection& connection, const QString& sql)
 {
-    constexpr int kept = 16;
-    QObject* owner = connection.events();
-    const QList<KeptStatement*> all = owner->findChildren<KeptStatement*>(QString(), Qt::FindDirectChildrenOnly);
-    for (KeptStatement* k : all) {
-        if (k->text == sql && k->query) {
-            k->setParent(nullptr);
-            k->setParent(owner);
-            return k->query.get();
+    auto* owner = connection.events()->findChild<KeptStatements*>(QStringLiteral("batchwrite statements"),
+                                                                   Qt::FindDirectChildrenOnly);
+    if (!owner)
+        owner = new KeptStatements(connection);
+    std::vector<KeptStatements::Kept>& all = owner->statements;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it->text == sql) {
+            std::rotate(it, it + 1, all.end());
+            return all.back().query.get();
         }
     }
-    for (KeptStatement* k : all)
-        if (!k->query)
-            delete k;
-    if (all.size() >= kept)
-        delete owner->findChildren<KeptStatement*>(QString(), Qt::FindDirectChildrenOnly).value(0);
-    auto* k = new KeptStatement(connection, sql);
-    if (!k->query->prepare(sql)) {
-        const DbError error = dbErrorOf(k->query->lastError());
-        delete k;
-        throw error;
-    }
-    return k->query.get();
+    auto query = std::make_unique<QSqlQuery>(connection.database());
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        throw dbErrorOf(query->lastError());
+    if (int(all.size()) >= KeptStatements::kept)
+        all.erase(all.begin());
+    all.push_back({sql, std::move(query)});
+    return all.back().query.get();
+}
+
+// The placeholders one SQLite statement takes on the connection (999 in older builds, many
+// more in newer ones, where a whole document's lines go in one statement).
+int placeholderLimit(Connection& connection)
+{
+    const QVariant h = connection.database().driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
+            return std::max(1, sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    return 999;
 }
 
 // SQLite: the rows in chunks, statement(count) holding "(?,..),(?,..)" for count rows of the
-// columns; the full-chunk statement and the rest's are each prepared once.
+// columns; the full-chunk statement and the rest's are each prepared once. The values go to
+// SQLite's own statement directly: through the driver each value costs far more than its
+// writing.
 int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector<int>& columns,
                     const std::function<QString(int count)>& statement)
 {
-    // Within the placeholder limit of every SQLite build (999).
-    const int perStatement = std::max(1, std::min(200, 999 / int(columns.size())));
+    const int perStatement = std::max(1, std::min(200, placeholderLimit(connection) / int(columns.size())));
     int affected = 0;
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
         QSqlQuery* query = keptStatement(connection, statement(count));
-        int p = 0;
+        const QVariant h = query->result()->handle();
+        auto* stmt = h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0
+                         ? *static_cast<sqlite3_stmt* const*>(h.constData())
+                         : nullptr;
+        if (!stmt)
+            throw DbError(QStringLiteral("语句未能准备"));
+        sqlite3* db = sqlite3_db_handle(stmt);
+        auto fail = [&] {
+            const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                                  QString::number(sqlite3_extended_errcode(db)));
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            throw dbErrorOf(error);
+        };
+        int p = 1;
         for (int r = first; r < first + count; ++r)
             for (int c : columns)
-                query->bindValue(p++, sqliteValue(rows.columnValues(c).at(r), rows.columns().at(c).type));
-        if (!query->exec())
-            throw dbErrorOf(query->lastError());
-        affected += query->numRowsAffected();
+                if (bindSqlite(stmt, p++, rows.columnValues(c).at(r), rows.columns().at(c).type) != SQLITE_OK)
+                    fail();
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            fail();
+        affected += sqlite3_changes(db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
     }
     return affected;
 }
@@ -309,11 +384,15 @@ int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int
     return query.numRowsAffected();
 }
 
+// Inside the caller's transaction the call adds no savepoint of its own (two more statements,
+// each a round trip on PostgreSQL): the caller's transaction or savepoint takes it back.
 template <typename F>
 int atomically(Connection& connection, F&& write)
 {
     if (!connection.isOpen())
         throw DbError(QStringLiteral("数据库连接已关闭"));
+    if (connection.inTransaction())
+        return write();
     Transaction transaction(connection);
     const int affected = write();
     transaction.commit();

@@ -28,10 +28,13 @@ namespace plat {
 //     transaction.commit();
 //
 // Values bind by the column's type with the dataset's rules: an empty or null text binds as ''
-// (never NULL), dates and date-times in the one canonical form, a null number as NULL. Each
-// call is atomic (a savepoint inside the caller's transaction) and throws DbError with the
-// database's text; a failed call leaves the caller's transaction usable, so the caller can
-// find the offending row by writing the rows one at a time (row()).
+// (never NULL), dates and date-times in the one canonical form, a null number as NULL. A call
+// outside any transaction is atomic (a transaction of its own); inside the caller's
+// transaction it adds no savepoint of its own, and a failed call may have written some rows:
+// the caller rolls back its transaction, or the savepoint (plat::Transaction, plat::Savepoint)
+// it opened around the call when it wants to carry on, for instance to find the offending row
+// by writing the rows one at a time (row()). Errors are thrown as DbError with the database's
+// text.
 //
 // SQLite gets multi-row VALUES statements, prepared once per size; PostgreSQL gets one
 // statement per call with each column passed as one array (unnest), one round trip.

@@ -113,6 +113,7 @@ void Connection::close()
     m_closedByProgram = true;
     ++m_generation;
     emit m_events.aboutToClose();
+    m_lockQuery.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = database();
@@ -198,14 +199,41 @@ void Connection::begin()
 
 void Connection::lockKey(const QString& key)
 {
-    if (m_params.backend != Backend::Postgres)
+    lockKeys({key});
+}
+
+void Connection::lockKeys(const QStringList& keys)
+{
+    if (m_params.backend != Backend::Postgres || keys.isEmpty())
         return;
-    QSqlQuery q(database());
-    // The first number keeps these locks apart from any other use of advisory locks.
-    q.prepare(QStringLiteral("select pg_advisory_xact_lock(20817, hashtext(?))"));
-    q.addBindValue(key);
-    if (!q.exec())
-        throw failure(q.lastError());
+    if (!m_lockQuery) {
+        m_lockQuery = std::make_unique<QSqlQuery>(database());
+        // The first number keeps these locks apart from any other use of advisory locks; the
+        // keys come as one array and are locked in its order.
+        if (!m_lockQuery->prepare(QStringLiteral(
+                "select pg_advisory_xact_lock(20817, hashtext(k)) from unnest(cast(? as text[])) as k"))) {
+            const DbError error = failure(m_lockQuery->lastError());
+            m_lockQuery.reset();
+            throw error;
+        }
+    }
+    QString array = QStringLiteral("{");
+    for (const QString& key : keys) {
+        if (array.size() > 1)
+            array += QLatin1Char(',');
+        array += QLatin1Char('"');
+        for (const QChar c : key) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                array += QLatin1Char('\\');
+            array += c;
+        }
+        array += QLatin1Char('"');
+    }
+    array += QLatin1Char('}');
+    m_lockQuery->bindValue(0, array);
+    if (!m_lockQuery->exec())
+        throw failure(m_lockQuery->lastError());
+    m_lockQuery->finish();
 }
 
 void Connection::commit()

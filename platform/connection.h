@@ -4,6 +4,11 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlQuery;
 
 namespace plat {
 
@@ -75,6 +80,8 @@ public:
     // another workstation asking for the same key waits until this transaction ends, then
     // sees what it stored. On SQLite the writing transaction already holds the database.
     void lockKey(const QString& key);
+    // Holds several keys at once, in the order given, with one statement.
+    void lockKeys(const QStringList& keys);
 
 private:
     void reopen();
@@ -87,6 +94,8 @@ private:
     bool m_closedByProgram = true;
     quint64 m_generation = 0;
     ConnectionEvents m_events;
+    // The statement of lockKeys, prepared once while the connection is open.
+    std::unique_ptr<QSqlQuery> m_lockQuery;
 };
 
 // One writing action = one transaction. Commit explicitly at the end; leaving the scope

@@ -835,8 +835,12 @@ void Dataset::moveTo(int row)
 
 int Dataset::fieldIndex(const QString& name) const
 {
-    // Grids and exports ask for every cell: a scan of the few names costs less than hashing
-    // a lower-cased copy. The last of equal names wins, as in the index.
+    // Grids, exports and loads ask for every cell: a name asked as the index holds it (lower
+    // case) is found there; any other by a scan, which costs less than hashing a lower-cased
+    // copy. The last of equal names wins, in the index and in the scan alike.
+    const auto known = m_fieldIndex.constFind(name);
+    if (known != m_fieldIndex.constEnd())
+        return known.value();
     for (qsizetype i = m_fieldNames.size() - 1; i >= 0; --i) {
         if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);

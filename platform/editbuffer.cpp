@@ -1,5 +1,6 @@
 #include "editbuffer.h"
 
+#include "batchwrite.h"
 #include "dataset.h"
 
 #include <QAction>
@@ -120,23 +121,22 @@ void EditBufferModel::reset(const QString& number, bool blankRows)
         Transaction transaction(m_local);
         q.close();
         q.execSql(QStringLiteral("delete from %1 ").arg(m_config.table));
-        if (blankRows) {
-            q.setSql(insertSql());
-            for (int i = 0; i < m_config.blankRows; ++i) {
-                // Blank rows: empty texts, NULL numbers and dates, the document number.
-                for (int c = 0; c < m_fields.size(); ++c) {
-                    const QString& f = m_fields.at(c);
-                    if (f == QLatin1String("iid"))
-                        continue;
-                    if (f == m_config.numberField.toLower())
-                        q.setText(f, number);
-                    else if (m_kinds.at(c) == FieldKind::Text)
-                        q.setText(f, QString());
-                    else
-                        q.setNull(f);
-                }
-                q.execSql();
+        if (blankRows && m_config.blankRows > 0) {
+            // Blank rows: empty texts, NULL numbers and dates, the document number; one batch.
+            QList<BatchColumn> columns;
+            QVariantList blank;
+            for (int c = 0; c < m_fields.size(); ++c) {
+                const QString& f = m_fields.at(c);
+                if (f == QLatin1String("iid"))
+                    continue;
+                const bool isNumber = f == m_config.numberField.toLower();
+                columns.append({f, isNumber || m_kinds.at(c) == FieldKind::Text ? BatchType::Text : BatchType::Number});
+                blank.append(isNumber ? QVariant(number) : m_kinds.at(c) == FieldKind::Text ? QVariant(QString()) : QVariant());
             }
+            BatchRows rows(columns);
+            for (int i = 0; i < m_config.blankRows; ++i)
+                rows.append(blank);
+            plat::insertRows(m_local, m_config.table, rows);
         }
         transaction.commit();
     }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // New document numbers: prefix, today's date as yymmdd, the operator's identifier and a
 // running number, one more than the largest stored number of that base. A number is not
@@ -20,6 +21,16 @@ QString NextPCNumber(); // dispatch order, w_pcb.djh
 // once, then counted on. A base too full for all of them is refused.
 QStringList NextYSNumbers(int count);
 QStringList NextCWNumbers(int count);
+// The numbers of one save of a whole trip, drawn together: the bases locked by one statement
+// and their largest numbers read by one more, as NextYSNumbers, NextCWNumbers and NextZHNumber
+// draw them. trip is the proposed whole-trip number, or the next one when the proposed one is
+// stored already (none proposed: none checked, trip empty).
+struct TripNumbers {
+    QStringList orders;
+    QStringList receipts;
+    QString trip;
+};
+TripNumbers NextTripNumbers(int orders, int receipts, const std::optional<QString>& proposedTrip);
 // Imported customers, jf_khzlb.djh: the year and seven digits, counted per year.
 QString NextCustomerNumber();
 // Numbers for count customers of one import: drawn once, then counted on (the import's

@@ -386,22 +386,10 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
         plat::updateByKeys(server(), u"dd_hkb"_s, customerOnly, {u"zddh"_s});
 
     // New own receipts, numbered from one drawn number.
-    if (!plan.inserts.isEmpty()) {
+    if (!plan.inserts.isEmpty() && !plan.receiptsStored) {
         const int count = int(plan.inserts.size());
-        StoreWithNewNumbers(server(), [count] { return NextCWNumbers(count); }, [&](const QStringList& numbers) {
-            plat::BatchRows rows({{u"zddh"_s, BatchType::Text}, {u"sgdh"_s, BatchType::Text}, {u"qkdh"_s, BatchType::Text},
-                                  {u"zy"_s, BatchType::Text}, {u"hkje"_s, BatchType::Number}, {u"djrq"_s, BatchType::Date},
-                                  {u"khmc"_s, BatchType::Text}, {u"lxdh"_s, BatchType::Text}, {u"bz"_s, BatchType::Text},
-                                  {u"czy"_s, BatchType::Text}, {u"bzsm"_s, BatchType::Text}, {u"khbh"_s, BatchType::Text},
-                                  {u"skfs"_s, BatchType::Text}, {u"xh"_s, BatchType::Integer}});
-            for (int k = 0; k < count; ++k) {
-                const EditorPlan::NewReceipt& n = plan.inserts.at(k);
-                const EditorOrder& o = plan.orders.at(n.order);
-                rows.append({numbers.at(k), QString(), o.djh, u"运费收款"_s, n.hkje, djrq, o.khmc, QString(), ReceiptKind,
-                             OperatorName, QString(), o.cphm, o.jzfs, 1});
-            }
-            plat::insertRows(server(), u"dd_hkb"_s, rows);
-        });
+        StoreWithNewNumbers(server(), [count] { return NextCWNumbers(count); },
+                            [&](const QStringList& numbers) { StoreEditorReceipts(plan, djrq, numbers); });
     }
 
     // Every order from the sum of its receipts, head and line alike.
@@ -431,6 +419,25 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
     }
     plat::updateByKeys(server(), u"w_yshzb"_s, heads, {u"djh"_s});
     plat::updateByKeys(server(), u"w_ysmxb"_s, lines, {u"djh"_s, u"jldjlx"_s});
+}
+
+void StoreEditorReceipts(const EditorPlan& plan, const QDate& djrq, const QStringList& numbers)
+{
+    if (plan.inserts.isEmpty())
+        return;
+    using plat::BatchType;
+    plat::BatchRows rows({{u"zddh"_s, BatchType::Text}, {u"sgdh"_s, BatchType::Text}, {u"qkdh"_s, BatchType::Text},
+                          {u"zy"_s, BatchType::Text}, {u"hkje"_s, BatchType::Number}, {u"djrq"_s, BatchType::Date},
+                          {u"khmc"_s, BatchType::Text}, {u"lxdh"_s, BatchType::Text}, {u"bz"_s, BatchType::Text},
+                          {u"czy"_s, BatchType::Text}, {u"bzsm"_s, BatchType::Text}, {u"khbh"_s, BatchType::Text},
+                          {u"skfs"_s, BatchType::Text}, {u"xh"_s, BatchType::Integer}});
+    for (int k = 0; k < plan.inserts.size(); ++k) {
+        const EditorPlan::NewReceipt& n = plan.inserts.at(k);
+        const EditorOrder& o = plan.orders.at(n.order);
+        rows.append({numbers.at(k), QString(), o.djh, u"运费收款"_s, n.hkje, djrq, o.khmc, QString(), ReceiptKind,
+                     OperatorName, QString(), o.cphm, o.jzfs, 1});
+    }
+    plat::insertRows(server(), u"dd_hkb"_s, rows);
 }
 
 } // namespace ledger

@@ -113,6 +113,8 @@ struct EditorPlan {
     QList<EditorOrder> orders;
     QList<OwnReceiptUpdate> updates;
     QList<NewReceipt> inserts;
+    // The caller stored the new receipts already (StoreEditorReceipts).
+    bool receiptsStored = false;
 };
 
 // Reads the receipts of the stored orders (one statement) and decides each order's own receipt
@@ -125,5 +127,9 @@ EditorPlan PlanEditorReceipts(const QList<EditorOrder>& orders);
 // recomputed from the sum of its receipts, rounded to whole units. A fixed number of statements
 // whatever the number of orders.
 void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq);
+// Stores the plan's new own receipts under the numbers given, one per insert, with no numbering
+// retry of its own: for a save that stores them inside its own (StoreWithNewNumbers), with
+// the orders they belong to, and then sets the plan's receiptsStored.
+void StoreEditorReceipts(const EditorPlan& plan, const QDate& djrq, const QStringList& numbers);
 
 } // namespace ledger

@@ -254,17 +254,26 @@ TripSaveResult SaveTrip(const TripHeader& header)
     ledger::EditorPlan plan = ledger::PlanEditorReceipts(orders);
 
     const bool routeNote = lines.size() >= 2;
-    QString zdjh = header.zdjh;
-    // The stored orders replaced, then the lines and heads, the new orders numbered from one
-    // number drawn while the replaced ones still count; a number or whole-trip number stored
-    // meanwhile by another workstation gives way to the next.
+    // The stored orders replaced, then the lines, heads and new own receipts, numbered from
+    // numbers drawn together while the replaced ones still count; a number or whole-trip number
+    // stored meanwhile by another workstation gives way to the next.
     int fresh = 0;
     for (const ledger::EditorOrder& o : orders)
         fresh += o.stored ? 0 : 1;
-    StoreWithNewNumbers(dbhouse->adoacccon, [fresh] { return fresh ? NextYSNumbers(fresh) : QStringList(); },
-                        [&](const QStringList& numbers) {
+    const int receipts = int(plan.inserts.size());
+    const TripNumbers drawn = NextTripNumbers(fresh, receipts,
+                                              header.modifying ? std::nullopt : std::optional<QString>(header.zdjh));
+    QString zdjh = header.modifying ? header.zdjh : drawn.trip;
+    int attempts = 0;
+    auto draw = [&] {
+        if (++attempts == 1)
+            return drawn.orders + drawn.receipts;
+        return (fresh ? NextYSNumbers(fresh) : QStringList()) + (receipts ? NextCWNumbers(receipts) : QStringList());
+    };
+    StoreWithNewNumbers(dbhouse->adoacccon, draw, [&](const QStringList& numbers) {
         deleteStored(storedNumbers);
-        if (!header.modifying && tripNumberTaken(zdjh))
+        // Checked with the first numbers; again once another workstation's save got in between.
+        if (!header.modifying && attempts > 1 && tripNumberTaken(zdjh))
             zdjh = NextZHNumber();
         plat::BatchRows lineRows(batchColumns(lineColumns(), false));
         plat::BatchRows headRows(batchColumns(headColumns(), true));
@@ -278,7 +287,9 @@ TripSaveResult SaveTrip(const TripHeader& header)
         }
         plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineRows);
         plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headRows);
+        ledger::StoreEditorReceipts(plan, header.djrq, numbers.mid(fresh));
     });
+    plan.receiptsStored = true;
 
     ledger::SettleEditorOrders(plan, header.djrq);
     transaction.commit();

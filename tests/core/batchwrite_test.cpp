@@ -83,22 +83,35 @@ TEST_F(BatchWriteTest, DeletesAndUpdatesByCompositeKeysOnly)
 
 TEST_F(BatchWriteTest, AFailedBatchWritesNothingAndLeavesTheTransactionUsable)
 {
+    // Alone, a batch of more rows than one SQLite statement takes, failing in its last row.
     sys.exec("insert into dd_hkb(zddh) values('CW0002')");
+    BatchRows many = receipts();
+    for (int r = 0; r < 450; ++r)
+        many.append({QStringLiteral("CX%1").arg(r, 4, 10, QLatin1Char('0')), "甲", 1.0, QVariant(), 0, ""});
+    many.append({QStringLiteral("CW0002"), "甲", 1.0, QVariant(), 0, ""});
+    EXPECT_THROW(plat::insertRows(db, "dd_hkb", many), plat::DbError);
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "1");
+
+    // Inside a transaction, a savepoint around each call takes a failed one back, as the imports
+    // do: the offending row is found row by row and the others can still be written.
     BatchRows rows = receipts();
     for (int r = 1; r <= 3; ++r)
         rows.append({QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')), "甲", 1.0, QVariant(), 0, ""}, r + 10);
     plat::Transaction transaction(db);
     try {
+        plat::Transaction attempt(db);
         plat::insertRows(db, "dd_hkb", rows);
+        attempt.commit();
         FAIL() << "a stored number was inserted again";
     } catch (const plat::DbError& e) {
         EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
     }
-    // Row by row, the offending row is found and the others can still be written.
     QList<int> refused;
     for (int r = 0; r < rows.size(); ++r) {
         try {
+            plat::Transaction attempt(db);
             plat::insertRows(db, "dd_hkb", rows.row(r));
+            attempt.commit();
         } catch (const plat::DbError&) {
             refused << rows.sourceRow(r);
         }

@@ -6,6 +6,8 @@
 #include "docnumber.h"
 #include "testsystem.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,51 @@ TEST_F(DocNumberTest, ACollidingSaveDrawsTheNextNumberInsideItsTransaction)
     auto broken = [&](const QString&) { dbhouse->qins->execSql("insert into no_such_table(x) values(1)"); };
     EXPECT_THROW(StoreWithNewNumber(server, [&] { ++draws; return NextCWNumber(); }, broken), plat::DbError);
     EXPECT_EQ(draws, 1);
+}
+
+TEST_F(DocNumberTest, ATripDrawsItsNumbersTogetherAsOneByOne)
+{
+    store("w_yshzb", "djh", "YS240305070007");
+    store("dd_hkb", "zddh", "CW2403050700003");
+    sys.exec("insert into w_yshzb(djh, zdjh) values('YS230101070001', 'ZH240305070004')");
+    plat::Transaction tx(dbhouse->adoacccon);
+    const TripNumbers taken = NextTripNumbers(2, 1, QString("ZH240305070004"));
+    EXPECT_EQ(taken.orders, QStringList({"YS240305070008", "YS240305070009"}));
+    EXPECT_EQ(taken.orders, NextYSNumbers(2));
+    EXPECT_EQ(taken.receipts, QStringList{"CW2403050700004"});
+    EXPECT_EQ(taken.receipts, NextCWNumbers(1));
+    EXPECT_EQ(taken.trip, "ZH240305070005") << "a taken whole-trip number gives way to the next of its base";
+    EXPECT_EQ(taken.trip, NextZHNumber());
+
+    const TripNumbers free = NextTripNumbers(0, 0, QString("ZH240305070009"));
+    EXPECT_TRUE(free.orders.isEmpty());
+    EXPECT_TRUE(free.receipts.isEmpty());
+    EXPECT_EQ(free.trip, "ZH240305070009");
+    EXPECT_TRUE(NextTripNumbers(1, 0, std::nullopt).trip.isEmpty()) << "a modified trip keeps its number unchecked";
+    tx.commit();
+}
+
+TEST_F(DocNumberTest, KeysHeldTogetherAreHeldEachAsItIs)
+{
+    if (!TestSystem::postgres())
+        GTEST_SKIP() << "the writing transaction holds the whole embedded database";
+    const QStringList keys = {"YS24030507", "w_kxxb 卡\"1\\{2,3}"};
+    plat::Transaction tx(dbhouse->adoacccon);
+    dbhouse->adoacccon.lockKeys(keys);
+    plat::Connection other("other-workstation");
+    ASSERT_TRUE(other.open(dbhouse->adoacccon.params()));
+    auto freeThere = [&](const QString& key) {
+        QSqlQuery q(other.database());
+        q.prepare("select pg_try_advisory_xact_lock(20817, hashtext(?))");
+        q.addBindValue(key);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).toBool();
+    };
+    for (const QString& key : keys)
+        EXPECT_FALSE(freeThere(key)) << key.toStdString();
+    EXPECT_TRUE(freeThere("w_kxxb 卡"));
+    other.close();
+    tx.commit();
 }
 
 } // namespace
