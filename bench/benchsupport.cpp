@@ -1,6 +1,7 @@
 #include "benchsupport.h"
 
 #include "dbsetup.h"
+#include "dbware.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,9 +9,11 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +27,15 @@ bool create(const plat::ConnectionParams& params)
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return false;
+}
+
+void exec(QSqlQuery& query, const RawStatement& statement)
+{
+    query.setForwardOnly(true);
+    query.prepare(statement.sql);
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    query.exec();
 }
 
 } // namespace
@@ -43,8 +55,13 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
         run();
         t.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return median(std::move(t));
+}
+
+double median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
 }
 
 void readEveryValue(QSqlQuery& query)
@@ -56,6 +73,13 @@ void readEveryValue(QSqlQuery& query)
             touched += query.value(i).isValid();
     if (touched == 0)
         std::fprintf(stderr, "no rows\n");
+}
+
+void readEveryValue(const QSqlDatabase& db, const RawStatement& statement)
+{
+    QSqlQuery query(db);
+    exec(query, statement);
+    readEveryValue(query);
 }
 
 long residentBytes()
@@ -77,6 +101,13 @@ double rawBytes(QSqlQuery& query)
         }
     }
     return bytes;
+}
+
+double rawBytes(const QSqlDatabase& db, const RawStatement& statement)
+{
+    QSqlQuery query(db);
+    exec(query, statement);
+    return rawBytes(query);
 }
 
 QString newLocalDatabase(const QString& folder)
@@ -123,6 +154,29 @@ int onEachBackend(const QString& folder, const QString& postgresPrefix,
     if (admin.open(p))
         admin.run(QStringLiteral("drop database %1 with (force)").arg(name));
     return 0;
+}
+
+int withDataModuleOnEachBackend(const QString& postgresPrefix,
+                                const std::function<void(const char* label, Tdbhouse& module)>& measure)
+{
+    QTemporaryDir dir;
+    const QString localFile = newLocalDatabase(dir.path());
+    if (localFile.isEmpty())
+        return 1;
+    return onEachBackend(dir.path(), postgresPrefix, [&](const char* label, const plat::ConnectionParams& params) {
+        Tdbhouse module;
+        dbhouse = &module;
+        QString error;
+        plat::ConnectionParams localParams;
+        localParams.file = localFile;
+        if (module.adoacccon.open(params, &error) && module.bdado.open(localParams, &error))
+            measure(label, module);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        module.adoacccon.close();
+        module.bdado.close();
+        dbhouse = nullptr;
+    });
 }
 
 } // namespace bench

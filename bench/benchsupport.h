@@ -1,12 +1,16 @@
 #pragma once
 #include "connection.h"
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
+class Tdbhouse;
 
 // What the benchmarks share: the median of timed runs, the raw lower bound's reading of a query,
 // and the fresh databases they measure on.
@@ -17,8 +21,20 @@ double medianMs(int runs, const std::function<void()>& run);
 // The same with prepare() run untimed before each run.
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& run);
 
+// The median of the figures.
+double median(std::vector<double> figures);
+
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);
+
+// A statement as the raw lower bound runs it: forward only, prepared, its values bound in order.
+struct RawStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// Runs the statement and reads every value of every row once.
+void readEveryValue(const QSqlDatabase& db, const RawStatement& statement);
 
 // The process's resident memory, in bytes.
 long residentBytes();
@@ -26,6 +42,8 @@ long residentBytes();
 // The size of the executed query's rows as raw data: each text's UTF-8 bytes, 8 bytes for every
 // other value.
 double rawBytes(QSqlQuery& query);
+// The same for the rows of the statement.
+double rawBytes(const QSqlDatabase& db, const RawStatement& statement);
 
 // A fresh local database, local.db in the folder: its path, or an empty string after printing why not.
 QString newLocalDatabase(const QString& folder);
@@ -38,5 +56,11 @@ std::optional<plat::ConnectionParams> newSqliteDatabase(const QString& folder);
 // and the process and dropped afterwards. The exit code: 1 when a database could not be created.
 int onEachBackend(const QString& folder, const QString& postgresPrefix,
                   const std::function<void(const char* label, const plat::ConnectionParams& params)>& measure);
+
+// As onEachBackend, with a fresh local database beside it: on each backend the data module is
+// opened on that backend's database and on the local one, and is the one the windows use (dbhouse)
+// while measure runs; it is closed afterwards.
+int withDataModuleOnEachBackend(const QString& postgresPrefix,
+                                const std::function<void(const char* label, Tdbhouse& module)>& measure);
 
 } // namespace bench

@@ -13,11 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -62,17 +60,8 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+void measure(const char* label, Tdbhouse& module)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     plat::fixClock(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
     plat::Connection& server = module.adoacccon;
     fill(server);
@@ -81,27 +70,11 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     plat::Dataset statement(QStringLiteral("statement"), &server);
     statement.setSql(QStringLiteral("select * from dd_hkb where khmc like :khmc  and djrq>= :rq0  and djrq<= :rq1  and bz= :bz  "
                                     "order by zddh"));
-    const QString sql = statement.preparedSql();
-    auto rawQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.addBindValue(QStringLiteral("%%"));
-        q.addBindValue(QStringLiteral("2024-01-01 00:00:00"));
-        q.addBindValue(QStringLiteral("2024-12-31 00:00:00"));
-        q.addBindValue(QStringLiteral("应收款"));
-        q.exec();
-    };
-    auto rawRun = [&] {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        bench::readEveryValue(q);
-    };
-    double dataBytes = 0;
-    {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        dataBytes = bench::rawBytes(q);
-    }
+    const bench::RawStatement rawQuery{statement.preparedSql(),
+                                       {QStringLiteral("%%"), QStringLiteral("2024-01-01 00:00:00"),
+                                        QStringLiteral("2024-12-31 00:00:00"), QStringLiteral("应收款")}};
+    auto rawRun = [&] { bench::readEveryValue(server.database(), rawQuery); };
+    const double dataBytes = bench::rawBytes(server.database(), rawQuery);
 
     // The dataset alone with the window's statement and values: what the grid and the total add
     // comes on top.
@@ -159,15 +132,11 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         list.fetchAll();
         oursMs.push_back(bench::medianMs(1, oursRun));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double raw = median(rawMs);
-    const double datasetOnly = median(aloneMs);
-    const double total = median(totalMs);
-    const double firstRows = median(firstMs);
-    const double ours = median(oursMs);
+    const double raw = bench::median(rawMs);
+    const double datasetOnly = bench::median(aloneMs);
+    const double total = bench::median(totalMs);
+    const double firstRows = bench::median(firstMs);
+    const double ours = bench::median(oursMs);
 
     list.close();
     const double before = double(heapInUse());
@@ -182,9 +151,6 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
                 label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes, (residentAfter - residentBefore) / 1e6, qPrintable(window.receiptsTotal()));
     window.close();
-    module.adoacccon.close();
-    module.bdado.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -194,10 +160,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    const QString localFile = bench::newLocalDatabase(dir.path());
-    if (localFile.isEmpty())
-        return 1;
-    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_lbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+    return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_lbench"), measure);
 }

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -56,24 +55,9 @@ void measureList(const char* label, plat::Connection& server)
     // The list's statement as the database receives it (its sort in the dataset's collation).
     plat::Dataset statement(QStringLiteral("statement"), &server);
     statement.setSql(QStringLiteral("select * from w_ysmxb where cphm like :cphm  order by djh,iid "));
-    const QString sql = statement.preparedSql();
-    auto rawQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.addBindValue(QStringLiteral("%%"));
-        q.exec();
-    };
-    const double raw = bench::medianMs(5, [&] {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        bench::readEveryValue(q);
-    });
-    double dataBytes = 0;
-    {
-        QSqlQuery q(server.database());
-        rawQuery(q);
-        dataBytes = bench::rawBytes(q);
-    }
+    const bench::RawStatement rawQuery{statement.preparedSql(), {QStringLiteral("%%")}};
+    const double raw = bench::medianMs(5, [&] { bench::readEveryValue(server.database(), rawQuery); });
+    const double dataBytes = bench::rawBytes(server.database(), rawQuery);
 
     TFormclysgl list;
     list.resize(1024, 700);
@@ -159,24 +143,12 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
                 label, kRows, stored, bound, ours, ours / bound, drawn);
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+void measure(const char* label, Tdbhouse& module)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     plat::fixClock(QDateTime(QDate(2024, 12, 31), QTime(9, 0)));
     fill(module.adoacccon);
     measureList(label, module.adoacccon);
     measureStatistics(label, module.adoacccon, module.bdado);
-    module.adoacccon.close();
-    module.bdado.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -186,10 +158,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    const QString localFile = bench::newLocalDatabase(dir.path());
-    if (localFile.isEmpty())
-        return 1;
-    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_qbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+    return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_qbench"), measure);
 }

@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -60,12 +58,6 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
-double median(std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 void measureWindow(const char* label, plat::Connection& server)
 {
     // The window's two statements as the database receives them, read raw.
@@ -77,28 +69,9 @@ void measureWindow(const char* label, plat::Connection& server)
     const int orderCount = dbhouse->qhchz->recordCount();
     const int receiptCount = dbhouse->qskmx->recordCount();
     window.reset();
-    auto ordersQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(ordersSql);
-        q.addBindValue(QStringLiteral("%%"));
-        q.addBindValue(2024);
-        q.exec();
-    };
-    auto receiptsQuery = [&](QSqlQuery& q) {
-        q.setForwardOnly(true);
-        q.prepare(receiptsSql);
-        q.addBindValue(firstOrder);
-        q.exec();
-    };
-    double dataBytes = 0;
-    {
-        QSqlQuery orders(server.database());
-        ordersQuery(orders);
-        dataBytes += bench::rawBytes(orders);
-        QSqlQuery receipts(server.database());
-        receiptsQuery(receipts);
-        dataBytes += bench::rawBytes(receipts);
-    }
+    const bench::RawStatement orders{ordersSql, {QStringLiteral("%%"), 2024}};
+    const bench::RawStatement receipts{receiptsSql, {firstOrder}};
+    const double dataBytes = bench::rawBytes(server.database(), orders) + bench::rawBytes(server.database(), receipts);
 
     // Opening: the window made and shown, its query run, the sums under the list, the first
     // order's receipts, the list painted. Each run times the raw reads right before it, so that
@@ -107,14 +80,8 @@ void measureWindow(const char* label, plat::Connection& server)
     for (int run = 0; run < 9; ++run) {
         QElapsedTimer timer;
         timer.start();
-        {
-            QSqlQuery orders(server.database());
-            ordersQuery(orders);
-            bench::readEveryValue(orders);
-            QSqlQuery receipts(server.database());
-            receiptsQuery(receipts);
-            bench::readEveryValue(receipts);
-        }
+        bench::readEveryValue(server.database(), orders);
+        bench::readEveryValue(server.database(), receipts);
         raws.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         window = std::make_unique<TFormysyskgl>();
@@ -126,8 +93,8 @@ void measureWindow(const char* label, plat::Connection& server)
         window->close();
         window.reset();
     }
-    const double raw = median(raws);
-    const double ours = median(opens);
+    const double raw = bench::median(raws);
+    const double ours = bench::median(opens);
     const QString sum = [&] {
         window = std::make_unique<TFormysyskgl>();
         window->show();
@@ -150,27 +117,15 @@ void measureWindow(const char* label, plat::Connection& server)
 
     std::printf("receivables window %s: %d orders (sum %s) and %d receipts, raw reads %.1f ms, window open %.1f ms, "
                 "ratio %.2f (goal 1.3); footer-sum pass %.1f ms; memory %.1f MB for %.1f MB of data, ratio %.2f (goal 3)\n",
-                label, orderCount, qPrintable(sum), receiptCount, raw, ours, median(ratios), footer, (after - before) / 1e6,
+                label, orderCount, qPrintable(sum), receiptCount, raw, ours, bench::median(ratios), footer, (after - before) / 1e6,
                 dataBytes / 1e6, (after - before) / dataBytes);
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile)
+void measure(const char* label, Tdbhouse& module)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     plat::fixClock(QDateTime(QDate(2024, 12, 31), QTime(9, 0)));
     fill(module.adoacccon);
     measureWindow(label, module.adoacccon);
-    module.adoacccon.close();
-    module.bdado.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -180,10 +135,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
-    QTemporaryDir dir;
-    const QString localFile = bench::newLocalDatabase(dir.path());
-    if (localFile.isEmpty())
-        return 1;
-    return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_rbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile); });
+    return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_rbench"), measure);
 }

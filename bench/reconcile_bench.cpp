@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -115,17 +114,8 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
     t.commit();
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& localFile, bool all)
+void measure(const char* label, Tdbhouse& module, bool all)
 {
-    Tdbhouse module;
-    dbhouse = &module;
-    QString error;
-    plat::ConnectionParams localParams;
-    localParams.file = localFile;
-    if (!module.adoacccon.open(params, &error) || !module.bdado.open(localParams, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return;
-    }
     OperatorName = QStringLiteral("管理员");
     plat::fixClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     const QString one = customerName(0);
@@ -148,9 +138,6 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
                 all ? "reconciliation of 1,000 customers x 20 orders + 20 receipts"
                     : "reconciliation of one customer, 10,000 orders + 20,000 receipts",
                 label, bound, runMs, runMs / bound, count.value(0).toInt());
-    module.bdado.close();
-    module.adoacccon.close();
-    dbhouse = nullptr;
 }
 
 } // namespace
@@ -161,13 +148,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
     int rc = 0;
-    for (bool all : {false, true}) {
-        QTemporaryDir dir;
-        const QString localFile = bench::newLocalDatabase(dir.path());
-        if (localFile.isEmpty())
-            return 1;
-        rc |= bench::onEachBackend(dir.path(), all ? QStringLiteral("qcfleet_rcall") : QStringLiteral("qcfleet_rcone"),
-                                   [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, localFile, all); });
-    }
+    for (bool all : {false, true})
+        rc |= bench::withDataModuleOnEachBackend(all ? QStringLiteral("qcfleet_rcall") : QStringLiteral("qcfleet_rcone"),
+                                                 [&](const char* label, Tdbhouse& module) { measure(label, module, all); });
     return rc;
 }

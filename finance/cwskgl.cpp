@@ -621,15 +621,15 @@ QString TFormcwskgl::btnfh3Click()
     return key;
 }
 
-void TFormcwskgl::BitBtn17Click()
+void TFormcwskgl::printStatement(plat::Dataset* Tdbhouse::*list, const std::function<void()>& writePrint)
 {
     if (!dbhouse->serverConnected())
         dbhouse->EnsureServerConnection();
-    if (!dbhouse->qcwhzbd->active() || dbhouse->qcwhzbd->isEmpty())
+    const plat::Dataset& shown = *(dbhouse->*list);
+    if (!shown.active() || shown.isEmpty())
         return;
     try {
-        btnfhClick();
-        statementprint::WriteWorkingPrint({Edit1->text(), Edit2->text(), Edit3->text()});
+        writePrint();
     } catch (const plat::DbError& e) {
         plat::showError(this, e.text());
         return;
@@ -637,18 +637,18 @@ void TFormcwskgl::BitBtn17Click()
     statementprint::ShowPrint(this);
 }
 
+void TFormcwskgl::BitBtn17Click()
+{
+    printStatement(&Tdbhouse::qcwhzbd, [this] {
+        btnfhClick();
+        statementprint::WriteWorkingPrint({Edit1->text(), Edit2->text(), Edit3->text()});
+    });
+}
+
 void TFormcwskgl::BitBtn22Click()
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
-    if (!dbhouse->qplhz->active() || dbhouse->qplhz->isEmpty())
-        return;
-    try {
+    printStatement(&Tdbhouse::qplhz, [this] {
         btnfh3Click();
         statementprint::WriteCustomerPrint(*dbhouse->qplhz, *dbhouse->qplmx);
-    } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
-        return;
-    }
-    statementprint::ShowPrint(this);
+    });
 }

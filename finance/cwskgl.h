@@ -1,6 +1,8 @@
 #pragma once
 #include "childwindow.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -8,7 +10,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TFormcwlsdz;
+class Tdbhouse;
 namespace plat {
+class Dataset;
 class ListGrid;
 }
 
@@ -65,4 +69,7 @@ private:
     // Grids on the working tables let go of them while a run rewrites them.
     void releaseWorkingGrids();
     void setRunning(bool running);
+    // Prints when the list shows rows: writePrint fills the print tables (its database errors are
+    // shown and nothing is printed), then the print is shown.
+    void printStatement(plat::Dataset* Tdbhouse::*list, const std::function<void()>& writePrint);
 };

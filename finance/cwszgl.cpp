@@ -33,14 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit* lineBox(QWidget* parent, const QString& name, plat::ContentKind content)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    plat::setBoxContent(box, content);
-    return box;
-}
-
 QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* r = new QRadioButton(caption, parent);
@@ -267,11 +259,11 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     auto* boxes = new QWidget(wrap);
     auto* row = new QHBoxLayout(boxes);
     row->setContentsMargins(0, 0, 0, 0);
-    page.search = lineBox(boxes, page.searchBox.name, page.searchBox.content);
+    page.search = md::contentBox(boxes, page.searchBox.name, page.searchBox.content);
     row->addWidget(new QLabel(page.searchBox.label, boxes));
     row->addWidget(page.search);
     if (!page.extraBox.name.isEmpty()) {
-        page.extra = lineBox(boxes, page.extraBox.name, page.extraBox.content);
+        page.extra = md::contentBox(boxes, page.extraBox.name, page.extraBox.content);
         row->addWidget(new QLabel(page.extraBox.label, boxes));
         row->addWidget(page.extra);
     }
@@ -280,8 +272,8 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     page.byMonth = radio(range, page.radioNames.at(0), u"按月"_s);
     page.byYear = radio(range, page.radioNames.at(1), u"按年"_s);
     page.byMonth->setChecked(true);
-    page.from = lineBox(range, page.dateNames.at(0), plat::ContentKind::Date);
-    page.to = lineBox(range, page.dateNames.at(1), plat::ContentKind::Date);
+    page.from = md::contentBox(range, page.dateNames.at(0), plat::ContentKind::Date);
+    page.to = md::contentBox(range, page.dateNames.at(1), plat::ContentKind::Date);
     rangeRow->addWidget(page.byMonth);
     rangeRow->addWidget(page.byYear);
     rangeRow->addWidget(new QLabel(u"日期从"_s, range));
@@ -414,12 +406,15 @@ void TFormcwszgl::exportPage(const Page& page)
         ExportToXls(page.list, page.grid);
 }
 
-bool TFormcwszgl::askDelete(const Page& page, qint64* iid)
+void TFormcwszgl::deleteCurrent(const Page& page, const std::function<void(qint64 iid)>& remove)
 {
     if (!tq::hasRows(*page.list))
-        return false;
-    *iid = page.list->asInteger(u"iid"_s);
-    return plat::askYesNo(this, u"您确定要删除你选择的这条记录吗？"_s);
+        return;
+    const qint64 iid = page.list->asInteger(u"iid"_s);
+    if (!plat::askYesNo(this, u"您确定要删除你选择的这条记录吗？"_s))
+        return;
+    remove(iid);
+    runQuery(page);
 }
 
 // ---- 收入管理 ----
@@ -456,12 +451,8 @@ void TFormcwszgl::BitBtn23Click()
 
 void TFormcwszgl::BitBtn4Click()
 {
-    qint64 iid = 0;
-    if (!askDelete(*m_pages.at(0), &iid))
-        return;
     // A receipt booked on a transport order goes back off it by its exact amount.
-    ledger::DeleteFromLedger(iid);
-    BitBtn1Click();
+    deleteCurrent(*m_pages.at(0), ledger::DeleteFromLedger);
 }
 
 void TFormcwszgl::BitBtn5Click()
@@ -489,11 +480,7 @@ void TFormcwszgl::BitBtn12Click()
 
 void TFormcwszgl::BitBtn14Click()
 {
-    qint64 iid = 0;
-    if (!askDelete(*m_pages.at(1), &iid))
-        return;
-    ledger::DeleteFromLedger(iid);
-    BitBtn11Click();
+    deleteCurrent(*m_pages.at(1), ledger::DeleteFromLedger);
 }
 
 void TFormcwszgl::BitBtn15Click()
@@ -518,11 +505,7 @@ void TFormcwszgl::BitBtn22Click()
 
 void TFormcwszgl::BitBtn24Click()
 {
-    qint64 iid = 0;
-    if (!askDelete(*m_pages.at(2), &iid))
-        return;
-    DeleteOtherExpense(iid);
-    BitBtn21Click();
+    deleteCurrent(*m_pages.at(2), DeleteOtherExpense);
 }
 
 void TFormcwszgl::BitBtn25Click()

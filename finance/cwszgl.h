@@ -2,6 +2,7 @@
 #include "childwindow.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -76,7 +77,8 @@ private:
     QWidget* buildPage(Page& page);
     void runQuery(const Page& page);
     void exportPage(const Page& page);
-    bool askDelete(const Page& page, qint64* iid);
+    // Asks, deletes the list's current row by its iid and queries the page again.
+    void deleteCurrent(const Page& page, const std::function<void(qint64 iid)>& remove);
     template <class Dialog>
     void openReceiptDialog();
 

@@ -4,19 +4,18 @@
 #include "checks.h"
 #include "clock.h"
 #include "dbware.h"
-#include "dcysxx.h"
 #include "dczyxx.h"
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "ledger.h"
 #include "messages.h"
+#include "orderpick.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -113,19 +112,6 @@ void ReceiptEntry::finishSave(const QString& zy, const std::function<void()>& re
 
 void ReceiptEntry::pickOrderByPlateOrNumber(const QString& text, const std::function<void(const plat::Dataset&)>& take)
 {
-    plat::Dataset& qty = *dbhouse->qty;
-    const auto closeOrders = qScopeGuard([&qty] { qty.close(); });
-    qty.close();
-    qty.setSql(u"select * from w_yshzb where cphm like :cphm or  djh like :djh order by cphm "_s);
-    const QString pattern = u"%"_s + text + u"%"_s;
-    qty.setText(u"cphm"_s, pattern);
-    qty.setText(u"djh"_s, pattern);
-    qty.open();
-    if (qty.isEmpty()) {
-        plat::showInfo(this, u"没有查询到您需要的记录！"_s);
-        return;
-    }
-    TFormdcysxx picker(this, &qty);
-    if (picker.exec() == TFormdcysxx::Confirmed && !qty.isEmpty() && qty.recNo() >= 0)
-        take(qty);
+    // The typed text goes into the pattern as it stands.
+    PickOrderByPlateOrNumber(this, u"%"_s + text + u"%"_s, take);
 }

@@ -6,16 +6,12 @@
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
-#include "dberror.h"
 #include "dczyxx.h"
 #include "fieldtext.h"
-#include "guard.h"
-#include "messages.h"
 #include "xzzc.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,13 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit* newBox(QWidget* parent, const QString& name, plat::ContentKind content)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    plat::setBoxContent(box, content);
-    return box;
-}
 
 } // namespace
 
@@ -67,10 +56,10 @@ TFormxzqtkz::TFormxzqtkz(QWidget* owner) : md::EntryDialog(owner)
     setObjectName(u"Formxzqtkz"_s);
     setWindowTitle(u"新增其它开支"_s);
 
-    QLineEdit* item = newBox(this, u"Edit1"_s, plat::ContentKind::Note);
-    QLineEdit* amount = newBox(this, u"Edit2"_s, plat::ContentKind::Money);
-    QLineEdit* day = newBox(this, u"Edit3"_s, plat::ContentKind::Date);
-    QLineEdit* remark = newBox(this, u"Edit4"_s, plat::ContentKind::Note);
+    QLineEdit* item = md::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
+    QLineEdit* amount = md::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
+    QLineEdit* day = md::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
+    QLineEdit* remark = md::contentBox(this, u"Edit4"_s, plat::ContentKind::Note);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(u"开支项目"_s, this), 0, 0);
     grid->addWidget(item, 0, 1);
@@ -83,16 +72,7 @@ TFormxzqtkz::TFormxzqtkz(QWidget* owner) : md::EntryDialog(owner)
     grid->addWidget(remark, 3, 1, 1, 2);
 
     // The plate and transport order of an expense are not asked for; the boxes stay hidden.
-    auto* order = new QGroupBox(u"车牌号码(可不填)"_s, this);
-    order->setObjectName(u"GroupBox2"_s);
-    QLineEdit* plate = newBox(order, u"Edit5"_s, plat::ContentKind::Plate);
-    QLineEdit* orderNumber = newBox(order, u"Edit8"_s, plat::ContentKind::Code);
-    md::attachBoxButton(plate, u"BitBtn11"_s, plat::guard(this, [this] { BitBtn11Click(); }));
-    auto* orderRow = new QHBoxLayout(order);
-    orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
-    orderRow->addWidget(plate);
-    orderRow->addWidget(new QLabel(u"运输单号"_s, order));
-    orderRow->addWidget(orderNumber);
+    QGroupBox* order = NewTransportOrderGroup(this, [this] { BitBtn11Click(); });
     order->hide();
 
     auto* boxes = new QVBoxLayout;
@@ -130,16 +110,7 @@ void TFormxzqtkz::BitBtn1Click()
                                edit(u"Edit8"_s)->text()};
     SaveOtherExpense(expense);
 
-    summary::LearnSummary(expense.zy);
-    // The expense is stored: a list behind the dialog that cannot be read again must not make
-    // the clerk save it a second time.
-    try {
-        dbhouse->qqtkz->refresh();
-    } catch (const plat::DbError&) {
-    }
-    ini();
-    focusFirstBox();
-    plat::showInfo(this, u"数据保存成功！"_s);
+    FinishEntrySave(this, expense.zy, *dbhouse->qqtkz, [this] { ini(); });
 }
 
 void TFormxzqtkz::BitBtn4Click()

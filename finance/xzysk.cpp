@@ -30,10 +30,8 @@ namespace {
 
 QLineEdit* box(QWidget* parent, const QString& name, plat::ContentKind content, bool readOnly)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
+    QLineEdit* e = md::contentBox(parent, name, content);
     e->setReadOnly(readOnly);
-    plat::setBoxContent(e, content);
     return e;
 }
 

@@ -8,13 +8,13 @@
 #include "dbware.h"
 #include "dberror.h"
 #include "dczyxx.h"
-#include "dcysxx.h"
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "ledger.h"
 #include "lookup.h"
 #include "messages.h"
+#include "orderpick.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,13 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit* newBox(QWidget* parent, const QString& name, plat::ContentKind content)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    plat::setBoxContent(box, content);
-    return box;
-}
 
 } // namespace
 
@@ -44,12 +37,12 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
     setObjectName(u"Formxzzc"_s);
     setWindowTitle(u"新增付款"_s);
 
-    auto* number = newBox(this, u"edjh"_s, plat::ContentKind::Code);
+    auto* number = md::contentBox(this, u"edjh"_s, plat::ContentKind::Code);
     number->setReadOnly(true);
     number->hide();
-    QLineEdit* summaryBox = newBox(this, u"Edit1"_s, plat::ContentKind::Note);
-    QLineEdit* amount = newBox(this, u"Edit2"_s, plat::ContentKind::Money);
-    QLineEdit* day = newBox(this, u"Edit3"_s, plat::ContentKind::Date);
+    QLineEdit* summaryBox = md::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
+    QLineEdit* amount = md::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
+    QLineEdit* day = md::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
     ComboBox5 = new QComboBox(this);
     ComboBox5->setObjectName(u"ComboBox5"_s);
     ComboBox5->setEditable(true); // any other method may be typed
@@ -60,7 +53,7 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
     plat::setBoxContent(ComboBox5, plat::ContentKind::Text);
     auto* manualLabel = new QLabel(u"手工单据号"_s, this);
     manualLabel->setObjectName(u"Label6"_s);
-    QLineEdit* manual = newBox(this, u"Edit6"_s, plat::ContentKind::Code);
+    QLineEdit* manual = md::contentBox(this, u"Edit6"_s, plat::ContentKind::Code);
     manualLabel->hide();
     manual->hide();
 
@@ -81,10 +74,10 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
 
     auto* counterparty = new QGroupBox(u"对方名称或姓名（可不填）"_s, this);
     counterparty->setObjectName(u"GroupBox1"_s);
-    QLineEdit* name = newBox(counterparty, u"Edit4"_s, plat::ContentKind::Name);
+    QLineEdit* name = md::contentBox(counterparty, u"Edit4"_s, plat::ContentKind::Name);
     auto* phoneLabel = new QLabel(u"联系电话"_s, counterparty);
     phoneLabel->setObjectName(u"Label7"_s);
-    QLineEdit* phone = newBox(counterparty, u"Edit7"_s, plat::ContentKind::Phone);
+    QLineEdit* phone = md::contentBox(counterparty, u"Edit7"_s, plat::ContentKind::Phone);
     phoneLabel->hide();
     phone->hide();
     auto* counterpartyRow = new QHBoxLayout(counterparty);
@@ -100,17 +93,8 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
     counterpartyRow->addWidget(phoneLabel);
     counterpartyRow->addWidget(phone);
 
-    auto* order = new QGroupBox(u"车牌号码(可不填)"_s, this);
-    order->setObjectName(u"GroupBox2"_s);
-    QLineEdit* plate = newBox(order, u"Edit5"_s, plat::ContentKind::Plate);
-    QLineEdit* orderNumber = newBox(order, u"Edit8"_s, plat::ContentKind::Code);
-    orderNumber->setMinimumWidth(140); // a whole transport order number
-    md::attachBoxButton(plate, u"BitBtn11"_s, plat::guard(this, [this] { BitBtn11Click(); }));
-    auto* orderRow = new QHBoxLayout(order);
-    orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
-    orderRow->addWidget(plate);
-    orderRow->addWidget(new QLabel(u"运输单号"_s, order));
-    orderRow->addWidget(orderNumber);
+    QGroupBox* order = NewTransportOrderGroup(this, [this] { BitBtn11Click(); });
+    order->findChild<QLineEdit*>(u"Edit8"_s)->setMinimumWidth(140); // a whole transport order number
 
     auto* boxes = new QVBoxLayout;
     boxes->addLayout(grid);
@@ -168,16 +152,7 @@ void TFormxzzc::BitBtn1Click()
     payment.cphm = edit(u"Edit5"_s)->text();
     ledger::BookPayment(payment);
 
-    summary::LearnSummary(payment.zy);
-    // The payments list behind the dialog shows the new row; a failure there is no failure of
-    // the payment.
-    try {
-        dbhouse->qzccx->refresh();
-    } catch (const plat::DbError&) {
-    }
-    ini();
-    focusFirstBox();
-    plat::showInfo(this, u"数据保存成功！"_s);
+    FinishEntrySave(this, payment.zy, *dbhouse->qzccx, [this] { ini(); });
 }
 
 void TFormxzzc::BitBtn4Click()
@@ -236,23 +211,35 @@ void TFormxzzc::BitBtn11Click()
 
 void PickTransportOrder(QWidget* owner, QLineEdit* plate, QLineEdit* orderNumber)
 {
-    plat::Dataset& qty = *dbhouse->qty;
-    qty.close();
-    qty.setSql(u"select * from w_yshzb where cphm like :cphm or  djh like :djh order by cphm "_s);
-    qty.setText(u"cphm"_s, md::contains(plate->text()));
-    qty.setText(u"djh"_s, md::contains(plate->text()));
-    qty.open();
-    if (qty.isEmpty()) {
-        qty.close();
-        plat::showInfo(owner, u"没有查询到您需要的记录！"_s);
-        return;
+    PickOrderByPlateOrNumber(owner, md::contains(plate->text()), [&](const plat::Dataset& order) {
+        plate->setText(order.text(u"cphm"_s));
+        orderNumber->setText(order.text(u"djh"_s));
+    });
+}
+
+QGroupBox* NewTransportOrderGroup(QWidget* dialog, std::function<void()> pick)
+{
+    auto* order = new QGroupBox(u"车牌号码(可不填)"_s, dialog);
+    order->setObjectName(u"GroupBox2"_s);
+    QLineEdit* plate = md::contentBox(order, u"Edit5"_s, plat::ContentKind::Plate);
+    QLineEdit* orderNumber = md::contentBox(order, u"Edit8"_s, plat::ContentKind::Code);
+    md::attachBoxButton(plate, u"BitBtn11"_s, plat::guard(dialog, std::move(pick)));
+    auto* orderRow = new QHBoxLayout(order);
+    orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
+    orderRow->addWidget(plate);
+    orderRow->addWidget(new QLabel(u"运输单号"_s, order));
+    orderRow->addWidget(orderNumber);
+    return order;
+}
+
+void FinishEntrySave(md::EntryDialog* dialog, const QString& zy, plat::Dataset& list, const std::function<void()>& reset)
+{
+    summary::LearnSummary(zy);
+    try {
+        list.refresh();
+    } catch (const plat::DbError&) {
     }
-    {
-        TFormdcysxx picker(owner, &qty);
-        if (picker.exec() == TFormdcysxx::Confirmed && qty.active() && !qty.isEmpty()) {
-            plate->setText(qty.text(u"cphm"_s));
-            orderNumber->setText(qty.text(u"djh"_s));
-        }
-    }
-    qty.close();
+    reset();
+    dialog->focusFirstBox();
+    plat::showInfo(dialog, u"数据保存成功！"_s);
 }

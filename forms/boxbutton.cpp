@@ -117,4 +117,12 @@ QPushButton* attachDatePicker(QLineEdit* box, const QString& buttonName, std::fu
     return (new BoxButton(box, buttonName, pick, std::move(afterPick)))->button();
 }
 
+QLineEdit* contentBox(QWidget* parent, const QString& name, plat::ContentKind content)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    plat::setBoxContent(box, content);
+    return box;
+}
+
 } // namespace md

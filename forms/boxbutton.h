@@ -4,9 +4,17 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 class QPushButton;
 
+namespace plat {
+enum class ContentKind;
+}
+
 namespace md {
+
+// A new box named name, holding content of the kind (its input method and checks).
+QLineEdit* contentBox(QWidget* parent, const QString& name, plat::ContentKind content);
 
 // Gives a box its small ">>>" button: the button shows while the box (or the button itself) has
 // the focus, runs the action when pressed and hides again afterwards. What the action opens (a

@@ -48,21 +48,10 @@ protected:
     void order(const QString& djh, const QString& cphm, const QString& khmc, int nf, int yf, double srje, double yskje,
                double wskje)
     {
-        sys.exec(QString("insert into w_yshzb(djh,cphm,khmc,nf,yf,srje,yskje,wskje,djrq) values('%1','%2','%3',%4,%5,%6,%7,%8,"
-                         "'2024-05-01 00:00:00')")
-                     .arg(djh, cphm, khmc)
-                     .arg(nf)
-                     .arg(yf)
-                     .arg(srje)
-                     .arg(yskje)
-                     .arg(wskje));
-        sys.exec(QString("insert into w_ysmxb(djh,cphm,khmc,nf,yf,zsrje,yskje,wskje,jldjlx) values('%1','%2','%3',%4,%5,%6,%7,%8,1)")
-                     .arg(djh, cphm, khmc)
-                     .arg(nf)
-                     .arg(yf)
-                     .arg(srje)
-                     .arg(yskje)
-                     .arg(wskje));
+        const QString values =
+            QString("'%1','%2','%3',%4,%5,%6,%7,%8").arg(djh, cphm, khmc).arg(nf).arg(yf).arg(srje).arg(yskje).arg(wskje);
+        sys.exec("insert into w_yshzb(djh,cphm,khmc,nf,yf,srje,yskje,wskje,djrq) values(" + values + ",'2024-05-01 00:00:00')");
+        sys.exec("insert into w_ysmxb(djh,cphm,khmc,nf,yf,zsrje,yskje,wskje,jldjlx) values(" + values + ",1)");
     }
     void ledgerRow(const QString& zddh, const QString& qkdh, double hkje, const QString& bz = "应收款")
     {
