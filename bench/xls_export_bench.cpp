@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 const int kRows = 65000;
@@ -42,13 +44,20 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
+// Before every timed run, of the exports and of the plain writes alike: the disk's write-back of
+// the earlier runs is finished, so that no run pays for another's pages.
+void settle()
+{
+    ::sync();
+}
+
 // The same bytes through a buffered stdio stream, in 4 KB chunks.
 double plainWriteMs(const QString& from, const QString& to)
 {
     QFile in(from);
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
-    return bench::medianMs(5, [&] {
+    return bench::medianMs(9, settle, [&] {
         std::FILE* f = std::fopen(QFile::encodeName(to).constData(), "wb");
         for (qsizetype at = 0; at < bytes.size(); at += 4096)
             std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(4096, bytes.size() - at)), f);
@@ -90,7 +99,7 @@ int main(int argc, char** argv)
     std::printf("%d rows x %d columns\n", ds.recordCount(), ds.fieldCount());
 
     const QString biff2 = dir.filePath(QStringLiteral("list2.xls"));
-    const double ms2 = bench::medianMs(5, [&] {
+    const double ms2 = bench::medianMs(9, settle, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{biff2, 0};
         ExportToXls(&ds, &grid);
@@ -98,7 +107,7 @@ int main(int argc, char** argv)
     report("ExportToXls (Excel 2.1)", biff2, ms2, scratch);
 
     const QString biff8 = dir.filePath(QStringLiteral("list8.xls"));
-    const double ms8 = bench::medianMs(5, [&] {
+    const double ms8 = bench::medianMs(9, settle, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{biff8, 0};
         ExportGridToFile(&grid, &grid);
@@ -106,7 +115,7 @@ int main(int argc, char** argv)
     report("ExportGridToFile (Excel 97-2003)", biff8, ms8, scratch);
 
     const QString texts8 = dir.filePath(QStringLiteral("texts8.xls"));
-    const double msTexts = bench::medianMs(5, [&] {
+    const double msTexts = bench::medianMs(9, settle, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{texts8, 0};
         ExportGridToExcel(&grid);
