@@ -1,12 +1,9 @@
 #include "xlsbook.h"
 
+#include "gsfapi.h"
+
 #include <QSaveFile>
 #include <QtEndian>
-
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -229,14 +226,6 @@ void sharedStrings(Records& r, const std::vector<char16_t>& text, const std::vec
     r.end();
 }
 
-struct GObjectUnref {
-    void operator()(void* p) const
-    {
-        if (p)
-            g_object_unref(p);
-    }
-};
-
 } // namespace
 
 XlsBook::XlsBook(const QString& sheetName) : m_sheetName(sheetName.left(31))
@@ -440,8 +429,6 @@ struct QtDeviceOutputClass {
     GsfOutputClass outputClass;
 };
 
-G_DEFINE_TYPE(QtDeviceOutput, qt_device_output, GSF_OUTPUT_TYPE)
-
 gboolean qtDeviceWrite(GsfOutput* output, size_t bytes, const guint8* data)
 {
     QIODevice* device = reinterpret_cast<QtDeviceOutput*>(output)->device;
@@ -463,33 +450,51 @@ gboolean qtDeviceClose(GsfOutput*)
     return TRUE; // the device is committed by its owner
 }
 
-void qt_device_output_class_init(QtDeviceOutputClass* klass)
+void qtDeviceOutputClassInit(gpointer klass, gpointer)
 {
-    klass->outputClass.Write = qtDeviceWrite;
-    klass->outputClass.Seek = qtDeviceSeek;
-    klass->outputClass.Close = qtDeviceClose;
+    GsfOutputClass* outputClass = &static_cast<QtDeviceOutputClass*>(klass)->outputClass;
+    outputClass->Write = qtDeviceWrite;
+    outputClass->Seek = qtDeviceSeek;
+    outputClass->Close = qtDeviceClose;
 }
 
-void qt_device_output_init(QtDeviceOutput* self)
+void qtDeviceOutputInit(GTypeInstance* self, gpointer)
 {
-    self->device = nullptr;
+    reinterpret_cast<QtDeviceOutput*>(self)->device = nullptr;
+}
+
+GType qtDeviceOutputType(const GsfApi* gsf)
+{
+    static const GType type = gsf->typeRegisterStaticSimple(
+        gsf->outputGetType(), "QtDeviceOutput", sizeof(QtDeviceOutputClass), qtDeviceOutputClassInit,
+        sizeof(QtDeviceOutput), qtDeviceOutputInit, GTypeFlags(0));
+    return type;
+}
+
+// The loaded library, or the reason the workbook cannot be written ("<what>：缺少 libgsf 库！").
+const GsfApi& loadedGsf(const QString& what)
+{
+    const GsfApi* gsf = gsfApi();
+    if (!gsf)
+        throw std::runtime_error(QStringLiteral("%1：缺少 libgsf 库！").arg(what).toStdString());
+    return *gsf;
 }
 
 // The compound file with the one stream "Workbook" made of the given parts.
-void writeCompoundFile(GsfOutput* sink, std::initializer_list<std::pair<const char*, size_t>> parts)
+void writeCompoundFile(const GsfApi& gsf, GsfOutput* sink, std::initializer_list<std::pair<const char*, size_t>> parts)
 {
-    std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf_outfile_msole_new(sink));
+    std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf.outfileMsoleNew(sink));
     if (!ole)
         throw std::runtime_error("compound file");
     {
-        std::unique_ptr<GsfOutput, GObjectUnref> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
+        std::unique_ptr<GsfOutput, GObjectUnref> child(gsf.outfileNewChild(ole.get(), "Workbook", FALSE));
         bool ok = bool(child);
         for (const auto& [data, size] : parts)
-            ok = ok && (size == 0 || gsf_output_write(child.get(), size, reinterpret_cast<const guint8*>(data)));
-        if (!ok || !gsf_output_close(child.get()))
+            ok = ok && (size == 0 || gsf.outputWrite(child.get(), size, reinterpret_cast<const guint8*>(data)));
+        if (!ok || !gsf.outputClose(child.get()))
             throw std::runtime_error("compound file");
     }
-    if (!gsf_output_close(GSF_OUTPUT(ole.get())))
+    if (!gsf.outputClose(reinterpret_cast<GsfOutput*>(ole.get())))
         throw std::runtime_error("compound file");
 }
 
@@ -497,20 +502,22 @@ void writeCompoundFile(GsfOutput* sink, std::initializer_list<std::pair<const ch
 
 QByteArray XlsBook::fileBytes() const
 {
+    const GsfApi& gsf = loadedGsf(QStringLiteral("无法生成工作簿"));
     const QByteArray h = head(), t = tail();
     const QByteArray pad = padding(h.size() + qsizetype(m_cellBytes) + t.size());
-    std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf_output_memory_new());
-    writeCompoundFile(sink.get(), {{h.constData(), size_t(h.size())},
+    std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf.outputMemoryNew());
+    writeCompoundFile(gsf, sink.get(), {{h.constData(), size_t(h.size())},
                                    {m_cells.get(), m_cellBytes},
                                    {t.constData(), size_t(t.size())},
                                    {pad.constData(), size_t(pad.size())}});
-    const gsf_off_t size = gsf_output_size(sink.get());
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    const gsf_off_t size = gsf.outputSize(sink.get());
+    const guint8* bytes = gsf.outputMemoryGetBytes(sink.get());
     return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
 }
 
 void XlsBook::save(const QString& path) const
 {
+    const GsfApi& gsf = loadedGsf(QStringLiteral("无法保存文件“%1”").arg(path));
     const QByteArray h = head(), t = tail();
     const QByteArray pad = padding(h.size() + qsizetype(m_cellBytes) + t.size());
     QSaveFile file(path);
@@ -520,11 +527,11 @@ void XlsBook::save(const QString& path) const
     if (!file.open(QIODevice::WriteOnly))
         fail();
     {
-        std::unique_ptr<GsfOutput, GObjectUnref> sink(GSF_OUTPUT(g_object_new(qt_device_output_get_type(), nullptr)));
+        std::unique_ptr<GsfOutput, GObjectUnref> sink(static_cast<GsfOutput*>(gsf.objectNew(qtDeviceOutputType(&gsf), nullptr)));
         reinterpret_cast<QtDeviceOutput*>(sink.get())->device = &file;
         try {
             // Closing the compound file closes the sink as well.
-            writeCompoundFile(sink.get(), {{h.constData(), size_t(h.size())},
+            writeCompoundFile(gsf, sink.get(), {{h.constData(), size_t(h.size())},
                                            {m_cells.get(), m_cellBytes},
                                            {t.constData(), size_t(t.size())},
                                            {pad.constData(), size_t(pad.size())}});

@@ -1,13 +1,10 @@
 #include "xlsreader.h"
 
 #include "biffsheet.h"
+#include "gsfapi.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,36 +17,32 @@ namespace {
 // Workbooks larger than this are no clerk's import list.
 constexpr qint64 largestFile = qint64(512) << 20;
 
-struct GObjectUnref {
-    void operator()(void* object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
-
-enum class Container { Stream, NoWorkbook, Encrypted, Damaged };
+enum class Container { Stream, NoWorkbook, Encrypted, Damaged, NoLibrary };
 
 // The workbook stream of an Excel compound file: "Workbook" (Excel 97-2003) or "Book"
 // (Excel 5.0/95). A newer workbook saved with a password is a compound file too, holding an
 // encrypted package instead.
 Container workbookStream(const QByteArray& file, QByteArray& stream)
 {
+    const GsfApi* gsf = gsfApi();
+    if (!gsf)
+        return Container::NoLibrary;
     std::unique_ptr<GsfInput, GObjectUnref> input(
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
+        gsf->inputMemoryNew(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
     GError* error = nullptr;
-    std::unique_ptr<GsfInfile, GObjectUnref> compound(input ? gsf_infile_msole_new(input.get(), &error) : nullptr);
-    g_clear_error(&error);
+    std::unique_ptr<GsfInfile, GObjectUnref> compound(input ? gsf->infileMsoleNew(input.get(), &error) : nullptr);
+    if (error)
+        gsf->errorFree(error);
     if (!compound)
         return Container::Damaged;
     GsfInput* found = nullptr;
     std::unique_ptr<GsfInput, GObjectUnref> child;
-    const int children = gsf_infile_num_children(compound.get());
+    const int children = gsf->infileNumChildren(compound.get());
     for (const char* wanted : {"Workbook", "Book", "EncryptedPackage"}) {
         for (int i = 0; i < children && !found; ++i) {
-            const char* name = gsf_infile_name_by_index(compound.get(), i);
-            if (name && g_ascii_strcasecmp(name, wanted) == 0) {
-                child.reset(gsf_infile_child_by_index(compound.get(), i));
+            const char* name = gsf->infileNameByIndex(compound.get(), i);
+            if (name && qstricmp(name, wanted) == 0) {
+                child.reset(gsf->infileChildByIndex(compound.get(), i));
                 found = child.get();
             }
         }
@@ -60,12 +53,12 @@ Container workbookStream(const QByteArray& file, QByteArray& stream)
     }
     if (!found)
         return Container::NoWorkbook;
-    const gsf_off_t size = gsf_input_size(found);
+    const gsf_off_t size = gsf->inputSize(found);
     // A stream lies in the file's own blocks: it cannot be larger than the file.
     if (size < 0 || size > file.size())
         return Container::Damaged;
     stream.resize(qsizetype(size));
-    if (size > 0 && !gsf_input_read(found, size_t(size), reinterpret_cast<guint8*>(stream.data())))
+    if (size > 0 && !gsf->inputRead(found, size_t(size), reinterpret_cast<guint8*>(stream.data())))
         return Container::Damaged;
     return Container::Stream;
 }
@@ -121,6 +114,7 @@ bool XlsReader::read(const QByteArray& fileBytes, const QString& fileName, QStri
         case Container::NoWorkbook: return fail(notWorkbook);
         case Container::Encrypted: return fail(QStringLiteral("工作簿“%1”设有密码保护，无法导入！"));
         case Container::Damaged: return fail(damaged);
+        case Container::NoLibrary: return fail(QStringLiteral("无法读取工作簿“%1”：缺少 libgsf 库！"));
         }
     } else if (startsWith(fileBytes, "PK\x03\x04", 4) && fileBytes.left(1 << 16).contains("[Content_Types].xml")) {
         return fail(QStringLiteral("文件“%1”是Excel 2007或更新版本的工作簿(*.xlsx)，请在Excel中另存为"
