@@ -298,6 +298,33 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
     }
 }
 
+TEST_F(ExportTest, KeyedTextsWriteTheSameWorkbookAsTexts)
+{
+    // Keys with the same text share one string; an empty text, a cell outside the sheet and a
+    // text past a cell's length behave as with setText; key -1 asks for the text every time.
+    struct Cell {
+        int row, column, key;
+        QString text;
+    };
+    const QString longText(40000, QChar(u'货'));
+    const QList<Cell> cells = {
+        {0, 0, 3, "武汉"}, {0, 1, 0, "北京"}, {1, 0, 7, "武汉"}, {1, 1, 3, "武汉"}, {2, 0, 1, ""},
+        {2, 1, 1, ""},     {3, 0, 2, longText}, {3, 300, 5, "外"}, {4, 0, 5, "外"}, {4, 1, -1, "无键"},
+        {5, 1, -1, "北京"}, {70000, 0, 6, "下"}, {6, 2, 6, "下"},
+    };
+    plat::XlsBook plain, keyed;
+    int asked = 0;
+    for (const Cell& c : cells) {
+        plain.setText(c.row, c.column, c.text);
+        keyed.setKeyedText(c.row, c.column, c.key, [&] {
+            ++asked;
+            return QStringView(c.text);
+        });
+    }
+    EXPECT_EQ(keyed.workbookStream(), plain.workbookStream());
+    EXPECT_EQ(asked, 9); // keys 3, 0, 7, 1, 2, 5, 6 once and both cells without a key; none outside the sheet
+}
+
 TEST_F(ExportTest, ExportGridToExcelWritesShownColumnsAsText)
 {
     chooseFile(path("grid"));
