@@ -60,7 +60,7 @@ void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sh
         return;
     }
     default:
-        XlsWriteLabel(file, sheetRow, column, d.textView(row, field, scratch));
+        XlsWriteLabel(file, sheetRow, column, d.sharedTextIndex(row, field), [&] { return d.textView(row, field, scratch); });
     }
 }
 

@@ -153,6 +153,30 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     EXPECT_THROW(XlsCreate(path("no/such/folder/w.xls")), std::runtime_error);
 }
 
+TEST_F(ExportTest, Biff2KeyedLabelsWriteTheSameBytesAsLabels)
+{
+    // A repeated key reuses its first bytes; Chinese, empty, over-long and unkeyed texts as plain.
+    const QString longText = QString(300, QChar(u'运'));
+    const QList<std::pair<int, QString>> cells = {{4, "车牌号"}, {0, "van"}, {4, "车牌号"}, {2, ""}, {2, ""},
+                                                  {9, longText}, {9, longText}, {-1, "武汉"}, {-1, "北京"}};
+    XlsFile* plain = XlsCreate(path("plain.xls"));
+    XlsFile* keyed = XlsCreate(path("keyed.xls"));
+    int asked = 0;
+    for (int r = 0; r < cells.size(); ++r) {
+        XlsWriteLabel(plain, r, 1, cells[r].second);
+        XlsWriteLabel(keyed, r, 1, cells[r].first, [&] {
+            ++asked;
+            return QStringView(cells[r].second);
+        });
+    }
+    XlsClose(plain);
+    XlsClose(keyed);
+    QFile a(path("plain.xls")), b(path("keyed.xls"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), a.readAll());
+    EXPECT_EQ(asked, 6);
+}
+
 TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
 {
     writeFile(path("list.xls"), "an older file"); // replaced without a question
