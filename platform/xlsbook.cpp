@@ -319,9 +319,28 @@ quint32 XlsBook::stringIndex(QStringView text)
 void XlsBook::setText(int row, int column, QStringView text)
 {
     // An empty text is an empty cell (some older readers refuse an empty shared string).
-    if (text.isEmpty() || !place(row, column))
+    if (text.isEmpty() || row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
         return;
-    const quint32 index = stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text);
+    labelRecord(row, column, stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text));
+}
+
+qint32& XlsBook::keyed(int key)
+{
+    if (size_t(key) >= m_keyed.size())
+        m_keyed.resize(std::max(size_t(key) + 1, m_keyed.size() * 2), unknownKey);
+    return m_keyed[size_t(key)];
+}
+
+qint32 XlsBook::keyedIndex(QStringView text)
+{
+    if (text.isEmpty())
+        return emptyKey;
+    return qint32(stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text));
+}
+
+void XlsBook::labelRecord(int row, int column, quint32 index)
+{
+    place(row, column);
     ++m_stringUses;
     char* rec = cellRecord(14);
     qToLittleEndian(quint16(0x00FD), rec); // LABELSST

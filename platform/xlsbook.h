@@ -24,6 +24,11 @@ public:
     // empty texts are left out; a text longer than a cell holds (32767 characters) is cut.
     void setText(int row, int column, QStringView text);
     void setText(int row, int column, const QString& text) { setText(row, column, QStringView(text)); }
+    // The same for a text the caller keeps once under a number of its own (0 and up, one
+    // numbering per book, such as a dataset's shared texts): textOf() gives the text and is asked
+    // only the first time a number comes. The cells and the table are those setText writes.
+    template <typename TextOf>
+    void setKeyedText(int row, int column, int key, TextOf&& textOf);
     void setNumber(int row, int column, double value);
     // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
     void setDateTime(int row, int column, const QDate& date, const QTime& time);
@@ -59,6 +64,12 @@ private:
     QByteArray head() const;
     QByteArray tail() const;
     quint32 stringIndex(QStringView text);
+    void labelRecord(int row, int column, quint32 index);
+    // The table index of each caller's key; the two markers below otherwise.
+    static constexpr qint32 unknownKey = -1;
+    static constexpr qint32 emptyKey = -2;
+    qint32& keyed(int key);
+    qint32 keyedIndex(QStringView text);
 
     QString m_sheetName;
     struct Free {
@@ -72,9 +83,26 @@ private:
     std::vector<SharedString> m_strings;
     // An open-addressing index over the shared strings.
     std::vector<Slot> m_slots;
+    std::vector<qint32> m_keyed;
     quint32 m_stringUses = 0;
     int m_rowEnd = 0;
     int m_columnEnd = 0;
 };
+
+template <typename TextOf>
+void XlsBook::setKeyedText(int row, int column, int key, TextOf&& textOf)
+{
+    if (key < 0) {
+        setText(row, column, textOf());
+        return;
+    }
+    if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
+        return;
+    qint32& index = keyed(key);
+    if (index == unknownKey)
+        index = keyedIndex(textOf());
+    if (index != emptyKey)
+        labelRecord(row, column, quint32(index));
+}
 
 } // namespace plat

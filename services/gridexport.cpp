@@ -281,7 +281,9 @@ void writeWorkbook(const Table& t, const QString& path)
                     continue;
                 }
             }
-            book.setText(r + 1, c, t.cell(row, c, scratch));
+            // A text column shows its stored texts as they are: each is looked up once.
+            const int key = shown.kind == plat::FieldKind::Text ? d->sharedTextIndex(row, shown.field) : -1;
+            book.setKeyedText(r + 1, c, key, [&] { return t.cell(row, c, scratch); });
         }
     });
     book.save(path);

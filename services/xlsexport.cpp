@@ -60,7 +60,7 @@ void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sh
         return;
     }
     default:
-        XlsWriteLabel(file, sheetRow, column, d.textView(row, field, scratch));
+        XlsWriteLabel(file, sheetRow, column, d.sharedTextIndex(row, field), [&] { return d.textView(row, field, scratch); });
     }
 }
 
@@ -144,8 +144,10 @@ void ExportGridToExcel(plat::ListGrid* grid)
         QString scratch;
         for (int k = 0; k < rows && dataset->active(); ++k) {
             for (int c = 0; c < columns.size(); ++c) {
-                if (fields.at(c) >= 0)
-                    book.setText(k + 1, c, dataset->textView(k, fields.at(c), scratch)); // an empty text stays an empty cell
+                const int field = fields.at(c);
+                if (field >= 0) // an empty text stays an empty cell; a stored text is looked up once
+                    book.setKeyedText(k + 1, c, dataset->sharedTextIndex(k, field),
+                                      [&] { return dataset->textView(k, field, scratch); });
             }
             repainter.tick();
         }

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The code page 936 bytes of recently written texts: a list repeats its names, places and
 // goods on row after row, and converting them once is enough.
@@ -44,6 +46,8 @@ struct XlsFile {
     int used = 0;
     bool failed = false;
     GbkCache gbk;
+    // The bytes of each caller's key; a null array: not met yet.
+    std::vector<QByteArray> keyed;
 };
 
 namespace {
@@ -207,6 +211,26 @@ void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text)
         return;
     }
     const QByteArray& bytes = file->gbk.bytes(text);
+    writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+}
+
+bool XlsWriteKnownLabel(XlsFile* file, int row, int column, int key)
+{
+    if (size_t(key) >= file->keyed.size() || file->keyed[size_t(key)].isNull())
+        return false;
+    const QByteArray& bytes = file->keyed[size_t(key)];
+    writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+    return true;
+}
+
+void XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key, QStringView text)
+{
+    if (size_t(key) >= file->keyed.size())
+        file->keyed.resize(std::max(size_t(key) + 1, file->keyed.size() * 2));
+    QByteArray bytes = shortText(text);
+    if (bytes.isNull())
+        bytes = QByteArray("", 0); // not null, so that the key counts as met
+    file->keyed[size_t(key)] = bytes;
     writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
 }
 

@@ -18,6 +18,19 @@ inline void XlsWriteLabel(XlsFile* file, int row, int column, const QString& tex
 {
     XlsWriteLabel(file, row, column, QStringView(text));
 }
+// The same for a text the caller keeps once under a number of its own (0 and up, one numbering
+// per file, such as a dataset's shared texts): textOf() gives the text and is asked only the
+// first time a number comes; its bytes are then reused. A key below 0 asks every time.
+bool XlsWriteKnownLabel(XlsFile* file, int row, int column, int key);
+void XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key, QStringView text);
+template <typename TextOf>
+void XlsWriteLabel(XlsFile* file, int row, int column, int key, TextOf&& textOf)
+{
+    if (key < 0)
+        XlsWriteLabel(file, row, column, QStringView(textOf()));
+    else if (!XlsWriteKnownLabel(file, row, column, key))
+        XlsWriteKeyedLabel(file, row, column, key, textOf());
+}
 // Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here,
 // so a cut-off file is never reported as exported.
 void XlsClose(XlsFile* file);

@@ -153,6 +153,30 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     EXPECT_THROW(XlsCreate(path("no/such/folder/w.xls")), std::runtime_error);
 }
 
+TEST_F(ExportTest, Biff2KeyedLabelsWriteTheSameBytesAsLabels)
+{
+    // A repeated key reuses its first bytes; Chinese, empty, over-long and unkeyed texts as plain.
+    const QString longText = QString(300, QChar(u'运'));
+    const QList<std::pair<int, QString>> cells = {{4, "车牌号"}, {0, "van"}, {4, "车牌号"}, {2, ""}, {2, ""},
+                                                  {9, longText}, {9, longText}, {-1, "武汉"}, {-1, "北京"}};
+    XlsFile* plain = XlsCreate(path("plain.xls"));
+    XlsFile* keyed = XlsCreate(path("keyed.xls"));
+    int asked = 0;
+    for (int r = 0; r < cells.size(); ++r) {
+        XlsWriteLabel(plain, r, 1, cells[r].second);
+        XlsWriteLabel(keyed, r, 1, cells[r].first, [&] {
+            ++asked;
+            return QStringView(cells[r].second);
+        });
+    }
+    XlsClose(plain);
+    XlsClose(keyed);
+    QFile a(path("plain.xls")), b(path("keyed.xls"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), a.readAll());
+    EXPECT_EQ(asked, 6);
+}
+
 TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
 {
     writeFile(path("list.xls"), "an older file"); // replaced without a question
@@ -296,6 +320,33 @@ TEST_F(ExportTest, WorkbookHoldsEveryTextAcrossContinueRecords)
         ASSERT_EQ(read.value({i, 1}).value.toString(), texts[(i * 7) % texts.size()].left(32767)) << i;
         ASSERT_EQ(read.value({i, 2}).value.toDouble(), i * 0.25 - 100) << i;
     }
+}
+
+TEST_F(ExportTest, KeyedTextsWriteTheSameWorkbookAsTexts)
+{
+    // Keys with the same text share one string; an empty text, a cell outside the sheet and a
+    // text past a cell's length behave as with setText; key -1 asks for the text every time.
+    struct Cell {
+        int row, column, key;
+        QString text;
+    };
+    const QString longText(40000, QChar(u'货'));
+    const QList<Cell> cells = {
+        {0, 0, 3, "武汉"}, {0, 1, 0, "北京"}, {1, 0, 7, "武汉"}, {1, 1, 3, "武汉"}, {2, 0, 1, ""},
+        {2, 1, 1, ""},     {3, 0, 2, longText}, {3, 300, 5, "外"}, {4, 0, 5, "外"}, {4, 1, -1, "无键"},
+        {5, 1, -1, "北京"}, {70000, 0, 6, "下"}, {6, 2, 6, "下"},
+    };
+    plat::XlsBook plain, keyed;
+    int asked = 0;
+    for (const Cell& c : cells) {
+        plain.setText(c.row, c.column, c.text);
+        keyed.setKeyedText(c.row, c.column, c.key, [&] {
+            ++asked;
+            return QStringView(c.text);
+        });
+    }
+    EXPECT_EQ(keyed.workbookStream(), plain.workbookStream());
+    EXPECT_EQ(asked, 9); // keys 3, 0, 7, 1, 2, 5, 6 once and both cells without a key; none outside the sheet
 }
 
 TEST_F(ExportTest, ExportGridToExcelWritesShownColumnsAsText)
