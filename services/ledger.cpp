@@ -63,44 +63,42 @@ void insertReceipt(const Receipt& r, const QString& zddh)
     qins.execSql();
 }
 
-// Sets head and line to absolute amounts.
-void setOrder(const QString& headSql, const QString& djh, double yskje, double wskje)
+// Runs one update of an order's two amounts, named as the statement names them, for the order djh;
+// kindParam, when given, binds the line record kind.
+void runOrderUpdate(const QString& sql, const QStringList& names, double received, double outstanding, const QString& djh,
+                    const QString& kindParam = QString())
 {
     plat::Dataset& qup = *dbhouse->qup;
     qup.close();
-    qup.setSql(headSql);
-    const QStringList names = headSql.contains(u":t0"_s) ? QStringList{u"t0"_s, u"t1"_s} : QStringList{u"yskje"_s, u"wskje"_s};
-    qup.setNumber(names.at(0), yskje);
-    qup.setNumber(names.at(1), wskje);
+    qup.setSql(sql);
+    qup.setNumber(names.at(0), received);
+    qup.setNumber(names.at(1), outstanding);
     qup.setText(u"djh"_s, djh);
+    if (!kindParam.isEmpty())
+        qup.setInteger(kindParam, LineRecordKind);
     qup.execSql();
-    qup.close();
-    qup.setSql(u"update w_ysmxb set yskje= :yskje,wskje= :wskje  where djh= :djh and jldjlx= :t1"_s);
-    qup.setNumber(u"yskje"_s, yskje);
-    qup.setNumber(u"wskje"_s, wskje);
-    qup.setText(u"djh"_s, djh);
-    qup.setInteger(u"t1"_s, LineRecordKind);
-    qup.execSql();
+}
+
+// The head statements of the writers name their amounts t0/t1 or yskje/wskje.
+QStringList headAmountNames(const QString& headSql)
+{
+    return headSql.contains(u":t0"_s) ? QStringList{u"t0"_s, u"t1"_s} : QStringList{u"yskje"_s, u"wskje"_s};
+}
+
+// Sets head and line to absolute amounts.
+void setOrder(const QString& headSql, const QString& djh, double yskje, double wskje)
+{
+    runOrderUpdate(headSql, headAmountNames(headSql), yskje, wskje, djh);
+    runOrderUpdate(u"update w_ysmxb set yskje= :yskje,wskje= :wskje  where djh= :djh and jldjlx= :t1"_s,
+                   {u"yskje"_s, u"wskje"_s}, yskje, wskje, djh, u"t1"_s);
 }
 
 // Moves head and line by the amounts.
 void moveOrder(const QString& headSql, const QString& djh, double received, double outstanding)
 {
-    plat::Dataset& qup = *dbhouse->qup;
-    qup.close();
-    qup.setSql(headSql);
-    const QStringList names = headSql.contains(u":t0"_s) ? QStringList{u"t0"_s, u"t1"_s} : QStringList{u"yskje"_s, u"wskje"_s};
-    qup.setNumber(names.at(0), received);
-    qup.setNumber(names.at(1), outstanding);
-    qup.setText(u"djh"_s, djh);
-    qup.execSql();
-    qup.close();
-    qup.setSql(u"update w_ysmxb set yskje=yskje+ :t0,wskje=wskje+ :t1  where djh= :djh and jldjlx= :t2"_s);
-    qup.setNumber(u"t0"_s, received);
-    qup.setNumber(u"t1"_s, outstanding);
-    qup.setText(u"djh"_s, djh);
-    qup.setInteger(u"t2"_s, LineRecordKind);
-    qup.execSql();
+    runOrderUpdate(headSql, headAmountNames(headSql), received, outstanding, djh);
+    runOrderUpdate(u"update w_ysmxb set yskje=yskje+ :t0,wskje=wskje+ :t1  where djh= :djh and jldjlx= :t2"_s,
+                   {u"t0"_s, u"t1"_s}, received, outstanding, djh, u"t2"_s);
 }
 
 struct LedgerRow {
