@@ -18,15 +18,6 @@ namespace {
 using plat::ReportBand;
 using plat::ReportItem;
 
-QStringList textsOf(const plat::PreparedReport& r, int page)
-{
-    QStringList out;
-    for (const auto& op : r.pages[page])
-        if (op.kind == plat::ReportOp::Text && !op.text.isEmpty())
-            out << op.text;
-    return out;
-}
-
 ReportItem fieldItem(const QString& dataset, const QString& field, double x = 0, const QString& format = {})
 {
     ReportItem i;

@@ -60,3 +60,12 @@ void writeReturnBill(TestSystem& system, int lines)
         ins->execSql();
     }
 }
+
+QStringList textsOf(const plat::PreparedReport& r, int page)
+{
+    QStringList out;
+    for (const auto& op : r.pages[page])
+        if (op.kind == plat::ReportOp::Text && !op.text.isEmpty())
+            out << op.text;
+    return out;
+}

@@ -1,9 +1,11 @@
 #pragma once
 // Shared pieces of the report tests: the shipped templates and print-table rows.
+#include "reportpages.h"
 #include "reporttemplate.h"
 #include "testsystem.h"
 
 #include <QString>
+#include <QStringList>
 
 // The shipped template of that name (sdg.rmf, sdghc.rmf), as the build installs it.
 QString shippedTemplate(const QString& name);
@@ -13,3 +15,6 @@ plat::ReportTemplate loadShipped(const QString& name);
 // goods 1..lines, their zdjh alternating between NULL and ''.
 void writeReturnBill(TestSystem& system, int lines);
 
+
+// The texts drawn on a prepared page, in drawing order.
+QStringList textsOf(const plat::PreparedReport& r, int page);

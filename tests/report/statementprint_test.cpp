@@ -262,15 +262,6 @@ TEST_F(StatementPrintTest, HistoryPrintsTheSelectedSavedStatement)
     EXPECT_EQ(local("select bzsm from tb_khb"), "账期：2024-03-01 到 2024-03-31");
 }
 
-QStringList textsOf(const plat::PreparedReport& r, int page)
-{
-    QStringList out;
-    for (const auto& op : r.pages[page])
-        if (op.kind == plat::ReportOp::Text && !op.text.isEmpty())
-            out << op.text;
-    return out;
-}
-
 // Dark pixels inside the rectangle of an item: its text was drawn as glyphs.
 int inkIn(const QImage& image, const QRectF& mm, double dotsPerMm)
 {
