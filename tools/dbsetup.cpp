@@ -454,15 +454,19 @@ Found inspectServerDatabase(const plat::ConnectionParams& params)
     Found found;
     plat::Connection conn(connectionName("setup-inspect"));
     QString openError;
-    if (conn.open(params, &openError)) {
+    auto openAndInspect = [&] {
+        if (!conn.open(params, &openError))
+            return false;
         found.exists = true;
         try {
             inspectOpen(conn, true, found);
         } catch (const std::exception& e) {
             found.error = QString::fromUtf8(e.what());
         }
+        return true;
+    };
+    if (openAndInspect())
         return found;
-    }
     // Missing, or is the server away? Ask the server's own database.
     plat::Connection admin(connectionName("setup-inspect-admin"));
     plat::ConnectionParams ap = params;
@@ -477,11 +481,14 @@ Found inspectServerDatabase(const plat::ConnectionParams& params)
         q.setText(QStringLiteral("name"), params.database);
         q.open();
         found.exists = q.asInteger(QStringLiteral("n")) > 0;
-        if (found.exists)
-            found.openError = openError;
     } catch (const std::exception& e) {
         found.error = QString::fromUtf8(e.what());
+        return found;
     }
+    // A database whose creation finished between the two questions (a set-up killed while the
+    // server was still creating it) opens now, and is inspected like any other.
+    if (found.exists && !openAndInspect())
+        found.openError = openError;
     return found;
 }
 
