@@ -976,6 +976,63 @@ bool Dataset::isNullAt(int row, int column) const
     return col.store == Column::Store::Variant ? col.variants[row].isNull() : bool(col.nulls[row]);
 }
 
+void Dataset::storedCells(int column, const int* rows, int count, StoredCell* out) const
+{
+    using Kind = StoredCell::Kind;
+    int last = -1;
+    for (int i = 0; i < count; ++i)
+        last = std::max(last, rows[i]);
+    ensureRow(last);
+    if (column < 0 || column >= int(m_columns.size())) {
+        std::fill_n(out, count, StoredCell{Kind::Other, 0});
+        return;
+    }
+    const Column& col = m_columns[column];
+    Kind kind = Kind::Other;
+    switch (col.store) {
+    case Column::Store::Number: kind = Kind::Number; break;
+    case Column::Store::Integer: kind = Kind::Integer; break;
+    case Column::Store::Boolean: kind = Kind::Boolean; break;
+    case Column::Store::WallClock: kind = Kind::WallClock; break;
+    case Column::Store::Text: kind = m_kinds[column] == FieldKind::Text ? Kind::Text : Kind::Other; break;
+    case Column::Store::Variant: break;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int row = rows[i];
+        StoredCell& cell = out[i];
+        if (kind == Kind::Other || row < 0 || row >= m_rowCount || col.nulls[row]) {
+            cell = {Kind::Other, 0};
+            continue;
+        }
+        cell.kind = kind;
+        switch (kind) {
+        case Kind::Text: cell.bits = col.texts[row]; break;
+        case Kind::Number: std::memcpy(&cell.bits, &col.numbers[row], sizeof cell.bits); break;
+        default: cell.bits = quint64(col.integers[row]);
+        }
+    }
+}
+
+double Dataset::StoredCell::number() const
+{
+    if (kind == Kind::Number) {
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    }
+    return double(qint64(bits));
+}
+
+QDate Dataset::StoredCell::date() const
+{
+    return QDate::fromJulianDay(qint64(bits) / msecsPerDay);
+}
+
+QTime Dataset::StoredCell::time() const
+{
+    return QTime::fromMSecsSinceStartOfDay(int(qint64(bits) % msecsPerDay));
+}
+
 double Dataset::numberAt(int row, int column, bool* ok) const
 {
     if (ok)

@@ -1,11 +1,13 @@
 #pragma once
+#include "xlsstrings.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QTime>
 #include <QString>
 #include <QStringView>
 
-#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,11 +31,28 @@ public:
     // only the first time a number comes. The cells and the table are those setText writes.
     template <typename TextOf>
     void setKeyedText(int row, int column, int key, TextOf&& textOf);
+    // Room for this many more cells, and for the keys below keys, known beforehand.
+    void reserve(int cells, int keys = 0);
+    // The texts of one column found again by a value of the caller's (a number's or a date's
+    // stored bits): a value met lately gives its text's place in the table at once, without
+    // textOf() being asked again. One per column, as a value may show otherwise in another.
+    // The cells and the table are again those setText writes.
+    class ValueTexts {
+    private:
+        friend class XlsBook;
+        struct Entry {
+            quint64 value;
+            qint32 index;
+        };
+        static constexpr int bits = 12;
+        Entry& entry(quint64 value);
+        std::unique_ptr<Entry[]> m_entries;
+    };
+    template <typename TextOf>
+    void setValueText(int row, int column, ValueTexts& texts, quint64 value, TextOf&& textOf);
     void setNumber(int row, int column, double value);
     // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
     void setDateTime(int row, int column, const QDate& date, const QTime& time);
-    // Room for this many more cells, so that a long list's records are not moved as they grow.
-    void reserveCells(int count);
 
     // The BIFF8 records of the workbook stream.
     QByteArray workbookStream() const;
@@ -43,50 +62,36 @@ public:
     // whole workbook was written. Raises std::runtime_error with the reason on failure.
     void save(const QString& path) const;
 
-    // One text of the shared string table: where its characters start among all the table's
-    // characters, how many there are, and whether they need two bytes each.
-    struct SharedString {
-        quint32 offset;
-        quint32 length;
-        bool wide;
-    };
-
 private:
-    struct Slot {
-        quint32 hash;
-        quint32 string; // string index + 1; 0: a free slot
-    };
-
-    bool place(int row, int column);
-    char* cellRecord(int bytes);
-    void growCells(size_t capacity);
+    static bool inSheet(int row, int column) { return row >= 0 && row < maxRows && column >= 0 && column < maxColumns; }
+    // The cells are kept compactly and become records only on their way to the file: a tag
+    // byte, the position when the cell is not the next one of the row before, then the text's
+    // table index (3 bytes) or the number (8 bytes).
+    char* cellEntry(int row, int column, quint8 kind, int payload);
+    void labelRecord(int row, int column, quint32 index);
     // The records before and after the cells.
     QByteArray head() const;
     QByteArray tail() const;
-    quint32 stringIndex(QStringView text);
-    void labelRecord(int row, int column, quint32 index);
-    // The table index of each caller's key; the two markers below otherwise.
+    // Hands the workbook stream to put() piece by piece; false when put() refused a piece.
+    bool writeStream(const QByteArray& head, const QByteArray& tail,
+                     const std::function<bool(const char*, size_t)>& put) const;
+    // The table index of each caller's key or value; the two markers below otherwise.
     static constexpr qint32 unknownKey = -1;
     static constexpr qint32 emptyKey = -2;
     qint32& keyed(int key);
     qint32 keyedIndex(QStringView text);
 
     QString m_sheetName;
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    // The cell records: m_cellBytes of m_cellCapacity used.
-    std::unique_ptr<char, Free> m_cells;
-    size_t m_cellBytes = 0;
-    size_t m_cellCapacity = 0;
-    std::vector<char16_t> m_text;
-    std::vector<SharedString> m_strings;
-    // An open-addressing index over the shared strings.
-    std::vector<Slot> m_slots;
-    std::vector<qint32> m_keyed;
-    quint32 m_stringUses = 0;
+    GrowingBytes m_cells;
+    // The records the cells become, in bytes.
+    qsizetype m_recordBytes = 0;
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
     int m_rowEnd = 0;
     int m_columnEnd = 0;
+    XlsStrings m_strings;
+    quint32 m_stringUses = 0;
+    std::vector<qint32> m_keyed;
 };
 
 template <typename TextOf>
@@ -96,13 +101,25 @@ void XlsBook::setKeyedText(int row, int column, int key, TextOf&& textOf)
         setText(row, column, textOf());
         return;
     }
-    if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
+    if (!inSheet(row, column))
         return;
     qint32& index = keyed(key);
     if (index == unknownKey)
         index = keyedIndex(textOf());
     if (index != emptyKey)
         labelRecord(row, column, quint32(index));
+}
+
+template <typename TextOf>
+void XlsBook::setValueText(int row, int column, ValueTexts& texts, quint64 value, TextOf&& textOf)
+{
+    if (!inSheet(row, column))
+        return;
+    ValueTexts::Entry& e = texts.entry(value);
+    if (e.index == unknownKey || e.value != value)
+        e = {value, keyedIndex(textOf())};
+    if (e.index != emptyKey)
+        labelRecord(row, column, quint32(e.index));
 }
 
 } // namespace plat

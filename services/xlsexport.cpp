@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
 
 QWidget* ownerOf(plat::ListGrid* grid)
@@ -32,16 +34,23 @@ private:
     QPointer<plat::ListGrid> m_grid;
 };
 
-void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sheetRow, int column, QString& scratch)
+void writeCell(XlsFile* file, const plat::Dataset& d, const plat::Dataset::StoredCell& stored, int row, int field,
+               int sheetRow, int column, QString& scratch)
 {
     if (field < 0)
         return; // a column without its field in the list has no value: its cell stays empty
+    using Kind = plat::Dataset::StoredCell::Kind;
     switch (d.fieldKind(field)) {
     case plat::FieldKind::Integer:
     case plat::FieldKind::LargeInt: {
-        const QVariant& v = d.valueRef(row, field);
         bool ok = true;
-        const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
+        qint64 n = 0;
+        if (stored.kind == Kind::Integer) {
+            n = qint64(stored.bits);
+        } else {
+            const QVariant v = d.valueRef(row, field);
+            n = v.isNull() ? 0 : v.toLongLong(&ok);
+        }
         if (!ok)
             return; // a value that is not a number leaves its cell empty
         // An INTEGER cell holds 0..65535; anything else would come back as another number.
@@ -52,15 +61,21 @@ void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sh
         return;
     }
     case plat::FieldKind::Float: {
-        const QVariant& v = d.valueRef(row, field);
         bool ok = true;
-        const double x = v.isNull() ? 0.0 : v.toDouble(&ok);
+        double x = 0;
+        if (stored.kind == Kind::Number || stored.kind == Kind::Integer) {
+            x = stored.number();
+        } else {
+            const QVariant v = d.valueRef(row, field);
+            x = v.isNull() ? 0.0 : v.toDouble(&ok);
+        }
         if (ok)
             XlsWriteNumber(file, sheetRow, column, x);
         return;
     }
     default:
-        XlsWriteLabel(file, sheetRow, column, d.sharedTextIndex(row, field), [&] { return d.textView(row, field, scratch); });
+        XlsWriteLabel(file, sheetRow, column, stored.kind == Kind::Text ? int(stored.bits) : -1,
+                      [&] { return d.textView(row, field, scratch); });
     }
 }
 
@@ -95,13 +110,13 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
                 XlsWriteLabel(file, 0, c, columns.at(c).caption);
         }
         QString scratch;
-        for (int k = 0; k < rows && dataset->active(); ++k) {
+        exportsupport::forEachStoredRow(*dataset, fields, exportsupport::firstRows(rows), [&](int k, int row, const auto& cell) {
             for (int c = 0; c < columns.size(); ++c) {
                 if (columns.at(c).visible)
-                    writeCell(file, *dataset, k, fields.at(c), k + 1, c, scratch);
+                    writeCell(file, *dataset, cell(c), row, fields.at(c), k + 1, c, scratch);
             }
             repainter.tick();
-        }
+        });
         if (dataset->active())
             dataset->first();
         XlsClose(file);
@@ -136,21 +151,31 @@ void ExportGridToExcel(plat::ListGrid* grid)
         const QList<plat::GridColumn> columns = exportsupport::shownColumns(grid);
         QVector<int> fields;
         plat::XlsBook book;
-        book.reserveCells((rows + 1) * int(columns.size()));
+        book.reserve((rows + 1) * int(columns.size()), dataset->sharedTextCount());
         for (int c = 0; c < columns.size(); ++c) {
             fields << dataset->fieldIndex(columns.at(c).field);
             book.setText(0, c, columns.at(c).caption);
         }
+        // An empty text stays an empty cell; a stored text, number or date is looked up once.
+        std::vector<plat::XlsBook::ValueTexts> byValue(size_t(columns.size()));
         QString scratch;
-        for (int k = 0; k < rows && dataset->active(); ++k) {
+        using Kind = plat::Dataset::StoredCell::Kind;
+        exportsupport::forEachStoredRow(*dataset, fields, exportsupport::firstRows(rows), [&](int k, int row, const auto& cell) {
             for (int c = 0; c < columns.size(); ++c) {
                 const int field = fields.at(c);
-                if (field >= 0) // an empty text stays an empty cell; a stored text is looked up once
-                    book.setKeyedText(k + 1, c, dataset->sharedTextIndex(k, field),
-                                      [&] { return dataset->textView(k, field, scratch); });
+                if (field < 0)
+                    continue;
+                const auto text = [&] { return dataset->textView(row, field, scratch); };
+                const plat::Dataset::StoredCell& stored = cell(c);
+                if (stored.kind == Kind::Text)
+                    book.setKeyedText(k + 1, c, int(stored.bits), text);
+                else if (stored.kind != Kind::Other)
+                    book.setValueText(k + 1, c, byValue[size_t(c)], stored.bits, text);
+                else
+                    book.setText(k + 1, c, text());
             }
             repainter.tick();
-        }
+        });
         book.save(path);
     }
     if (!plat::openLocalPath(path))
