@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <string_view>
 #include <cstring>
@@ -997,30 +998,27 @@ void Dataset::storedCells(int column, const int* rows, int count, StoredCell* ou
     case Column::Store::Text: kind = m_kinds[column] == FieldKind::Text ? Kind::Text : Kind::Other; break;
     case Column::Store::Variant: break;
     }
-    for (int i = 0; i < count; ++i) {
-        const int row = rows[i];
-        StoredCell& cell = out[i];
-        if (kind == Kind::Other || row < 0 || row >= m_rowCount || col.nulls[row]) {
-            cell = {Kind::Other, 0};
-            continue;
+    // One loop per kind of store, each reading its own column.
+    const auto fill = [&](auto bitsOf) {
+        for (int i = 0; i < count; ++i) {
+            const int row = rows[i];
+            if (row < 0 || row >= m_rowCount || col.nulls[row])
+                out[i] = {Kind::Other, 0};
+            else
+                out[i] = {kind, bitsOf(row)};
         }
-        cell.kind = kind;
-        switch (kind) {
-        case Kind::Text: cell.bits = col.texts[row]; break;
-        case Kind::Number: std::memcpy(&cell.bits, &col.numbers[row], sizeof cell.bits); break;
-        default: cell.bits = quint64(col.integers[row]);
-        }
+    };
+    switch (kind) {
+    case Kind::Other: std::fill_n(out, count, StoredCell{Kind::Other, 0}); break;
+    case Kind::Text: fill([&](int row) { return quint64(col.texts[row]); }); break;
+    case Kind::Number: fill([&](int row) { return std::bit_cast<quint64>(col.numbers[row]); }); break;
+    default: fill([&](int row) { return quint64(col.integers[row]); });
     }
 }
 
 double Dataset::StoredCell::number() const
 {
-    if (kind == Kind::Number) {
-        double x;
-        std::memcpy(&x, &bits, sizeof x);
-        return x;
-    }
-    return double(qint64(bits));
+    return kind == Kind::Number ? std::bit_cast<double>(bits) : double(qint64(bits));
 }
 
 QDate Dataset::StoredCell::date() const

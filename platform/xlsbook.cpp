@@ -164,11 +164,11 @@ struct Bucket {
     quint16 recordOffset;
 };
 
-void sharedStrings(Records& r, const XlsStrings& strings, quint32 uses)
+void sharedStrings(Records& r, const XlsStrings& strings, const XlsStrings::Table& table, quint32 uses)
 {
-    const int count = int(strings.count());
+    const int count = int(table.count);
     const int perBucket = std::max(8, count / 128 + 1);
-    const qsizetype bytes = 16 + qsizetype(count / perBucket + 1) * 8 + strings.bytes();
+    const qsizetype bytes = 16 + qsizetype(count / perBucket + 1) * 8 + table.bytes;
     r.data.reserve(r.data.size() + bytes + bytes / maxRecordBody * 8 + 64);
 
     std::vector<Bucket> buckets;
@@ -177,7 +177,7 @@ void sharedStrings(Records& r, const XlsStrings& strings, quint32 uses)
     r.u32(uses);
     r.u32(quint32(count));
     int i = 0;
-    strings.forEach([&](const char* c, int length, bool wide) {
+    strings.forEach(table, [&](const char* c, int length, bool wide) {
         const int charBytes = wide ? 2 : 1;
         // A string's header never splits, and it starts in a record that holds its first character.
         if (r.room() < 3 + charBytes) {
@@ -221,44 +221,6 @@ XlsBook::XlsBook(const QString& sheetName) : m_sheetName(sheetName.left(31))
 {
 }
 
-namespace {
-
-// The kinds of cell entries, and the flag of an entry that carries its own position.
-enum CellKind : quint8 { textCell = 1, numberCell = 2, dateCellKind = 3, dateTimeCellKind = 4 };
-constexpr quint8 positioned = 0x80;
-constexpr int labelRecordBytes = 14;
-constexpr int numberRecordBytes = 18;
-
-} // namespace
-
-char* XlsBook::cellEntry(int row, int column, quint8 kind, int payload)
-{
-    m_rowEnd = std::max(m_rowEnd, row + 1);
-    m_columnEnd = std::max(m_columnEnd, column + 1);
-    m_recordBytes += kind == textCell ? labelRecordBytes : numberRecordBytes;
-    const bool next = row == m_lastRow && column == m_lastColumn + 1;
-    m_lastRow = row;
-    m_lastColumn = column;
-    char* p = m_cells.take(size_t(1 + (next ? 0 : 4) + payload));
-    *p++ = char(next ? kind : kind | positioned);
-    if (!next) {
-        qToLittleEndian(quint16(row), p);
-        qToLittleEndian(quint16(column), p + 2);
-        p += 4;
-    }
-    return p;
-}
-
-void XlsBook::labelRecord(int row, int column, quint32 index)
-{
-    ++m_stringUses;
-    char* p = cellEntry(row, column, textCell, 3);
-    // A sheet has at most 65536 x 256 cells, so a table index always fits three bytes.
-    p[0] = char(index & 0xFF);
-    p[1] = char((index >> 8) & 0xFF);
-    p[2] = char((index >> 16) & 0xFF);
-}
-
 void XlsBook::setText(int row, int column, QStringView text)
 {
     // An empty text is an empty cell (some older readers refuse an empty shared string).
@@ -288,7 +250,7 @@ qint32 XlsBook::keyedIndex(QStringView text)
 {
     if (text.isEmpty())
         return emptyKey;
-    return qint32(m_strings.indexOf(text.size() > maxCellText ? text.left(maxCellText) : text));
+    return qint32(m_strings.add(text.size() > maxCellText ? text.left(maxCellText) : text));
 }
 
 XlsBook::ValueTexts::Entry& XlsBook::ValueTexts::entry(quint64 value)
@@ -319,7 +281,7 @@ void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& t
     qToLittleEndian(serial, cellEntry(row, column, msecs / 1000 == 0 ? dateCellKind : dateTimeCellKind, 8));
 }
 
-QByteArray XlsBook::head() const
+QByteArray XlsBook::head(const XlsStrings::Table& table) const
 {
     Records g;
     bof(g, 0x0005);
@@ -335,7 +297,7 @@ QByteArray XlsBook::head() const
     g.u16(0);
     g.data += shortName(m_sheetName);
     g.end();
-    sharedStrings(g, m_strings, m_stringUses);
+    sharedStrings(g, m_strings, table, m_stringUses);
     g.whole(0x000A, {});
     qToLittleEndian(quint32(g.data.size()), g.data.data() + sheetPosAt);
 
@@ -365,11 +327,8 @@ static qsizetype paddingBytes(qsizetype streamSize)
     return streamSize < 4096 ? 4096 - streamSize : 0;
 }
 
-namespace {
-
-// Turns the cell entry at p into its record at out, moves p past the entry and returns the
-// record's length; row and column carry the position from one entry to the next.
-size_t cellRecord(const char*& p, quint16& row, quint16& column, char* out)
+size_t XlsBook::cellRecord(const char*& p, quint16& row, quint16& column, const std::vector<quint32>& tableIndex,
+                           char* out)
 {
     const quint8 tag = quint8(*p++);
     if (tag & positioned) {
@@ -386,23 +345,23 @@ size_t cellRecord(const char*& p, quint16& row, quint16& column, char* out)
         qToLittleEndian(quint16(0x00FD), out); // LABELSST
         qToLittleEndian(quint16(10), out + 2);
         qToLittleEndian(quint16(15), out + 8);
-        qToLittleEndian(quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16, out + 10);
+        const quint32 entry = quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16;
+        qToLittleEndian(tableIndex[entry], out + 10);
         p += 3;
         return labelRecordBytes;
     }
     qToLittleEndian(quint16(0x0203), out); // NUMBER
     qToLittleEndian(quint16(14), out + 2);
-    qToLittleEndian(kind == dateCellKind ? dateCell : kind == dateTimeCellKind ? dateTimeCell : quint16(15), out + 8);
+    qToLittleEndian(kind == dateCellKind ? dateCell : kind == dateTimeCellKind ? dateTimeCell : quint16(15),
+                    out + 8);
     std::memcpy(out + 10, p, 8);
     p += 8;
     return numberRecordBytes;
 }
 
-} // namespace
-
-bool XlsBook::writeStream(const QByteArray& head, const QByteArray& tail,
-                          const std::function<bool(const char*, size_t)>& put) const
+bool XlsBook::writeStream(const XlsStrings::Table& table, const std::function<bool(const char*, size_t)>& put) const
 {
+    const QByteArray head = this->head(table), tail = this->tail();
     if (!put(head.constData(), size_t(head.size())))
         return false;
     // The cells become records in a buffer of their own, handed on whenever it is full.
@@ -416,7 +375,7 @@ bool XlsBook::writeStream(const QByteArray& head, const QByteArray& tail,
                 return false;
             used = 0;
         }
-        used += cellRecord(p, row, column, buffer.get() + used);
+        used += cellRecord(p, row, column, table.index, buffer.get() + used);
     }
     if (used && !put(buffer.get(), used))
         return false;
@@ -429,7 +388,7 @@ bool XlsBook::writeStream(const QByteArray& head, const QByteArray& tail,
 QByteArray XlsBook::workbookStream() const
 {
     QByteArray out;
-    writeStream(head(), tail(), [&](const char* data, size_t size) {
+    writeStream(m_strings.resolve(), [&](const char* data, size_t size) {
         out.append(data, qsizetype(size));
         return true;
     });
@@ -524,9 +483,9 @@ void writeCompoundFile(const GsfApi& gsf, GsfOutput* sink,
 QByteArray XlsBook::fileBytes() const
 {
     const GsfApi& gsf = loadedGsf(QStringLiteral("无法生成工作簿"));
-    const QByteArray h = head(), t = tail();
+    const XlsStrings::Table table = m_strings.resolve();
     std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf.outputMemoryNew());
-    writeCompoundFile(gsf, sink.get(), [&](const auto& put) { return writeStream(h, t, put); });
+    writeCompoundFile(gsf, sink.get(), [&](const auto& put) { return writeStream(table, put); });
     const gsf_off_t size = gsf.outputSize(sink.get());
     const guint8* bytes = gsf.outputMemoryGetBytes(sink.get());
     return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
@@ -535,7 +494,7 @@ QByteArray XlsBook::fileBytes() const
 void XlsBook::save(const QString& path) const
 {
     const GsfApi& gsf = loadedGsf(QStringLiteral("无法保存文件“%1”").arg(path));
-    const QByteArray h = head(), t = tail();
+    const XlsStrings::Table table = m_strings.resolve();
     ExportFile file(path);
     auto fail = [&] {
         throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
@@ -547,7 +506,7 @@ void XlsBook::save(const QString& path) const
         reinterpret_cast<QtDeviceOutput*>(sink.get())->device = file.device();
         try {
             // Closing the compound file closes the sink as well.
-            writeCompoundFile(gsf, sink.get(), [&](const auto& put) { return writeStream(h, t, put); });
+            writeCompoundFile(gsf, sink.get(), [&](const auto& put) { return writeStream(table, put); });
         } catch (const std::runtime_error&) {
             file.cancel();
             fail();

@@ -6,7 +6,9 @@
 #include <QTime>
 #include <QString>
 #include <QStringView>
+#include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,19 +65,28 @@ public:
     void save(const QString& path) const;
 
 private:
+    // The kinds of cell entries, the flag of an entry that carries its own position, and the
+    // lengths of the records they become.
+    enum CellKind : quint8 { textCell = 1, numberCell = 2, dateCellKind = 3, dateTimeCellKind = 4 };
+    static constexpr quint8 positioned = 0x80;
+    static constexpr int labelRecordBytes = 14;
+    static constexpr int numberRecordBytes = 18;
     static bool inSheet(int row, int column) { return row >= 0 && row < maxRows && column >= 0 && column < maxColumns; }
     // The cells are kept compactly and become records only on their way to the file: a tag
     // byte, the position when the cell is not the next one of the row before, then the text's
-    // table index (3 bytes) or the number (8 bytes).
+    // string entry (3 bytes) or the number (8 bytes).
     char* cellEntry(int row, int column, quint8 kind, int payload);
-    void labelRecord(int row, int column, quint32 index);
+    void labelRecord(int row, int column, quint32 entry);
+    // Turns the cell entry at p into its record at out, moves p past the entry and returns the
+    // record's length; row and column carry the position from one entry to the next.
+    static size_t cellRecord(const char*& p, quint16& row, quint16& column, const std::vector<quint32>& tableIndex,
+                             char* out);
     // The records before and after the cells.
-    QByteArray head() const;
+    QByteArray head(const XlsStrings::Table& table) const;
     QByteArray tail() const;
     // Hands the workbook stream to put() piece by piece; false when put() refused a piece.
-    bool writeStream(const QByteArray& head, const QByteArray& tail,
-                     const std::function<bool(const char*, size_t)>& put) const;
-    // The table index of each caller's key or value; the two markers below otherwise.
+    bool writeStream(const XlsStrings::Table& table, const std::function<bool(const char*, size_t)>& put) const;
+    // The string entry of each caller's key or value; the two markers below otherwise.
     static constexpr qint32 unknownKey = -1;
     static constexpr qint32 emptyKey = -2;
     qint32& keyed(int key);
@@ -93,6 +104,35 @@ private:
     quint32 m_stringUses = 0;
     std::vector<qint32> m_keyed;
 };
+
+inline char* XlsBook::cellEntry(int row, int column, quint8 kind, int payload)
+{
+    m_rowEnd = std::max(m_rowEnd, row + 1);
+    m_columnEnd = std::max(m_columnEnd, column + 1);
+    m_recordBytes += kind == textCell ? labelRecordBytes : numberRecordBytes;
+    const bool next = row == m_lastRow && column == m_lastColumn + 1;
+    m_lastRow = row;
+    m_lastColumn = column;
+    char* p = m_cells.take(size_t(1 + (next ? 0 : 4) + payload));
+    *p++ = char(next ? kind : kind | positioned);
+    if (!next) {
+        qToLittleEndian(quint16(row), p);
+        qToLittleEndian(quint16(column), p + 2);
+        p += 4;
+    }
+    return p;
+}
+
+inline void XlsBook::labelRecord(int row, int column, quint32 entry)
+{
+    ++m_stringUses;
+    char* p = cellEntry(row, column, textCell, 3);
+    // A sheet has at most 65536 x 256 cells and a cell brings at most one string entry, so an
+    // entry always fits three bytes.
+    p[0] = char(entry & 0xFF);
+    p[1] = char((entry >> 8) & 0xFF);
+    p[2] = char((entry >> 16) & 0xFF);
+}
 
 template <typename TextOf>
 void XlsBook::setKeyedText(int row, int column, int key, TextOf&& textOf)

@@ -30,13 +30,23 @@ void GrowingBytes::grow(size_t needed)
 
 namespace {
 
-// FNV-1a over the UTF-16 units: a list export looks up every new text, and this is several
-// times faster than a general-purpose string hash for the short texts of a list.
+// FNV-1a over the UTF-16 units, for the lookups of indexOf.
 quint32 textHash(QStringView s)
 {
     quint64 h = 1469598103934665603ull;
     for (const QChar c : s) {
         h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return quint32(h ^ (h >> 32));
+}
+
+// The same text always has the same entry bytes, so the pass over the entries hashes those.
+quint32 bytesHash(const char* p, size_t n)
+{
+    quint64 h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= quint8(p[i]);
         h *= 1099511628211ull;
     }
     return quint32(h ^ (h >> 32));
@@ -51,15 +61,60 @@ bool fitsOneByte(QStringView s)
     return true;
 }
 
+size_t indexSize(size_t entries)
+{
+    // Filled up to three quarters: a smaller index stays in the cache for longer.
+    size_t size = 1024;
+    while (4 * entries > 3 * size)
+        size *= 2;
+    return size;
+}
+
 } // namespace
 
-bool XlsStrings::holds(quint32 place, QStringView text) const
+size_t XlsStrings::entrySize(const char* p)
 {
-    const char* p = m_entries.data() + place;
-    if (qFromLittleEndian<quint16>(p + 4) != text.size())
+    return entryHead + size_t(quint8(p[0]) | quint8(p[1]) << 8) * ((p[2] & 1) ? 2 : 1);
+}
+
+void XlsStrings::reserve(int entries)
+{
+    m_places.reserve(size_t(std::max(0, entries)));
+}
+
+quint32 XlsStrings::append(QStringView text)
+{
+    const bool wide = !fitsOneByte(text);
+    const size_t charBytes = size_t(text.size()) * (wide ? 2 : 1);
+    m_places.push_back(quint32(m_bytes.size()));
+    char* p = m_bytes.take(entryHead + charBytes);
+    qToLittleEndian(quint16(text.size()), p);
+    p[2] = char(wide ? 1 : 0);
+    char* c = p + entryHead;
+    if (wide) {
+        for (const QChar ch : text) {
+            qToLittleEndian(ch.unicode(), c);
+            c += 2;
+        }
+    } else {
+        for (const QChar ch : text)
+            *c++ = char(ch.unicode());
+    }
+    return quint32(m_places.size() - 1);
+}
+
+quint32 XlsStrings::add(QStringView text)
+{
+    return append(text);
+}
+
+bool XlsStrings::holds(quint32 e, QStringView text) const
+{
+    const char* p = entry(e);
+    if (qFromLittleEndian<quint16>(p) != text.size())
         return false;
     const char* c = p + entryHead;
-    if (p[6] & 1) {
+    if (p[2] & 1) {
         for (const QChar ch : text) {
             if (qFromLittleEndian<quint16>(c) != ch.unicode())
                 return false;
@@ -74,24 +129,15 @@ bool XlsStrings::holds(quint32 place, QStringView text) const
     return true;
 }
 
-void XlsStrings::reserve(int texts)
-{
-    size_t size = std::max<size_t>(1024, m_slots.size());
-    while (4 * size_t(std::max(0, texts)) > 3 * size)
-        size *= 2;
-    if (size > m_slots.size())
-        grow(size);
-}
-
 void XlsStrings::grow(size_t size)
 {
     std::vector<Slot> grown(size, Slot{0, 0});
     const size_t mask = grown.size() - 1;
     for (const Slot& slot : m_slots) {
-        if (!slot.place)
+        if (!slot.entry)
             continue;
         size_t at = slot.hash & mask;
-        while (grown[at].place)
+        while (grown[at].entry)
             at = (at + 1) & mask;
         grown[at] = slot;
     }
@@ -100,36 +146,58 @@ void XlsStrings::grow(size_t size)
 
 quint32 XlsStrings::indexOf(QStringView text)
 {
-    // Filled up to three quarters: a smaller index stays in the cache for longer.
-    if (4 * (size_t(m_count) + 1) > 3 * m_slots.size())
+    if (4 * (size_t(m_indexed) + 1) > 3 * m_slots.size())
         grow(std::max<size_t>(1024, m_slots.size() * 2));
     const quint32 h = textHash(text);
     const size_t mask = m_slots.size() - 1;
     size_t at = h & mask;
-    for (; m_slots[at].place; at = (at + 1) & mask) {
-        if (m_slots[at].hash == h && holds(m_slots[at].place - 1, text))
-            return qFromLittleEndian<quint32>(m_entries.data() + m_slots[at].place - 1);
+    for (; m_slots[at].entry; at = (at + 1) & mask) {
+        if (m_slots[at].hash == h && holds(m_slots[at].entry - 1, text))
+            return m_slots[at].entry - 1;
     }
-    const bool wide = !fitsOneByte(text);
-    const size_t charBytes = size_t(text.size()) * (wide ? 2 : 1);
-    const quint32 place = quint32(m_entries.size());
-    char* p = m_entries.take(entryHead + charBytes);
-    qToLittleEndian(m_count, p);
-    qToLittleEndian(quint16(text.size()), p + 4);
-    p[6] = char(wide ? 1 : 0);
-    char* c = p + entryHead;
-    if (wide) {
-        for (const QChar ch : text) {
-            qToLittleEndian(ch.unicode(), c);
-            c += 2;
+    const quint32 e = append(text);
+    m_slots[at] = {h, e + 1};
+    ++m_indexed;
+    return e;
+}
+
+XlsStrings::Table XlsStrings::resolve() const
+{
+    const quint32 n = entries();
+    Table table;
+    table.index.resize(n);
+    std::vector<Slot> seen(indexSize(n), Slot{0, 0});
+    const size_t mask = seen.size() - 1;
+    // Entry e is hashed and its slot fetched `ahead` entries before it is looked up.
+    constexpr quint32 ahead = 16;
+    quint32 hashes[ahead];
+    auto place = [&](quint32 e) {
+        const quint32 h = hashes[e % ahead];
+        const char* p = entry(e);
+        const size_t size = entrySize(p);
+        size_t at = h & mask;
+        for (; seen[at].entry; at = (at + 1) & mask) {
+            const quint32 other = seen[at].entry - 1;
+            if (seen[at].hash == h && std::memcmp(entry(other), p, size) == 0) {
+                table.index[e] = table.index[other];
+                return;
+            }
         }
-    } else {
-        for (const QChar ch : text)
-            *c++ = char(ch.unicode());
+        seen[at] = {h, e + 1};
+        table.index[e] = table.count++;
+        table.bytes += qsizetype(size);
+    };
+    for (quint32 e = 0; e < n + ahead; ++e) {
+        if (e >= ahead)
+            place(e - ahead); // frees its place among the hashes for entry e
+        if (e < n) {
+            const char* p = entry(e);
+            const quint32 h = bytesHash(p, entrySize(p));
+            hashes[e % ahead] = h;
+            __builtin_prefetch(&seen[h & mask]);
+        }
     }
-    m_slots[at] = {h, place + 1};
-    m_bytes += qsizetype(3 + charBytes);
-    return m_count++;
+    return table;
 }
 
 } // namespace plat
