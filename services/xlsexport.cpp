@@ -34,13 +34,21 @@ private:
     QPointer<plat::ListGrid> m_grid;
 };
 
-void writeCell(XlsFile* file, const plat::Dataset& d, const plat::Dataset::StoredCell& stored, int row, int field,
+// One column of the Excel 2.1 list export: its field, the field's kind, and the labels of its
+// values met so far.
+struct ListColumn {
+    int field;
+    plat::FieldKind kind;
+    XlsValueLabels labels;
+};
+
+void writeCell(XlsFile* file, const plat::Dataset& d, ListColumn& col, const plat::Dataset::StoredCell& stored, int row,
                int sheetRow, int column, QString& scratch)
 {
-    if (field < 0)
+    if (col.field < 0)
         return; // a column without its field in the list has no value: its cell stays empty
     using Kind = plat::Dataset::StoredCell::Kind;
-    switch (d.fieldKind(field)) {
+    switch (col.kind) {
     case plat::FieldKind::Integer:
     case plat::FieldKind::LargeInt: {
         bool ok = true;
@@ -48,7 +56,7 @@ void writeCell(XlsFile* file, const plat::Dataset& d, const plat::Dataset::Store
         if (stored.kind == Kind::Integer) {
             n = qint64(stored.bits);
         } else {
-            const QVariant v = d.valueRef(row, field);
+            const QVariant v = d.valueRef(row, col.field);
             n = v.isNull() ? 0 : v.toLongLong(&ok);
         }
         if (!ok)
@@ -66,16 +74,23 @@ void writeCell(XlsFile* file, const plat::Dataset& d, const plat::Dataset::Store
         if (stored.kind == Kind::Number || stored.kind == Kind::Integer) {
             x = stored.number();
         } else {
-            const QVariant v = d.valueRef(row, field);
+            const QVariant v = d.valueRef(row, col.field);
             x = v.isNull() ? 0.0 : v.toDouble(&ok);
         }
         if (ok)
             XlsWriteNumber(file, sheetRow, column, x);
         return;
     }
-    default:
-        XlsWriteLabel(file, sheetRow, column, stored.kind == Kind::Text ? int(stored.bits) : -1,
-                      [&] { return d.textView(row, field, scratch); });
+    default: {
+        // Texts are labels, each stored text or value converted once.
+        const auto text = [&] { return d.textView(row, col.field, scratch); };
+        if (stored.kind == Kind::Text)
+            XlsWriteLabel(file, sheetRow, column, int(stored.bits), text);
+        else if (stored.kind != Kind::Other)
+            XlsWriteValueLabel(file, sheetRow, column, col.labels, stored.bits, text);
+        else
+            XlsWriteLabel(file, sheetRow, column, -1, text);
+    }
     }
 }
 
@@ -104,17 +119,18 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
         exportsupport::Repainter repainter;
         const QList<plat::GridColumn> columns = exportsupport::allColumns(grid);
         QVector<int> fields;
+        std::vector<ListColumn> listColumns;
         for (int c = 0; c < columns.size(); ++c) {
-            fields << dataset->fieldIndex(columns.at(c).field);
+            const int field = columns.at(c).visible ? dataset->fieldIndex(columns.at(c).field) : -1;
+            fields << field;
+            listColumns.push_back({field, field >= 0 ? dataset->fieldKind(field) : plat::FieldKind::Text, {}});
             if (columns.at(c).visible)
                 XlsWriteLabel(file, 0, c, columns.at(c).caption);
         }
         QString scratch;
         exportsupport::forEachStoredRow(*dataset, fields, exportsupport::firstRows(rows), [&](int k, int row, const auto& cell) {
-            for (int c = 0; c < columns.size(); ++c) {
-                if (columns.at(c).visible)
-                    writeCell(file, *dataset, cell(c), row, fields.at(c), k + 1, c, scratch);
-            }
+            for (int c = 0; c < columns.size(); ++c)
+                writeCell(file, *dataset, listColumns[size_t(c)], cell(c), row, k + 1, c, scratch);
             repainter.tick();
         });
         if (dataset->active())

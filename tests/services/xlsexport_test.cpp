@@ -153,9 +153,10 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     EXPECT_THROW(XlsCreate(path("no/such/folder/w.xls")), std::runtime_error);
 }
 
-TEST_F(ExportTest, Biff2KeyedLabelsWriteTheSameBytesAsLabels)
+TEST_F(ExportTest, Biff2KeyedAndValueLabelsWriteTheSameBytesAsLabels)
 {
     // A repeated key reuses its first bytes; Chinese, empty, over-long and unkeyed texts as plain.
+    // Values found again by their bits, more of them than are kept and coming back in turn.
     const QString longText = QString(300, QChar(u'运'));
     const QList<std::pair<int, QString>> cells = {{4, "车牌号"}, {0, "van"}, {4, "车牌号"}, {2, ""}, {2, ""},
                                                   {9, longText}, {9, longText}, {-1, "武汉"}, {-1, "北京"}};
@@ -169,12 +170,22 @@ TEST_F(ExportTest, Biff2KeyedLabelsWriteTheSameBytesAsLabels)
             return QStringView(cells[r].second);
         });
     }
+    EXPECT_EQ(asked, 6);
+    XlsValueLabels labels;
+    asked = 0;
+    for (int r = 0; r < 20000; ++r) {
+        const quint64 value = quint64(r * 7919 % 6000);
+        const QString text = value == 999 ? longText : value == 5 ? QString() : QString::number(value) + "元";
+        XlsWriteLabel(plain, r, 2, text);
+        XlsWriteValueLabel(keyed, r, 2, labels, value, [&] {
+            ++asked;
+            return QStringView(text);
+        });
+    }
+    EXPECT_LT(asked, 20000);
     XlsClose(plain);
     XlsClose(keyed);
-    QFile a(path("plain.xls")), b(path("keyed.xls"));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(b.readAll(), a.readAll());
-    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(fileBytes(path("keyed.xls")), fileBytes(path("plain.xls")));
 }
 
 TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
