@@ -1110,6 +1110,19 @@ QStringView Dataset::textView(int row, int column, QString& scratch) const
                 return {};
             return wallClockTextView(date, time, scratch);
         }
+        // Numbers straight from their column, as the field text of their value reads them.
+        const FieldKind kind = m_kinds[column];
+        const bool numberText = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
+                                || kind == FieldKind::AutoInc || kind == FieldKind::Text;
+        if (numberText && (col.store == Column::Store::Number || col.store == Column::Store::Integer)) {
+            if (col.nulls[row])
+                return {};
+            if (col.store == Column::Store::Number)
+                return floatTextView(col.numbers[row], scratch);
+            if (kind == FieldKind::Float)
+                return floatTextView(double(col.integers[row]), scratch);
+            return integerTextView(col.integers[row], scratch);
+        }
     }
     return fieldTextView(valueRef(row, column), fieldKind(column), scratch);
 }

@@ -307,6 +307,18 @@ QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scr
     return scratch;
 }
 
+QStringView floatTextView(double value, QString& scratch)
+{
+    setFloat(scratch, value);
+    return scratch;
+}
+
+QStringView integerTextView(qint64 value, QString& scratch)
+{
+    setInteger(scratch, value);
+    return scratch;
+}
+
 QStringView fieldTextView(const QVariant& value, FieldKind kind, QString& scratch)
 {
     const int type = value.metaType().id();

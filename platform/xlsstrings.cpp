@@ -21,15 +21,21 @@ quint32 textHash(QStringView s)
     return quint32(h ^ (h >> 32));
 }
 
-// The same text always has the same entry bytes, so the pass over the entries hashes those.
+// The same text always has the same entry bytes, so the pass over the entries hashes those,
+// eight at a time.
 quint32 bytesHash(const char* p, size_t n)
 {
-    quint64 h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= quint8(p[i]);
-        h *= 1099511628211ull;
+    quint64 h = n * 0x9E3779B97F4A7C15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
-    return quint32(h ^ (h >> 32));
+    quint64 w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return quint32(h ^ (h >> 29));
 }
 
 bool fitsOneByte(QStringView s)

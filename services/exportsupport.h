@@ -55,7 +55,7 @@ void openFolderOf(const QString& path);
 template <typename F>
 void forEachStoredRow(const plat::Dataset& dataset, const QVector<int>& fields, const std::vector<int>& rows, F&& f)
 {
-    constexpr int block = 256;
+    constexpr int block = 64;
     const size_t columns = size_t(fields.size());
     std::vector<plat::Dataset::StoredCell> cells(size_t(block) * columns);
     for (int first = 0; first < int(rows.size()) && dataset.active(); first += block) {
