@@ -135,8 +135,5 @@ int main(int argc, char** argv)
         ExportGridToExcel(&grid);
     });
     plat::setDesktopOpener({});
-    if (qEnvironmentVariableIsSet("XLS_KEEP")) // TEMP
-        for (const QString& f : {biff2, biff8, texts8})
-            QFile::copy(f, qEnvironmentVariable("XLS_KEEP") + "/" + f.section('/', -1));
     return 0;
 }

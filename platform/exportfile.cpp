@@ -2,47 +2,46 @@
 
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace plat {
 
-ExportFile::ExportFile(QString path) : m_path(std::move(path))
+ExportFile::ExportFile(const QString& path) : m_file(path) {}
+
+ExportFile::~ExportFile()
 {
-    const QFileInfo target(m_path);
-    m_file.setFileTemplate(target.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (m_file.isOpen() && !m_done)
+        cancel();
 }
 
 bool ExportFile::open()
 {
-    if (QFileInfo(m_path).isDir()) {
+    if (QFileInfo(m_file.fileName()).isDir()) {
         m_error = QStringLiteral("这是一个文件夹");
         return false;
     }
-    return m_file.open();
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 bool ExportFile::commit()
 {
-    if (!m_file.isOpen() || !m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return false;
-    const QFileInfo target(m_path);
-    m_file.setPermissions(target.exists() ? target.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                | QFileDevice::ReadOther);
-    m_file.close();
-    // rename() puts the new file in the old one's place in one step.
-    if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+    const bool written = m_file.isOpen() && m_file.flush() && m_file.error() == QFileDevice::NoError;
+    if (!written) {
+        m_error = m_file.errorString();
+        cancel();
         return false;
     }
-    m_file.setAutoRemove(false);
+    m_file.close();
+    m_done = true;
+    if (m_file.error() != QFileDevice::NoError) {
+        m_error = m_file.errorString();
+        m_file.remove();
+        return false;
+    }
     return true;
 }
 
 void ExportFile::cancel()
 {
+    m_done = true;
     m_file.close();
     m_file.remove();
 }

@@ -1,29 +1,32 @@
 #pragma once
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
 
 namespace plat {
 
-// A file the program makes from what it holds (a list or report export), written completely or
-// not at all: the bytes go to a new file beside the target, which takes the target's name only
-// once all of them are written, so a failure never leaves a cut-off file nor spoils the file it
-// was to replace. Unlike a document or a setting it is not forced onto the disk before that: an
-// export is made again in a moment, and waiting for the disk would take as long as the writing.
+// A file the program makes from what it holds (a list or report export), written in place once
+// the clerk has agreed to replace what was there, as any plain write of the file would be. A
+// write that fails removes what it wrote and says why, so that a cut-off file is never left
+// behind to be opened as if it were whole.
 class ExportFile {
 public:
-    explicit ExportFile(QString path);
+    explicit ExportFile(const QString& path);
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
     bool open();
     QIODevice* device() { return &m_file; }
-    // Gives the written file the target's name (and an existing target's permissions).
+    // Finishes the file; false (and the file removed) when any of it could not be written.
     bool commit();
-    // Drops what was written; the target stays as it was.
+    // Removes what was written.
     void cancel();
     QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
 private:
-    QString m_path;
-    QTemporaryFile m_file;
+    QFile m_file;
     QString m_error;
+    bool m_done = false;
 };
 
 } // namespace plat

@@ -60,8 +60,9 @@ public:
     QByteArray workbookStream() const;
     // The complete .xls file.
     QByteArray fileBytes() const;
-    // Writes the file completely or not at all: an existing file is replaced only after the
-    // whole workbook was written. Raises std::runtime_error with the reason on failure.
+    // Writes the file (an existing one is replaced). When any of it cannot be written, what was
+    // written is removed and std::runtime_error raised with the reason: a cut-off workbook is
+    // never left behind.
     void save(const QString& path) const;
 
 private:

@@ -1,10 +1,11 @@
-// A file made from what the program holds: it takes the target's name only once written
-// completely, keeps a replaced file's permissions, leaves nothing behind, and says why it
-// could not be written.
+// A file made from what the program holds: written in place, its permissions kept when it
+// replaces a file, removed when its writing is given up, and the reason said when it cannot be
+// written.
 #include "exportfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,47 +25,35 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-TEST(ExportFile, ReplacesOnlyWhenCommittedAndLeavesNothingBehind)
+TEST(ExportFile, ReplacesInPlaceAndLeavesNoCutOffFile)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("报表.xls"));
-    writeFile(target, "old");
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-
-    {
-        plat::ExportFile dropped(target);
-        ASSERT_TRUE(dropped.open());
-        dropped.device()->write("half");
-        EXPECT_EQ(contents(target), "old"); // nothing of it shows before the commit
-        dropped.cancel();
-    }
-    {
-        plat::ExportFile abandoned(target); // neither committed nor cancelled
-        ASSERT_TRUE(abandoned.open());
-        abandoned.device()->write("half");
-    }
-    EXPECT_EQ(contents(target), "old");
-    EXPECT_EQ(entries(dir.path()), QStringList{"报表.xls"});
+    writeFile(target, "old contents");
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(target, kept);
 
     plat::ExportFile file(target);
     ASSERT_TRUE(file.open());
     file.device()->write("new");
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(contents(target), "new");
-    EXPECT_EQ(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                              | QFileDevice::ReadUser | QFileDevice::WriteUser);
-    EXPECT_EQ(entries(dir.path()), QStringList{"报表.xls"});
+    EXPECT_TRUE((QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) == kept);
 
-    const QString fresh = dir.filePath(QStringLiteral("new.txt"));
-    plat::ExportFile created(fresh);
-    ASSERT_TRUE(created.open());
-    ASSERT_TRUE(created.commit());
-    EXPECT_TRUE(QFile::permissions(fresh).testFlag(QFileDevice::ReadOther)); // readable by others, as a saved file is
+    {
+        plat::ExportFile dropped(target);
+        ASSERT_TRUE(dropped.open());
+        dropped.device()->write("half");
+        dropped.cancel();
+    }
+    EXPECT_FALSE(QFile::exists(target));
+    {
+        plat::ExportFile abandoned(target); // given up by an error: neither committed nor cancelled
+        ASSERT_TRUE(abandoned.open());
+        abandoned.device()->write("half");
+    }
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(ExportFile, SaysWhyItCannotBeWritten)
