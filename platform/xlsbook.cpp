@@ -239,12 +239,6 @@ void XlsBook::reserve(int cells, int keys)
     m_strings.reserve(keys);
 }
 
-qint32& XlsBook::keyed(int key)
-{
-    if (size_t(key) >= m_keyed.size())
-        m_keyed.resize(std::max(size_t(key) + 1, m_keyed.size() * 2), unknownKey);
-    return m_keyed[size_t(key)];
-}
 
 qint32 XlsBook::keyedIndex(QStringView text)
 {
@@ -253,15 +247,17 @@ qint32 XlsBook::keyedIndex(QStringView text)
     return qint32(m_strings.add(text.size() > maxCellText ? text.left(maxCellText) : text));
 }
 
-XlsBook::ValueTexts::Entry& XlsBook::ValueTexts::entry(quint64 value)
+void XlsBook::ValueTexts::allocate()
 {
-    if (!m_entries) {
-        m_entries = std::make_unique<Entry[]>(size_t(1) << bits);
-        std::fill_n(m_entries.get(), size_t(1) << bits, Entry{0, unknownKey});
-    }
-    // A multiplicative hash: numbers and dates that differ only in their low bits spread out.
-    return m_entries[(value * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+    m_entries = std::make_unique<Entry[]>(size_t(1) << bits);
+    std::fill_n(m_entries.get(), size_t(1) << bits, Entry{0, unknownKey});
 }
+
+void XlsBook::growKeys(int key)
+{
+    m_keyed.resize(std::max(size_t(key) + 1, m_keyed.size() * 2), unknownKey);
+}
+
 
 void XlsBook::setNumber(int row, int column, double value)
 {

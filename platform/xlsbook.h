@@ -37,7 +37,8 @@ public:
     void reserve(int cells, int keys = 0);
     // The texts of one column found again by a value of the caller's (a number's or a date's
     // stored bits): a value met lately gives its text's place in the table at once, without
-    // textOf() being asked again. One per column, as a value may show otherwise in another.
+    // textOf() being asked again. One per column, as a value may show otherwise in another; a
+    // column whose values hardly ever come again (document numbers, amounts) stops looking.
     // The cells and the table are again those setText writes.
     class ValueTexts {
     private:
@@ -47,8 +48,27 @@ public:
             qint32 index;
         };
         static constexpr int bits = 12;
-        Entry& entry(quint64 value);
+        Entry& entry(quint64 value)
+        {
+            if (!m_entries)
+                allocate();
+            // A multiplicative hash: numbers and dates that differ only in their low bits spread out.
+            return m_entries[(value * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+        }
+        void allocate();
+        // Counts a look-up; false once most of the first few thousand found nothing.
+        bool worthLooking(bool found)
+        {
+            m_found += found;
+            if (++m_looked == lookAtFirst)
+                m_bypass = 4 * m_found < m_looked;
+            return !m_bypass;
+        }
+        static constexpr int lookAtFirst = 4096;
         std::unique_ptr<Entry[]> m_entries;
+        int m_looked = 0;
+        int m_found = 0;
+        bool m_bypass = false;
     };
     template <typename TextOf>
     void setValueText(int row, int column, ValueTexts& texts, quint64 value, TextOf&& textOf);
@@ -90,7 +110,13 @@ private:
     // The string entry of each caller's key or value; the two markers below otherwise.
     static constexpr qint32 unknownKey = -1;
     static constexpr qint32 emptyKey = -2;
-    qint32& keyed(int key);
+    qint32& keyed(int key)
+    {
+        if (size_t(key) >= m_keyed.size())
+            growKeys(key);
+        return m_keyed[size_t(key)];
+    }
+    void growKeys(int key);
     qint32 keyedIndex(QStringView text);
 
     QString m_sheetName;
@@ -156,11 +182,20 @@ void XlsBook::setValueText(int row, int column, ValueTexts& texts, quint64 value
 {
     if (!inSheet(row, column))
         return;
+    if (texts.m_bypass) {
+        const qint32 index = keyedIndex(textOf()); // the same text twice becomes one in the table
+        if (index != emptyKey)
+            labelRecord(row, column, quint32(index));
+        return;
+    }
     ValueTexts::Entry& e = texts.entry(value);
-    if (e.index == unknownKey || e.value != value)
+    const bool found = e.index != unknownKey && e.value == value;
+    if (!found)
         e = {value, keyedIndex(textOf())};
     if (e.index != emptyKey)
         labelRecord(row, column, quint32(e.index));
+    if (!texts.worthLooking(found))
+        texts.m_entries.reset();
 }
 
 } // namespace plat

@@ -362,31 +362,39 @@ TEST_F(ExportTest, KeyedTextsWriteTheSameWorkbookAsTexts)
 
 TEST_F(ExportTest, ValueTextsWriteTheSameWorkbookAsTexts)
 {
-    // Values found again by their bits, more of them than the cache holds and coming back in
-    // turn, beside keyed texts and plain texts that equal some of their texts; a value whose
-    // text is empty and a cell outside the sheet behave as with setText.
+    // Values found again by their bits: amounts that come back in turn, some pushed out of the
+    // cache by others; document numbers that never come again (the column stops looking); days;
+    // beside keyed texts and plain texts equal to some of their texts. A value whose text is
+    // empty and a cell outside the sheet behave as with setText.
     plat::XlsBook plain, mixed;
-    plat::XlsBook::ValueTexts amounts, dates;
-    int asked = 0;
+    plat::XlsBook::ValueTexts amounts, numbers, days;
+    int askedAmounts = 0, askedNumbers = 0;
     auto textOfValue = [](quint64 v) { return v == 999 ? QString() : QString::number(v); };
     for (int row = 0; row < 20000; ++row) {
-        const quint64 amount = quint64(row * 7919 % 6000); // 6,000 values in a scattered order
-        const quint64 day = quint64(row % 3);
+        const quint64 amount = quint64(row * 7919 % 1500); // 1,500 values in a scattered order
         plain.setText(row, 0, textOfValue(amount));
         mixed.setValueText(row, 0, amounts, amount, [&] {
-            ++asked;
+            ++askedAmounts;
             return textOfValue(amount);
         });
-        plain.setText(row, 1, QString::number(day));
-        mixed.setValueText(row, 1, dates, day, [&] { return QString::number(day); });
-        const QString name = QStringLiteral("%1").arg(row % 50); // "0".."49": also values' texts
-        plain.setText(row, 2, name);
-        mixed.setKeyedText(row, 2, row % 50, [&] { return QStringView(name); });
+        const quint64 number = quint64(row) * 3 % 20000 + 40; // each once; "40".."89" also names
+        plain.setText(row, 1, QString::number(number));
+        mixed.setValueText(row, 1, numbers, number, [&] {
+            ++askedNumbers;
+            return QString::number(number);
+        });
+        const quint64 day = quint64(row % 3);
+        plain.setText(row, 2, QString::number(day));
+        mixed.setValueText(row, 2, days, day, [&] { return QString::number(day); });
+        const QString name = QStringLiteral("%1").arg(row % 90); // "0".."89": also values' texts
+        plain.setText(row, 3, name);
+        mixed.setKeyedText(row, 3, row % 90, [&] { return QStringView(name); });
     }
     plain.setText(70000, 0, QStringLiteral("5"));
     mixed.setValueText(70000, 0, amounts, 5, [&] { return QStringLiteral("5"); });
     EXPECT_EQ(mixed.workbookStream(), plain.workbookStream());
-    EXPECT_LT(asked, 20000); // values met lately were not asked for again
+    EXPECT_LT(askedAmounts, 20000 / 2); // amounts met lately were not asked for again
+    EXPECT_EQ(askedNumbers, 20000);
 }
 
 TEST_F(ExportTest, ExportGridToExcelWritesShownColumnsAsText)
