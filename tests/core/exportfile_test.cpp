@@ -2,6 +2,7 @@
 // replaces a file, removed when its writing is given up, and the reason said when it cannot be
 // written.
 #include "exportfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,19 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(ExportFile, ReplacesInPlaceAndLeavesNoCutOffFile)
 {
@@ -37,7 +25,7 @@ TEST(ExportFile, ReplacesInPlaceAndLeavesNoCutOffFile)
     ASSERT_TRUE(file.open());
     file.device()->write("new");
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
-    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(fileBytes(target), "new");
     EXPECT_TRUE((QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) == kept);
 
     {

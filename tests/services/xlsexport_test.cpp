@@ -5,6 +5,7 @@
 #include "gridexport.h"
 #include "listgrid.h"
 #include "shell.h"
+#include "testfiles.h"
 #include "testsystem.h"
 #include "xlsbook.h"
 #include "xlsexport.h"
@@ -22,19 +23,6 @@ namespace {
 
 using plat::FileAnswer;
 using plat::GridColumn;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 XlsCells cellsOf(std::initializer_list<std::tuple<int, int, const char*, QVariant>> list)
 {
