@@ -10,12 +10,15 @@
 #include "xlsexport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -51,24 +54,39 @@ void settle()
     ::sync();
 }
 
-// The same bytes through a buffered stdio stream, in 4 KB chunks.
-double plainWriteMs(const QString& from, const QString& to)
+double elapsedMs(const std::function<void()>& run)
 {
-    QFile in(from);
-    in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
-    return bench::medianMs(9, settle, [&] {
-        std::FILE* f = std::fopen(QFile::encodeName(to).constData(), "wb");
-        for (qsizetype at = 0; at < bytes.size(); at += 4096)
-            std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(4096, bytes.size() - at)), f);
-        std::fclose(f);
-    });
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e6;
 }
 
-void report(const char* label, const QString& file, double ms, const QString& scratch)
+// The same bytes through a buffered stdio stream, in 4 KB chunks.
+void plainWrite(const QByteArray& bytes, const QString& to)
 {
-    const double floor = plainWriteMs(file, scratch);
-    std::printf("%-40s %8.1f ms  %6.2f MB  plain write %6.1f ms  ratio %.2f\n", label, ms, QFile(file).size() / 1e6, floor,
+    std::FILE* f = std::fopen(QFile::encodeName(to).constData(), "wb");
+    for (qsizetype at = 0; at < bytes.size(); at += 4096)
+        std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(4096, bytes.size() - at)), f);
+    std::fclose(f);
+}
+
+// The export and the plain write of the file it wrote, in turn, so that other work on the
+// computer weighs on both alike; the medians of each.
+void measure(const char* label, const QString& file, const QString& scratch, const std::function<void()>& exportOnce)
+{
+    exportOnce(); // the file the plain write copies
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    std::vector<double> exports, writes;
+    for (int i = 0; i < 15; ++i) {
+        exports.push_back(elapsedMs(exportOnce));
+        writes.push_back(elapsedMs([&] { plainWrite(bytes, scratch); }));
+    }
+    const double ms = bench::median(exports), floor = bench::median(writes);
+    std::printf("%-40s %8.1f ms  %6.2f MB  plain write %6.1f ms  ratio %.2f\n", label, ms, bytes.size() / 1e6, floor,
                 ms / floor);
 }
 
@@ -99,28 +117,23 @@ int main(int argc, char** argv)
     std::printf("%d rows x %d columns\n", ds.recordCount(), ds.fieldCount());
 
     const QString biff2 = dir.filePath(QStringLiteral("list2.xls"));
-    const double ms2 = bench::medianMs(9, settle, [&] {
+    measure("ExportToXls (Excel 2.1)", biff2, scratch, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{biff2, 0};
         ExportToXls(&ds, &grid);
     });
-    report("ExportToXls (Excel 2.1)", biff2, ms2, scratch);
-
     const QString biff8 = dir.filePath(QStringLiteral("list8.xls"));
-    const double ms8 = bench::medianMs(9, settle, [&] {
+    measure("ExportGridToFile (Excel 97-2003)", biff8, scratch, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{biff8, 0};
         ExportGridToFile(&grid, &grid);
     });
-    report("ExportGridToFile (Excel 97-2003)", biff8, ms8, scratch);
-
     const QString texts8 = dir.filePath(QStringLiteral("texts8.xls"));
-    const double msTexts = bench::medianMs(9, settle, [&] {
+    measure("ExportGridToExcel (Excel 97-2003)", texts8, scratch, [&] {
         answers.clear();
         answers.files << plat::FileAnswer{texts8, 0};
         ExportGridToExcel(&grid);
     });
-    report("ExportGridToExcel (Excel 97-2003)", texts8, msTexts, scratch);
     plat::setDesktopOpener({});
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <string_view>
 #include <cstring>
@@ -976,6 +977,60 @@ bool Dataset::isNullAt(int row, int column) const
     return col.store == Column::Store::Variant ? col.variants[row].isNull() : bool(col.nulls[row]);
 }
 
+void Dataset::storedCells(int column, const int* rows, int count, StoredCell* out) const
+{
+    using Kind = StoredCell::Kind;
+    int last = -1;
+    for (int i = 0; i < count; ++i)
+        last = std::max(last, rows[i]);
+    ensureRow(last);
+    if (column < 0 || column >= int(m_columns.size())) {
+        std::fill_n(out, count, StoredCell{Kind::Other, 0});
+        return;
+    }
+    const Column& col = m_columns[column];
+    Kind kind = Kind::Other;
+    switch (col.store) {
+    case Column::Store::Number: kind = Kind::Number; break;
+    case Column::Store::Integer: kind = Kind::Integer; break;
+    case Column::Store::Boolean: kind = Kind::Boolean; break;
+    case Column::Store::WallClock: kind = Kind::WallClock; break;
+    case Column::Store::Text: kind = m_kinds[column] == FieldKind::Text ? Kind::Text : Kind::Other; break;
+    case Column::Store::Variant: break;
+    }
+    // One loop per kind of store, each reading its own column.
+    const auto fill = [&](auto bitsOf) {
+        for (int i = 0; i < count; ++i) {
+            const int row = rows[i];
+            if (row < 0 || row >= m_rowCount || col.nulls[row])
+                out[i] = {Kind::Other, 0};
+            else
+                out[i] = {kind, bitsOf(row)};
+        }
+    };
+    switch (kind) {
+    case Kind::Other: std::fill_n(out, count, StoredCell{Kind::Other, 0}); break;
+    case Kind::Text: fill([&](int row) { return quint64(col.texts[row]); }); break;
+    case Kind::Number: fill([&](int row) { return std::bit_cast<quint64>(col.numbers[row]); }); break;
+    default: fill([&](int row) { return quint64(col.integers[row]); });
+    }
+}
+
+double Dataset::StoredCell::number() const
+{
+    return kind == Kind::Number ? std::bit_cast<double>(bits) : double(qint64(bits));
+}
+
+QDate Dataset::StoredCell::date() const
+{
+    return QDate::fromJulianDay(qint64(bits) / msecsPerDay);
+}
+
+QTime Dataset::StoredCell::time() const
+{
+    return QTime::fromMSecsSinceStartOfDay(int(qint64(bits) % msecsPerDay));
+}
+
 double Dataset::numberAt(int row, int column, bool* ok) const
 {
     if (ok)
@@ -1054,6 +1109,19 @@ QStringView Dataset::textView(int row, int column, QString& scratch) const
             if (!wallClockAt(row, column, &date, &time))
                 return {};
             return wallClockTextView(date, time, scratch);
+        }
+        // Numbers straight from their column, as the field text of their value reads them.
+        const FieldKind kind = m_kinds[column];
+        const bool numberText = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
+                                || kind == FieldKind::AutoInc || kind == FieldKind::Text;
+        if (numberText && (col.store == Column::Store::Number || col.store == Column::Store::Integer)) {
+            if (col.nulls[row])
+                return {};
+            if (col.store == Column::Store::Number)
+                return floatTextView(col.numbers[row], scratch);
+            if (kind == FieldKind::Float)
+                return floatTextView(double(col.integers[row]), scratch);
+            return integerTextView(col.integers[row], scratch);
         }
     }
     return fieldTextView(valueRef(row, column), fieldKind(column), scratch);

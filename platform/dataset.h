@@ -112,6 +112,20 @@ public:
     double numberAt(int row, int column, bool* ok = nullptr) const;
     bool wallClockAt(int row, int column, QDate* date, QTime* time) const;
     bool isNullAt(int row, int column) const;
+    // A cell as walks over every cell (exports) read it, many rows at a time: the index of its
+    // shared text (as sharedTextIndex gives it), or its stored value's bits. Cells of one column
+    // with the same kind and bits read and show alike. Other: NULL, or a value read with the
+    // calls above.
+    struct StoredCell {
+        enum class Kind : quint8 { Other, Text, Number, Integer, Boolean, WallClock };
+        Kind kind;
+        quint64 bits; // Text: the shared text's index; Number: the double's bits; else the integer
+        double number() const;
+        // WallClock: the stored date and time, no time zone involved.
+        QDate date() const;
+        QTime time() const;
+    };
+    void storedCells(int column, const int* rows, int count, StoredCell* out) const;
     // The field text of a cell: a view of the stored text, or the text written into scratch.
     QStringView textView(int row, int column, QString& scratch) const;
     // Texts are kept once each: the index of a text cell's stored text (cells with the same

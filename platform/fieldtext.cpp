@@ -156,13 +156,16 @@ void setDate(QString& out, const QDate& date)
         out.truncate(0);
         return;
     }
-    if (date.year() < 1 || date.year() > 9999) {
+    // Years 1 to 9999 (day numbers of 0001-01-01 and 9999-12-31), told by the day number alone:
+    // asking the date for its year runs the calendar for every cell of a list.
+    const qint64 day = date.toJulianDay();
+    if (day < 1721426 || day > 5373484) {
         out = QLocale::c().toString(date, u"yyyy-MM-dd");
         return;
     }
     // Year, month and day from the day number (the proleptic Gregorian calendar, as QDate
     // counts), without the general calendar machinery.
-    const qint64 z = date.toJulianDay() - 1721120; // days since 0000-03-01
+    const qint64 z = day - 1721120; // days since 0000-03-01
     const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
     const int doe = int(z - era * 146097);
     const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -301,6 +304,18 @@ QString fieldText(const QVariant& value, FieldKind kind)
 QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scratch)
 {
     setWallClock(scratch, date, time);
+    return scratch;
+}
+
+QStringView floatTextView(double value, QString& scratch)
+{
+    setFloat(scratch, value);
+    return scratch;
+}
+
+QStringView integerTextView(qint64 value, QString& scratch)
+{
+    setInteger(scratch, value);
     return scratch;
 }
 

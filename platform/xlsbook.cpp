@@ -1,8 +1,8 @@
 #include "xlsbook.h"
 
+#include "exportfile.h"
 #include "gsfapi.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -164,14 +164,11 @@ struct Bucket {
     quint16 recordOffset;
 };
 
-void sharedStrings(Records& r, const std::vector<char16_t>& text, const std::vector<XlsBook::SharedString>& strings,
-                   quint32 uses)
+void sharedStrings(Records& r, const XlsStrings& strings, const XlsStrings::Table& table, quint32 uses)
 {
-    const int count = int(strings.size());
+    const int count = int(table.count);
     const int perBucket = std::max(8, count / 128 + 1);
-    qsizetype bytes = 16 + qsizetype(count / perBucket + 1) * 8;
-    for (const XlsBook::SharedString& s : strings)
-        bytes += 3 + qsizetype(s.length) * (s.wide ? 2 : 1);
+    const qsizetype bytes = 16 + qsizetype(count / perBucket + 1) * 8 + table.bytes;
     r.data.reserve(r.data.size() + bytes + bytes / maxRecordBody * 8 + 64);
 
     std::vector<Bucket> buckets;
@@ -179,42 +176,34 @@ void sharedStrings(Records& r, const std::vector<char16_t>& text, const std::vec
     r.begin(0x00FC);
     r.u32(uses);
     r.u32(quint32(count));
-    for (int i = 0; i < count; ++i) {
-        const XlsBook::SharedString& s = strings[size_t(i)];
-        const int charBytes = s.wide ? 2 : 1;
+    int i = 0;
+    strings.forEach(table, [&](const char* c, int length, bool wide) {
+        const int charBytes = wide ? 2 : 1;
         // A string's header never splits, and it starts in a record that holds its first character.
         if (r.room() < 3 + charBytes) {
             r.end();
             r.begin(0x003C);
         }
-        if (i % perBucket == 0)
+        if (i++ % perBucket == 0)
             buckets.push_back({quint32(r.data.size()), quint16(r.offsetInRecord())});
         char* h = r.grow(3);
-        qToLittleEndian(quint16(s.length), h);
-        h[2] = char(s.wide ? 1 : 0);
-        const char16_t* c = text.data() + s.offset;
-        int left = int(s.length);
+        qToLittleEndian(quint16(length), h);
+        h[2] = char(wide ? 1 : 0);
+        int left = length;
         while (left > 0) {
             const int n = std::min(left, r.room() / charBytes);
             if (n == 0) {
                 // The rest goes on in a CONTINUE record that repeats the flags byte.
                 r.end();
                 r.begin(0x003C);
-                r.u8(s.wide ? 1 : 0);
+                r.u8(wide ? 1 : 0);
                 continue;
             }
-            char* p = r.grow(qsizetype(n) * charBytes);
-            if (s.wide) {
-                for (int k = 0; k < n; ++k, p += 2)
-                    qToLittleEndian(quint16(c[k]), p);
-            } else {
-                for (int k = 0; k < n; ++k)
-                    p[k] = char(c[k]);
-            }
-            c += n;
+            std::memcpy(r.grow(qsizetype(n) * charBytes), c, size_t(n) * size_t(charBytes));
+            c += qsizetype(n) * charBytes;
             left -= n;
         }
-    }
+    });
     r.end();
     r.begin(0x00FF);
     r.u16(quint16(perBucket));
@@ -232,156 +221,63 @@ XlsBook::XlsBook(const QString& sheetName) : m_sheetName(sheetName.left(31))
 {
 }
 
-bool XlsBook::place(int row, int column)
-{
-    if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
-        return false;
-    m_rowEnd = std::max(m_rowEnd, row + 1);
-    m_columnEnd = std::max(m_columnEnd, column + 1);
-    return true;
-}
-
-// The records of a long list run to many megabytes: they grow without being cleared first.
-void XlsBook::growCells(size_t capacity)
-{
-    char* grown = static_cast<char*>(std::realloc(m_cells.get(), capacity));
-    if (!grown)
-        throw std::bad_alloc();
-    (void)m_cells.release();
-    m_cells.reset(grown);
-    m_cellCapacity = capacity;
-}
-
-void XlsBook::reserveCells(int count)
-{
-    const size_t needed = m_cellBytes + size_t(std::max(0, count)) * 18; // a NUMBER record is the longest
-    if (needed > m_cellCapacity)
-        growCells(needed);
-}
-
-char* XlsBook::cellRecord(int bytes)
-{
-    if (m_cellBytes + size_t(bytes) > m_cellCapacity)
-        growCells(std::max({size_t(1) << 16, m_cellCapacity * 2, m_cellBytes + size_t(bytes)}));
-    char* p = m_cells.get() + m_cellBytes;
-    m_cellBytes += size_t(bytes);
-    return p;
-}
-
-// FNV-1a over the UTF-16 units: a list export looks up every cell, and this is several times
-// faster than a general-purpose string hash for the short texts of a list.
-static quint32 textHash(QStringView s)
-{
-    quint64 h = 1469598103934665603ull;
-    for (const QChar c : s) {
-        h ^= c.unicode();
-        h *= 1099511628211ull;
-    }
-    return quint32(h ^ (h >> 32));
-}
-
-quint32 XlsBook::stringIndex(QStringView text)
-{
-    // Filled up to three quarters: a smaller table stays in the cache for longer.
-    if (4 * (m_strings.size() + 1) > 3 * m_slots.size()) {
-        std::vector<Slot> grown(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, 0});
-        const size_t mask = grown.size() - 1;
-        for (const Slot& slot : m_slots) {
-            if (!slot.string)
-                continue;
-            size_t at = slot.hash & mask;
-            while (grown[at].string)
-                at = (at + 1) & mask;
-            grown[at] = slot;
-        }
-        m_slots.swap(grown);
-    }
-    const quint32 h = textHash(text);
-    const size_t mask = m_slots.size() - 1;
-    const size_t bytes = size_t(text.size()) * sizeof(char16_t);
-    size_t at = h & mask;
-    while (const quint32 slot = m_slots[at].string) {
-        const SharedString& s = m_strings[slot - 1];
-        if (m_slots[at].hash == h && s.length == quint32(text.size())
-            && std::memcmp(m_text.data() + s.offset, text.utf16(), bytes) == 0)
-            return slot - 1;
-        at = (at + 1) & mask;
-    }
-    bool wide = false;
-    for (const QChar c : text)
-        wide = wide || c.unicode() > 0xFF;
-    m_strings.push_back({quint32(m_text.size()), quint32(text.size()), wide});
-    m_text.insert(m_text.end(), text.utf16(), text.utf16() + text.size());
-    m_slots[at] = {h, quint32(m_strings.size())};
-    return quint32(m_strings.size() - 1);
-}
-
 void XlsBook::setText(int row, int column, QStringView text)
 {
     // An empty text is an empty cell (some older readers refuse an empty shared string).
-    if (text.isEmpty() || row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
+    if (text.isEmpty() || !inSheet(row, column))
         return;
-    labelRecord(row, column, stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text));
+    labelRecord(row, column, m_strings.indexOf(text.size() > maxCellText ? text.left(maxCellText) : text));
 }
 
-qint32& XlsBook::keyed(int key)
+void XlsBook::reserve(int cells, int keys)
 {
-    if (size_t(key) >= m_keyed.size())
-        m_keyed.resize(std::max(size_t(key) + 1, m_keyed.size() * 2), unknownKey);
-    return m_keyed[size_t(key)];
+    // Room for the longest entries: pages left untouched cost nothing, a buffer grown later
+    // is copied.
+    m_cells.reserve(m_cells.size() + size_t(std::max(0, cells)) * 13);
+    if (keys > 0 && size_t(keys) > m_keyed.size())
+        m_keyed.resize(size_t(keys), unknownKey);
+    m_strings.reserve(keys);
 }
+
 
 qint32 XlsBook::keyedIndex(QStringView text)
 {
     if (text.isEmpty())
         return emptyKey;
-    return qint32(stringIndex(text.size() > maxCellText ? text.left(maxCellText) : text));
+    return qint32(m_strings.add(text.size() > maxCellText ? text.left(maxCellText) : text));
 }
 
-void XlsBook::labelRecord(int row, int column, quint32 index)
+void XlsBook::ValueTexts::allocate()
 {
-    place(row, column);
-    ++m_stringUses;
-    char* rec = cellRecord(14);
-    qToLittleEndian(quint16(0x00FD), rec); // LABELSST
-    qToLittleEndian(quint16(10), rec + 2);
-    qToLittleEndian(quint16(row), rec + 4);
-    qToLittleEndian(quint16(column), rec + 6);
-    qToLittleEndian(quint16(15), rec + 8);
-    qToLittleEndian(index, rec + 10);
+    m_entries = std::make_unique<Entry[]>(size_t(1) << bits);
+    std::fill_n(m_entries.get(), size_t(1) << bits, Entry{0, unknownKey});
 }
+
+void XlsBook::growKeys(int key)
+{
+    m_keyed.resize(std::max(size_t(key) + 1, m_keyed.size() * 2), unknownKey);
+}
+
 
 void XlsBook::setNumber(int row, int column, double value)
 {
-    if (!place(row, column))
+    if (!inSheet(row, column))
         return;
-    char* rec = cellRecord(18);
-    qToLittleEndian(quint16(0x0203), rec); // NUMBER
-    qToLittleEndian(quint16(14), rec + 2);
-    qToLittleEndian(quint16(row), rec + 4);
-    qToLittleEndian(quint16(column), rec + 6);
-    qToLittleEndian(quint16(15), rec + 8);
-    qToLittleEndian(value, rec + 10);
+    qToLittleEndian(value, cellEntry(row, column, numberCell, 8));
 }
 
 void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& time)
 {
-    if (!date.isValid() || !place(row, column))
+    if (!date.isValid() || !inSheet(row, column))
         return;
     // Days since 1899-12-30 (the 1900 date system) and the fraction of the day: the wall-clock
     // values themselves, no time zone involved.
     const int msecs = time.isValid() ? time.msecsSinceStartOfDay() : 0;
     const double serial = double(date.toJulianDay() - 2415019) + msecs / 86400000.0;
-    char* rec = cellRecord(18);
-    qToLittleEndian(quint16(0x0203), rec); // NUMBER
-    qToLittleEndian(quint16(14), rec + 2);
-    qToLittleEndian(quint16(row), rec + 4);
-    qToLittleEndian(quint16(column), rec + 6);
-    qToLittleEndian(msecs / 1000 == 0 ? dateCell : dateTimeCell, rec + 8);
-    qToLittleEndian(serial, rec + 10);
+    qToLittleEndian(serial, cellEntry(row, column, msecs / 1000 == 0 ? dateCellKind : dateTimeCellKind, 8));
 }
 
-QByteArray XlsBook::head() const
+QByteArray XlsBook::head(const XlsStrings::Table& table) const
 {
     Records g;
     bof(g, 0x0005);
@@ -397,7 +293,7 @@ QByteArray XlsBook::head() const
     g.u16(0);
     g.data += shortName(m_sheetName);
     g.end();
-    sharedStrings(g, m_text, m_strings, m_stringUses);
+    sharedStrings(g, m_strings, table, m_stringUses);
     g.whole(0x000A, {});
     qToLittleEndian(quint32(g.data.size()), g.data.data() + sheetPosAt);
 
@@ -422,17 +318,77 @@ QByteArray XlsBook::tail() const
 
 // Excel expects the workbook stream in the compound file's big blocks: a short stream is
 // padded to 4096 bytes after its last record.
-static QByteArray padding(qsizetype streamSize)
+static qsizetype paddingBytes(qsizetype streamSize)
 {
-    return streamSize < 4096 ? QByteArray(4096 - streamSize, '\0') : QByteArray();
+    return streamSize < 4096 ? 4096 - streamSize : 0;
+}
+
+size_t XlsBook::cellRecord(const char*& p, quint16& row, quint16& column, const std::vector<quint32>& tableIndex,
+                           char* out)
+{
+    const quint8 tag = quint8(*p++);
+    if (tag & positioned) {
+        row = qFromLittleEndian<quint16>(p);
+        column = qFromLittleEndian<quint16>(p + 2);
+        p += 4;
+    } else {
+        ++column;
+    }
+    qToLittleEndian(row, out + 4);
+    qToLittleEndian(column, out + 6);
+    const quint8 kind = tag & ~positioned;
+    if (kind == textCell) {
+        qToLittleEndian(quint16(0x00FD), out); // LABELSST
+        qToLittleEndian(quint16(10), out + 2);
+        qToLittleEndian(quint16(15), out + 8);
+        const quint32 entry = quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16;
+        qToLittleEndian(tableIndex[entry], out + 10);
+        p += 3;
+        return labelRecordBytes;
+    }
+    qToLittleEndian(quint16(0x0203), out); // NUMBER
+    qToLittleEndian(quint16(14), out + 2);
+    qToLittleEndian(kind == dateCellKind ? dateCell : kind == dateTimeCellKind ? dateTimeCell : quint16(15),
+                    out + 8);
+    std::memcpy(out + 10, p, 8);
+    p += 8;
+    return numberRecordBytes;
+}
+
+bool XlsBook::writeStream(const XlsStrings::Table& table, const std::function<bool(const char*, size_t)>& put) const
+{
+    const QByteArray head = this->head(table), tail = this->tail();
+    if (!put(head.constData(), size_t(head.size())))
+        return false;
+    // The cells become records in a buffer of their own, handed on whenever it is full.
+    constexpr size_t bufferSize = 1 << 16;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
+    size_t used = 0;
+    quint16 row = 0, column = 0;
+    for (const char *p = m_cells.data(), *const end = p + m_cells.size(); p < end;) {
+        if (used + numberRecordBytes > bufferSize) {
+            if (!put(buffer.get(), used))
+                return false;
+            used = 0;
+        }
+        used += cellRecord(p, row, column, table.index, buffer.get() + used);
+    }
+    if (used && !put(buffer.get(), used))
+        return false;
+    if (!put(tail.constData(), size_t(tail.size())))
+        return false;
+    const QByteArray pad(paddingBytes(head.size() + m_recordBytes + tail.size()), '\0');
+    return pad.isEmpty() || put(pad.constData(), size_t(pad.size()));
 }
 
 QByteArray XlsBook::workbookStream() const
 {
-    QByteArray out = head();
-    out.append(m_cells.get(), qsizetype(m_cellBytes));
-    out += tail();
-    return out + padding(out.size());
+    QByteArray out;
+    writeStream(m_strings.resolve(), [&](const char* data, size_t size) {
+        out.append(data, qsizetype(size));
+        return true;
+    });
+    return out;
 }
 
 namespace {
@@ -499,17 +455,18 @@ const GsfApi& loadedGsf(const QString& what)
     return *gsf;
 }
 
-// The compound file with the one stream "Workbook" made of the given parts.
-void writeCompoundFile(const GsfApi& gsf, GsfOutput* sink, std::initializer_list<std::pair<const char*, size_t>> parts)
+// The compound file with the one stream "Workbook", which write() hands to the function it is given.
+void writeCompoundFile(const GsfApi& gsf, GsfOutput* sink,
+                       const std::function<bool(const std::function<bool(const char*, size_t)>&)>& write)
 {
     std::unique_ptr<GsfOutfile, GObjectUnref> ole(gsf.outfileMsoleNew(sink));
     if (!ole)
         throw std::runtime_error("compound file");
     {
         std::unique_ptr<GsfOutput, GObjectUnref> child(gsf.outfileNewChild(ole.get(), "Workbook", FALSE));
-        bool ok = bool(child);
-        for (const auto& [data, size] : parts)
-            ok = ok && (size == 0 || gsf.outputWrite(child.get(), size, reinterpret_cast<const guint8*>(data)));
+        const bool ok = child && write([&](const char* data, size_t size) {
+            return size == 0 || gsf.outputWrite(child.get(), size, reinterpret_cast<const guint8*>(data));
+        });
         if (!ok || !gsf.outputClose(child.get()))
             throw std::runtime_error("compound file");
     }
@@ -522,13 +479,9 @@ void writeCompoundFile(const GsfApi& gsf, GsfOutput* sink, std::initializer_list
 QByteArray XlsBook::fileBytes() const
 {
     const GsfApi& gsf = loadedGsf(QStringLiteral("无法生成工作簿"));
-    const QByteArray h = head(), t = tail();
-    const QByteArray pad = padding(h.size() + qsizetype(m_cellBytes) + t.size());
+    const XlsStrings::Table table = m_strings.resolve();
     std::unique_ptr<GsfOutput, GObjectUnref> sink(gsf.outputMemoryNew());
-    writeCompoundFile(gsf, sink.get(), {{h.constData(), size_t(h.size())},
-                                   {m_cells.get(), m_cellBytes},
-                                   {t.constData(), size_t(t.size())},
-                                   {pad.constData(), size_t(pad.size())}});
+    writeCompoundFile(gsf, sink.get(), [&](const auto& put) { return writeStream(table, put); });
     const gsf_off_t size = gsf.outputSize(sink.get());
     const guint8* bytes = gsf.outputMemoryGetBytes(sink.get());
     return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
@@ -537,25 +490,21 @@ QByteArray XlsBook::fileBytes() const
 void XlsBook::save(const QString& path) const
 {
     const GsfApi& gsf = loadedGsf(QStringLiteral("无法保存文件“%1”").arg(path));
-    const QByteArray h = head(), t = tail();
-    const QByteArray pad = padding(h.size() + qsizetype(m_cellBytes) + t.size());
-    QSaveFile file(path);
+    const XlsStrings::Table table = m_strings.resolve();
+    ExportFile file(path);
     auto fail = [&] {
         throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open())
         fail();
     {
         std::unique_ptr<GsfOutput, GObjectUnref> sink(static_cast<GsfOutput*>(gsf.objectNew(qtDeviceOutputType(&gsf), nullptr)));
-        reinterpret_cast<QtDeviceOutput*>(sink.get())->device = &file;
+        reinterpret_cast<QtDeviceOutput*>(sink.get())->device = file.device();
         try {
             // Closing the compound file closes the sink as well.
-            writeCompoundFile(gsf, sink.get(), {{h.constData(), size_t(h.size())},
-                                           {m_cells.get(), m_cellBytes},
-                                           {t.constData(), size_t(t.size())},
-                                           {pad.constData(), size_t(pad.size())}});
+            writeCompoundFile(gsf, sink.get(), [&](const auto& put) { return writeStream(table, put); });
         } catch (const std::runtime_error&) {
-            file.cancelWriting();
+            file.cancel();
             fail();
         }
     }

@@ -1,11 +1,15 @@
 #pragma once
+#include "xlsstrings.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QTime>
 #include <QString>
 #include <QStringView>
+#include <QtEndian>
 
-#include <cstdlib>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,65 +33,133 @@ public:
     // only the first time a number comes. The cells and the table are those setText writes.
     template <typename TextOf>
     void setKeyedText(int row, int column, int key, TextOf&& textOf);
+    // Room for this many more cells, and for the keys below keys, known beforehand.
+    void reserve(int cells, int keys = 0);
+    // The texts of one column found again by a value of the caller's (a number's or a date's
+    // stored bits): a value met lately gives its text's place in the table at once, without
+    // textOf() being asked again. One per column, as a value may show otherwise in another; a
+    // column whose values hardly ever come again (document numbers, amounts) stops looking.
+    // The cells and the table are again those setText writes.
+    class ValueTexts {
+    private:
+        friend class XlsBook;
+        struct Entry {
+            quint64 value;
+            qint32 index;
+        };
+        static constexpr int bits = 12;
+        Entry& entry(quint64 value)
+        {
+            if (!m_entries)
+                allocate();
+            // A multiplicative hash: numbers and dates that differ only in their low bits spread out.
+            return m_entries[(value * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+        }
+        void allocate();
+        // Counts a look-up; false once most of the first few thousand found nothing.
+        bool worthLooking(bool found)
+        {
+            m_found += found;
+            if (++m_looked == lookAtFirst)
+                m_bypass = 4 * m_found < m_looked;
+            return !m_bypass;
+        }
+        static constexpr int lookAtFirst = 4096;
+        std::unique_ptr<Entry[]> m_entries;
+        int m_looked = 0;
+        int m_found = 0;
+        bool m_bypass = false;
+    };
+    template <typename TextOf>
+    void setValueText(int row, int column, ValueTexts& texts, quint64 value, TextOf&& textOf);
     void setNumber(int row, int column, double value);
     // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
     void setDateTime(int row, int column, const QDate& date, const QTime& time);
-    // Room for this many more cells, so that a long list's records are not moved as they grow.
-    void reserveCells(int count);
 
     // The BIFF8 records of the workbook stream.
     QByteArray workbookStream() const;
     // The complete .xls file.
     QByteArray fileBytes() const;
-    // Writes the file completely or not at all: an existing file is replaced only after the
-    // whole workbook was written. Raises std::runtime_error with the reason on failure.
+    // Writes the file (an existing one is replaced). When any of it cannot be written, what was
+    // written is removed and std::runtime_error raised with the reason: a cut-off workbook is
+    // never left behind.
     void save(const QString& path) const;
 
-    // One text of the shared string table: where its characters start among all the table's
-    // characters, how many there are, and whether they need two bytes each.
-    struct SharedString {
-        quint32 offset;
-        quint32 length;
-        bool wide;
-    };
-
 private:
-    struct Slot {
-        quint32 hash;
-        quint32 string; // string index + 1; 0: a free slot
-    };
-
-    bool place(int row, int column);
-    char* cellRecord(int bytes);
-    void growCells(size_t capacity);
+    // The kinds of cell entries, the flag of an entry that carries its own position, and the
+    // lengths of the records they become.
+    enum CellKind : quint8 { textCell = 1, numberCell = 2, dateCellKind = 3, dateTimeCellKind = 4 };
+    static constexpr quint8 positioned = 0x80;
+    static constexpr int labelRecordBytes = 14;
+    static constexpr int numberRecordBytes = 18;
+    static bool inSheet(int row, int column) { return row >= 0 && row < maxRows && column >= 0 && column < maxColumns; }
+    // The cells are kept compactly and become records only on their way to the file: a tag
+    // byte, the position when the cell is not the next one of the row before, then the text's
+    // string entry (3 bytes) or the number (8 bytes).
+    char* cellEntry(int row, int column, quint8 kind, int payload);
+    void labelRecord(int row, int column, quint32 entry);
+    // Turns the cell entry at p into its record at out, moves p past the entry and returns the
+    // record's length; row and column carry the position from one entry to the next.
+    static size_t cellRecord(const char*& p, quint16& row, quint16& column, const std::vector<quint32>& tableIndex,
+                             char* out);
     // The records before and after the cells.
-    QByteArray head() const;
+    QByteArray head(const XlsStrings::Table& table) const;
     QByteArray tail() const;
-    quint32 stringIndex(QStringView text);
-    void labelRecord(int row, int column, quint32 index);
-    // The table index of each caller's key; the two markers below otherwise.
+    // Hands the workbook stream to put() piece by piece; false when put() refused a piece.
+    bool writeStream(const XlsStrings::Table& table, const std::function<bool(const char*, size_t)>& put) const;
+    // The string entry of each caller's key or value; the two markers below otherwise.
     static constexpr qint32 unknownKey = -1;
     static constexpr qint32 emptyKey = -2;
-    qint32& keyed(int key);
+    qint32& keyed(int key)
+    {
+        if (size_t(key) >= m_keyed.size())
+            growKeys(key);
+        return m_keyed[size_t(key)];
+    }
+    void growKeys(int key);
     qint32 keyedIndex(QStringView text);
 
     QString m_sheetName;
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    // The cell records: m_cellBytes of m_cellCapacity used.
-    std::unique_ptr<char, Free> m_cells;
-    size_t m_cellBytes = 0;
-    size_t m_cellCapacity = 0;
-    std::vector<char16_t> m_text;
-    std::vector<SharedString> m_strings;
-    // An open-addressing index over the shared strings.
-    std::vector<Slot> m_slots;
-    std::vector<qint32> m_keyed;
-    quint32 m_stringUses = 0;
+    GrowingBytes m_cells;
+    // The records the cells become, in bytes.
+    qsizetype m_recordBytes = 0;
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
     int m_rowEnd = 0;
     int m_columnEnd = 0;
+    XlsStrings m_strings;
+    quint32 m_stringUses = 0;
+    std::vector<qint32> m_keyed;
 };
+
+inline char* XlsBook::cellEntry(int row, int column, quint8 kind, int payload)
+{
+    m_rowEnd = std::max(m_rowEnd, row + 1);
+    m_columnEnd = std::max(m_columnEnd, column + 1);
+    m_recordBytes += kind == textCell ? labelRecordBytes : numberRecordBytes;
+    const bool next = row == m_lastRow && column == m_lastColumn + 1;
+    m_lastRow = row;
+    m_lastColumn = column;
+    char* p = m_cells.take(size_t(1 + (next ? 0 : 4) + payload));
+    *p++ = char(next ? kind : kind | positioned);
+    if (!next) {
+        qToLittleEndian(quint16(row), p);
+        qToLittleEndian(quint16(column), p + 2);
+        p += 4;
+    }
+    return p;
+}
+
+inline void XlsBook::labelRecord(int row, int column, quint32 entry)
+{
+    ++m_stringUses;
+    char* p = cellEntry(row, column, textCell, 3);
+    // A sheet has at most 65536 x 256 cells and a cell brings at most one string entry, so an
+    // entry always fits three bytes.
+    p[0] = char(entry & 0xFF);
+    p[1] = char((entry >> 8) & 0xFF);
+    p[2] = char((entry >> 16) & 0xFF);
+}
 
 template <typename TextOf>
 void XlsBook::setKeyedText(int row, int column, int key, TextOf&& textOf)
@@ -96,13 +168,34 @@ void XlsBook::setKeyedText(int row, int column, int key, TextOf&& textOf)
         setText(row, column, textOf());
         return;
     }
-    if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
+    if (!inSheet(row, column))
         return;
     qint32& index = keyed(key);
     if (index == unknownKey)
         index = keyedIndex(textOf());
     if (index != emptyKey)
         labelRecord(row, column, quint32(index));
+}
+
+template <typename TextOf>
+void XlsBook::setValueText(int row, int column, ValueTexts& texts, quint64 value, TextOf&& textOf)
+{
+    if (!inSheet(row, column))
+        return;
+    if (texts.m_bypass) {
+        const qint32 index = keyedIndex(textOf()); // the same text twice becomes one in the table
+        if (index != emptyKey)
+            labelRecord(row, column, quint32(index));
+        return;
+    }
+    ValueTexts::Entry& e = texts.entry(value);
+    const bool found = e.index != unknownKey && e.value == value;
+    if (!found)
+        e = {value, keyedIndex(textOf())};
+    if (e.index != emptyKey)
+        labelRecord(row, column, quint32(e.index));
+    if (!texts.worthLooking(found))
+        texts.m_entries.reset();
 }
 
 } // namespace plat

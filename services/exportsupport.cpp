@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <numeric>
+
 namespace exportsupport {
 
 BusyCursor::BusyCursor()
@@ -74,6 +76,13 @@ int rowsThatFit(QWidget* parent, int rows, int askAbove)
 void openFolderOf(const QString& path)
 {
     plat::openLocalPath(path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath());
+}
+
+std::vector<int> firstRows(int count)
+{
+    std::vector<int> rows(size_t(std::max(0, count)));
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
 }
 
 } // namespace exportsupport

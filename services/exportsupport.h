@@ -1,9 +1,14 @@
 #pragma once
 #include "listgrid.h"
 
+#include "dataset.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+
+#include <algorithm>
+#include <vector>
 
 // What the list exports share.
 namespace exportsupport {
@@ -43,5 +48,26 @@ int rowsThatFit(QWidget* parent, int rows, int askAbove);
 // The folder of a written file (or the clerk's home folder when nothing was written), opened
 // in the desktop's file manager.
 void openFolderOf(const QString& path);
+
+// Walks the given dataset rows reading the stored cells of the fields a block of rows at a
+// time: f(k, row, cell) for the k-th row, where cell(c) is the stored cell of fields[c] (a field
+// of -1 reads as Other). Stops when the dataset closes.
+template <typename F>
+void forEachStoredRow(const plat::Dataset& dataset, const QVector<int>& fields, const std::vector<int>& rows, F&& f)
+{
+    constexpr int block = 64;
+    const size_t columns = size_t(fields.size());
+    std::vector<plat::Dataset::StoredCell> cells(size_t(block) * columns);
+    for (int first = 0; first < int(rows.size()) && dataset.active(); first += block) {
+        const int n = std::min(block, int(rows.size()) - first);
+        for (size_t c = 0; c < columns; ++c)
+            dataset.storedCells(fields.at(qsizetype(c)), rows.data() + first, n, &cells[c * block]);
+        for (int i = 0; i < n && dataset.active(); ++i)
+            f(first + i, rows[size_t(first + i)], [&](int c) -> const plat::Dataset::StoredCell& { return cells[size_t(c) * block + size_t(i)]; });
+    }
+}
+
+// The dataset rows 0 to count - 1.
+std::vector<int> firstRows(int count);
 
 } // namespace exportsupport

@@ -1,6 +1,7 @@
 #include "gridexport.h"
 
 #include "dataset.h"
+#include "exportfile.h"
 #include "exportsupport.h"
 #include "gbk.h"
 #include "guard.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <optional>
@@ -250,7 +250,7 @@ QString asRtf(const Table& t)
 void writeWorkbook(const Table& t, const QString& path)
 {
     plat::XlsBook book;
-    book.reserveCells((t.rows + 1) * int(t.columns.size()));
+    book.reserve((t.rows + 1) * int(t.columns.size()), t.grid->dataset()->sharedTextCount());
     const QStringList titles = t.titles();
     for (int c = 0; c < titles.size(); ++c)
         book.setText(0, c, titles.at(c));
@@ -259,14 +259,21 @@ void writeWorkbook(const Table& t, const QString& path)
     // Numbers and dates go in as values, rounded to the decimals the grid shows: Excel can add
     // them up and sort them, and no text is written and read back.
     QVector<double> scale;
-    for (const plat::ShownColumn& shown : t.shown)
+    QVector<int> fields;
+    for (const plat::ShownColumn& shown : t.shown) {
         scale << (shown.decimals >= 0 ? std::pow(10.0, shown.decimals) : 0.0);
-    t.forEachRow([&](int r, int row) {
+        fields << shown.field;
+    }
+    std::vector<int> rows(size_t(t.rows));
+    t.forEachRow([&](int r, int row) { rows[size_t(r)] = row; });
+    using Kind = plat::Dataset::StoredCell::Kind;
+    exportsupport::forEachStoredRow(*d, fields, rows, [&](int r, int row, const auto& cell) {
         for (int c = 0; c < t.columns.size(); ++c) {
             const plat::ShownColumn& shown = t.shown.at(c);
+            const plat::Dataset::StoredCell& stored = cell(c);
             if (t.numberColumn.at(c)) {
-                bool ok = false;
-                double x = d->numberAt(row, shown.field, &ok);
+                bool ok = stored.kind == Kind::Number || stored.kind == Kind::Integer;
+                double x = ok ? stored.number() : d->numberAt(row, shown.field, &ok);
                 if (ok) {
                     if (scale.at(c) > 0)
                         x = std::round(x * scale.at(c)) / scale.at(c);
@@ -274,6 +281,10 @@ void writeWorkbook(const Table& t, const QString& path)
                     continue;
                 }
             } else if (shown.kind == plat::FieldKind::DateTime && shown.field >= 0) {
+                if (stored.kind == Kind::WallClock) {
+                    book.setDateTime(r + 1, c, stored.date(), stored.time());
+                    continue;
+                }
                 QDate date;
                 QTime time;
                 if (d->wallClockAt(row, shown.field, &date, &time)) {
@@ -282,7 +293,7 @@ void writeWorkbook(const Table& t, const QString& path)
                 }
             }
             // A text column shows its stored texts as they are: each is looked up once.
-            const int key = shown.kind == plat::FieldKind::Text ? d->sharedTextIndex(row, shown.field) : -1;
+            const int key = shown.kind == plat::FieldKind::Text && stored.kind == Kind::Text ? int(stored.bits) : -1;
             book.setKeyedText(r + 1, c, key, [&] { return t.cell(row, c, scratch); });
         }
     });
@@ -292,8 +303,8 @@ void writeWorkbook(const Table& t, const QString& path)
 void writeText(const QString& text, const QString& path)
 {
     const QByteArray bytes = plat::toGbk(text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    plat::ExportFile file(path);
+    if (!file.open() || file.device()->write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
 }
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
 
 QWidget* ownerOf(plat::ListGrid* grid)
@@ -32,16 +34,31 @@ private:
     QPointer<plat::ListGrid> m_grid;
 };
 
-void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sheetRow, int column, QString& scratch)
+// One column of the Excel 2.1 list export: its field, the field's kind, and the labels of its
+// values met so far.
+struct ListColumn {
+    int field;
+    plat::FieldKind kind;
+    XlsValueLabels labels;
+};
+
+void writeCell(XlsFile* file, const plat::Dataset& d, ListColumn& col, const plat::Dataset::StoredCell& stored, int row,
+               int sheetRow, int column, QString& scratch)
 {
-    if (field < 0)
+    if (col.field < 0)
         return; // a column without its field in the list has no value: its cell stays empty
-    switch (d.fieldKind(field)) {
+    using Kind = plat::Dataset::StoredCell::Kind;
+    switch (col.kind) {
     case plat::FieldKind::Integer:
     case plat::FieldKind::LargeInt: {
-        const QVariant& v = d.valueRef(row, field);
         bool ok = true;
-        const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
+        qint64 n = 0;
+        if (stored.kind == Kind::Integer) {
+            n = qint64(stored.bits);
+        } else {
+            const QVariant v = d.valueRef(row, col.field);
+            n = v.isNull() ? 0 : v.toLongLong(&ok);
+        }
         if (!ok)
             return; // a value that is not a number leaves its cell empty
         // An INTEGER cell holds 0..65535; anything else would come back as another number.
@@ -52,15 +69,28 @@ void writeCell(XlsFile* file, const plat::Dataset& d, int row, int field, int sh
         return;
     }
     case plat::FieldKind::Float: {
-        const QVariant& v = d.valueRef(row, field);
         bool ok = true;
-        const double x = v.isNull() ? 0.0 : v.toDouble(&ok);
+        double x = 0;
+        if (stored.kind == Kind::Number || stored.kind == Kind::Integer) {
+            x = stored.number();
+        } else {
+            const QVariant v = d.valueRef(row, col.field);
+            x = v.isNull() ? 0.0 : v.toDouble(&ok);
+        }
         if (ok)
             XlsWriteNumber(file, sheetRow, column, x);
         return;
     }
-    default:
-        XlsWriteLabel(file, sheetRow, column, d.sharedTextIndex(row, field), [&] { return d.textView(row, field, scratch); });
+    default: {
+        // Texts are labels, each stored text or value converted once.
+        const auto text = [&] { return d.textView(row, col.field, scratch); };
+        if (stored.kind == Kind::Text)
+            XlsWriteLabel(file, sheetRow, column, int(stored.bits), text);
+        else if (stored.kind != Kind::Other)
+            XlsWriteValueLabel(file, sheetRow, column, col.labels, stored.bits, text);
+        else
+            XlsWriteLabel(file, sheetRow, column, -1, text);
+    }
     }
 }
 
@@ -89,19 +119,20 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
         exportsupport::Repainter repainter;
         const QList<plat::GridColumn> columns = exportsupport::allColumns(grid);
         QVector<int> fields;
+        std::vector<ListColumn> listColumns;
         for (int c = 0; c < columns.size(); ++c) {
-            fields << dataset->fieldIndex(columns.at(c).field);
+            const int field = columns.at(c).visible ? dataset->fieldIndex(columns.at(c).field) : -1;
+            fields << field;
+            listColumns.push_back({field, field >= 0 ? dataset->fieldKind(field) : plat::FieldKind::Text, {}});
             if (columns.at(c).visible)
                 XlsWriteLabel(file, 0, c, columns.at(c).caption);
         }
         QString scratch;
-        for (int k = 0; k < rows && dataset->active(); ++k) {
-            for (int c = 0; c < columns.size(); ++c) {
-                if (columns.at(c).visible)
-                    writeCell(file, *dataset, k, fields.at(c), k + 1, c, scratch);
-            }
+        exportsupport::forEachStoredRow(*dataset, fields, exportsupport::firstRows(rows), [&](int k, int row, const auto& cell) {
+            for (int c = 0; c < columns.size(); ++c)
+                writeCell(file, *dataset, listColumns[size_t(c)], cell(c), row, k + 1, c, scratch);
             repainter.tick();
-        }
+        });
         if (dataset->active())
             dataset->first();
         XlsClose(file);
@@ -136,21 +167,31 @@ void ExportGridToExcel(plat::ListGrid* grid)
         const QList<plat::GridColumn> columns = exportsupport::shownColumns(grid);
         QVector<int> fields;
         plat::XlsBook book;
-        book.reserveCells((rows + 1) * int(columns.size()));
+        book.reserve((rows + 1) * int(columns.size()), dataset->sharedTextCount());
         for (int c = 0; c < columns.size(); ++c) {
             fields << dataset->fieldIndex(columns.at(c).field);
             book.setText(0, c, columns.at(c).caption);
         }
+        // An empty text stays an empty cell; a stored text, number or date is looked up once.
+        std::vector<plat::XlsBook::ValueTexts> byValue(size_t(columns.size()));
         QString scratch;
-        for (int k = 0; k < rows && dataset->active(); ++k) {
+        using Kind = plat::Dataset::StoredCell::Kind;
+        exportsupport::forEachStoredRow(*dataset, fields, exportsupport::firstRows(rows), [&](int k, int row, const auto& cell) {
             for (int c = 0; c < columns.size(); ++c) {
                 const int field = fields.at(c);
-                if (field >= 0) // an empty text stays an empty cell; a stored text is looked up once
-                    book.setKeyedText(k + 1, c, dataset->sharedTextIndex(k, field),
-                                      [&] { return dataset->textView(k, field, scratch); });
+                if (field < 0)
+                    continue;
+                const auto text = [&] { return dataset->textView(row, field, scratch); };
+                const plat::Dataset::StoredCell& stored = cell(c);
+                if (stored.kind == Kind::Text)
+                    book.setKeyedText(k + 1, c, int(stored.bits), text);
+                else if (stored.kind != Kind::Other)
+                    book.setValueText(k + 1, c, byValue[size_t(c)], stored.bits, text);
+                else
+                    book.setText(k + 1, c, text());
             }
             repainter.tick();
-        }
+        });
         book.save(path);
     }
     if (!plat::openLocalPath(path))

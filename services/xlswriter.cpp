@@ -1,6 +1,7 @@
 #include "xlswriter.h"
 
 #include "gbk.h"
+#include "growingbytes.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -46,9 +47,24 @@ struct XlsFile {
     int used = 0;
     bool failed = false;
     GbkCache gbk;
-    // The bytes of each caller's key; a null array: not met yet.
-    std::vector<QByteArray> keyed;
+    // The labels met under a key or a value, each as its length byte and its bytes.
+    plat::GrowingBytes labels;
+    // Where each caller's key's label starts + 1; 0: not met yet.
+    std::vector<quint32> keyed;
 };
+
+struct XlsValueLabels::Entry {
+    quint64 value;
+    quint32 at; // where the label starts + 1; 0: a free entry
+};
+
+namespace {
+constexpr int valueLabelBits = 12;
+}
+
+XlsValueLabels::XlsValueLabels() = default;
+XlsValueLabels::~XlsValueLabels() = default;
+XlsValueLabels::XlsValueLabels(XlsValueLabels&&) noexcept = default;
 
 namespace {
 
@@ -214,12 +230,35 @@ void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text)
     writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
 }
 
+namespace {
+
+// Writes the label kept at `at` (its length byte and bytes).
+void writeKeptLabel(XlsFile* file, int row, int column, quint32 at)
+{
+    const char* kept = file->labels.data() + at;
+    const int n = quint8(kept[0]);
+    std::memcpy(cell(file, recLabel, 8 + n, row, column), kept, size_t(1 + n));
+}
+
+// Keeps the label of the text (at most 255 bytes) and writes it; where it is kept.
+quint32 keepLabel(XlsFile* file, int row, int column, QStringView text)
+{
+    const QByteArray bytes = shortText(text);
+    const quint32 at = quint32(file->labels.size());
+    char* p = file->labels.take(size_t(1 + bytes.size()));
+    p[0] = char(quint8(bytes.size()));
+    std::memcpy(p + 1, bytes.constData(), size_t(bytes.size()));
+    writeKeptLabel(file, row, column, at);
+    return at;
+}
+
+} // namespace
+
 bool XlsWriteKnownLabel(XlsFile* file, int row, int column, int key)
 {
-    if (size_t(key) >= file->keyed.size() || file->keyed[size_t(key)].isNull())
+    if (size_t(key) >= file->keyed.size() || !file->keyed[size_t(key)])
         return false;
-    const QByteArray& bytes = file->keyed[size_t(key)];
-    writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+    writeKeptLabel(file, row, column, file->keyed[size_t(key)] - 1);
     return true;
 }
 
@@ -227,11 +266,34 @@ void XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key, QStringView
 {
     if (size_t(key) >= file->keyed.size())
         file->keyed.resize(std::max(size_t(key) + 1, file->keyed.size() * 2));
-    QByteArray bytes = shortText(text);
-    if (bytes.isNull())
-        bytes = QByteArray("", 0); // not null, so that the key counts as met
-    file->keyed[size_t(key)] = bytes;
-    writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+    file->keyed[size_t(key)] = keepLabel(file, row, column, text) + 1;
+}
+
+namespace {
+
+XlsValueLabels::Entry& entryFor(std::unique_ptr<XlsValueLabels::Entry[]>& entries, quint64 value)
+{
+    if (!entries)
+        entries = std::make_unique<XlsValueLabels::Entry[]>(size_t(1) << valueLabelBits);
+    // A multiplicative hash: numbers and dates that differ only in their low bits spread out.
+    return entries[(value * 0x9E3779B97F4A7C15ull) >> (64 - valueLabelBits)];
+}
+
+} // namespace
+
+bool XlsWriteKnownValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value)
+{
+    const XlsValueLabels::Entry& e = entryFor(labels.m_entries, value);
+    if (!e.at || e.value != value)
+        return false;
+    writeKeptLabel(file, row, column, e.at - 1);
+    return true;
+}
+
+void XlsWriteNewValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value, QStringView text)
+{
+    const quint32 at = keepLabel(file, row, column, text);
+    entryFor(labels.m_entries, value) = {value, at + 1};
 }
 
 void XlsClose(XlsFile* file)

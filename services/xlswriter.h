@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <memory>
+
 // The program's own writer of Excel 2.1 (BIFF2) sheets, one open file at a time per handle:
 // create, write cells, close. Texts are stored in code page 936.
 struct XlsFile;
@@ -30,6 +32,32 @@ void XlsWriteLabel(XlsFile* file, int row, int column, int key, TextOf&& textOf)
         XlsWriteLabel(file, row, column, QStringView(textOf()));
     else if (!XlsWriteKnownLabel(file, row, column, key))
         XlsWriteKeyedLabel(file, row, column, key, textOf());
+}
+// The labels of one column found again by a value of the caller's (a number's or a date's
+// stored bits): a value met lately reuses its bytes without textOf() being asked again. One
+// per column, as a value may show otherwise in another.
+class XlsValueLabels {
+public:
+    XlsValueLabels();
+    ~XlsValueLabels();
+    XlsValueLabels(XlsValueLabels&&) noexcept;
+
+private:
+    friend bool XlsWriteKnownValueLabel(XlsFile*, int, int, XlsValueLabels&, quint64);
+    friend void XlsWriteNewValueLabel(XlsFile*, int, int, XlsValueLabels&, quint64, QStringView);
+public:
+    struct Entry;
+
+private:
+    std::unique_ptr<Entry[]> m_entries;
+};
+bool XlsWriteKnownValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value);
+void XlsWriteNewValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value, QStringView text);
+template <typename TextOf>
+void XlsWriteValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value, TextOf&& textOf)
+{
+    if (!XlsWriteKnownValueLabel(file, row, column, labels, value))
+        XlsWriteNewValueLabel(file, row, column, labels, value, textOf());
 }
 // Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here,
 // so a cut-off file is never reported as exported.

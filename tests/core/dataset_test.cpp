@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "dberror.h"
+#include "fieldtext.h"
 #include "likepattern.h"
 #include "valuecheck.h"
 #include "testsystem.h"
@@ -341,6 +342,57 @@ TEST_F(DatasetTest, FieldTextAndNumbers)
     q.open("select max(zddh) as expr1000 from dd_hkb where zddh like 'ZZ%'");
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.text("expr1000"), "");
+}
+
+TEST_F(DatasetTest, StoredCellsAndTheirTextsReadAsTheOneCellCallsDo)
+{
+    insertReceipt("CW1", "甲", 12.5, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    insertReceipt("CW2", "乙", -3, QDateTime(QDate(1999, 12, 31), QTime(0, 0)));
+    insertReceipt("CW3", "甲", 12.5, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    sys.exec("update dd_hkb set xh = 7 where zddh = 'CW2'");
+    q.open("select zddh, khmc, hkje, djrq, xh, lxdh, iid from dd_hkb order by zddh");
+    using Kind = Dataset::StoredCell::Kind;
+    const std::vector<int> rows = {2, 0, 1, 5}; // any order; a row past the end reads as Other
+    std::vector<Dataset::StoredCell> cells(rows.size());
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        q.storedCells(c, rows.data(), int(rows.size()), cells.data());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = rows[i];
+            const Dataset::StoredCell& cell = cells[i];
+            SCOPED_TRACE(testing::Message() << "field " << c << " row " << row);
+            QDate date;
+            QTime time;
+            QString scratch;
+            EXPECT_EQ(q.textView(row, c, scratch).toString(), plat::fieldText(q.valueAt(row, c), q.fieldKind(c)));
+            if (row >= q.recordCount() || q.isNullAt(row, c)) {
+                EXPECT_EQ(cell.kind, Kind::Other);
+            } else if (cell.kind == Kind::Text) {
+                EXPECT_EQ(int(cell.bits), q.sharedTextIndex(row, c));
+            } else if (cell.kind == Kind::WallClock) {
+                ASSERT_TRUE(q.wallClockAt(row, c, &date, &time));
+                EXPECT_EQ(cell.date(), date);
+                EXPECT_EQ(cell.time(), time);
+            } else {
+                ASSERT_NE(cell.kind, Kind::Other);
+                bool ok = false;
+                EXPECT_EQ(cell.number(), q.numberAt(row, c, &ok));
+                EXPECT_TRUE(ok);
+            }
+        }
+        // Cells of a column with the same stored value read alike: rows 0 and 2 differ only in
+        // their numbers.
+        const std::vector<int> same = {0, 2};
+        q.storedCells(c, same.data(), 2, cells.data());
+        if (q.fieldName(c) != "zddh" && q.fieldName(c) != "iid") {
+            EXPECT_EQ(cells[0].kind, cells[1].kind) << c;
+            EXPECT_EQ(cells[0].bits, cells[1].bits) << c;
+        }
+    }
+    q.storedCells(q.fieldIndex("hkje"), rows.data(), 1, cells.data());
+    EXPECT_EQ(cells[0].kind, Kind::Number);
+    EXPECT_EQ(cells[0].number(), 12.5);
+    q.storedCells(q.fieldIndex("lxdh"), rows.data(), 1, cells.data());
+    EXPECT_EQ(cells[0].kind, Kind::Other); // NULL
 }
 
 TEST_F(DatasetTest, CachedRowsNavigateAndLocate)

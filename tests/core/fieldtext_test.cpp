@@ -1,7 +1,10 @@
 // The text of a stored number: at most 15 significant digits as printf's %.15g gives them, the
-// exponent written as in the clerks' spreadsheets (1E15, 1.5E-7), across the formatter's paths.
+// exponent written as in the clerks' spreadsheets (1E15, 1.5E-7), across the formatter's paths;
+// and the text of a date.
 #include "fieldtext.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -86,6 +89,16 @@ TEST(FloatText, AgreesWithPrintfOnRandomValuesOfEveryMagnitude)
             continue;
         ASSERT_EQ(plat::floatText(value), reference(value)) << QString::number(value, 'g', 17).toStdString();
     }
+}
+
+TEST(DateText, FourDigitYearsOwnPathOthersAsTheLocaleWritesThem)
+{
+    const QDate cases[] = {QDate(1, 1, 1),    QDate(-1, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                           QDate(2000, 2, 29), QDate(1900, 3, 1), QDate(2024, 12, 31), QDate(1970, 1, 1)};
+    for (const QDate& d : cases)
+        EXPECT_EQ(plat::dateText(d), QLocale::c().toString(d, u"yyyy-MM-dd")) << d.toJulianDay();
+    EXPECT_EQ(plat::dateText(QDate(1, 1, 1)), "0001-01-01");
+    EXPECT_EQ(plat::dateText(QDate()), "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "gridexport.h"
 #include "listgrid.h"
 #include "shell.h"
+#include "testfiles.h"
 #include "testsystem.h"
 #include "xlsbook.h"
 #include "xlsexport.h"
@@ -22,19 +23,6 @@ namespace {
 
 using plat::FileAnswer;
 using plat::GridColumn;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 XlsCells cellsOf(std::initializer_list<std::tuple<int, int, const char*, QVariant>> list)
 {
@@ -153,9 +141,10 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     EXPECT_THROW(XlsCreate(path("no/such/folder/w.xls")), std::runtime_error);
 }
 
-TEST_F(ExportTest, Biff2KeyedLabelsWriteTheSameBytesAsLabels)
+TEST_F(ExportTest, Biff2KeyedAndValueLabelsWriteTheSameBytesAsLabels)
 {
     // A repeated key reuses its first bytes; Chinese, empty, over-long and unkeyed texts as plain.
+    // Values found again by their bits, more of them than are kept and coming back in turn.
     const QString longText = QString(300, QChar(u'运'));
     const QList<std::pair<int, QString>> cells = {{4, "车牌号"}, {0, "van"}, {4, "车牌号"}, {2, ""}, {2, ""},
                                                   {9, longText}, {9, longText}, {-1, "武汉"}, {-1, "北京"}};
@@ -169,12 +158,22 @@ TEST_F(ExportTest, Biff2KeyedLabelsWriteTheSameBytesAsLabels)
             return QStringView(cells[r].second);
         });
     }
+    EXPECT_EQ(asked, 6);
+    XlsValueLabels labels;
+    asked = 0;
+    for (int r = 0; r < 20000; ++r) {
+        const quint64 value = quint64(r * 7919 % 6000);
+        const QString text = value == 999 ? longText : value == 5 ? QString() : QString::number(value) + "元";
+        XlsWriteLabel(plain, r, 2, text);
+        XlsWriteValueLabel(keyed, r, 2, labels, value, [&] {
+            ++asked;
+            return QStringView(text);
+        });
+    }
+    EXPECT_LT(asked, 20000);
     XlsClose(plain);
     XlsClose(keyed);
-    QFile a(path("plain.xls")), b(path("keyed.xls"));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(b.readAll(), a.readAll());
-    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(fileBytes(path("keyed.xls")), fileBytes(path("plain.xls")));
 }
 
 TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
@@ -347,6 +346,43 @@ TEST_F(ExportTest, KeyedTextsWriteTheSameWorkbookAsTexts)
     }
     EXPECT_EQ(keyed.workbookStream(), plain.workbookStream());
     EXPECT_EQ(asked, 9); // keys 3, 0, 7, 1, 2, 5, 6 once and both cells without a key; none outside the sheet
+}
+
+TEST_F(ExportTest, ValueTextsWriteTheSameWorkbookAsTexts)
+{
+    // Values found again by their bits: amounts that come back in turn, some pushed out of the
+    // cache by others; document numbers that never come again (the column stops looking); days;
+    // beside keyed texts and plain texts equal to some of their texts. A value whose text is
+    // empty and a cell outside the sheet behave as with setText.
+    plat::XlsBook plain, mixed;
+    plat::XlsBook::ValueTexts amounts, numbers, days;
+    int askedAmounts = 0, askedNumbers = 0;
+    auto textOfValue = [](quint64 v) { return v == 999 ? QString() : QString::number(v); };
+    for (int row = 0; row < 20000; ++row) {
+        const quint64 amount = quint64(row * 7919 % 1500); // 1,500 values in a scattered order
+        plain.setText(row, 0, textOfValue(amount));
+        mixed.setValueText(row, 0, amounts, amount, [&] {
+            ++askedAmounts;
+            return textOfValue(amount);
+        });
+        const quint64 number = quint64(row) * 3 % 20000 + 40; // each once; "40".."89" also names
+        plain.setText(row, 1, QString::number(number));
+        mixed.setValueText(row, 1, numbers, number, [&] {
+            ++askedNumbers;
+            return QString::number(number);
+        });
+        const quint64 day = quint64(row % 3);
+        plain.setText(row, 2, QString::number(day));
+        mixed.setValueText(row, 2, days, day, [&] { return QString::number(day); });
+        const QString name = QStringLiteral("%1").arg(row % 90); // "0".."89": also values' texts
+        plain.setText(row, 3, name);
+        mixed.setKeyedText(row, 3, row % 90, [&] { return QStringView(name); });
+    }
+    plain.setText(70000, 0, QStringLiteral("5"));
+    mixed.setValueText(70000, 0, amounts, 5, [&] { return QStringLiteral("5"); });
+    EXPECT_EQ(mixed.workbookStream(), plain.workbookStream());
+    EXPECT_LT(askedAmounts, 20000 / 2); // amounts met lately were not asked for again
+    EXPECT_EQ(askedNumbers, 20000);
 }
 
 TEST_F(ExportTest, ExportGridToExcelWritesShownColumnsAsText)
