@@ -360,8 +360,9 @@ bool XlsBook::writeStream(const XlsStrings::Table& table, const std::function<bo
     const QByteArray head = this->head(table), tail = this->tail();
     if (!put(head.constData(), size_t(head.size())))
         return false;
-    // The cells become records in a buffer of their own, handed on whenever it is full.
-    constexpr size_t bufferSize = 1 << 16;
+    // The cells become records in a buffer of their own, handed on whenever it is full (in
+    // pieces large enough that the file takes few writes).
+    constexpr size_t bufferSize = 1 << 18;
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     size_t used = 0;
     quint16 row = 0, column = 0;
