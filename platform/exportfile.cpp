@@ -14,10 +14,12 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open()
 {
-    if (QFileInfo(m_file.fileName()).isDir()) {
+    const QFileInfo target(m_file.fileName());
+    if (target.isDir()) {
         m_error = QStringLiteral("这是一个文件夹");
         return false;
     }
+    m_removable = !target.isSymLink() && (!target.exists() || target.isFile());
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
@@ -33,7 +35,8 @@ bool ExportFile::commit()
     m_done = true;
     if (m_file.error() != QFileDevice::NoError) {
         m_error = m_file.errorString();
-        m_file.remove();
+        if (m_removable)
+            QFile::remove(m_file.fileName());
         return false;
     }
     return true;
@@ -43,7 +46,8 @@ void ExportFile::cancel()
 {
     m_done = true;
     m_file.close();
-    m_file.remove();
+    if (m_removable)
+        QFile::remove(m_file.fileName());
 }
 
 } // namespace plat

@@ -7,7 +7,8 @@ namespace plat {
 // A file the program makes from what it holds (a list or report export), written in place once
 // the clerk has agreed to replace what was there, as any plain write of the file would be. A
 // write that fails removes what it wrote and says why, so that a cut-off file is never left
-// behind to be opened as if it were whole.
+// behind to be opened as if it were whole. Only a plain file is ever removed: a link or a
+// device named as the target stays where it is.
 class ExportFile {
 public:
     explicit ExportFile(const QString& path);
@@ -27,6 +28,7 @@ private:
     QFile m_file;
     QString m_error;
     bool m_done = false;
+    bool m_removable = false;
 };
 
 } // namespace plat

@@ -1,9 +1,9 @@
 #include "xlswriter.h"
 
+#include "exportfile.h"
 #include "gbk.h"
 #include "growingbytes.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -41,8 +41,10 @@ private:
 };
 
 struct XlsFile {
+    explicit XlsFile(const QString& fileName) : file(fileName), name(fileName) {}
     static constexpr int bufferSize = 1 << 16;
-    QFile file;
+    plat::ExportFile file;
+    QString name;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize);
     int used = 0;
     bool failed = false;
@@ -107,7 +109,7 @@ void flush(XlsFile* f)
 {
     if (f->used == 0)
         return;
-    if (!f->failed && f->file.write(f->buffer.get(), f->used) != f->used)
+    if (!f->failed && f->file.device()->write(f->buffer.get(), f->used) != f->used)
         f->failed = true;
     f->used = 0;
 }
@@ -172,9 +174,8 @@ void writeCountedText(XlsFile* f, char* p, const QByteArray& bytes)
 
 XlsFile* XlsCreate(const QString& fileName)
 {
-    auto f = std::make_unique<XlsFile>();
-    f->file.setFileName(fileName);
-    if (!f->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    auto f = std::make_unique<XlsFile>(fileName);
+    if (!f->file.open())
         throw std::runtime_error(QStringLiteral("无法创建文件“%1”：%2").arg(fileName, f->file.errorString()).toStdString());
     char* p = record(f.get(), recBof, 4);
     put16(p, 0x0005);
@@ -301,9 +302,12 @@ void XlsClose(XlsFile* file)
     std::unique_ptr<XlsFile> f(file);
     record(f.get(), recEof, 0);
     flush(f.get());
-    const QString name = f->file.fileName();
+    // A file that could not be written whole is removed, not left cut off.
     const QString reason = f->file.errorString();
-    f->file.close();
-    if (f->failed || f->file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("写入文件“%1”失败：%2").arg(name, reason).toStdString());
+    if (f->failed) {
+        f->file.cancel();
+        throw std::runtime_error(QStringLiteral("写入文件“%1”失败：%2").arg(f->name, reason).toStdString());
+    }
+    if (!f->file.commit())
+        throw std::runtime_error(QStringLiteral("写入文件“%1”失败：%2").arg(f->name, f->file.errorString()).toStdString());
 }

@@ -59,6 +59,6 @@ void XlsWriteValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labe
     if (!XlsWriteKnownValueLabel(file, row, column, labels, value))
         XlsWriteNewValueLabel(file, row, column, labels, value, textOf());
 }
-// Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here,
-// so a cut-off file is never reported as exported.
+// Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here and
+// removes the file, so a cut-off file is never reported as exported nor left behind.
 void XlsClose(XlsFile* file);

@@ -44,6 +44,29 @@ TEST(ExportFile, ReplacesInPlaceAndLeavesNoCutOffFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST(ExportFile, AFailedWriteSaysWhyAndRemovesOnlyAPlainFile)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no device that refuses every write";
+    // A device that refuses every write: the write fails, and the device is not removed.
+    plat::ExportFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open());
+    full.device()->write(QByteArray(1 << 16, 'x'));
+    EXPECT_FALSE(full.commit());
+    EXPECT_FALSE(full.errorString().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
+
+    // A link named as the target is written through and, given up, stays.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.xls")), link = dir.filePath(QStringLiteral("link.xls"));
+    writeFile(target, "old");
+    ASSERT_TRUE(QFile::link(target, link));
+    plat::ExportFile linked(link);
+    ASSERT_TRUE(linked.open());
+    linked.cancel();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
 TEST(ExportFile, SaysWhyItCannotBeWritten)
 {
     QTemporaryDir dir;
