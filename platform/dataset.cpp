@@ -183,6 +183,17 @@ qint64 wallClockOf(const QDate& date, const QTime& time)
     return date.toJulianDay() * msecsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
 }
 
+// And back: the date and the time of day of a stored wall-clock moment.
+QDate wallClockDate(qint64 wall)
+{
+    return QDate::fromJulianDay(wall / msecsPerDay);
+}
+
+QTime wallClockTime(qint64 wall)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay));
+}
+
 QVariant nullValue()
 {
     return QVariant(QMetaType(QMetaType::QString));
@@ -960,7 +971,7 @@ QVariant Dataset::valueRef(int row, int column) const
     case Store::Boolean: return col.integers[row] != 0;
     case Store::WallClock: {
         const qint64 wall = col.integers[row];
-        return QDateTime(QDate::fromJulianDay(wall / msecsPerDay), QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay)));
+        return QDateTime(wallClockDate(wall), wallClockTime(wall));
     }
     case Store::Text: return m_strings[col.texts[row]];
     case Store::Variant: break;
@@ -1023,12 +1034,12 @@ double Dataset::StoredCell::number() const
 
 QDate Dataset::StoredCell::date() const
 {
-    return QDate::fromJulianDay(qint64(bits) / msecsPerDay);
+    return wallClockDate(qint64(bits));
 }
 
 QTime Dataset::StoredCell::time() const
 {
-    return QTime::fromMSecsSinceStartOfDay(int(qint64(bits) % msecsPerDay));
+    return wallClockTime(qint64(bits));
 }
 
 double Dataset::numberAt(int row, int column, bool* ok) const
@@ -1068,8 +1079,8 @@ bool Dataset::wallClockAt(int row, int column, QDate* date, QTime* time) const
     const Column& col = m_columns[column];
     if (col.store == Column::Store::WallClock) {
         const qint64 wall = col.integers[row];
-        *date = QDate::fromJulianDay(wall / msecsPerDay);
-        *time = QTime::fromMSecsSinceStartOfDay(int(wall % msecsPerDay));
+        *date = wallClockDate(wall);
+        *time = wallClockTime(wall);
         return true;
     }
     if (col.store == Column::Store::Variant && col.variants[row].metaType().id() == QMetaType::QDateTime) {
@@ -1110,18 +1121,13 @@ QStringView Dataset::textView(int row, int column, QString& scratch) const
                 return {};
             return wallClockTextView(date, time, scratch);
         }
-        // Numbers straight from their column, as the field text of their value reads them.
-        const FieldKind kind = m_kinds[column];
-        const bool numberText = kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt
-                                || kind == FieldKind::AutoInc || kind == FieldKind::Text;
-        if (numberText && (col.store == Column::Store::Number || col.store == Column::Store::Integer)) {
+        // Numbers straight from their column, without a variant.
+        if (col.store == Column::Store::Number || col.store == Column::Store::Integer) {
             if (col.nulls[row])
                 return {};
             if (col.store == Column::Store::Number)
-                return floatTextView(col.numbers[row], scratch);
-            if (kind == FieldKind::Float)
-                return floatTextView(double(col.integers[row]), scratch);
-            return integerTextView(col.integers[row], scratch);
+                return numberTextView(col.numbers[row], m_kinds[column], scratch);
+            return integerTextView(col.integers[row], m_kinds[column], scratch);
         }
     }
     return fieldTextView(valueRef(row, column), fieldKind(column), scratch);

@@ -307,15 +307,24 @@ QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scr
     return scratch;
 }
 
-QStringView floatTextView(double value, QString& scratch)
+// A date-time or truth-value field reads its number as the variant does; any other shows it as
+// a number.
+QStringView numberTextView(double value, FieldKind kind, QString& scratch)
 {
+    if (kind == FieldKind::DateTime || kind == FieldKind::Boolean)
+        return fieldTextView(QVariant(value), kind, scratch);
     setFloat(scratch, value);
     return scratch;
 }
 
-QStringView integerTextView(qint64 value, QString& scratch)
+QStringView integerTextView(qint64 value, FieldKind kind, QString& scratch)
 {
-    setInteger(scratch, value);
+    if (kind == FieldKind::DateTime || kind == FieldKind::Boolean)
+        return fieldTextView(QVariant(value), kind, scratch);
+    if (kind == FieldKind::Float)
+        setFloat(scratch, double(value));
+    else
+        setInteger(scratch, value);
     return scratch;
 }
 

@@ -20,9 +20,9 @@ QString fieldText(const QVariant& value, FieldKind kind);
 QStringView fieldTextView(const QVariant& value, FieldKind kind, QString& scratch);
 // The text of a date and time of day as a date-time field shows them, written into scratch.
 QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scratch);
-// The texts of a stored number and of a stored integer, written into scratch.
-QStringView floatTextView(double value, QString& scratch);
-QStringView integerTextView(qint64 value, QString& scratch);
+// The same for a stored number and a stored integer (not NULL), without a variant.
+QStringView numberTextView(double value, FieldKind kind, QString& scratch);
+QStringView integerTextView(qint64 value, FieldKind kind, QString& scratch);
 QString floatText(double value);
 QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& moment);
