@@ -77,20 +77,11 @@ QByteArray body(std::initializer_list<quint16> words)
     return out;
 }
 
-bool fitsLatin1(const QString& s)
-{
-    for (const QChar c : s) {
-        if (c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
 // A short name (font or sheet): length byte, flags byte, characters.
 QByteArray shortName(const QString& s)
 {
     QByteArray out;
-    const bool wide = !fitsLatin1(s);
+    const bool wide = !fitsOneByte(s);
     out.append(char(quint8(s.size())));
     out.append(char(wide ? 1 : 0));
     for (const QChar c : s) {
@@ -245,12 +236,6 @@ qint32 XlsBook::keyedIndex(QStringView text)
     if (text.isEmpty())
         return emptyKey;
     return qint32(m_strings.add(text.size() > maxCellText ? text.left(maxCellText) : text));
-}
-
-void XlsBook::ValueTexts::allocate()
-{
-    m_entries = std::make_unique<Entry[]>(size_t(1) << bits);
-    std::fill_n(m_entries.get(), size_t(1) << bits, Entry{0, unknownKey});
 }
 
 void XlsBook::growKeys(int key)

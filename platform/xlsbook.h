@@ -1,4 +1,5 @@
 #pragma once
+#include "valuecache.h"
 #include "xlsstrings.h"
 
 #include <QByteArray>
@@ -43,19 +44,6 @@ public:
     class ValueTexts {
     private:
         friend class XlsBook;
-        struct Entry {
-            quint64 value;
-            qint32 index;
-        };
-        static constexpr int bits = 12;
-        Entry& entry(quint64 value)
-        {
-            if (!m_entries)
-                allocate();
-            // A multiplicative hash: numbers and dates that differ only in their low bits spread out.
-            return m_entries[(value * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
-        }
-        void allocate();
         // Counts a look-up; false once most of the first few thousand found nothing.
         bool worthLooking(bool found)
         {
@@ -65,7 +53,7 @@ public:
             return !m_bypass;
         }
         static constexpr int lookAtFirst = 4096;
-        std::unique_ptr<Entry[]> m_entries;
+        ValueCache<qint32> m_entries;
         int m_looked = 0;
         int m_found = 0;
         bool m_bypass = false;
@@ -182,20 +170,16 @@ void XlsBook::setValueText(int row, int column, ValueTexts& texts, quint64 value
 {
     if (!inSheet(row, column))
         return;
-    if (texts.m_bypass) {
-        const qint32 index = keyedIndex(textOf()); // the same text twice becomes one in the table
-        if (index != emptyKey)
-            labelRecord(row, column, quint32(index));
+    const qint32* known = texts.m_bypass ? nullptr : texts.m_entries.find(value);
+    const qint32 entry = known ? *known : keyedIndex(textOf()); // a text made twice is one in the table
+    if (entry != emptyKey)
+        labelRecord(row, column, quint32(entry));
+    if (texts.m_bypass)
         return;
-    }
-    ValueTexts::Entry& e = texts.entry(value);
-    const bool found = e.index != unknownKey && e.value == value;
-    if (!found)
-        e = {value, keyedIndex(textOf())};
-    if (e.index != emptyKey)
-        labelRecord(row, column, quint32(e.index));
-    if (!texts.worthLooking(found))
-        texts.m_entries.reset();
+    if (!known)
+        texts.m_entries.remember(value, entry);
+    if (!texts.worthLooking(known))
+        texts.m_entries.clear();
 }
 
 } // namespace plat

@@ -38,15 +38,6 @@ quint32 bytesHash(const char* p, size_t n)
     return quint32(h ^ (h >> 29));
 }
 
-bool fitsOneByte(QStringView s)
-{
-    for (const QChar c : s) {
-        if (c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
 size_t indexSize(size_t entries)
 {
     // Filled up to three quarters: a smaller index stays in the cache for longer.
@@ -57,6 +48,15 @@ size_t indexSize(size_t entries)
 }
 
 } // namespace
+
+bool fitsOneByte(QStringView s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
 
 size_t XlsStrings::entrySize(const char* p)
 {

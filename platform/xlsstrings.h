@@ -9,6 +9,10 @@
 
 namespace plat {
 
+// Whether every character of the text fits one byte: a workbook then keeps it one byte a
+// character, else two.
+bool fitsOneByte(QStringView text);
+
 // The shared string table of a workbook: each distinct text once, numbered in the order first
 // met, kept as the table's record holds it: its character count, a flags byte, and its
 // characters, one byte each when every one fits, else two (little-endian).

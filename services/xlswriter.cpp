@@ -51,22 +51,10 @@ struct XlsFile {
     GbkCache gbk;
     // The labels met under a key or a value, each as its length byte and its bytes.
     plat::GrowingBytes labels;
-    // Where each caller's key's label starts + 1; 0: not met yet.
+    // Where each caller's key's label is kept; notKept: not met yet.
+    static constexpr quint32 notKept = 0xFFFFFFFF;
     std::vector<quint32> keyed;
 };
-
-struct XlsValueLabels::Entry {
-    quint64 value;
-    quint32 at; // where the label starts + 1; 0: a free entry
-};
-
-namespace {
-constexpr int valueLabelBits = 12;
-}
-
-XlsValueLabels::XlsValueLabels() = default;
-XlsValueLabels::~XlsValueLabels() = default;
-XlsValueLabels::XlsValueLabels(XlsValueLabels&&) noexcept = default;
 
 namespace {
 
@@ -231,70 +219,35 @@ void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text)
     writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
 }
 
-namespace {
-
-// Writes the label kept at `at` (its length byte and bytes).
-void writeKeptLabel(XlsFile* file, int row, int column, quint32 at)
+void XlsWriteKeptLabel(XlsFile* file, int row, int column, quint32 kept)
 {
-    const char* kept = file->labels.data() + at;
-    const int n = quint8(kept[0]);
-    std::memcpy(cell(file, recLabel, 8 + n, row, column), kept, size_t(1 + n));
+    const char* bytes = file->labels.data() + kept;
+    const int n = quint8(bytes[0]);
+    std::memcpy(cell(file, recLabel, 8 + n, row, column), bytes, size_t(1 + n));
 }
 
-// Keeps the label of the text (at most 255 bytes) and writes it; where it is kept.
-quint32 keepLabel(XlsFile* file, int row, int column, QStringView text)
+quint32 XlsWriteKeptLabel(XlsFile* file, int row, int column, QStringView text)
 {
     const QByteArray bytes = shortText(text);
-    const quint32 at = quint32(file->labels.size());
+    const quint32 kept = quint32(file->labels.size());
     char* p = file->labels.take(size_t(1 + bytes.size()));
     p[0] = char(quint8(bytes.size()));
     std::memcpy(p + 1, bytes.constData(), size_t(bytes.size()));
-    writeKeptLabel(file, row, column, at);
-    return at;
+    XlsWriteKeptLabel(file, row, column, kept);
+    return kept;
 }
 
-} // namespace
-
-bool XlsWriteKnownLabel(XlsFile* file, int row, int column, int key)
+const quint32* XlsKeptLabel(XlsFile* file, int key)
 {
-    if (size_t(key) >= file->keyed.size() || !file->keyed[size_t(key)])
-        return false;
-    writeKeptLabel(file, row, column, file->keyed[size_t(key)] - 1);
-    return true;
+    return size_t(key) < file->keyed.size() && file->keyed[size_t(key)] != XlsFile::notKept ? &file->keyed[size_t(key)]
+                                                                                            : nullptr;
 }
 
-void XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key, QStringView text)
+void XlsKeepLabel(XlsFile* file, int key, quint32 kept)
 {
     if (size_t(key) >= file->keyed.size())
-        file->keyed.resize(std::max(size_t(key) + 1, file->keyed.size() * 2));
-    file->keyed[size_t(key)] = keepLabel(file, row, column, text) + 1;
-}
-
-namespace {
-
-XlsValueLabels::Entry& entryFor(std::unique_ptr<XlsValueLabels::Entry[]>& entries, quint64 value)
-{
-    if (!entries)
-        entries = std::make_unique<XlsValueLabels::Entry[]>(size_t(1) << valueLabelBits);
-    // A multiplicative hash: numbers and dates that differ only in their low bits spread out.
-    return entries[(value * 0x9E3779B97F4A7C15ull) >> (64 - valueLabelBits)];
-}
-
-} // namespace
-
-bool XlsWriteKnownValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value)
-{
-    const XlsValueLabels::Entry& e = entryFor(labels.m_entries, value);
-    if (!e.at || e.value != value)
-        return false;
-    writeKeptLabel(file, row, column, e.at - 1);
-    return true;
-}
-
-void XlsWriteNewValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value, QStringView text)
-{
-    const quint32 at = keepLabel(file, row, column, text);
-    entryFor(labels.m_entries, value) = {value, at + 1};
+        file->keyed.resize(std::max(size_t(key) + 1, file->keyed.size() * 2), XlsFile::notKept);
+    file->keyed[size_t(key)] = kept;
 }
 
 void XlsClose(XlsFile* file)

@@ -1,7 +1,7 @@
 #pragma once
-#include <QString>
+#include "valuecache.h"
 
-#include <memory>
+#include <QString>
 
 // The program's own writer of Excel 2.1 (BIFF2) sheets, one open file at a time per handle:
 // create, write cells, close. Texts are stored in code page 936.
@@ -20,44 +20,37 @@ inline void XlsWriteLabel(XlsFile* file, int row, int column, const QString& tex
 {
     XlsWriteLabel(file, row, column, QStringView(text));
 }
+// A label kept in the file, to be written again without being converted again: the text's
+// code page 936 bytes (at most 255), kept and written once by XlsWriteKeptLabel(text), then
+// written by its place.
+quint32 XlsWriteKeptLabel(XlsFile* file, int row, int column, QStringView text);
+void XlsWriteKeptLabel(XlsFile* file, int row, int column, quint32 kept);
 // The same for a text the caller keeps once under a number of its own (0 and up, one numbering
 // per file, such as a dataset's shared texts): textOf() gives the text and is asked only the
 // first time a number comes; its bytes are then reused. A key below 0 asks every time.
-bool XlsWriteKnownLabel(XlsFile* file, int row, int column, int key);
-void XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key, QStringView text);
+const quint32* XlsKeptLabel(XlsFile* file, int key);
+void XlsKeepLabel(XlsFile* file, int key, quint32 kept);
 template <typename TextOf>
 void XlsWriteLabel(XlsFile* file, int row, int column, int key, TextOf&& textOf)
 {
     if (key < 0)
         XlsWriteLabel(file, row, column, QStringView(textOf()));
-    else if (!XlsWriteKnownLabel(file, row, column, key))
-        XlsWriteKeyedLabel(file, row, column, key, textOf());
+    else if (const quint32* kept = XlsKeptLabel(file, key))
+        XlsWriteKeptLabel(file, row, column, *kept);
+    else
+        XlsKeepLabel(file, key, XlsWriteKeptLabel(file, row, column, QStringView(textOf())));
 }
 // The labels of one column found again by a value of the caller's (a number's or a date's
 // stored bits): a value met lately reuses its bytes without textOf() being asked again. One
 // per column, as a value may show otherwise in another.
-class XlsValueLabels {
-public:
-    XlsValueLabels();
-    ~XlsValueLabels();
-    XlsValueLabels(XlsValueLabels&&) noexcept;
-
-private:
-    friend bool XlsWriteKnownValueLabel(XlsFile*, int, int, XlsValueLabels&, quint64);
-    friend void XlsWriteNewValueLabel(XlsFile*, int, int, XlsValueLabels&, quint64, QStringView);
-public:
-    struct Entry;
-
-private:
-    std::unique_ptr<Entry[]> m_entries;
-};
-bool XlsWriteKnownValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value);
-void XlsWriteNewValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value, QStringView text);
+using XlsValueLabels = plat::ValueCache<quint32>;
 template <typename TextOf>
 void XlsWriteValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labels, quint64 value, TextOf&& textOf)
 {
-    if (!XlsWriteKnownValueLabel(file, row, column, labels, value))
-        XlsWriteNewValueLabel(file, row, column, labels, value, textOf());
+    if (const quint32* kept = labels.find(value))
+        XlsWriteKeptLabel(file, row, column, *kept);
+    else
+        labels.remember(value, XlsWriteKeptLabel(file, row, column, QStringView(textOf())));
 }
 // Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here and
 // removes the file, so a cut-off file is never reported as exported nor left behind.
