@@ -37,6 +37,15 @@ Tdbhouse::~Tdbhouse()
         dbhouse = nullptr;
 }
 
+double Tdbhouse::LocalSum(const QString& sql)
+{
+    qsumbd->close();
+    qsumbd->open(sql);
+    const double total = qsumbd->asFloat(QStringLiteral("expr1001"));
+    qsumbd->close();
+    return total;
+}
+
 plat::ReportSources Tdbhouse::reportDatasets() const
 {
     // The report datasets that templates name; a print reads its print table when it is

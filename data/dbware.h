@@ -36,6 +36,10 @@ public:
     DBHOUSE_LOCAL_DATASETS(DBHOUSE_DECLARE)
 #undef DBHOUSE_DECLARE
 
+    // The total a statement on the local database selects as expr1001 (its work tables), read
+    // with qsumbd; 0 when there is none.
+    double LocalSum(const QString& sql);
+
     // The report datasets of the print templates, by the names the templates use.
     plat::ReportSources reportDatasets() const;
 

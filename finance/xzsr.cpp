@@ -36,12 +36,7 @@ plat::Dataset& selection()
 // What the listed orders still owe (0 for an empty list).
 double listedOutstanding()
 {
-    plat::Dataset& qsumbd = *dbhouse->qsumbd;
-    qsumbd.close();
-    qsumbd.open(u"select sum(wskje) as expr1001 from x_sjglb   "_s);
-    const double sum = qsumbd.asFloat(u"expr1001"_s);
-    qsumbd.close();
-    return sum;
+    return dbhouse->LocalSum(u"select sum(wskje) as expr1001 from x_sjglb   "_s);
 }
 
 } // namespace

@@ -35,12 +35,7 @@ plat::BufferConfig RepairPartsBuffer()
 
 double BufferPartsTotal()
 {
-    plat::Dataset& qsumbd = *dbhouse->qsumbd;
-    qsumbd.close();
-    qsumbd.open(u"select sum(je) as expr1001 from w_wxmxb "_s);
-    const double total = qsumbd.asFloat(u"expr1001"_s);
-    qsumbd.close();
-    return total;
+    return dbhouse->LocalSum(u"select sum(je) as expr1001 from w_wxmxb "_s);
 }
 
 namespace {

@@ -78,10 +78,5 @@ plat::BufferConfig TransportLineBuffer()
 
 double BufferIncomeTotal()
 {
-    plat::Dataset& qsumbd = *dbhouse->qsumbd;
-    qsumbd.close();
-    qsumbd.open(u"select sum(zsrje) as expr1001 from w_ysmxb "_s);
-    const double total = qsumbd.asFloat(u"expr1001"_s);
-    qsumbd.close();
-    return total;
+    return dbhouse->LocalSum(u"select sum(zsrje) as expr1001 from w_ysmxb "_s);
 }
