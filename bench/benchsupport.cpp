@@ -58,6 +58,22 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
     return median(std::move(t));
 }
 
+std::pair<double, double> inTurns(int runs, const std::function<void()>& prepareA, const std::function<void()>& a,
+                                  const std::function<void()>& prepareB, const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    for (int i = 0; i < runs; ++i) {
+        ta.push_back(medianMs(1, prepareA, a));
+        tb.push_back(medianMs(1, prepareB, b));
+    }
+    return {median(std::move(ta)), median(std::move(tb))};
+}
+
+std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b)
+{
+    return inTurns(runs, [] {}, a, [] {}, b);
+}
+
 double median(std::vector<double> figures)
 {
     std::sort(figures.begin(), figures.end());

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -23,6 +24,12 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
 
 // The median of the figures.
 double median(std::vector<double> figures);
+
+// Two operations timed in turns, run after run, each after its own untimed preparation, so that
+// other work on the computer weighs on both alike: the median of each, in milliseconds.
+std::pair<double, double> inTurns(int runs, const std::function<void()>& prepareA, const std::function<void()>& a,
+                                  const std::function<void()>& prepareB, const std::function<void()>& b);
+std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b);
 
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);

@@ -201,20 +201,6 @@ QImage pageImage(const plat::PreparedReport& r)
     return image;
 }
 
-// Both measured in turns, run after run, so a busy machine weighs on both alike: the median of
-// each, in milliseconds.
-std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b)
-{
-    std::vector<double> ta, tb;
-    for (int i = 0; i < runs; ++i) {
-        ta.push_back(bench::medianMs(1, a));
-        tb.push_back(bench::medianMs(1, b));
-    }
-    std::sort(ta.begin(), ta.end());
-    std::sort(tb.begin(), tb.end());
-    return {ta[ta.size() / 2], tb[tb.size() / 2]};
-}
-
 void line(const char* what, double ms, double floorMs)
 {
     std::printf("%-58s %9.1f ms   raw %9.1f ms   ratio %.2f\n", what, ms, floorMs, ms / floorMs);
@@ -268,7 +254,7 @@ int main(int argc, char** argv)
     // 1. Pages built and drawn vs the same items drawn directly (A4 at 150 dpi).
     QImage image = pageImage(pages);
     const double buildOnly = bench::medianMs(5, [&] { plat::buildReportPages(*bill, sources, &error); });
-    const auto [built, drawn] = inTurns(9, [&] {
+    const auto [built, drawn] = bench::inTurns(9, [&] {
         const auto r = plat::buildReportPages(*bill, sources, &error);
         for (int i = 0; i < r->pageCount(); ++i) {
             image.fill(Qt::white);
@@ -287,7 +273,7 @@ int main(int argc, char** argv)
 
     // 2. PDF.
     const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
-    const auto [pdfReport, pdfDirect] = inTurns(7, [&] {
+    const auto [pdfReport, pdfDirect] = bench::inTurns(7, [&] {
         const auto r = plat::buildReportPages(*bill, sources, &error);
         plat::writeReportPdf(*r, pdf, &error);
     }, [&] {
@@ -320,9 +306,9 @@ int main(int argc, char** argv)
         });
         return static_cast<QWidget*>(w);
     };
-    const auto [oneMs, bareMs] = inTurns(15, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(one, false, nullptr)); }), shown(bare));
+    const auto [oneMs, bareMs] = bench::inTurns(15, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(one, false, nullptr)); }), shown(bare));
     line("preview of the dispatch order (1 page), first page shown", oneMs, bareMs);
-    const auto [billMs, bareMs2] = inTurns(9, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); }), shown(bare));
+    const auto [billMs, bareMs2] = bench::inTurns(9, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); }), shown(bare));
     line("preview of the 2,000-line bill, first page shown", billMs, bareMs2);
 
     // 4. The receivable statement of 10,000 lines (A4 landscape).
@@ -338,7 +324,7 @@ int main(int argc, char** argv)
     std::printf("statement of %d lines: %d pages\n", kStatementLines, sPages.pageCount());
     QImage sImage = pageImage(sPages);
     const double sBuildOnly = bench::medianMs(5, [&] { plat::buildReportPages(*statement, sources, &error); });
-    const auto [sBuilt, sDrawn] = inTurns(7, [&] {
+    const auto [sBuilt, sDrawn] = bench::inTurns(7, [&] {
         const auto r = plat::buildReportPages(*statement, sources, &error);
         for (int i = 0; i < r->pageCount(); ++i) {
             sImage.fill(Qt::white);
@@ -363,7 +349,7 @@ int main(int argc, char** argv)
     }
     dbhouse = &db;
     fillWorkingStatement(db);
-    const auto [written, copied] = inTurns(7, [&] {
+    const auto [written, copied] = bench::inTurns(7, [&] {
         statementprint::KeyWorkingLines();
         statementprint::WriteWorkingPrint({});
     }, [&] { copyLinesOnce(db); });

@@ -50,27 +50,6 @@ void traceStatements(plat::Connection& c)
         sqlite3_trace_v2(*static_cast<sqlite3* const*>(h.constData()), SQLITE_TRACE_STMT, countStatement, nullptr);
 }
 
-// Medians of two operations timed turn about, each after its untimed preparation: on a busy
-// machine both see the same load.
-std::pair<double, double> medianPairMs(const std::function<void()>& prepareA, const std::function<void()>& a,
-                                       const std::function<void()>& prepareB, const std::function<void()>& b)
-{
-    std::vector<double> ta;
-    std::vector<double> tb;
-    for (int i = 0; i < kRuns; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            (k ? prepareB : prepareA)();
-            QElapsedTimer timer;
-            timer.start();
-            (k ? b : a)();
-            (k ? tb : ta).push_back(timer.nsecsElapsed() / 1e6);
-        }
-    }
-    std::sort(ta.begin(), ta.end());
-    std::sort(tb.begin(), tb.end());
-    return {ta[ta.size() / 2], tb[tb.size() / 2]};
-}
-
 // A trip typed into the editor's buffer: every line with goods, amounts and a receipt.
 void typeTrip(TFormxzclys& editor, int lines)
 {
@@ -298,7 +277,7 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         editor.BitBtn1Click();
         typeTrip(editor, kLines);
     };
-    const auto [boundSaveMs, saveMs] = medianPairMs([] {}, [&] { boundSave(module.adoacccon, lineValues); }, typeNewTrip, [&] {
+    const auto [boundSaveMs, saveMs] = bench::inTurns(kRuns, [] {}, [&] { boundSave(module.adoacccon, lineValues); }, typeNewTrip, [&] {
         DropBlankLines();
         TripHeader h;
         h.djrq = QDate(2024, 3, 5);
@@ -308,7 +287,7 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         SaveTrip(h);
     });
     const auto [boundSaveMs2, clickMs] =
-        medianPairMs([] {}, [&] { boundSave(module.adoacccon, lineValues); }, typeNewTrip, [&] { save->click(); });
+        bench::inTurns(kRuns, [] {}, [&] { boundSave(module.adoacccon, lineValues); }, typeNewTrip, [&] { save->click(); });
     std::printf("save of a new %d-line trip with receipts %s: bound %.2f ms, save %.2f ms (ratio %.2f), "
                 "保存 with the reset for the next trip %.2f ms (ratio %.2f)\n",
                 kLines, label, boundSaveMs, saveMs, saveMs / boundSaveMs, clickMs, clickMs / boundSaveMs2);
@@ -328,7 +307,7 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     clicked.nf = h.nf;
     clicked.yf = h.yf;
     clicked.zdjh = h.zdjh;
-    const auto [boundLoadMs, loadMs] = medianPairMs([] {}, [&] { boundLoad(module.adoacccon, module.bdado, h.zdjh); },
+    const auto [boundLoadMs, loadMs] = bench::inTurns(kRuns, [] {}, [&] { boundLoad(module.adoacccon, module.bdado, h.zdjh); },
                                                     [] {}, [&] { editor.LoadTrip(clicked); });
     std::printf("load of a stored %d-line trip %s: bound %.2f ms, editor %.2f ms (ratio %.2f), %d rows shown\n", kLines,
                 label, boundLoadMs, loadMs, loadMs / boundLoadMs, editor.buffer()->rowCount());

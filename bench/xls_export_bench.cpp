@@ -10,7 +10,6 @@
 #include "xlsexport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -54,15 +53,6 @@ void settle()
     ::sync();
 }
 
-double elapsedMs(const std::function<void()>& run)
-{
-    settle();
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // The same bytes through a buffered stdio stream, in 4 KB chunks.
 void plainWrite(const QByteArray& bytes, const QString& to)
 {
@@ -80,12 +70,7 @@ void measure(const char* label, const QString& file, const QString& scratch, con
     QFile in(file);
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
-    std::vector<double> exports, writes;
-    for (int i = 0; i < 15; ++i) {
-        exports.push_back(elapsedMs(exportOnce));
-        writes.push_back(elapsedMs([&] { plainWrite(bytes, scratch); }));
-    }
-    const double ms = bench::median(exports), floor = bench::median(writes);
+    const auto [ms, floor] = bench::inTurns(15, settle, exportOnce, settle, [&] { plainWrite(bytes, scratch); });
     std::printf("%-40s %8.1f ms  %6.2f MB  plain write %6.1f ms  ratio %.2f\n", label, ms, bytes.size() / 1e6, floor,
                 ms / floor);
 }
