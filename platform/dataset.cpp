@@ -1072,6 +1072,13 @@ double Dataset::numberAt(int row, int column, bool* ok) const
     }
 }
 
+double Dataset::numberOrZeroAt(int row, int column) const
+{
+    bool number = false;
+    const double x = numberAt(row, column, &number);
+    return number ? x : valueRef(row, column).toDouble();
+}
+
 bool Dataset::wallClockAt(int row, int column, QDate* date, QTime* time) const
 {
     if (isNullAt(row, column))

@@ -110,6 +110,9 @@ public:
     // Typed reads without a variant, for the same walks. A NULL, missing or unfitting cell:
     // numberAt gives 0 and false in *ok; wallClockAt false.
     double numberAt(int row, int column, bool* ok = nullptr) const;
+    // The cell as a number the way a variant converts it: a number itself, anything else (NULL,
+    // a text that is not a number) 0; for sums and sort keys.
+    double numberOrZeroAt(int row, int column) const;
     bool wallClockAt(int row, int column, QDate* date, QTime* time) const;
     bool isNullAt(int row, int column) const;
     // A cell as walks over every cell (exports) read it, many rows at a time: the index of its

@@ -226,10 +226,7 @@ QVector<int> DatasetModel::ranks(int field, int* count) const
                 }
                 key = double(date.toJulianDay()) * 86400.0 + time.msecsSinceStartOfDay() / 1000.0;
             } else {
-                bool ok = false;
-                key = m_dataset->numberAt(i, field, &ok);
-                if (!ok)
-                    key = m_dataset->valueRef(i, field).toDouble();
+                key = m_dataset->numberOrZeroAt(i, field);
             }
             keyed.emplace_back(std::isnan(key) ? -HUGE_VAL : key, i);
         }

@@ -247,11 +247,8 @@ void ListGrid::refreshFooter()
         case GridColumn::Footer::Sum: {
             double sum = 0;
             if (m_dataset && field >= 0)
-                for (int r = 0; r < m_dataset->recordCount(); ++r) {
-                    bool number = false;
-                    const double x = m_dataset->numberAt(r, field, &number);
-                    sum += number || m_dataset->isNullAt(r, field) ? x : m_dataset->valueRef(r, field).toDouble();
-                }
+                for (int r = 0; r < m_dataset->recordCount(); ++r)
+                    sum += m_dataset->numberOrZeroAt(r, field);
             text = c.footerText + formatCell(sum, FieldKind::Float, columnDecimals(c));
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;
