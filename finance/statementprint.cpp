@@ -199,11 +199,6 @@ QString KeyOfRows(const plat::Dataset& lines)
 QString KeyWorkingLines()
 {
     plat::Transaction tx(dbhouse->bdado);
-    plat::Dataset& up = *dbhouse->qupbd;
-    up.close();
-    up.setSql(QStringLiteral("update x_cwmxb set zdjh= :zdjh "));
-    up.setText(QStringLiteral("zdjh"), QString());
-    up.execSql();
     plat::Dataset& first = *dbhouse->qybd;
     first.close();
     first.setSql(QStringLiteral("select * from x_cwmxb where djh<> :t0   order by pxdrq,iid "));
@@ -211,6 +206,7 @@ QString KeyWorkingLines()
     first.open();
     const QString key = GroupKey(first.text(QStringLiteral("djh")));
     first.close();
+    plat::Dataset& up = *dbhouse->qupbd;
     up.close();
     up.setSql(QStringLiteral("update x_cwmxb set zdjh= :zdjh  "));
     up.setText(QStringLiteral("zdjh"), key);
