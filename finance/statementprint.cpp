@@ -4,9 +4,12 @@
 #include "batchwrite.h"
 #include "clock.h"
 #include "dataset.h"
+#include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "global.h"
+#include "messages.h"
+#include "querysupport.h"
 #include "reconcile.h"
 #include "report.h"
 
@@ -278,6 +281,19 @@ void ShowPrint(QWidget* window)
     report.load(TemplatePath());
     if (report.prepare())
         report.showPreview();
+}
+
+void PrintShown(QWidget* window, const plat::Dataset& shown, const std::function<void()>& write)
+{
+    if (!tq::hasRows(shown))
+        return;
+    try {
+        write();
+    } catch (const plat::DbError& e) {
+        plat::showError(window, e.text());
+        return;
+    }
+    ShowPrint(window);
 }
 
 void Design(QWidget* window)
