@@ -21,23 +21,38 @@
 
 using namespace Qt::StringLiterals;
 
-void PickOrderByPlateOrNumber(QWidget* owner, const QString& pattern,
-                              const std::function<void(const plat::Dataset& order)>& take)
+void PickOrders(QWidget* owner, const QString& sql, const std::function<void(plat::Dataset& qty)>& bind,
+                const std::function<void(const TFormdcysxx& picker)>& confirmed)
 {
     plat::Dataset& qty = *dbhouse->qty;
     const auto closeOrders = qScopeGuard([&qty] { qty.close(); });
     qty.close();
-    qty.setSql(u"select * from w_yshzb where cphm like :cphm or  djh like :djh order by cphm "_s);
-    qty.setText(u"cphm"_s, pattern);
-    qty.setText(u"djh"_s, pattern);
+    qty.setSql(sql);
+    bind(qty);
     qty.open();
     if (qty.isEmpty()) {
         plat::showInfo(owner, u"没有查询到您需要的记录！"_s);
         return;
     }
     TFormdcysxx picker(owner, &qty);
-    if (picker.exec() == TFormdcysxx::Confirmed && !qty.isEmpty() && qty.recNo() >= 0)
-        take(qty);
+    if (picker.exec() == TFormdcysxx::Confirmed)
+        confirmed(picker);
+}
+
+void PickOrderByPlateOrNumber(QWidget* owner, const QString& pattern,
+                              const std::function<void(const plat::Dataset& order)>& take)
+{
+    PickOrders(
+        owner, u"select * from w_yshzb where cphm like :cphm or  djh like :djh order by cphm "_s,
+        [&](plat::Dataset& qty) {
+            qty.setText(u"cphm"_s, pattern);
+            qty.setText(u"djh"_s, pattern);
+        },
+        [&](const TFormdcysxx& picker) {
+            const plat::Dataset& orders = picker.orders();
+            if (!orders.isEmpty() && orders.recNo() >= 0)
+                take(orders);
+        });
 }
 
 void PickTransportOrder(QWidget* owner, QLineEdit* plate, QLineEdit* orderNumber)

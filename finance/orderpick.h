@@ -7,12 +7,19 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QWidget;
+class TFormdcysxx;
 namespace md {
 class EntryDialog;
 }
 namespace plat {
 class Dataset;
 }
+
+// Opens the orders on qty with the statement and the parameters bind sets, then offers them in
+// the order picker; confirmed runs with the picker when the clerk chooses 选择. When nothing
+// matches the clerk is told so. The orders are closed afterwards.
+void PickOrders(QWidget* owner, const QString& sql, const std::function<void(plat::Dataset& qty)>& bind,
+                const std::function<void(const TFormdcysxx& picker)>& confirmed);
 
 // The transport orders whose plate or number matches the pattern (a LIKE pattern, "%...%"),
 // offered in the order picker; take reads the chosen one (the current row of the picker's
