@@ -278,14 +278,7 @@ QString TFormcwlsdz::btnfh2Click() const
 
 void TFormcwlsdz::BitBtn13Click()
 {
-    plat::Dataset& heads = *dbhouse->qckhzcx;
-    if (!heads.active() || heads.isEmpty())
-        return;
-    try {
-        statementprint::WriteSavedPrint(heads, *dbhouse->qckmxcx, btnfh2Click());
-    } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
-        return;
-    }
-    statementprint::ShowPrint(this);
+    const plat::Dataset& heads = *dbhouse->qckhzcx;
+    statementprint::PrintShown(this, heads,
+                               [&] { statementprint::WriteSavedPrint(heads, *dbhouse->qckmxcx, btnfh2Click()); });
 }

@@ -10,6 +10,7 @@
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
+#include "querysupport.h"
 #include "reconcile.h"
 #include "statementprint.h"
 #include "xlsexport.h"
@@ -621,25 +622,15 @@ QString TFormcwskgl::btnfh3Click()
     return key;
 }
 
-void TFormcwskgl::printStatement(plat::Dataset* Tdbhouse::*list, const std::function<void()>& writePrint)
+void TFormcwskgl::printStatement(const plat::Dataset& shown, const std::function<void()>& writePrint)
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
-    const plat::Dataset& shown = *(dbhouse->*list);
-    if (!shown.active() || shown.isEmpty())
-        return;
-    try {
-        writePrint();
-    } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
-        return;
-    }
-    statementprint::ShowPrint(this);
+    tq::ensureServer();
+    statementprint::PrintShown(this, shown, writePrint);
 }
 
 void TFormcwskgl::BitBtn17Click()
 {
-    printStatement(&Tdbhouse::qcwhzbd, [this] {
+    printStatement(*dbhouse->qcwhzbd, [this] {
         btnfhClick();
         statementprint::WriteWorkingPrint({Edit1->text(), Edit2->text(), Edit3->text()});
     });
@@ -647,7 +638,7 @@ void TFormcwskgl::BitBtn17Click()
 
 void TFormcwskgl::BitBtn22Click()
 {
-    printStatement(&Tdbhouse::qplhz, [this] {
+    printStatement(*dbhouse->qplhz, [this] {
         btnfh3Click();
         statementprint::WriteCustomerPrint(*dbhouse->qplhz, *dbhouse->qplmx);
     });

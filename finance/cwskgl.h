@@ -10,7 +10,6 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TFormcwlsdz;
-class Tdbhouse;
 namespace plat {
 class Dataset;
 class ListGrid;
@@ -69,7 +68,6 @@ private:
     // Grids on the working tables let go of them while a run rewrites them.
     void releaseWorkingGrids();
     void setRunning(bool running);
-    // Prints when the list shows rows: writePrint fills the print tables (its database errors are
-    // shown and nothing is printed), then the print is shown.
-    void printStatement(plat::Dataset* Tdbhouse::*list, const std::function<void()>& writePrint);
+    // Prints the list with the server connection checked first (see statementprint::PrintShown).
+    void printStatement(const plat::Dataset& shown, const std::function<void()>& writePrint);
 };

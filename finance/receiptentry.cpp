@@ -8,7 +8,6 @@
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "ledger.h"
-#include "messages.h"
 #include "orderpick.h"
 
 #include <QComboBox>
@@ -40,12 +39,7 @@ ReceiptEntry::ReceiptEntry(QWidget* owner) : md::EntryDialog(owner)
     Edit3 = namedBox(this, u"Edit3"_s);
     md::attachDatePicker(Edit3, u"BitBtn3"_s);
 
-    ComboBox5 = new QComboBox(this);
-    ComboBox5->setObjectName(u"ComboBox5"_s);
-    ComboBox5->setEditable(true); // a method not in the list may be typed
-    ComboBox5->addItems(ledger::FixedSettlementMethods());
-    ComboBox5->setCurrentIndex(-1);
-    ComboBox5->clearEditText();
+    ComboBox5 = NewSettlementMethodBox(this);
 
     manualNumber = new QWidget(this);
     auto* manualRow = new QHBoxLayout(manualNumber);
@@ -98,16 +92,7 @@ void ReceiptEntry::resetCommon()
 
 void ReceiptEntry::finishSave(const QString& zy, const std::function<void()>& reset)
 {
-    summary::LearnSummary(zy);
-    if (m_afterSave) {
-        try {
-            m_afterSave();
-        } catch (...) {
-            // The receipt is stored; a list that did not reopen shows it at its next query.
-        }
-    }
-    reset();
-    plat::showInfo(this, u"数据保存成功！"_s);
+    FinishEntrySave(this, zy, {m_afterSave, DroppedRefreshErrors::Any, false}, reset);
 }
 
 void ReceiptEntry::pickOrderByPlateOrNumber(const QString& text, const std::function<void(const plat::Dataset&)>& take)

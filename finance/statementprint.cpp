@@ -4,9 +4,12 @@
 #include "batchwrite.h"
 #include "clock.h"
 #include "dataset.h"
+#include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "global.h"
+#include "messages.h"
+#include "querysupport.h"
 #include "reconcile.h"
 #include "report.h"
 
@@ -199,11 +202,6 @@ QString KeyOfRows(const plat::Dataset& lines)
 QString KeyWorkingLines()
 {
     plat::Transaction tx(dbhouse->bdado);
-    plat::Dataset& up = *dbhouse->qupbd;
-    up.close();
-    up.setSql(QStringLiteral("update x_cwmxb set zdjh= :zdjh "));
-    up.setText(QStringLiteral("zdjh"), QString());
-    up.execSql();
     plat::Dataset& first = *dbhouse->qybd;
     first.close();
     first.setSql(QStringLiteral("select * from x_cwmxb where djh<> :t0   order by pxdrq,iid "));
@@ -211,6 +209,7 @@ QString KeyWorkingLines()
     first.open();
     const QString key = GroupKey(first.text(QStringLiteral("djh")));
     first.close();
+    plat::Dataset& up = *dbhouse->qupbd;
     up.close();
     up.setSql(QStringLiteral("update x_cwmxb set zdjh= :zdjh  "));
     up.setText(QStringLiteral("zdjh"), key);
@@ -282,6 +281,19 @@ void ShowPrint(QWidget* window)
     report.load(TemplatePath());
     if (report.prepare())
         report.showPreview();
+}
+
+void PrintShown(QWidget* window, const plat::Dataset& shown, const std::function<void()>& write)
+{
+    if (!tq::hasRows(shown))
+        return;
+    try {
+        write();
+    } catch (const plat::DbError& e) {
+        plat::showError(window, e.text());
+        return;
+    }
+    ShowPrint(window);
 }
 
 void Design(QWidget* window)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 namespace plat {
@@ -44,6 +45,9 @@ void WriteSavedPrint(const plat::Dataset& head, const plat::Dataset& lines, cons
 // Loads the template, builds the pages and shows the preview; a missing or unreadable
 // template is named in a message and no preview opens.
 void ShowPrint(QWidget* window);
+// Prints when the list shows rows: write fills the print tables (a database error is shown and
+// nothing is printed), then the print is shown.
+void PrintShown(QWidget* window, const plat::Dataset& shown, const std::function<void()>& write);
 // The designer on the template (an empty page when the file is missing; saving creates it).
 void Design(QWidget* window);
 

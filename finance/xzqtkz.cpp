@@ -8,7 +8,7 @@
 #include "dbware.h"
 #include "dczyxx.h"
 #include "fieldtext.h"
-#include "xzzc.h"
+#include "orderpick.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -110,7 +110,7 @@ void TFormxzqtkz::BitBtn1Click()
                                edit(u"Edit8"_s)->text()};
     SaveOtherExpense(expense);
 
-    FinishEntrySave(this, expense.zy, *dbhouse->qqtkz, [this] { ini(); });
+    FinishEntrySave(this, expense.zy, {[] { dbhouse->qqtkz->refresh(); }}, [this] { ini(); });
 }
 
 void TFormxzqtkz::BitBtn4Click()

@@ -10,6 +10,7 @@
 #include "ledger.h"
 #include "listgrid.h"
 #include "messages.h"
+#include "orderpick.h"
 #include "querysupport.h"
 #include "rounding.h"
 
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -137,22 +137,16 @@ void TFormxzsr::BitBtn8Click()
 {
     tq::ensureServer();
     // The orders registered within the last year, today included.
-    plat::Dataset& qty = *dbhouse->qty;
-    const auto closeOrders = qScopeGuard([&qty] { qty.close(); });
-    qty.close();
-    qty.setSql(u"select * from w_yshzb where djrq>= :rq0 and djrq<= :rq1 order by cphm,djh "_s);
-    qty.setDate(u"rq0"_s, plat::today().addDays(-365));
-    qty.setDate(u"rq1"_s, plat::today());
-    qty.open();
-    if (qty.isEmpty()) {
-        plat::showInfo(this, u"没有查询到您需要的记录！"_s);
-        return;
-    }
-    TFormdcysxx picker(this, &qty);
-    if (picker.exec() != TFormdcysxx::Confirmed)
-        return;
-    addTicked(picker);
-    showList();
+    PickOrders(
+        this, u"select * from w_yshzb where djrq>= :rq0 and djrq<= :rq1 order by cphm,djh "_s,
+        [](plat::Dataset& qty) {
+            qty.setDate(u"rq0"_s, plat::today().addDays(-365));
+            qty.setDate(u"rq1"_s, plat::today());
+        },
+        [this](const TFormdcysxx& picker) {
+            addTicked(picker);
+            showList();
+        });
 }
 
 void TFormxzsr::addTicked(const TFormdcysxx& picker)

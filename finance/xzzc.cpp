@@ -6,14 +6,11 @@
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
-#include "dberror.h"
 #include "dczyxx.h"
 #include "docnumber.h"
 #include "fieldtext.h"
-#include "guard.h"
 #include "ledger.h"
 #include "lookup.h"
-#include "messages.h"
 #include "orderpick.h"
 
 #include <QComboBox>
@@ -27,11 +24,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-
-} // namespace
-
 TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
 {
     setObjectName(u"Formxzzc"_s);
@@ -43,13 +35,8 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
     QLineEdit* summaryBox = md::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
     QLineEdit* amount = md::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
     QLineEdit* day = md::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
-    ComboBox5 = new QComboBox(this);
-    ComboBox5->setObjectName(u"ComboBox5"_s);
-    ComboBox5->setEditable(true); // any other method may be typed
-    ComboBox5->addItems(ledger::FixedSettlementMethods());
+    ComboBox5 = NewSettlementMethodBox(this);
     ComboBox5->setMaxVisibleItems(18);
-    ComboBox5->setCurrentIndex(-1);
-    ComboBox5->clearEditText();
     plat::setBoxContent(ComboBox5, plat::ContentKind::Text);
     auto* manualLabel = new QLabel(u"手工单据号"_s, this);
     manualLabel->setObjectName(u"Label6"_s);
@@ -152,7 +139,7 @@ void TFormxzzc::BitBtn1Click()
     payment.cphm = edit(u"Edit5"_s)->text();
     ledger::BookPayment(payment);
 
-    FinishEntrySave(this, payment.zy, *dbhouse->qzccx, [this] { ini(); });
+    FinishEntrySave(this, payment.zy, {[] { dbhouse->qzccx->refresh(); }}, [this] { ini(); });
 }
 
 void TFormxzzc::BitBtn4Click()
@@ -207,39 +194,4 @@ void TFormxzzc::BitBtn7Click()
 void TFormxzzc::BitBtn11Click()
 {
     PickTransportOrder(this, edit(u"Edit5"_s), edit(u"Edit8"_s));
-}
-
-void PickTransportOrder(QWidget* owner, QLineEdit* plate, QLineEdit* orderNumber)
-{
-    PickOrderByPlateOrNumber(owner, md::contains(plate->text()), [&](const plat::Dataset& order) {
-        plate->setText(order.text(u"cphm"_s));
-        orderNumber->setText(order.text(u"djh"_s));
-    });
-}
-
-QGroupBox* NewTransportOrderGroup(QWidget* dialog, std::function<void()> pick)
-{
-    auto* order = new QGroupBox(u"车牌号码(可不填)"_s, dialog);
-    order->setObjectName(u"GroupBox2"_s);
-    QLineEdit* plate = md::contentBox(order, u"Edit5"_s, plat::ContentKind::Plate);
-    QLineEdit* orderNumber = md::contentBox(order, u"Edit8"_s, plat::ContentKind::Code);
-    md::attachBoxButton(plate, u"BitBtn11"_s, plat::guard(dialog, std::move(pick)));
-    auto* orderRow = new QHBoxLayout(order);
-    orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
-    orderRow->addWidget(plate);
-    orderRow->addWidget(new QLabel(u"运输单号"_s, order));
-    orderRow->addWidget(orderNumber);
-    return order;
-}
-
-void FinishEntrySave(md::EntryDialog* dialog, const QString& zy, plat::Dataset& list, const std::function<void()>& reset)
-{
-    summary::LearnSummary(zy);
-    try {
-        list.refresh();
-    } catch (const plat::DbError&) {
-    }
-    reset();
-    dialog->focusFirstBox();
-    plat::showInfo(dialog, u"数据保存成功！"_s);
 }

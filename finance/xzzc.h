@@ -1,16 +1,10 @@
 #pragma once
 #include "entrydialog.h"
 
-#include <functional>
-
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 namespace md {
 enum class Lookup;
-}
-namespace plat {
-class Dataset;
 }
 
 // Lets the clerk book payments one after another: summary, amount, date and settlement method,
@@ -37,18 +31,3 @@ public:
 private:
     void pickCounterparty(md::Lookup lookup, const QString& nameField, const QString& phoneField);
 };
-
-// The ">>>" beside the plate box of the payment and other-expense dialogs: finds the transport
-// orders whose plate or number contains the plate box's text and lets the clerk pick one in the
-// order picker; the picked order's plate and number go into the two boxes.
-void PickTransportOrder(QWidget* owner, QLineEdit* plate, QLineEdit* orderNumber);
-
-// The "车牌号码(可不填)" group of the same two dialogs: the plate box (Edit5) with its ">>>"
-// (BitBtn11, which runs pick) and the transport order box (Edit8).
-QGroupBox* NewTransportOrderGroup(QWidget* dialog, std::function<void()> pick);
-
-// How a save of the same two dialogs ends, once the entry is stored: its summary is remembered,
-// the list behind the dialog read again (a list that cannot be read again is no failure of the
-// save, and must not make the clerk save it a second time), the dialog reset for the next entry
-// with the focus in its first box, and the clerk told.
-void FinishEntrySave(md::EntryDialog* dialog, const QString& zy, plat::Dataset& list, const std::function<void()>& reset);

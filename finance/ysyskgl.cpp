@@ -118,11 +118,11 @@ QWidget* TFormysyskgl::buildFilters()
 {
     auto* box = new QGroupBox(u"查询条件"_s, this);
     auto* boxes = new QHBoxLayout;
-    const tq::PlateYearMonth plateYearMonth =
+    m_plateYearMonth =
         tq::plateYearMonthRow(box, boxes, u"车牌号"_s, {u"Edit1"_s, u"Edit3"_s, u"cbyf"_s}, u"BitBtn9"_s);
-    Edit1 = plateYearMonth.plate;
-    Edit3 = plateYearMonth.year;
-    cbyf = plateYearMonth.month;
+    Edit1 = m_plateYearMonth.plate;
+    Edit3 = m_plateYearMonth.year;
+    cbyf = m_plateYearMonth.month;
     cbyf->setMaxVisibleItems(15);
     Edit6 = tq::lineBox(box, u"Edit6"_s, 160);
     plat::setBoxContent(Edit6, plat::ContentKind::Name);
@@ -208,8 +208,7 @@ void TFormysyskgl::firstShow()
 {
     Edit2->setText(plat::dateText(plat::today().addDays(-365)));
     Edit4->setText(plat::dateText(plat::today()));
-    Edit3->setText(QString::number(plat::today().year()));
-    cbyf->setCurrentIndex(0);
+    m_plateYearMonth.setDefaults();
     Edit6->clear();
     dbgrid3->setFooterVisible(false);
     plat::guarded(this, [this] { BitBtn1Click(); });
@@ -229,9 +228,7 @@ void TFormysyskgl::BitBtn1Click()
     tq::ensureServer();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
-    tq::Filters filters;
-    filters.add(QString(), u"cphm"_s, u"%"_s + Edit1->text() + u"%"_s);
-    filters.addYearMonth(Edit3, cbyf);
+    tq::Filters filters = m_plateYearMonth.filters();
     if (!Edit6->text().isEmpty())
         filters.add(u" and khmc= :khmc "_s, u"khmc"_s, Edit6->text());
     if (rbb2->isChecked())

@@ -1,5 +1,6 @@
 #pragma once
 #include "childwindow.h"
+#include "querysupport.h"
 
 class QComboBox;
 class QLineEdit;
@@ -60,4 +61,5 @@ private:
     plat::Dataset& qhchz;
     plat::Dataset& qskmx;
     plat::Dataset& qhcmx;
+    tq::PlateYearMonth m_plateYearMonth;
 };
