@@ -1,13 +1,12 @@
 #include "batchwrite.h"
 
 #include "dberror.h"
+#include "drivercell.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
-#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -318,10 +317,8 @@ QSqlQuery* keptStatement(Connection& connection, const QString& sql)
 // more in newer ones, where a whole document's lines go in one statement).
 int placeholderLimit(Connection& connection)
 {
-    const QVariant h = connection.database().driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
-            return std::max(1, sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    if (sqlite3* handle = sqliteHandle(connection.database()))
+        return std::max(1, sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     return 999;
 }
 
@@ -337,10 +334,7 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
         QSqlQuery* query = keptStatement(connection, statement(count));
-        const QVariant h = query->result()->handle();
-        auto* stmt = h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0
-                         ? *static_cast<sqlite3_stmt* const*>(h.constData())
-                         : nullptr;
+        sqlite3_stmt* stmt = sqliteStatement(*query);
         if (!stmt)
             throw DbError(QStringLiteral("语句未能准备"));
         sqlite3* db = sqlite3_db_handle(stmt);

@@ -2,14 +2,12 @@
 
 #include "collation.h"
 #include "dberror.h"
+#include "drivercell.h"
 
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 namespace plat {
 namespace {
@@ -95,9 +93,7 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         // statement tells.
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
             return fail(errorText(probe.lastError()));
-        const QVariant h = db.driver()->handle();
-        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-        if (!registerSqliteCollation(handle))
+        if (!registerSqliteCollation(sqliteHandle(db)))
             return fail(QStringLiteral("无法注册排序规则"));
         probe.exec(QStringLiteral("pragma journal_mode=wal"));
         probe.exec(QStringLiteral("pragma synchronous=normal"));
