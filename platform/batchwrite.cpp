@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "drivercell.h"
+#include "pgarray.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -186,17 +187,9 @@ QString postgresArray(const QVariantList& values, BatchType type)
             continue;
         }
         switch (type) {
-        case BatchType::Text: {
-            out += QLatin1Char('"');
-            const QString text = isNull(v) ? QString() : v.toString();
-            for (const QChar c : text) {
-                if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                    out += QLatin1Char('\\');
-                out += c;
-            }
-            out += QLatin1Char('"');
+        case BatchType::Text:
+            appendPgArrayText(out, isNull(v) ? QString() : v.toString());
             break;
-        }
         case BatchType::Number: {
             const double d = v.toDouble();
             if (std::isnan(d))

@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "dberror.h"
 #include "drivercell.h"
+#include "pgarray.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -217,13 +218,7 @@ void Connection::lockKeys(const QStringList& keys)
     for (const QString& key : keys) {
         if (array.size() > 1)
             array += QLatin1Char(',');
-        array += QLatin1Char('"');
-        for (const QChar c : key) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                array += QLatin1Char('\\');
-            array += c;
-        }
-        array += QLatin1Char('"');
+        appendPgArrayText(array, key);
     }
     array += QLatin1Char('}');
     m_lockQuery->bindValue(0, array);
