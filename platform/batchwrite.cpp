@@ -2,11 +2,11 @@
 
 #include "dberror.h"
 #include "drivercell.h"
+#include "fieldtext.h"
 #include "pgarray.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QLocale>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -117,35 +117,10 @@ bool isNull(const QVariant& v)
 QString dateTimeText(const QVariant& v, bool withTime)
 {
     // A date stands for its midnight as it is, never through the local time zone.
-    QDate date;
-    QTime time(0, 0);
-    if (v.metaType().id() == QMetaType::QDate) {
-        date = v.toDate();
-    } else {
-        const QDateTime dt = v.toDateTime();
-        date = dt.date();
-        if (withTime)
-            time = dt.time();
-    }
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999 || !time.isValid())
-        return QLocale::c().toString(date, u"yyyy-MM-dd") + QLatin1Char(' ') + QLocale::c().toString(time, u"HH:mm:ss");
-    char16_t text[19];
-    auto put = [&text](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            text[at + i] = char16_t(u'0' + value % 10);
-    };
-    put(0, date.year(), 4);
-    text[4] = u'-';
-    put(5, date.month(), 2);
-    text[7] = u'-';
-    put(8, date.day(), 2);
-    text[10] = u' ';
-    put(11, time.hour(), 2);
-    text[13] = u':';
-    put(14, time.minute(), 2);
-    text[16] = u':';
-    put(17, time.second(), 2);
-    return QString(reinterpret_cast<const QChar*>(text), 19);
+    if (v.metaType().id() == QMetaType::QDate)
+        return storedDateTimeText(v.toDate(), QTime(0, 0));
+    const QDateTime dt = v.toDateTime();
+    return storedDateTimeText(dt.date(), withTime ? dt.time() : QTime(0, 0));
 }
 
 // Binds the value to the SQLite statement's parameter by the dataset's binding rules.
