@@ -1,13 +1,13 @@
 #include "batchwrite.h"
 
 #include "dberror.h"
+#include "drivercell.h"
+#include "fieldtext.h"
+#include "pgarray.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QLocale>
-#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -117,35 +117,10 @@ bool isNull(const QVariant& v)
 QString dateTimeText(const QVariant& v, bool withTime)
 {
     // A date stands for its midnight as it is, never through the local time zone.
-    QDate date;
-    QTime time(0, 0);
-    if (v.metaType().id() == QMetaType::QDate) {
-        date = v.toDate();
-    } else {
-        const QDateTime dt = v.toDateTime();
-        date = dt.date();
-        if (withTime)
-            time = dt.time();
-    }
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999 || !time.isValid())
-        return QLocale::c().toString(date, u"yyyy-MM-dd") + QLatin1Char(' ') + QLocale::c().toString(time, u"HH:mm:ss");
-    char16_t text[19];
-    auto put = [&text](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            text[at + i] = char16_t(u'0' + value % 10);
-    };
-    put(0, date.year(), 4);
-    text[4] = u'-';
-    put(5, date.month(), 2);
-    text[7] = u'-';
-    put(8, date.day(), 2);
-    text[10] = u' ';
-    put(11, time.hour(), 2);
-    text[13] = u':';
-    put(14, time.minute(), 2);
-    text[16] = u':';
-    put(17, time.second(), 2);
-    return QString(reinterpret_cast<const QChar*>(text), 19);
+    if (v.metaType().id() == QMetaType::QDate)
+        return storedDateTimeText(v.toDate(), QTime(0, 0));
+    const QDateTime dt = v.toDateTime();
+    return storedDateTimeText(dt.date(), withTime ? dt.time() : QTime(0, 0));
 }
 
 // Binds the value to the SQLite statement's parameter by the dataset's binding rules.
@@ -187,17 +162,9 @@ QString postgresArray(const QVariantList& values, BatchType type)
             continue;
         }
         switch (type) {
-        case BatchType::Text: {
-            out += QLatin1Char('"');
-            const QString text = isNull(v) ? QString() : v.toString();
-            for (const QChar c : text) {
-                if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                    out += QLatin1Char('\\');
-                out += c;
-            }
-            out += QLatin1Char('"');
+        case BatchType::Text:
+            appendPgArrayText(out, isNull(v) ? QString() : v.toString());
             break;
-        }
         case BatchType::Number: {
             const double d = v.toDouble();
             if (std::isnan(d))
@@ -318,10 +285,8 @@ QSqlQuery* keptStatement(Connection& connection, const QString& sql)
 // more in newer ones, where a whole document's lines go in one statement).
 int placeholderLimit(Connection& connection)
 {
-    const QVariant h = connection.database().driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
-            return std::max(1, sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    if (sqlite3* handle = sqliteHandle(connection.database()))
+        return std::max(1, sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     return 999;
 }
 
@@ -337,10 +302,7 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
         QSqlQuery* query = keptStatement(connection, statement(count));
-        const QVariant h = query->result()->handle();
-        auto* stmt = h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0
-                         ? *static_cast<sqlite3_stmt* const*>(h.constData())
-                         : nullptr;
+        sqlite3_stmt* stmt = sqliteStatement(*query);
         if (!stmt)
             throw DbError(QStringLiteral("语句未能准备"));
         sqlite3* db = sqlite3_db_handle(stmt);

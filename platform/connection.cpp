@@ -2,14 +2,13 @@
 
 #include "collation.h"
 #include "dberror.h"
+#include "drivercell.h"
+#include "pgarray.h"
 
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 namespace plat {
 namespace {
@@ -95,9 +94,7 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         // statement tells.
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
             return fail(errorText(probe.lastError()));
-        const QVariant h = db.driver()->handle();
-        sqlite3* handle = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-        if (!registerSqliteCollation(handle))
+        if (!registerSqliteCollation(sqliteHandle(db)))
             return fail(QStringLiteral("无法注册排序规则"));
         probe.exec(QStringLiteral("pragma journal_mode=wal"));
         probe.exec(QStringLiteral("pragma synchronous=normal"));
@@ -221,13 +218,7 @@ void Connection::lockKeys(const QStringList& keys)
     for (const QString& key : keys) {
         if (array.size() > 1)
             array += QLatin1Char(',');
-        array += QLatin1Char('"');
-        for (const QChar c : key) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                array += QLatin1Char('\\');
-            array += c;
-        }
-        array += QLatin1Char('"');
+        appendPgArrayText(array, key);
     }
     array += QLatin1Char('}');
     m_lockQuery->bindValue(0, array);

@@ -11,7 +11,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -533,12 +532,7 @@ void Dataset::open()
     m_fieldNames.reserve(n);
     m_kinds.resize(n);
     QVector<bool> fromValues(n, false);
-    sqlite3_stmt* stmt = nullptr;
-    if (m_conn->backend() == Backend::Sqlite) {
-        const QVariant h = q.result()->handle();
-        if (h.isValid())
-            stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
-    }
+    sqlite3_stmt* stmt = m_conn->backend() == Backend::Sqlite ? sqliteStatement(q) : nullptr;
     for (int i = 0; i < n; ++i) {
         const QString fname = rec.fieldName(i);
         m_fieldNames << fname;

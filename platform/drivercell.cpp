@@ -1,5 +1,7 @@
 #include "drivercell.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
@@ -40,7 +42,27 @@ const PgReaders& pgReaders()
     return readers;
 }
 
+// The driver's own pointer inside a handle the Qt driver gives, when it is of the type named.
+template <typename T>
+T* driverPointer(const QVariant& handle, const char* typeName)
+{
+    return handle.isValid() && qstrcmp(handle.typeName(), typeName) == 0 ? *static_cast<T* const*>(handle.constData())
+                                                                          : nullptr;
+}
+
 } // namespace
+
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
+{
+    const QSqlResult* result = query.result();
+    return result ? driverPointer<sqlite3_stmt>(result->handle(), "sqlite3_stmt*") : nullptr;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& database)
+{
+    const QSqlDriver* driver = database.driver();
+    return driver ? driverPointer<sqlite3>(driver->handle(), "sqlite3*") : nullptr;
+}
 
 DriverCell sqliteCell(sqlite3_stmt* statement, int column)
 {

@@ -3,7 +3,9 @@
 
 #include <string_view>
 
+class QSqlDatabase;
 class QSqlQuery;
+struct sqlite3;
 struct sqlite3_stmt;
 struct pg_result;
 
@@ -19,6 +21,11 @@ struct DriverCell {
     double number = 0;
     std::string_view text; // UTF-8, valid until the driver moves to the next row
 };
+
+// SQLite's own statement behind a query, and SQLite's own connection behind a database; null
+// when the driver is not SQLite's or holds none yet.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
+sqlite3* sqliteHandle(const QSqlDatabase& database);
 
 // The cell of the row a SQLite statement stands on.
 DriverCell sqliteCell(sqlite3_stmt* statement, int column);

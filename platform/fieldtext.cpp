@@ -301,6 +301,28 @@ QString fieldText(const QVariant& value, FieldKind kind)
     return t;
 }
 
+QString storedDateTimeText(const QDate& date, const QTime& time)
+{
+    QString out;
+    out.reserve(19);
+    setDate(out, date);
+    const qsizetype at = out.size();
+    if (!time.isValid()) {
+        out += QLatin1Char(' ');
+        return out;
+    }
+    // " HH:mm:ss"
+    out.resize(at + 9);
+    QChar* p = out.data() + at;
+    *p++ = QLatin1Char(' ');
+    putDigits(p, time.hour(), 2);
+    *p++ = QLatin1Char(':');
+    putDigits(p, time.minute(), 2);
+    *p++ = QLatin1Char(':');
+    putDigits(p, time.second(), 2);
+    return out;
+}
+
 QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scratch)
 {
     setWallClock(scratch, date, time);

@@ -29,6 +29,9 @@ QString dateTimeText(const QDateTime& moment);
 // Dates typed or picked in the windows: yyyy-m-d with "-" (2024-3-5 is accepted); anything
 // else, or an impossible date, is refused.
 std::optional<QDate> parseDate(const QString& text);
+// The text a date and time of day are written to the database as, "yyyy-MM-dd HH:mm:ss" (whole
+// seconds), the form parseStoredDateTime reads.
+QString storedDateTimeText(const QDate& date, const QTime& time);
 // A stored date-time text "yyyy-MM-dd HH:mm:ss" (or only the date part).
 QDateTime parseStoredDateTime(const QString& text);
 // A number typed in a box, the way the clerks type it ("12", "-3.5", " 7 "); empty is no number.

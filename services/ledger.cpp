@@ -363,7 +363,7 @@ EditorPlan PlanEditorReceipts(const QList<EditorOrder>& orders)
     return plan;
 }
 
-void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
+void SettleEditorOrders(const EditorPlan& plan)
 {
     if (plan.orders.isEmpty())
         return;
@@ -382,13 +382,6 @@ void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq)
         plat::updateByKeys(server(), u"dd_hkb"_s, amountAndCustomer, {u"zddh"_s});
     if (!customerOnly.isEmpty())
         plat::updateByKeys(server(), u"dd_hkb"_s, customerOnly, {u"zddh"_s});
-
-    // New own receipts, numbered from one drawn number.
-    if (!plan.inserts.isEmpty() && !plan.receiptsStored) {
-        const int count = int(plan.inserts.size());
-        StoreWithNewNumbers(server(), [count] { return NextCWNumbers(count); },
-                            [&](const QStringList& numbers) { StoreEditorReceipts(plan, djrq, numbers); });
-    }
 
     // Every order from the sum of its receipts, head and line alike.
     QStringList numbers;

@@ -113,8 +113,6 @@ struct EditorPlan {
     QList<EditorOrder> orders;
     QList<OwnReceiptUpdate> updates;
     QList<NewReceipt> inserts;
-    // The caller stored the new receipts already (StoreEditorReceipts).
-    bool receiptsStored = false;
 };
 
 // Reads the receipts of the stored orders (one statement) and decides each order's own receipt
@@ -123,13 +121,14 @@ struct EditorPlan {
 // the receipts booked elsewhere refuses the save (plat::UserError) before anything is written.
 // Runs inside the save's transaction.
 EditorPlan PlanEditorReceipts(const QList<EditorOrder>& orders);
-// Writes the plan once the orders are stored: the own receipts, then every order's head and line
-// recomputed from the sum of its receipts, rounded to whole units. A fixed number of statements
-// whatever the number of orders.
-void SettleEditorOrders(const EditorPlan& plan, const QDate& djrq);
+// Writes the plan once the orders and their new own receipts are stored (the caller stores the
+// new receipts with StoreEditorReceipts): the changed own receipts, then every order's head and
+// line recomputed from the sum of its receipts, rounded to whole units. A fixed number of
+// statements whatever the number of orders.
+void SettleEditorOrders(const EditorPlan& plan);
 // Stores the plan's new own receipts under the numbers given, one per insert, with no numbering
 // retry of its own: for a save that stores them inside its own (StoreWithNewNumbers), with
-// the orders they belong to, and then sets the plan's receiptsStored.
+// the orders they belong to, before SettleEditorOrders.
 void StoreEditorReceipts(const EditorPlan& plan, const QDate& djrq, const QStringList& numbers);
 
 } // namespace ledger

@@ -289,9 +289,8 @@ TripSaveResult SaveTrip(const TripHeader& header)
         plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headRows);
         ledger::StoreEditorReceipts(plan, header.djrq, numbers.mid(fresh));
     });
-    plan.receiptsStored = true;
 
-    ledger::SettleEditorOrders(plan, header.djrq);
+    ledger::SettleEditorOrders(plan);
     transaction.commit();
 
     for (const ledger::EditorOrder& o : plan.orders)
