@@ -88,6 +88,7 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
         if (picked.confirmed())
             searchBox()->setText(picked.value(u"khmc"_s));
     }));
+    grid()->setFindEnabled(false);
     // After the editor closes, the list is searched again, also when the editor failed.
     connect(button(u"BitBtn2"_s), &QPushButton::clicked, this, plat::guard(this, [this] { search(); }));
     connect(button(u"BitBtn3"_s), &QPushButton::clicked, this, plat::guard(this, [this] {
