@@ -494,22 +494,31 @@ void TFormcwskgl::deleteWorkingStatement(bool batchTab)
         return;
     if (!plat::askYesNo(this, QStringLiteral("您确定要删除当前对账数据吗？")))
         return;
+    // A delete that fails leaves the statement stored, and the grids show it as before.
+    const bool tabOneOpen = dbhouse->qcwhzbd->active();
+    const QString tabOneSql = dbhouse->qcwhzbd->sql();
     releaseWorkingGrids();
+    bool deleted = false;
     try {
         plat::Transaction transaction(dbhouse->bdado);
         dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwmxb "));
         dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwhzb "));
         transaction.commit();
+        deleted = true;
     } catch (const plat::DbError& e) {
         plat::showError(this, e.text());
     }
     try {
-        if (!batchTab)
+        if (deleted && !batchTab)
             dbhouse->qcwhzbd->open(LinesInOrder);
+        else if (!deleted && tabOneOpen)
+            dbhouse->qcwhzbd->open(tabOneSql);
         openHeads();
     } catch (const plat::DbError&) {
+        // The grids stay empty; the next run or opening shows the statement again.
     }
-    plat::showInfo(this, QStringLiteral("数据删除成功！"));
+    if (deleted)
+        plat::showInfo(this, QStringLiteral("数据删除成功！"));
 }
 
 void TFormcwskgl::BitBtn4Click()
