@@ -100,6 +100,7 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
     DBGrid1 = new plat::ListGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(dbhouse->quserk);
+    DBGrid1->setFindEnabled(false);
     QList<plat::GridColumn> columns;
     for (const auto& [field, caption, width] : {std::tuple{"dm", "用户代码", 120}, std::tuple{"loginuser", "用户姓名", 160},
                                                 std::tuple{"userid", "用户ID", 80}}) {

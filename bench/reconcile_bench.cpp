@@ -1,7 +1,9 @@
 // The period reconciliation against its raw lower bound: reading the period's orders, its
 // receipts and the sums before it once, and writing as many statement lines in one batched
 // local write. One customer with 10,000 orders and 20,000 receipts; 1,000 customers with 20
-// orders and 20 receipts each.
+// orders and 20 receipts each. Also where a run spends its time, as its progress bar shows it:
+// the milliseconds at which the bar reaches 10 (start), 70 (sources read), 90 (statements built)
+// and 0 (stored).
 #include "batchwrite.h"
 #include "benchsupport.h"
 #include "clock.h"
@@ -10,6 +12,7 @@
 #include "reconcile.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -131,6 +134,18 @@ void measure(const char* label, Tdbhouse& module, bool all)
         else
             reconcile::RunOneCustomer(one, Start, End);
     });
+    QElapsedTimer clock;
+    QStringList marks;
+    const reconcile::Progress progress = [&](int position, int maximum) {
+        if (maximum == 100)
+            marks << QStringLiteral("%1 at %2 ms").arg(position).arg(clock.nsecsElapsed() / 1e6, 0, 'f', 1);
+    };
+    clock.start();
+    if (all)
+        reconcile::RunAllCustomers(Start, End, progress);
+    else
+        reconcile::RunOneCustomer(one, Start, End, progress);
+    std::printf("progress bar %s: %s\n", label, qPrintable(marks.join(QStringLiteral(", "))));
     QSqlQuery count(module.bdado.database());
     count.exec(QStringLiteral("select count(*) from x_cwmxb"));
     count.next();

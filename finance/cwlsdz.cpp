@@ -99,6 +99,7 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     DBGridEh1 = new plat::ListGrid(headsBox);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataset(dbhouse->qckhzcx);
+    DBGridEh1->setFindEnabled(false);
     DBGridEh1->setColumns({{QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
                            {QStringLiteral("lxr"), QStringLiteral("联系人"), 70},
                            {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 80},
@@ -114,6 +115,7 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     DBGridEh3 = new plat::ListGrid(linesBox);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
     DBGridEh3->setDataset(dbhouse->qckmxcx);
+    DBGridEh3->setFindEnabled(false);
     DBGridEh3->setColumns({{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},
                            {QStringLiteral("djh"), QStringLiteral("派车单号"), 90},
                            {QStringLiteral("spmc"), QStringLiteral("发车地点"), 90},

@@ -126,6 +126,20 @@ QPushButton* keyButton(QWidget* tab, const QString& name, std::function<QString(
     return b;
 }
 
+// A run's progress on a bar, painted at once (the run keeps the event loop busy) each time it
+// moves by a whole percent.
+reconcile::Progress progressOn(QProgressBar* bar)
+{
+    return [bar](int position, int maximum) {
+        const auto percent = [](int p, int m) { return m > 0 ? qint64(p) * 100 / m : 0; };
+        const qint64 before = percent(bar->value(), bar->maximum());
+        bar->setMaximum(maximum);
+        bar->setValue(position);
+        if (percent(position, maximum) != before)
+            bar->repaint();
+    };
+}
+
 std::optional<QDate> periodDate(QLineEdit* box, const QString& name)
 {
     if (!md::requireText(box, name + QStringLiteral("不能为空！")))
@@ -427,11 +441,7 @@ void TFormcwskgl::BitBtn1Click()
     setRunning(true);
     bool done = false;
     try {
-        reconcile::RunOneCustomer(*customer, *start, *end, [this](int position, int maximum) {
-            pgg1->setMaximum(maximum);
-            pgg1->setValue(position);
-            pgg1->repaint();
-        });
+        reconcile::RunOneCustomer(*customer, *start, *end, progressOn(pgg1));
         done = true;
     } catch (const plat::DbError& e) {
         setRunning(false);
@@ -464,11 +474,7 @@ void TFormcwskgl::BitBtn18Click()
     releaseWorkingGrids();
     setRunning(true);
     try {
-        reconcile::RunAllCustomers(*start, *end, [this](int position, int maximum) {
-            pgg2->setMaximum(maximum);
-            pgg2->setValue(position);
-            pgg2->repaint();
-        });
+        reconcile::RunAllCustomers(*start, *end, progressOn(pgg2));
     } catch (const plat::DbError& e) {
         setRunning(false);
         plat::showError(this, e.text());
@@ -494,22 +500,31 @@ void TFormcwskgl::deleteWorkingStatement(bool batchTab)
         return;
     if (!plat::askYesNo(this, QStringLiteral("您确定要删除当前对账数据吗？")))
         return;
+    // A delete that fails leaves the statement stored, and the grids show it as before.
+    const bool tabOneOpen = dbhouse->qcwhzbd->active();
+    const QString tabOneSql = dbhouse->qcwhzbd->sql();
     releaseWorkingGrids();
+    bool deleted = false;
     try {
         plat::Transaction transaction(dbhouse->bdado);
         dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwmxb "));
         dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwhzb "));
         transaction.commit();
+        deleted = true;
     } catch (const plat::DbError& e) {
         plat::showError(this, e.text());
     }
     try {
-        if (!batchTab)
+        if (deleted && !batchTab)
             dbhouse->qcwhzbd->open(LinesInOrder);
+        else if (!deleted && tabOneOpen)
+            dbhouse->qcwhzbd->open(tabOneSql);
         openHeads();
     } catch (const plat::DbError&) {
+        // The grids stay empty; the next run or opening shows the statement again.
     }
-    plat::showInfo(this, QStringLiteral("数据删除成功！"));
+    if (deleted)
+        plat::showInfo(this, QStringLiteral("数据删除成功！"));
 }
 
 void TFormcwskgl::BitBtn4Click()

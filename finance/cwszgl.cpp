@@ -304,6 +304,7 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     buttons->addStretch();
 
     page.grid = tq::queryGrid(tab, page.gridName, page.list, page.columns);
+    page.grid->setFindEnabled(false);
 
     auto* status = new QStatusBar(tab);
     status->setObjectName(page.statusName);

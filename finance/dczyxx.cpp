@@ -54,6 +54,7 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
     DBGrid1 = new plat::ListGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(dbhouse->qzy);
+    DBGrid1->setFindEnabled(false);
     DBGrid1->setColumns({{QStringLiteral("zymc"), QStringLiteral("摘要名称"), 360}});
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { choose(); });

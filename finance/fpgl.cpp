@@ -87,7 +87,8 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
         const md::LookupResult picked = md::runLookup(this, {md::Lookup::Customer, searchBox()->text(), {u"khmc"_s}});
         if (picked.confirmed())
             searchBox()->setText(picked.value(u"khmc"_s));
-    }));
+    }), md::ButtonShown::OnceFocused);
+    grid()->setFindEnabled(false);
     // After the editor closes, the list is searched again, also when the editor failed.
     connect(button(u"BitBtn2"_s), &QPushButton::clicked, this, plat::guard(this, [this] { search(); }));
     connect(button(u"BitBtn3"_s), &QPushButton::clicked, this, plat::guard(this, [this] {

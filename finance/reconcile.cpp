@@ -451,7 +451,7 @@ void RunAllCustomers(const QDate& start, const QDate& end, const Progress& progr
 {
     if (!dbhouse->serverConnected())
         dbhouse->EnsureServerConnection();
-    report(progress, 0, 100);
+    report(progress, 10, 100);
     QStringList customers;
     {
         plat::Dataset& q = *dbhouse->qkhdxun;
@@ -465,6 +465,7 @@ void RunAllCustomers(const QDate& start, const QDate& end, const Progress& progr
     QHash<QString, int> byName;
     for (int i = 0; i < all.size(); ++i)
         byName.insert(all.at(i).customer, i);
+    report(progress, 70, 100);
 
     const Period period = periodOf(start, end, RunKind::AllCustomers);
     QList<Statement> statements;
@@ -475,8 +476,11 @@ void RunAllCustomers(const QDate& start, const QDate& end, const Progress& progr
         Sources none;
         none.customer = name;
         statements.append(BuildStatement(it == byName.constEnd() ? none : all.at(*it), period));
-        report(progress, c + 1, int(customers.size()));
+        // One step per customer between the reading and the writing, as the one-customer run.
+        const int n = int(customers.size());
+        report(progress, 70 * n + 20 * (c + 1), 100 * n);
     }
+    report(progress, 90, 100);
     StoreStatements(statements);
     report(progress, 0, 100);
 }

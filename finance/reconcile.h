@@ -107,7 +107,9 @@ QList<Sources> ReadSources(const QDate& start, const QDate& end, const QString* 
 // transaction. Throws DbError; on failure the previous working statement stays.
 void StoreStatements(const QList<Statement>& statements);
 
-// Progress of a run: position within 0..maximum.
+// Progress of a run: position within 0..maximum. Both runs report where the time goes: 10 at
+// the start, 70 once the sources are read, 90 once the statements are built (the all-customers
+// run steps once per customer on the way), 0 when the statements are stored.
 using Progress = std::function<void(int position, int maximum)>;
 
 // The one-customer run: the working statement becomes customer's for [start, end].

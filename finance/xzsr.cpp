@@ -59,6 +59,7 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
                              col(u"装货地点"_s, u"zhdd"_s), col(u"卸货地点"_s, u"xhdd"_s), col(u"运费金额"_s, u"srje"_s),
                              col(u"已收款金额"_s, u"yskje"_s), col(u"未收款金额"_s, u"wskje"_s), col(u"登记日期"_s, u"djrq"_s),
                              col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50)});
+    dbgrid1->setFindEnabled(false);
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->addLayout(listButtons);
     listLayout->addWidget(dbgrid1);

@@ -101,6 +101,7 @@ TFormysyskgl::TFormysyskgl(QWidget* parent)
 
     auto* orders = new QGroupBox(u"运输单汇总记录"_s, this);
     dbgrid1 = tq::queryGrid(orders, u"dbgrid1"_s, &qhchz, orderColumns());
+    dbgrid1->setFindEnabled(false);
     // Only a click with the mouse makes an order the clicked one: moving through the list with
     // the keys leaves the lower lists where they are.
     connect(dbgrid1, &plat::ListGrid::rowClicked, this,
@@ -180,6 +181,7 @@ QWidget* TFormysyskgl::buildLowerTabs()
     auto* receipts = new QWidget(pgg1);
     receipts->setObjectName(u"TabSheet1"_s);
     dbgrid2 = tq::queryGrid(receipts, u"dbgrid2"_s, &qskmx, receiptColumns());
+    dbgrid2->setFindEnabled(false);
     auto* hint = new QLabel(u"提示：先选择上面一条运输记录再点“新增收款”按钮！"_s, receipts);
     hint->setStyleSheet(u"color: red;"_s);
     auto* buttons = new QHBoxLayout;
@@ -195,6 +197,7 @@ QWidget* TFormysyskgl::buildLowerTabs()
     auto* lines = new QWidget(pgg1);
     lines->setObjectName(u"TabSheet2"_s);
     dbgrid3 = tq::queryGrid(lines, u"dbgrid3"_s, &qhcmx, lineColumns());
+    dbgrid3->setFindEnabled(false);
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->addWidget(dbgrid3);
 

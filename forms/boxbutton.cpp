@@ -17,8 +17,9 @@ namespace {
 class BoxButton : public QObject {
 public:
     // action returns true when then should run, after the button has hidden again.
-    BoxButton(QLineEdit* box, const QString& name, std::function<bool()> action, std::function<void()> then)
-        : QObject(box), m_box(box), m_action(std::move(action)), m_then(std::move(then))
+    BoxButton(QLineEdit* box, const QString& name, std::function<bool()> action, std::function<void()> then,
+              ButtonShown shown = ButtonShown::WhileFocused)
+        : QObject(box), m_box(box), m_action(std::move(action)), m_then(std::move(then)), m_shown(shown)
     {
         m_button = new QPushButton(QStringLiteral(">>>"), box);
         m_button->setObjectName(name);
@@ -66,7 +67,8 @@ private:
     // opens does not count as leaving.
     void focusMoved(QWidget* old, QWidget* now)
     {
-        if (!m_busy && (old == m_box || old == m_button) && now != m_box && now != m_button)
+        if (m_shown == ButtonShown::WhileFocused && !m_busy && (old == m_box || old == m_button) && now != m_box
+            && now != m_button)
             m_button->hide();
     }
 
@@ -81,7 +83,8 @@ private:
         // Typing goes on in the box, unless the action sent the focus elsewhere.
         if (m_box->window()->focusWidget() == m_button || m_button->hasFocus())
             m_box->setFocus();
-        m_button->hide();
+        if (m_shown == ButtonShown::WhileFocused)
+            m_button->hide();
         if (done && m_then)
             m_then();
     }
@@ -91,17 +94,18 @@ private:
     bool m_busy = false;
     std::function<bool()> m_action;
     std::function<void()> m_then;
+    ButtonShown m_shown;
 };
 
 } // namespace
 
-QPushButton* attachBoxButton(QLineEdit* box, const QString& buttonName, std::function<void()> action)
+QPushButton* attachBoxButton(QLineEdit* box, const QString& buttonName, std::function<void()> action, ButtonShown shown)
 {
     auto run = [action = std::move(action)] {
         action();
         return false;
     };
-    return (new BoxButton(box, buttonName, run, {}))->button();
+    return (new BoxButton(box, buttonName, run, {}, shown))->button();
 }
 
 QPushButton* attachDatePicker(QLineEdit* box, const QString& buttonName, std::function<void()> afterPick)

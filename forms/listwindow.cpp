@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -105,12 +104,6 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
                 CurrentRowId = m_dataset->asInteger(u"iid"_s);
         });
     }
-    m_find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(m_find, &QShortcut::activated, this, [this] {
-        if (const std::optional<QString> text = plat::askText(this, u"查找内容："_s, u"查找"_s))
-            if (!text->isEmpty() && !m_grid->find(*text))
-                plat::showInfo(this, u"没有找到“%1”。"_s.arg(*text));
-    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

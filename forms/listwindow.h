@@ -13,7 +13,6 @@ class QBoxLayout;
 class QDialog;
 class QLineEdit;
 class QPushButton;
-class QShortcut;
 
 namespace md {
 
@@ -137,8 +136,6 @@ protected:
     QBoxLayout* searchRow() const { return m_searchRow; }
     // Whether the list has a current row to act on.
     bool hasRows() const { return m_dataset->active() && !m_dataset->isEmpty(); }
-    // Ctrl+F on the grid: asks for a text and finds the next row holding it.
-    QShortcut* findShortcut() const { return m_find; }
     void firstShow() override;
     void closeDatasets() override;
 
@@ -152,7 +149,6 @@ private:
     QLineEdit* m_search = nullptr;
     QLineEdit* m_phone = nullptr;
     QBoxLayout* m_searchRow = nullptr;
-    QShortcut* m_find = nullptr;
     class QLabel* m_count = nullptr;
     bool m_countPending = false; // the search's result is still being read
 };

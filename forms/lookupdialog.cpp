@@ -47,6 +47,7 @@ LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, Q
     m_grid->setDataset(m_dataset);
     m_grid->setRowNumbersVisible(true);
     m_grid->setSortingAllowed(false);
+    m_grid->setFindEnabled(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_grid, &plat::ListGrid::rowDoubleClicked, this, [this] { confirmFromGrid(); });
     connect(m_grid, &plat::ListGrid::enterPressed, this, [this] { confirmFromGrid(); });

@@ -3,7 +3,6 @@
 #include "dbware.h"
 
 #include <QPushButton>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -13,7 +12,7 @@ CornerListWindow::CornerListWindow(const ListWindowConfig& config, QWidget* pare
 {
     grid()->setRowNumbersVisible(false);
     grid()->setSortingAllowed(false);
-    findShortcut()->setEnabled(false);
+    grid()->setFindEnabled(false);
     setShowsMaximized(false);
     if (QPushButton* holder = button(QStringLiteral("ini")))
         holder->setObjectName(QStringLiteral("BitBtn1"));

@@ -3,6 +3,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "listgrid.h"
 #include "messages.h"
 
 #include <QHBoxLayout>
@@ -42,18 +43,18 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
 
     auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(find, &QShortcut::activated, this, [this] {
-        const QString text = plat::askText(this, u"查找内容："_s, u"查找"_s).value_or(QString());
-        if (text.isEmpty())
-            return;
-        const int n = m_grid->rowCount();
-        const int start = m_grid->currentRow() + 1;
-        for (int k = 0; k < n; ++k) {
-            const int row = (start + k) % n;
-            if (m_grid->item(row, 1)->text().contains(text, Qt::CaseInsensitive)) {
-                m_grid->setCurrentCell(row, 1);
-                return;
+        plat::askAndFind(m_grid, [this](const QString& text) {
+            const int n = m_grid->rowCount();
+            const int start = m_grid->currentRow() + 1;
+            for (int k = 0; k < n; ++k) {
+                const int row = (start + k) % n;
+                if (m_grid->item(row, 1)->text().contains(text, Qt::CaseInsensitive)) {
+                    m_grid->setCurrentCell(row, 1);
+                    return true;
+                }
             }
-        }
+            return false;
+        });
     });
 
     QPushButton* ok = makeButton(u"BitBtn1"_s, u"确定"_s, [this] { done(md::Confirmed); });

@@ -80,6 +80,7 @@ TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), rang
 {
     setObjectName(u"Formpcdgl"_s);
     setWindowTitle(u"派车单登记管理"_s);
+    setTitleButtons(TitleButtons::None);
     m_category = new QComboBox(this);
     m_category->setObjectName(u"cblb"_s);
     m_category->addItems({u"所有"_s, u"内调"_s, u"外调"_s});

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -77,11 +76,6 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
             row = std::min(row + 1, grid->model()->rowCount() - 1);
         }
         grid->setCurrentIndex(grid->model()->index(row, column));
-    });
-    auto* find = new QShortcut(QKeySequence::Find, grid, nullptr, nullptr, Qt::WidgetShortcut);
-    QObject::connect(find, &QShortcut::activated, grid, [grid] {
-        if (const std::optional<QString> text = plat::askText(grid, u"查找内容："_s, u"查找"_s))
-            grid->find(*text);
     });
     return grid;
 }

@@ -93,6 +93,7 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
                               {col(u"配件名称"_s, u"pjmc"_s, 150), col(u"规格"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60),
                                col(u"数量"_s, u"sl"_s, 70), col(u"单价"_s, u"dj"_s, 80), col(u"金额"_s, u"je"_s),
                                col(u"供应商名称"_s, u"gysmc"_s, 150), col(u"备注说明"_s, u"bzsm"_s, 150)});
+    DBGridEh1->setFindEnabled(false);
     auto* partsLayout = new QVBoxLayout(parts);
     partsLayout->addWidget(DBGridEh1);
 

@@ -10,6 +10,7 @@
 #include "lookup.h"
 #include "report.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -45,6 +46,12 @@ TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
                  {"客户名称", "Edit11"}, {"部门", "Edit12"}, {"运输单价", "Edit13"}, {"外调单价", "Edit1"}};
     grid->addWidget(new QLabel(u"出车类别"_s, this), 0, 0);
     grid->addWidget(kind, 0, 1);
+    // The plate's two lookups, 内调 and 外调, stand beside its box; the other boxes show ">>>"
+    // while focused.
+    auto* own = new QPushButton(u"内调"_s, this);
+    own->setObjectName(u"BitBtn2"_s);
+    auto* hired = new QPushButton(u"外调"_s, this);
+    hired->setObjectName(u"BitBtn3"_s);
     int at = 1;
     for (const auto& b : boxes) {
         auto* box = new QLineEdit(this);
@@ -52,7 +59,15 @@ TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
         box->setMinimumWidth(200);
         const int row = at / 2, column = (at % 2) * 2;
         grid->addWidget(new QLabel(QString::fromUtf8(b.label), this), row, column);
-        grid->addWidget(box, row, column + 1);
+        if (box->objectName() == u"Edit5"_s) {
+            auto* plate = new QHBoxLayout;
+            plate->addWidget(box, 1);
+            plate->addWidget(own);
+            plate->addWidget(hired);
+            grid->addLayout(plate, row, column + 1);
+        } else {
+            grid->addWidget(box, row, column + 1);
+        }
         ++at;
     }
     auto* remark = new QLineEdit(this);
@@ -63,15 +78,6 @@ TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
     grid->addWidget(remark, remarkRow, 1, 1, 3);
     edit(u"Edit3"_s)->setReadOnly(true);
 
-    // The plate's two lookups stand beside it; the other boxes show ">>>" while focused.
-    auto* own = new QPushButton(u"内调"_s, this);
-    own->setObjectName(u"BitBtn2"_s);
-    auto* hired = new QPushButton(u"外调"_s, this);
-    hired->setObjectName(u"BitBtn3"_s);
-    auto* plateButtons = new QHBoxLayout;
-    plateButtons->addWidget(own);
-    plateButtons->addWidget(hired);
-    grid->addLayout(plateButtons, remarkRow + 1, 1);
     connect(own, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
     connect(hired, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn3Click(); }));
     md::attachDatePicker(edit(u"Edit2"_s), u"BitBtn1"_s, [this] { edit(u"Edit5"_s)->setFocus(); });

@@ -1,6 +1,7 @@
 #include "listgrid.h"
 
 #include "datasetmodel.h"
+#include "messages.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 
 #include <algorithm>
@@ -53,6 +55,10 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         emit rowDoubleClicked(m_model->datasetRow(i.row()));
+    });
+    m_findKey = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(m_findKey, &QShortcut::activated, this, [this] {
+        askAndFind(this, [this](const QString& text) { return find(text); });
     });
 }
 
@@ -461,6 +467,18 @@ bool ListGrid::find(const QString& text)
             }
     }
     return false;
+}
+
+void ListGrid::setFindEnabled(bool on)
+{
+    m_findKey->setEnabled(on);
+}
+
+void askAndFind(QWidget* grid, const std::function<bool(const QString&)>& find)
+{
+    const std::optional<QString> text = askText(grid, QStringLiteral("查找内容："), QStringLiteral("查找"));
+    if (text && !text->isEmpty() && !find(*text))
+        showInfo(grid, QStringLiteral("没有找到“%1”。").arg(*text));
 }
 
 void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

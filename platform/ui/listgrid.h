@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QShortcut;
 
 namespace plat {
 
@@ -47,10 +48,10 @@ struct ShownColumn {
 // The list grid of every list and query window: shows a dataset with captions, columns as wide
 // as their content (the last one stretching, a width the clerk drags kept while the window
 // lives), hidden columns, row numbers, sorting by a click on a title (Ctrl+click adds a further
-// key; the sort stays across a refresh), a footer row with texts and sums, find, and locating
-// a row by iid. The dataset's current row follows the grid's, also after sorting. A long result
-// shows its first rows at once: a kept sort and the footer's counts and sums follow when every
-// row is in.
+// key; the sort stays across a refresh), a footer row with texts and sums, find (Ctrl+F), and
+// locating a row by iid. The dataset's current row follows the grid's, also after sorting. A
+// long result shows its first rows at once: a kept sort and the footer's counts and sums follow
+// when every row is in.
 class ListGrid : public QTableView {
     Q_OBJECT
 public:
@@ -105,6 +106,9 @@ public:
     // Finds text (part of a cell, letter case ignored) in the visible columns after the current
     // row, wrapping round; false when no cell holds it.
     bool find(const QString& text);
+    // Ctrl+F in the grid asks for a text and finds it (see askAndFind); on unless a list turns
+    // it off.
+    void setFindEnabled(bool on);
 
 signals:
     void rowClicked(int datasetRow);
@@ -142,6 +146,11 @@ private:
     Qt::KeyboardModifiers m_titleClickModifiers;
     QHash<QString, int> m_clerkWidths; // by field, lower case
     bool m_multiSort = true;
+    QShortcut* m_findKey = nullptr;
 };
+
+// The find of a grid: asks for a text and hands it to find, which looks from the row after the
+// current one; says so when no cell holds it. A cancelled or empty prompt does nothing.
+void askAndFind(QWidget* grid, const std::function<bool(const QString&)>& find);
 
 } // namespace plat

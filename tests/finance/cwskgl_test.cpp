@@ -121,6 +121,38 @@ TEST_F(CwskglTest, AllCustomersWithFiltersAndDelete)
     EXPECT_EQ(sys.answers.messages.last().text, "数据删除成功！");
 }
 
+// A delete that the local database refuses: the error is shown, no success follows, and both
+// tabs' grids show the statement that is still stored.
+TEST_F(CwskglTest, FailedDeleteSaysNoSuccessAndTheGridsShowWhatIsStored)
+{
+    for (const char* button : {"BitBtn4", "BitBtn29"}) {
+        SCOPED_TRACE(button);
+        TFormcwskgl window;
+        window.show();
+        window.Edit1->setText(Jia);
+        window.Edit2->setText("2024-03-01");
+        window.Edit3->setText("2024-05-31");
+        press(window, "BitBtn1");
+        const QString lines = sys.localScalar("select count(*) from x_cwmxb");
+        ASSERT_EQ(lines, "7");
+        sys.module->qupbd->execSql("create trigger keep_heads before delete on x_cwhzb "
+                                   "begin select raise(abort, '对账数据被锁定'); end");
+        sys.answers.clear();
+        sys.answers.answers = {true};
+        press(window, button);
+        sys.module->qupbd->execSql("drop trigger keep_heads");
+
+        ASSERT_EQ(sys.answers.messages.size(), 2);
+        EXPECT_EQ(sys.answers.messages.at(1).kind, plat::Message::Error);
+        EXPECT_FALSE(sys.answers.texts().contains("数据删除成功！"));
+        EXPECT_EQ(sys.localScalar("select count(*) from x_cwmxb"), lines);
+        EXPECT_EQ(sys.module->qcwhzbd->recordCount(), 7);
+        EXPECT_EQ(column(sys.module->qcwhzbd, "strdrq").first(), "上期余额(欠款)");
+        EXPECT_EQ(column(sys.module->qplhz, "khmc"), QStringList{Jia});
+        EXPECT_EQ(sys.module->qplmx->recordCount(), 7);
+    }
+}
+
 TEST_F(CwskglTest, HistorySaveReplacesTheSameStatementOnly)
 {
     sys.exec(QString("insert into dd_hkb(zddh,khmc,djrq,hkje,bz,zy,khbh) values('CW0','%1','2024-02-01 00:00:00',900,'应收款','预付','鄂A1')").arg(Jia));

@@ -296,6 +296,32 @@ TEST_F(InvoiceTest, AnEmptyListChangesDeletesAndExportsNothing)
     EXPECT_LE(d.height(), 768);
 }
 
+// The customer's ">>>" stays once the box had the focus, also after a lookup; the date boxes'
+// buttons go when the focus leaves their box.
+TEST_F(InvoiceTest, TheCustomerButtonStaysOnceShownAndTheDateButtonsHideAgain)
+{
+    TFormfpgl list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    auto* customer = list.findChild<QPushButton*>("BitBtn9");
+    auto* from = list.findChild<QPushButton*>("BitBtn7");
+    auto focus = [&](const char* box) {
+        list.findChild<QLineEdit*>(QString::fromUtf8(box))->setFocus();
+        QCoreApplication::processEvents();
+    };
+    focus("Edit1");
+    EXPECT_TRUE(customer->isVisible());
+    focus("Edit2");
+    EXPECT_TRUE(from->isVisible());
+    EXPECT_TRUE(customer->isVisible());
+    focus("Edit4");
+    EXPECT_FALSE(from->isVisible());
+    EXPECT_TRUE(customer->isVisible());
+    customer->click(); // no customer stored: the lookup says so
+    EXPECT_EQ(sys.answers.lastText(), "没有查询到您需要的记录！");
+    EXPECT_TRUE(customer->isVisible());
+}
+
 TEST_F(InvoiceTest, TheMainWindowOpensTheListBehindItsGate)
 {
     registerFinanceWindows();

@@ -170,6 +170,26 @@ TEST_F(DispatchTest, LookupsWithoutMatchesKeepTheTypedText)
     EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit11")->text(), "没有的客户");
 }
 
+// The list opens without title buttons; in the dialog 内调 and 外调 stand in the row of 车牌号码,
+// right of its box.
+TEST_F(DispatchTest, ListHasNoTitleButtonsAndThePlateLookupsStandBesideThePlate)
+{
+    TFormpcdgl list;
+    EXPECT_EQ(list.titleButtons(), plat::ChildWindow::TitleButtons::None);
+
+    TFormxzpc dialog;
+    dialog.show();
+    const QWidget* plate = dialog.findChild<QLineEdit*>("Edit5");
+    const QRect plateBox(plate->mapTo(&dialog, QPoint(0, 0)), plate->size());
+    for (const char* name : {"BitBtn2", "BitBtn3"}) {
+        const QWidget* button = dialog.findChild<QPushButton*>(name);
+        const QRect at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_GE(at.left(), plateBox.right()) << name;
+        EXPECT_TRUE(at.top() <= plateBox.center().y() && plateBox.center().y() <= at.bottom()) << name;
+    }
+}
+
 TEST_F(DispatchTest, DeleteTakesTheReturnRegistrationAlongOrNothing)
 {
     addOrder("PC1", "2024-05-01", "鄂A12345", "内调", "是");
