@@ -119,6 +119,22 @@ printf 'not a database' > "$work/junk.db"
 if "$src/scripts/admin/restore-embedded.sh" "$work/junk.db" "$home" 2>/dev/null; then fail "junk restored"; fi
 [ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
 
+step "the daily backup keeps its number of copies with the edited templates, copies them off the machine; a test restore"
+for _ in 1 2 3; do
+  QCFLEET_BACKUP_COPY_TO="$work/offsite" "$src/scripts/admin/backup-daily.sh" "$home" 2 >/dev/null
+  sleep 1
+done
+[ "$(compgen -G "$home/backup/mbtqdb-v2-*.db" | wc -l)" = 2 ] || fail "daily backups kept: $(ls "$home/backup")"
+[ "$(compgen -G "$home/backup/settings-report-*.tar.gz" | wc -l)" = 2 ] || fail "settings backups kept: $(ls "$home/backup")"
+[ "$(compgen -G "$work/offsite/mbtqdb-v2-*.db" | wc -l)" = 3 ] || fail "copies off the machine: $(ls "$work/offsite")"
+newest=$(ls -t "$home/backup"/settings-report-*.tar.gz | head -n 1)
+[ -z "$edited" ] || [ "$(tar -xzOf "$newest" "report/$(basename "$edited")")" = "edited by a clerk" ] || fail "edited template not in the backup"
+owner_only "$home"/backup/*
+mkdir -p "$work/restore-test"
+cp "$home/qcfleet-setup" "$work/restore-test/"
+says 完好 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$home"/backup/mbtqdb-v*.db | head -n 1)" "$work/restore-test"
+[ "$(customers "$work/restore-test/dat/mbtqdb.db")" = 2 ] || fail "test restore"
+
 step "an upgrade from the previous release: backed up, upgraded to a fresh file's schema, and the way back"
 old="$work/release1-folder"
 "$src/scripts/install.sh" "$build" "$old" >/dev/null
@@ -159,7 +175,7 @@ cleanup_server() {
   for d in $(psql -X -At -d postgres -c "select datname from pg_database where datname like '${db}%'" 2>/dev/null); do
     dropdb --if-exists --force "$d" >/dev/null 2>&1 || true
   done
-  for r in "$setup_role" "$daily_role"; do psql -X -q -d postgres -c "drop role if exists \"$r\"" >/dev/null 2>&1 || true; done
+  for r in "$setup_role" "$daily_role" "${db}_one"; do psql -X -q -d postgres -c "drop role if exists \"$r\"" >/dev/null 2>&1 || true; done
   rm -rf "$work"
 }
 trap cleanup_server EXIT
@@ -207,6 +223,20 @@ refuses -- --upgrade "$home/qcfleet-setup" --if-missing --server-only --settings
 says 已是版本 "$home/qcfleet-setup" --upgrade --server-only --settings "$work/r1.ini"
 dump_schema() { pg_dump --schema-only "$1" | grep -v -e '^--' -e '^$' -e '^\\restrict ' -e '^\\unrestrict '; }
 [ "$(dump_schema "$r1")" = "$(dump_schema "$db")" ] || { diff <(dump_schema "$r1") <(dump_schema "$db") | head -20; fail "upgraded server database differs from a fresh one"; }
+
+step "a previous release's one-role server database moved to the two roles"
+one="${db}_one"
+psql -X -q -d postgres -c "create role \"$one\" login"
+createdb --template=template0 --encoding=UTF8 --locale-provider=icu --icu-locale=zh --locale=C.UTF-8 --owner="$one" "$one"
+settings "$one" x "$one" > "$work/one.ini"
+"$home/qcfleet-setup" --server-only --settings "$work/one.ini" >/dev/null
+PGUSER="$one" psql -X -q -d "$one" -c "insert into w_khmcb(khmc) values('老客户')"
+QCFLEET_SETUP_PASSWORD=s3tup QCFLEET_DAILY_PASSWORD=d4ily "$src/scripts/admin/server-two-roles.sh" "$one" "$one" "$setup_role" "$daily_role" >/dev/null
+[ "$(scalar "$one" "select count(*) from pg_tables where schemaname = 'public' and tableowner <> '$setup_role'")" = 0 ] || fail "tables not owned by the set-up role"
+PGUSER="$daily_role" psql -X -q -d "$one" -c "insert into w_khmcb(khmc) values('新客户')" || fail "daily role cannot save"
+if PGUSER="$daily_role" psql -X -q -d "$one" -c "create table x(i int)" 2>/dev/null; then fail "daily role created a table"; fi
+[ "$(public_connects "$one")" = f ] || fail "PUBLIC may connect to $one"
+psql -X -q -d postgres -c "drop database \"$one\"" -c "drop role \"$one\""
 
 step "moving the embedded data to the server (refused while the program is open), then a save as the daily role"
 open_program "$home"
