@@ -22,6 +22,11 @@ if [ -x "$home/qcfleet" ] && ! cmp -s "$home/qcfleet" "$build/bin/qcfleet"; then
   echo "原来的程序留在 $home/previous"
 fi
 cmake --install "$build" --prefix "$home" >/dev/null
+# Earlier releases left the settings, databases, backups and log readable by everyone: they
+# are the company's, readable by their owner only.
+for f in "$home"/qcfleet.ini "$home"/*.ini "$home"/qcfleet.log* "$home"/dat/*.db* "$home"/backup/*; do
+  if [ -f "$f" ] && [ -O "$f" ]; then chmod go-rwx "$f"; fi
+done
 # The clerk starts the installed program itself from the desktop's menu.
 entry="$home/qcfleet.desktop"
 exec_path=${home//\\/\\\\}

@@ -44,19 +44,22 @@ QString readLine()
     return in.readLine().trimmed();
 }
 
-// A password typed at a terminal is not shown on it.
-QString readSecretLine()
+// Asks for a password. Typed at a terminal it is not shown: the echo is off before the
+// question appears, so nothing typed after it is ever shown.
+QString readSecretLine(const QString& prompt)
 {
     termios saved{};
     const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
+    std::printf("%s", qPrintable(prompt));
+    std::fflush(stdout);
     const QString line = readLine();
     if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return line;
 }
 
@@ -227,10 +230,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (parser.isSet(resetPassword)) {
-        std::printf("%s", qPrintable(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword))));
-        std::fflush(stdout);
+        const QString password = readSecretLine(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword)));
         QString error;
-        if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), readSecretLine(), &error))
+        if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), password, &error))
             return refuse(QStringLiteral("\n") + error) ? 0 : 1;
         say(QStringLiteral("\n已为操作员 %1 设置新密码").arg(parser.value(resetPassword)));
         return 0;

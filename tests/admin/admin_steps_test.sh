@@ -137,10 +137,12 @@ says 完好 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$home"/backup/mbt
 
 step "an upgrade from the previous release: backed up, upgraded to a fresh file's schema, and the way back"
 old="$work/release1-folder"
-"$src/scripts/install.sh" "$build" "$old" >/dev/null
 mkdir -p "$old/dat"
 python3 "$release1/make.py" server "$old/dat/mbtqdb.db"
 python3 "$release1/make.py" local "$old/dat/tqvdemo.db"
+chmod 644 "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db" # as that release left them
+"$src/scripts/install.sh" "$build" "$old" >/dev/null
+owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
 if sqlite3 "$old/dat/mbtqdb.db" "pragma integrity_check" >/dev/null 2>&1; then fail "the previous release's file passes the stock check"; fi
 refuses -- --upgrade "$old/qcfleet-setup" --if-missing
 before=$("$src/scripts/admin/backup-embedded.sh" "$old" 2>/dev/null)
@@ -260,7 +262,7 @@ PGUSER="$daily_role" psql -X -q -d "$db" -c "insert into w_khmcb(khmc) values('�
   || fail "restored rows or their pinyin order"
 PGUSER="$daily_role" psql -X -q -d "$db" -c "select pg_sleep(60)" >/dev/null 2>&1 &
 clerk=$!
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" = 0 ] || break
   sleep 0.1
 done
@@ -276,7 +278,8 @@ if PGUSER="$daily_role" psql -X -q -d "$kept" -c "select 1" >/dev/null 2>&1; the
 
 step "a forgotten password, typed at a terminal without being shown"
 python3 - "$home/qcfleet-setup" <<'PY' || fail "password reset at a terminal"
-import os, pty, sys, time
+import os, pty, signal, sys
+signal.alarm(60)  # a program still waiting for its input fails the step
 pid, fd = pty.fork()
 if pid == 0:
     os.execv(sys.argv[1], [sys.argv[1], "--reset-password", "admin"])
