@@ -7,10 +7,12 @@
 # The folder belongs to the account that runs this script. Run by sudo, only the packages are
 # installed as root; building, installing and running are done as the account that asked.
 set -euo pipefail
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
   scripts/install-deps.sh
-  exec runuser -u "$SUDO_USER" -- env ${QCFLEET_HOME:+QCFLEET_HOME="$QCFLEET_HOME"} "$0" "$@"
+  exec runuser -u "$SUDO_USER" -- env HOME="$(getent passwd "$SUDO_USER" | cut -d: -f6)" \
+    ${QCFLEET_HOME:+QCFLEET_HOME="$QCFLEET_HOME"} "$self" "$@"
 fi
 home="${QCFLEET_HOME:-$HOME/qcfleet}"
 scripts/install-deps.sh
