@@ -54,10 +54,12 @@ schema_of() { sqlite3 "$1" .schema; }
 # The program, open on the offscreen platform at its login window, as a clerk leaves it.
 program_pid=""
 open_program() {
-  QT_QPA_PLATFORM=offscreen "$1/qcfleet" >/dev/null 2>&1 &
+  QT_QPA_PLATFORM=offscreen "$1/qcfleet" >"$work/program.out" 2>&1 &
   program_pid=$!
-  for _ in $(seq 100); do
-    flock -n -x "$1/dat/qcfleet.lock" true 2>/dev/null || return 0
+  for _ in $(seq 600); do # a loaded machine may take long to start it
+    # Asked without taking the lock: a probe holding it would keep the program from starting.
+    grep -q "^[0-9]*: FLOCK .* READ .*:$(stat -c %i "$1/dat/qcfleet.lock" 2>/dev/null || echo none) " /proc/locks && return 0
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.out")"
     sleep 0.1
   done
   fail "the program did not take its lock"
