@@ -1,9 +1,12 @@
 #include "startup.h"
 
+#include "apppaths.h"
 #include "dbware.h"
+#include "errorlog.h"
 #include "global.h"
 #include "main.h"
 #include "messages.h"
+#include "runlock.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -25,6 +28,17 @@ int runProgram()
         return 1;
     }
 
+    // Held while the program runs: a restore or an upgrade of the data folder waits for the
+    // program to close, and the program does not start while one is under way.
+    plat::DataFolderLock running;
+    QString lockError;
+    if (!running.acquire(plat::dataFolderLockPath(), plat::DataFolderLock::Mode::Shared, &lockError)) {
+        plat::showError(nullptr, lockError, kApplicationTitle);
+        GlobalSettings = nullptr;
+        return 1;
+    }
+    plat::setLogOperatorSource([] { return OperatorCode; });
+
     registerAllWindows();
     int rc = 0;
     {
@@ -35,6 +49,7 @@ int runProgram()
         rc = QApplication::exec();
         dbhouse = nullptr;
     }
+    plat::setLogOperatorSource({});
     GlobalSettings = nullptr;
     settings.reset(); // writes the settings file
     return rc;

@@ -3,16 +3,21 @@
 #include "dataset.h"
 #include "dberror.h"
 #include "passwordhash.h"
+#include "runlock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <cstdio>
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,13 +97,15 @@ void seedAdministrator(plat::Connection& conn)
 }
 
 // Tables, rows and the version mark, in one transaction: the mark comes last, so a database
-// without it never looks complete. Tables named in replace go first (an overwrite).
-void fill(plat::Connection& conn, bool server, const QStringList& replace)
+// without it never looks complete. Tables named in replace go first (an overwrite). With
+// rowsFrom set, the rows come from there in place of those a fresh system gets (an upgrade).
+void fill(plat::Connection& conn, bool server, const QStringList& replace,
+          const std::function<void(plat::Connection&)>& rowsFrom = {})
 {
     QStringList statements = schemaStatements(schemaFile(server, conn.backend()));
     if (statements.isEmpty())
         throw plat::DbError(QStringLiteral("找不到建表脚本"));
-    if (server)
+    if (server && !rowsFrom)
         statements += schemaStatements(QStringLiteral("seed.sql"));
     plat::Transaction tx(conn);
     if (conn.backend() == plat::Backend::Postgres)
@@ -107,7 +114,9 @@ void fill(plat::Connection& conn, bool server, const QStringList& replace)
         conn.run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(table)));
     for (const QString& s : statements)
         conn.run(s);
-    if (server)
+    if (rowsFrom)
+        rowsFrom(conn);
+    else if (server)
         seedAdministrator(conn);
     for (const QString& s : schema::markStatements())
         conn.run(s);
@@ -135,6 +144,13 @@ QString buildingName(const QString& file, qint64 pid)
     return QStringLiteral("%1.new-%2").arg(file).arg(pid);
 }
 
+// Only one process may replace an embedded file: none of the programs that work on its
+// folder may be running (they would go on saving into the replaced file).
+bool lockFolderOf(plat::DataFolderLock& lock, const QString& file, QString* error)
+{
+    return lock.acquire(QFileInfo(file).absolutePath() + QStringLiteral("/qcfleet.lock"), plat::DataFolderLock::Mode::Exclusive, error);
+}
+
 // Files that a set-up killed while building left behind: their process is gone.
 void removeAbandonedBuilds(const QString& file)
 {
@@ -150,8 +166,10 @@ void removeAbandonedBuilds(const QString& file)
 }
 
 // The new file is built beside its place and renamed into it only when complete: whatever
-// stops the set-up, the place holds the old file or the new one, never half of one.
-bool buildSqliteFile(const QString& file, bool server, QString* error)
+// stops the set-up, the place holds the old file or the new one, never half of one. With
+// keepOldAs set, the old file moves there first (an upgrade keeps it as the way back).
+bool buildSqliteFile(const QString& file, bool server, QString* error,
+                     const std::function<void(plat::Connection&)>& rowsFrom = {}, const QString& keepOldAs = {})
 {
     const QFileInfo target(file);
     QDir().mkpath(target.absolutePath());
@@ -160,8 +178,10 @@ bool buildSqliteFile(const QString& file, bool server, QString* error)
     const QString building = buildingName(file, QCoreApplication::applicationPid());
     removeSqliteFiles(building);
     {
+        // The company's data and the operators' password hashes: readable by the owner only.
+        // SQLite gives its journal files the same rights.
         QFile f(building);
-        if (!f.open(QIODevice::WriteOnly)) {
+        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
             if (error)
                 *error = QStringLiteral("无法创建文件：%1").arg(building);
             return false;
@@ -174,7 +194,7 @@ bool buildSqliteFile(const QString& file, bool server, QString* error)
             return false;
         }
         try {
-            fill(conn, server, {});
+            fill(conn, server, {}, rowsFrom);
             conn.run(QStringLiteral("pragma journal_mode=delete")); // everything in the one file
         } catch (const std::exception& e) {
             conn.close();
@@ -185,6 +205,15 @@ bool buildSqliteFile(const QString& file, bool server, QString* error)
         }
     }
     syncPath(building, false);
+    if (!keepOldAs.isEmpty() &&
+        std::rename(QFile::encodeName(file).constData(), QFile::encodeName(keepOldAs).constData()) != 0) {
+        removeSqliteFiles(building);
+        if (error)
+            *error = QStringLiteral("无法把原来的数据库留作 %1").arg(keepOldAs);
+        return false;
+    }
+    if (!keepOldAs.isEmpty())
+        QFile::setPermissions(keepOldAs, QFile::ReadOwner | QFile::WriteOwner);
     // A journal left by the old file would be read into the new one.
     QFile::remove(file + QLatin1String("-wal"));
     QFile::remove(file + QLatin1String("-shm"));
@@ -245,6 +274,9 @@ bool createSqlite(const QString& file, bool server, bool overwrite, QString* err
             *error = QStringLiteral("数据库已存在：%1（加 --overwrite 才会重建）").arg(file);
         return false;
     }
+    plat::DataFolderLock lock;
+    if (found.exists && !lockFolderOf(lock, file, error))
+        return false;
     return buildSqliteFile(file, server, error);
 }
 
@@ -302,42 +334,119 @@ bool createPostgres(const plat::ConnectionParams& params, bool overwrite, QStrin
     return true;
 }
 
-// One step per version: what turns a database of the version before into this one.
+// A server database is upgraded in place, one step per version: what turns a database of the
+// version before into this one. Afterwards its tables and indexes are those a fresh set-up of
+// this version makes.
 struct UpgradeStep {
     int version;
-    QStringList sqlite;
     QStringList postgres;
-    bool serverOnly = false;
 };
-// Version 2 made every key by which a dialog or an import replaces or refuses a row unique;
-// a database holding such a key twice refuses the upgrade whole and stays as it was.
+// Version 2 made every key by which a dialog or an import replaces or refuses a row unique,
+// in place of the plain indexes on those keys; a database holding such a key twice refuses
+// the upgrade whole and stays as it was.
 QStringList uniqueKeyIndexes()
 {
-    return {
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_clxxb_cphm ON w_clxxb (cphm)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_wdclxxb_cphm ON w_wdclxxb (cphm)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_jsyb_sjxm ON w_jsyb (sjxm)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_ksaddrb_ksaddr ON w_ksaddrb (ksaddr)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_jsaddrb_jsaddr ON w_jsaddrb (jsaddr)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_khmcb_khmc ON w_khmcb (khmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_sfxmb_xmmc ON w_sfxmb (xmmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_jyzmcb_jyzmc ON w_jyzmcb (jyzmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_wxcmcb_wxcmc ON w_wxcmcb (wxcmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_gysmcb_gysmc ON w_gysmcb (gysmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_spmcb_spmc ON w_spmcb (spmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_spmcbd_spmc_xhgg ON jf_spmcbd (spmc, xhgg)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_ygb_ygxm ON jf_ygb (ygxm)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_w_kxxb_kh ON w_kxxb (kh)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_khzlb_khxm ON jf_khzlb (khxm)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_spmcb_spbh_spmc ON jf_spmcb (spbh, spmc)"),
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_jf_kcb_spbh_spmc ON jf_kcb (spbh, spmc)")
+    const struct {
+        const char* table;
+        const char* columns;
+        bool plainBefore; // version 1 had a plain index ix_… on the key
+    } keys[] = {
+        {"w_clxxb", "cphm", true},      {"w_wdclxxb", "cphm", true},     {"w_jsyb", "sjxm", true},
+        {"w_ksaddrb", "ksaddr", true},  {"w_jsaddrb", "jsaddr", true},   {"w_khmcb", "khmc", true},
+        {"w_sfxmb", "xmmc", true},      {"w_jyzmcb", "jyzmc", true},     {"w_wxcmcb", "wxcmc", true},
+        {"w_gysmcb", "gysmc", true},    {"w_spmcb", "spmc", true},       {"jf_spmcbd", "spmc, xhgg", true},
+        {"jf_ygb", "ygxm", true},       {"w_kxxb", "kh", true},          {"jf_khzlb", "khxm", false},
+        {"jf_spmcb", "spbh, spmc", false}, {"jf_kcb", "spbh, spmc", false},
     };
+    QStringList out;
+    for (const auto& k : keys) {
+        const QString suffix = QStringLiteral("%1_%2").arg(QLatin1String(k.table), QString::fromLatin1(k.columns).remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('_')));
+        if (k.plainBefore)
+            out << QStringLiteral("DROP INDEX IF EXISTS ix_%1").arg(suffix);
+        out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ux_%1 ON %2 (%3)").arg(suffix, QLatin1String(k.table), QLatin1String(k.columns));
+    }
+    return out;
 }
 const QList<UpgradeStep>& upgradeSteps()
 {
     // Version 1 brought the mark itself.
-    static const QList<UpgradeStep> steps = {{1, {}, {}}, {2, uniqueKeyIndexes(), uniqueKeyIndexes(), true}};
+    static const QList<UpgradeStep> steps = {{1, {}}, {2, uniqueKeyIndexes()}};
     return steps;
+}
+
+QStringList columnsOf(plat::Connection& conn, const QString& schemaName, const QString& table)
+{
+    plat::Dataset q(QStringLiteral("setup-columns"), &conn);
+    q.open(QStringLiteral("pragma %1.table_info(%2)").arg(schemaName, quoteIdentifier(table)));
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("name"));
+    return out;
+}
+
+// The rows of an older embedded file, copied into the tables of a fresh one: every column both
+// have, the iids kept, and the identities where the old file left them.
+void copyRowsFrom(plat::Connection& conn, const QString& oldFile, bool server)
+{
+    {
+        QSqlQuery attach(conn.database());
+        attach.prepare(QStringLiteral("attach database ? as prev"));
+        attach.addBindValue(oldFile);
+        if (!attach.exec())
+            throw plat::DbError(attach.lastError().text());
+    }
+    for (const QString& table : ownTables(server, plat::Backend::Sqlite)) {
+        const QStringList before = columnsOf(conn, QStringLiteral("prev"), table);
+        QStringList common;
+        for (const QString& c : columnsOf(conn, QStringLiteral("main"), table))
+            if (before.contains(c))
+                common << quoteIdentifier(c);
+        if (common.isEmpty())
+            continue;
+        const QString list = common.join(QLatin1Char(','));
+        conn.run(QStringLiteral("insert into main.%1 (%2) select %2 from prev.%1").arg(quoteIdentifier(table), list));
+    }
+    plat::Dataset seq(QStringLiteral("setup-sequence"), &conn);
+    seq.open(QStringLiteral("select count(*) as n from prev.sqlite_master where name = 'sqlite_sequence'"));
+    if (seq.asInteger(QStringLiteral("n")) > 0) {
+        conn.run(QStringLiteral("delete from main.sqlite_sequence"));
+        conn.run(QStringLiteral("insert into main.sqlite_sequence (name, seq) select name, seq from prev.sqlite_sequence "
+                                "where name in (select name from main.sqlite_master where type = 'table')"));
+    }
+}
+
+QString stamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// An embedded file is upgraded by building a fresh file of this version and copying the old
+// rows into it: its tables, collations and indexes are then exactly those of a fresh set-up.
+// The old file stays beside it as FILE.before-upgrade-vN-TIME.
+bool upgradeSqlite(const QString& file, bool server, int version, QString* error)
+{
+    plat::DataFolderLock lock;
+    if (!lockFolderOf(lock, file, error))
+        return false;
+    {
+        // Everything the last saves left in the -wal goes into the file that is kept.
+        plat::Connection old(connectionName("setup-upgrade-old"));
+        if (!old.open(sqliteParams(file), error))
+            return false;
+        try {
+            old.run(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+        } catch (const std::exception& e) {
+            if (error)
+                *error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    const QString kept = QStringLiteral("%1.before-upgrade-v%2-%3").arg(file).arg(version).arg(stamp());
+    if (!buildSqliteFile(file, server, error, [&](plat::Connection& conn) { copyRowsFrom(conn, file, server); }, kept))
+        return false;
+    std::printf("%s\n", qPrintable(QStringLiteral("原来的数据库留在 %1").arg(kept)));
+    std::fflush(stdout);
+    return true;
 }
 
 bool upgrade(const plat::ConnectionParams& params, bool server, QString* error)
@@ -351,11 +460,15 @@ bool upgrade(const plat::ConnectionParams& params, bool server, QString* error)
             return true;
         if (found.state != schema::State::Older)
             throw plat::DbError(schema::problem(conn, server));
+        if (params.backend == plat::Backend::Sqlite) {
+            conn.close();
+            return upgradeSqlite(params.file, server, found.version, error);
+        }
         plat::Transaction tx(conn);
         for (const UpgradeStep& step : upgradeSteps()) {
-            if (step.version <= found.version || (step.serverOnly && !server))
+            if (step.version <= found.version || !server)
                 continue;
-            for (const QString& s : conn.backend() == plat::Backend::Sqlite ? step.sqlite : step.postgres)
+            for (const QString& s : step.postgres)
                 conn.run(s);
         }
         if (found.tables.contains(schema::markTable()))
@@ -519,7 +632,7 @@ bool upgradeLocalDatabase(const QString& file, QString* error)
     return upgrade(sqliteParams(file), false, error);
 }
 
-bool checkServerFile(const QString& file, QString* error)
+bool checkServerFile(const QString& file, QString* error, int* version)
 {
     plat::Connection conn(connectionName("setup-check"));
     if (!QFileInfo(file).isFile()) {
@@ -534,11 +647,18 @@ bool checkServerFile(const QString& file, QString* error)
         q.open(QStringLiteral("pragma integrity_check"));
         if (q.textAt(0, 0) != QLatin1String("ok"))
             throw plat::DbError(QStringLiteral("文件已损坏：%1").arg(q.textAt(0, 0)));
-        const QString problem = schema::problem(conn, true);
-        if (!problem.isEmpty())
-            throw plat::DbError(problem);
-        if (!schema::inspect(conn, true).tables.contains(QStringLiteral("userk")))
+        // A complete database of an earlier version is a good backup: the one taken before an
+        // upgrade is the way back to the earlier program.
+        const schema::Inspection found = schema::inspect(conn, true);
+        if (found.state != schema::State::Older) {
+            const QString problem = schema::problem(conn, true);
+            if (!problem.isEmpty())
+                throw plat::DbError(problem);
+        }
+        if (!found.tables.contains(QStringLiteral("userk")))
             throw plat::DbError(QStringLiteral("这不是服务器数据库（没有操作员表）"));
+        if (version)
+            *version = found.version;
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -601,6 +721,11 @@ bool copyEmbeddedToServer(const QString& sqliteFile, const plat::ConnectionParam
     if (!dest.pinyin)
         return fail(QStringLiteral("数据库 %1 的排序规则不是拼音顺序").arg(target.database));
 
+    // No program may save into the embedded file while its rows move: those saves would stay
+    // behind.
+    plat::DataFolderLock lock;
+    if (!lockFolderOf(lock, sqliteFile, error))
+        return false;
     plat::Connection from(connectionName("setup-copy-from"));
     plat::Connection to(connectionName("setup-copy-to"));
     if (!from.open(sqliteParams(sqliteFile), error) || !to.open(target, error))

@@ -43,20 +43,24 @@ bool createServerDatabase(const plat::ConnectionParams& params, bool overwrite, 
 // Creates the local database file, on the same rules.
 bool createLocalDatabase(const QString& file, bool overwrite, QString* error);
 
-// Brings a complete database of an earlier version to the current one, in one transaction.
+// Brings a complete database of an earlier version to the current one, all or nothing, with
+// the tables and indexes of a fresh set-up. An embedded file is rebuilt beside its place (the
+// old one kept as FILE.before-upgrade-vN-TIME) and refused while a program uses its folder.
 bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error);
 bool upgradeLocalDatabase(const QString& file, QString* error);
 
-// An embedded server database file (a backup, say) is whole and usable by this program:
-// SQLite's integrity check (with the program's pinyin ordering) and the version mark.
-bool checkServerFile(const QString& file, QString* error);
+// An embedded server database file (a backup, say) is whole: SQLite's integrity check (with
+// the program's pinyin ordering) and the version mark, of this version or, complete, of an
+// earlier one (version: the one it has; 0 before the mark existed).
+bool checkServerFile(const QString& file, QString* error, int* version = nullptr);
 
 // Gives an operator a new password (digits, as the login wants them).
 bool resetPassword(const plat::ConnectionParams& params, const QString& code, const QString& password, QString* error);
 
 // Copies every row of an embedded server database (operators and rights included, with their
 // iid) into a freshly set-up PostgreSQL database, in one transaction, and sets each identity
-// past the copied rows so that the next save gets a new iid.
+// past the copied rows so that the next save gets a new iid. Refused while a program uses the
+// embedded file's folder.
 bool copyEmbeddedToServer(const QString& sqliteFile, const plat::ConnectionParams& target, QString* error);
 
 // The factory password of the administrator "admin" of a fresh system.

@@ -5,6 +5,8 @@
 //   qcfleet-setup --reset-password CODE        (the new password is read from the input)
 //   qcfleet-setup --copy-embedded FILE         (into the server database of the settings)
 //   qcfleet-setup --check FILE                 (an embedded database file, a backup say)
+//   qcfleet-setup --embedded-file              (prints the embedded database file the settings
+//                                               name; refuses when they name a server)
 //
 // The server database is the one the program's settings file names (the embedded SQLite file
 // beside the program by default, or a PostgreSQL database); the local database is the file
@@ -19,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +42,25 @@ QString readLine()
 {
     QTextStream in(stdin);
     return in.readLine().trimmed();
+}
+
+// Asks for a password. Typed at a terminal it is not shown: the echo is off before the
+// question appears, so nothing typed after it is ever shown.
+QString readSecretLine(const QString& prompt)
+{
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::printf("%s", qPrintable(prompt));
+    std::fflush(stdout);
+    const QString line = readLine();
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return line;
 }
 
 struct Target {
@@ -162,14 +184,21 @@ int main(int argc, char** argv)
     QCommandLineOption resetPassword(QStringLiteral("reset-password"), QStringLiteral("Give an operator a new password, read from the input."), QStringLiteral("code"));
     QCommandLineOption copyEmbedded(QStringLiteral("copy-embedded"), QStringLiteral("Copy an embedded server database into the server database."), QStringLiteral("file"));
     QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check an embedded server database file."), QStringLiteral("file"));
-    parser.addOptions({check, overwrite, dropConfirmed, settings, server, localOnly, serverOnly, ifMissing, upgradeOption, resetPassword, copyEmbedded});
+    QCommandLineOption embeddedFile(QStringLiteral("embedded-file"), QStringLiteral("Print the embedded server database file of the settings."));
+    parser.addOptions({check, embeddedFile, overwrite, dropConfirmed, settings, server, localOnly, serverOnly, ifMissing, upgradeOption, resetPassword, copyEmbedded});
     parser.process(app);
 
     if (parser.isSet(check)) {
         QString error;
-        if (!dbsetup::checkServerFile(parser.value(check), &error))
+        int version = 0;
+        if (!dbsetup::checkServerFile(parser.value(check), &error, &version))
             return refuse(QStringLiteral("%1：%2").arg(parser.value(check), error)) ? 0 : 1;
-        say(QStringLiteral("完好：%1").arg(parser.value(check)));
+        say(version == schema::kCurrentVersion
+                ? QStringLiteral("完好：%1（版本 %2）").arg(parser.value(check)).arg(version)
+                : QStringLiteral("完好：%1（版本 %2，本程序是版本 %3：旧版程序可直接使用，本程序要先 qcfleet-setup --upgrade）")
+                      .arg(parser.value(check))
+                      .arg(version)
+                      .arg(schema::kCurrentVersion));
         return 0;
     }
     TGlobal settingsFile(parser.value(settings), TGlobal::Access::ReadOnly);
@@ -194,11 +223,16 @@ int main(int argc, char** argv)
     localTarget.params.file = Tdbhouse::localDatabasePath();
     localTarget.name = localTarget.params.file;
 
+    if (parser.isSet(embeddedFile)) {
+        if (serverTarget.shared())
+            return refuse(QStringLiteral("设置文件 %1 指定的是%2，不是内嵌数据库文件").arg(serverTarget.settingsFile, serverTarget.name)) ? 0 : 1;
+        say(serverTarget.params.file);
+        return 0;
+    }
     if (parser.isSet(resetPassword)) {
-        std::printf("%s", qPrintable(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword))));
-        std::fflush(stdout);
+        const QString password = readSecretLine(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword)));
         QString error;
-        if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), readLine(), &error))
+        if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), password, &error))
             return refuse(QStringLiteral("\n") + error) ? 0 : 1;
         say(QStringLiteral("\n已为操作员 %1 设置新密码").arg(parser.value(resetPassword)));
         return 0;

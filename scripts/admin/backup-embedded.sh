@@ -3,16 +3,31 @@
 #
 #   scripts/admin/backup-embedded.sh PROGRAM_FOLDER [BACKUP_FILE]
 #
+# The default name carries the database's version: PROGRAM_FOLDER/backup/mbtqdb-vN-TIME.db.
 # SQLite's online backup copies what the last saves left in the -wal file too (a plain copy
-# of dat/mbtqdb.db does not). The copy is checked before its name is printed.
+# of dat/mbtqdb.db does not). The copy is checked before its name is printed; a complete
+# database of an earlier version (the one before an upgrade) is a good backup.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 dir="${1:?the program folder, e.g. ~/qcfleet}"
-out="${2:-$dir/backup/mbtqdb-$(date +%Y%m%d-%H%M%S).db}"
-db="$dir/dat/mbtqdb.db"
+db=$(embedded_file "$dir")
 [ -f "$db" ] || { echo "没有数据库文件：$db" >&2; exit 1; }
-case "$out" in *"'"*) echo "备份文件名里不能有单引号：$out" >&2; exit 1 ;; esac
-[ -e "$out" ] && { echo "备份文件已存在：$out" >&2; exit 1; }
-mkdir -p "$(dirname "$out")"
-sqlite3 "$db" ".timeout 10000" ".backup '$out'"
-"$dir/qcfleet-setup" --check "$out" >/dev/null || { echo "备份检查没有通过：$out" >&2; exit 1; }
+hold_data_lock "$(dirname "$db")" shared
+when=$(date +%Y%m%d-%H%M%S)
+out="${2:-}"
+building="${out:-$dir/backup/mbtqdb-$when.db}.partial"
+[ -z "$out" ] || [ ! -e "$out" ] || { echo "备份文件已存在：$out" >&2; exit 1; }
+case "$building" in *"'"*) echo "备份文件名里不能有单引号：$building" >&2; exit 1 ;; esac
+mkdir -p "$(dirname "$building")"
+rm -f "$building"
+sqlite3 "$db" ".timeout 10000" ".backup '$building'"
+if ! checked=$("$dir/qcfleet-setup" --check "$building" 2>&1); then
+  rm -f "$building"
+  echo "备份检查没有通过：$checked" >&2
+  exit 1
+fi
+version=$(sed -n 's/.*（版本 \([0-9]*\).*/\1/p' <<<"$checked")
+[ -n "$out" ] || out="$dir/backup/mbtqdb-v$version-$when.db"
+mv "$building" "$out"
 echo "$out"
+echo "版本 $version" >&2

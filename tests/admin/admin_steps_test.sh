@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The administrator's manual (docs/admin.md), step by step, on an installed program: the
-# embedded run, backup and restore of the embedded file, and, when the throw-away PostgreSQL
-# server of scripts/with-test-server.sh is there, a server with a set-up role and a daily role,
-# a workstation, moving the embedded data to the server, backup and restore of the server
-# database, a forgotten password, and an upgrade refused and then done.
+# install with its desktop entry and the program it replaces kept, owner-only data, backup and
+# restore of the embedded file (refused while a program is open), an upgrade from the previous
+# release and the way back; and, when the throw-away PostgreSQL server of
+# scripts/with-test-server.sh is there, a server prepared (again, and for a second database)
+# with a set-up role and a daily role, TLS asked for, a workstation, moving the embedded data
+# to the server, backup, restore and switch of the server database, a forgotten password, and
+# an upgrade of a previous release's server database.
 set -euo pipefail
 src="$1"
 build="$2"
 work=$(mktemp -d /tmp/qcfleet-admin.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 home="$work/qcfleet"
+release1="$src/tests/admin/release1"
+export XDG_DATA_HOME="$work/xdg"
 step() { echo "== $*"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 # A save through SQLite as the program makes it (WAL, the pinyin collation registered). With
@@ -36,50 +41,133 @@ says() {
   out=$("$@" 2>&1) || fail "$* failed: $out"
   grep -q -- "$text" <<<"$out" || fail "$* did not say $text: $out"
 }
+# Runs a command that must fail and say the given text.
+refuses() {
+  local text="$1" out
+  shift
+  if out=$("$@" 2>&1); then fail "$* did not refuse: $out"; fi
+  grep -q -- "$text" <<<"$out" || fail "$* did not say $text: $out"
+}
 customers() { sqlite3 "$1" "select count(*) from w_khmcb not indexed"; }
+owner_only() { for f in "$@"; do [ "$(stat -c %a "$f")" = 600 ] || fail "$f is $(stat -c %a "$f"), not owner-only"; done; }
+schema_of() { sqlite3 "$1" .schema; }
+# The program, open on the offscreen platform at its login window, as a clerk leaves it.
+program_pid=""
+open_program() {
+  QT_QPA_PLATFORM=offscreen "$1/qcfleet" >"$work/program.out" 2>&1 &
+  program_pid=$!
+  for _ in $(seq 600); do # a loaded machine may take long to start it
+    # Asked without taking the lock: a probe holding it would keep the program from starting.
+    grep -q "^[0-9]*: FLOCK .* READ .*:$(stat -c %i "$1/dat/qcfleet.lock" 2>/dev/null || echo none) " /proc/locks && return 0
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.out")"
+    sleep 0.1
+  done
+  fail "the program did not take its lock"
+}
+close_program() { kill "$program_pid"; wait "$program_pid" || true; program_pid=""; }
+trap '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-step "install outside build/, first run creates the embedded databases"
-cmake --install "$build" --prefix "$home" >/dev/null
+step "install outside build/, with a desktop entry; the first run creates owner-only databases"
+"$src/scripts/install.sh" "$build" "$home" >/dev/null
+grep -qxF "Exec=\"$home/qcfleet\"" "$XDG_DATA_HOME/applications/qcfleet.desktop" || fail "no desktop entry for $home/qcfleet"
 "$home/qcfleet-setup" --if-missing
 for f in qcfleet qcfleet-setup help.rtf 导入模板 dat/mbtqdb.db dat/tqvdemo.db; do
   [ -e "$home/$f" ] || fail "missing $home/$f"
 done
+owner_only "$home/dat/mbtqdb.db" "$home/dat/tqvdemo.db"
 QT_QPA_PLATFORM=offscreen QCFLEET_EXIT_AFTER_SHOW=0 "$home/qcfleet" >/dev/null
 says 已保留 "$home/qcfleet-setup" --if-missing
 
-step "a reinstall keeps the data, the settings and the templates edited in the designer"
+step "a reinstall keeps the data, the settings and the edited templates; another build keeps the program it replaces"
 cp "$home/dat/mbtqdb.db" "$work/before-reinstall.db"
 printf '[Judge]\r\nss_czy=0007\r\n' > "$home/qcfleet.ini"
 edited=$(compgen -G "$home/report/*" | head -n 1 || true)
 [ -z "$edited" ] || echo "edited by a clerk" > "$edited"
-cmake --install "$build" --prefix "$home" >/dev/null
+printf 'an earlier build' >> "$home/qcfleet"
+cp "$home/qcfleet" "$work/earlier-qcfleet"
+"$src/scripts/install.sh" "$build" "$home" >/dev/null
 cmp -s "$home/dat/mbtqdb.db" "$work/before-reinstall.db" || fail "reinstall changed the database"
 [ "$(cat "$home/qcfleet.ini")" = "$(printf '[Judge]\r\nss_czy=0007\r')" ] || fail "reinstall changed the settings"
 [ -z "$edited" ] || [ "$(cat "$edited")" = "edited by a clerk" ] || fail "reinstall replaced an edited template"
+cmp -s "$home/previous/qcfleet" "$work/earlier-qcfleet" || fail "the replaced program was not kept in previous/"
+cmp -s "$home/qcfleet" "$build/bin/qcfleet" || fail "the new program was not installed"
 rm "$home/qcfleet.ini"
 
-if command -v python3 >/dev/null; then
-  step "backup of the embedded database holds the saves still in the -wal file"
-  db="$home/dat/mbtqdb.db"
-  save_embedded "$db" 备份前的客户 kill
-  [ -s "$db-wal" ] || fail "no -wal file after the killed save"
-  cp "$db" "$work/plain-copy.db"
-  echo "a plain copy holds $(customers "$work/plain-copy.db") customers"
-  "$src/scripts/admin/backup-embedded.sh" "$home" "$work/backup.db" >/dev/null
-  [ "$(customers "$work/backup.db")" = 1 ] || fail "backup lost the last save"
+step "backup of the embedded database holds the saves still in the -wal file, named with its version"
+db="$home/dat/mbtqdb.db"
+save_embedded "$db" 备份前的客户 kill
+[ -s "$db-wal" ] || fail "no -wal file after the killed save"
+cp "$db" "$work/plain-copy.db"
+echo "a plain copy holds $(customers "$work/plain-copy.db") customers"
+"$src/scripts/admin/backup-embedded.sh" "$home" "$work/backup.db" >/dev/null
+[ "$(customers "$work/backup.db")" = 1 ] || fail "backup lost the last save"
+named=$("$src/scripts/admin/backup-embedded.sh" "$home" 2>/dev/null)
+[[ "$named" == "$home/backup/mbtqdb-v2-"*.db ]] || fail "backup name without the version: $named"
+owner_only "$work/backup.db" "$named"
 
-  step "restore of the embedded database, then the next save"
-  save_embedded "$db" 备份后的客户 close
-  [ "$(customers "$db")" = 2 ] || fail "second save"
-  says 已保留 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
-  [ "$(customers "$db")" = 1 ] || fail "restore did not bring the backup back"
-  save_embedded "$db" 恢复后的客户 close
-  [ "$(customers "$db")" = 2 ] || fail "save after restore"
-  compgen -G "$home/dat/mbtqdb.db.before-restore-*" >/dev/null || fail "replaced database not kept"
-  printf 'not a database' > "$work/junk.db"
-  if "$src/scripts/admin/restore-embedded.sh" "$work/junk.db" "$home" 2>/dev/null; then fail "junk restored"; fi
-  [ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
-fi
+step "a restore while the program is open is refused, naming the lock; closed, the restore works"
+save_embedded "$db" 备份后的客户 close
+open_program "$home"
+refuses qcfleet.lock "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
+[ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
+close_program
+says 完好 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
+[ "$(customers "$db")" = 1 ] || fail "restore did not bring the backup back"
+owner_only "$db"
+save_embedded "$db" 恢复后的客户 close
+[ "$(customers "$db")" = 2 ] || fail "save after restore"
+compgen -G "$home/dat/mbtqdb.db.before-restore-*" >/dev/null || fail "replaced database not kept"
+printf 'not a database' > "$work/junk.db"
+if "$src/scripts/admin/restore-embedded.sh" "$work/junk.db" "$home" 2>/dev/null; then fail "junk restored"; fi
+[ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
+
+step "the daily backup keeps its number of copies with the edited templates, copies them off the machine; a test restore"
+for _ in 1 2 3; do
+  QCFLEET_BACKUP_COPY_TO="$work/offsite" "$src/scripts/admin/backup-daily.sh" "$home" 2 >/dev/null
+  sleep 1
+done
+[ "$(compgen -G "$home/backup/mbtqdb-v2-*.db" | wc -l)" = 2 ] || fail "daily backups kept: $(ls "$home/backup")"
+[ "$(compgen -G "$home/backup/settings-report-*.tar.gz" | wc -l)" = 2 ] || fail "settings backups kept: $(ls "$home/backup")"
+[ "$(compgen -G "$work/offsite/mbtqdb-v2-*.db" | wc -l)" = 3 ] || fail "copies off the machine: $(ls "$work/offsite")"
+newest=$(ls -t "$home/backup"/settings-report-*.tar.gz | head -n 1)
+[ -z "$edited" ] || [ "$(tar -xzOf "$newest" "report/$(basename "$edited")")" = "edited by a clerk" ] || fail "edited template not in the backup"
+owner_only "$home"/backup/*
+mkdir -p "$work/restore-test"
+cp "$home/qcfleet-setup" "$work/restore-test/"
+says 完好 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$home"/backup/mbtqdb-v*.db | head -n 1)" "$work/restore-test"
+[ "$(customers "$work/restore-test/dat/mbtqdb.db")" = 2 ] || fail "test restore"
+
+step "an upgrade from the previous release: backed up, upgraded to a fresh file's schema, and the way back"
+old="$work/release1-folder"
+mkdir -p "$old/dat"
+python3 "$release1/make.py" server "$old/dat/mbtqdb.db"
+python3 "$release1/make.py" local "$old/dat/tqvdemo.db"
+chmod 644 "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db" # as that release left them
+"$src/scripts/install.sh" "$build" "$old" >/dev/null
+owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
+if sqlite3 "$old/dat/mbtqdb.db" "pragma integrity_check" >/dev/null 2>&1; then fail "the previous release's file passes the stock check"; fi
+refuses -- --upgrade "$old/qcfleet-setup" --if-missing
+before=$("$src/scripts/admin/backup-embedded.sh" "$old" 2>/dev/null)
+[[ "$before" == *"/mbtqdb-v1-"*.db ]] || fail "backup of the previous release: $before"
+open_program "$old"
+refuses qcfleet.lock "$old/qcfleet-setup" --upgrade
+close_program
+says 已是版本 "$old/qcfleet-setup" --upgrade
+compgen -G "$old/dat/mbtqdb.db.before-upgrade-v1-*" >/dev/null || fail "the file before the upgrade was not kept"
+fresh="$work/fresh"
+"$src/scripts/install.sh" "$build" "$fresh" >/dev/null
+"$fresh/qcfleet-setup" --if-missing >/dev/null
+for f in mbtqdb.db tqvdemo.db; do
+  [ "$(schema_of "$old/dat/$f")" = "$(schema_of "$fresh/dat/$f")" ] || fail "upgraded $f differs from a fresh one"
+  [ "$(sqlite3 "$old/dat/$f" "pragma integrity_check")" = ok ] || fail "stock integrity check of the upgraded $f"
+done
+owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
+[ "$(customers "$old/dat/mbtqdb.db")" = 3 ] || fail "rows lost in the upgrade"
+save_embedded "$old/dat/mbtqdb.db" 升级后的客户 close
+[ "$(sqlite3 "$old/dat/mbtqdb.db" "select max(iid) from w_khmcb")" = 5 ] || fail "a deleted iid came back after the upgrade"
+says "版本 1" "$src/scripts/admin/restore-embedded.sh" "$before" "$old"
+[ "$(customers "$old/dat/mbtqdb.db")" = 3 ] || fail "the way back did not bring the previous release's file"
+refuses -- --upgrade "$old/qcfleet-setup" --if-missing --server-only
 
 [ -n "${QCFLEET_PG_PORT:-}" ] || { echo "no PostgreSQL test server: server steps skipped"; exit 0; }
 export PGHOST="$QCFLEET_PG_HOST" PGPORT="$QCFLEET_PG_PORT" PGUSER="$QCFLEET_PG_USER"
@@ -87,55 +175,136 @@ db="qcfleet_admin_$$"
 setup_role="${db}_setup"
 daily_role="${db}_clerk"
 cleanup_server() {
-  for d in "$db" "${db}_restored"; do dropdb --if-exists --force "$d" >/dev/null 2>&1 || true; done
-  for r in "$setup_role" "$daily_role"; do psql -X -q -d postgres -c "drop role if exists \"$r\"" >/dev/null 2>&1 || true; done
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null
+  for d in $(psql -X -At -d postgres -c "select datname from pg_database where datname like '${db}%'" 2>/dev/null); do
+    dropdb --if-exists --force "$d" >/dev/null 2>&1 || true
+  done
+  for r in "$setup_role" "$daily_role" "${db}_one"; do psql -X -q -d postgres -c "drop role if exists \"$r\"" >/dev/null 2>&1 || true; done
   rm -rf "$work"
 }
 trap cleanup_server EXIT
-settings() { # role password
+settings() { # role password [database]
   printf '[Judge]\r\nserver_name=%s\r\nserver_type=postgres\r\nserver_port=%s\r\nserver_db=%s\r\nserver_user=%s\r\nserver_password=%s\r\n' \
-    "$PGHOST" "$PGPORT" "$db" "$1" "$2"
+    "$PGHOST" "$PGPORT" "${3:-$db}" "$1" "$2"
 }
+scalar() { psql -X -At -d "$1" -c "$2"; }
+public_connects() { scalar postgres "select has_database_privilege('public', '$1', 'CONNECT')"; }
 
-step "server: roles and an empty database in pinyin order"
-QCFLEET_SETUP_PASSWORD=s3tup QCFLEET_DAILY_PASSWORD=d4ily "$src/scripts/admin/server-prepare.sh" "$db" "$setup_role" "$daily_role"
+step "server: roles and an empty database in pinyin order; prepared again, and for a second database"
+prepare() { QCFLEET_SETUP_PASSWORD=s3tup QCFLEET_DAILY_PASSWORD=d4ily "$src/scripts/admin/server-prepare.sh" "$1" "$setup_role" "$daily_role"; }
+prepare "$db"
+says 已准备好 prepare "$db"
+says 已准备好 prepare "${db}_second"
+for d in "$db" "${db}_second"; do
+  [ "$(public_connects "$d")" = f ] || fail "PUBLIC may connect to $d"
+  [ "$(PGUSER="$daily_role" scalar "$d" "select case when '阿' < '李' and '李' < '张' then 'pinyin' end")" = pinyin ] \
+    || fail "$d: daily role cannot connect or bytes order"
+done
 settings "$setup_role" s3tup > "$work/setup.ini"
 settings "$daily_role" d4ily > "$home/qcfleet.ini"
 cp "$home/qcfleet.ini" "$work/workstation.ini"
 
-step "a workstation's start refuses a server database without tables"
-if "$home/qcfleet-setup" --if-missing >"$work/out" 2>&1; then fail "check passed on an empty server database"; fi
-grep -q -- --server-only "$work/out" || fail "no hint to set up: $(cat "$work/out")"
+step "the embedded scripts refuse when the settings name a server"
+refuses backup-server.sh "$src/scripts/admin/backup-embedded.sh" "$home"
+refuses restore-server.sh "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
+[ "$(customers "$home/dat/mbtqdb.db")" = 2 ] || fail "refused restore changed the embedded file"
+
+step "a workstation's start refuses a server database without tables; TLS asked for is required"
+refuses --server-only "$home/qcfleet-setup" --if-missing
+refuses SSL env PGSSLMODE=require "$home/qcfleet-setup" --if-missing --server-only
 
 step "set-up with the set-up role; the daily role cannot create tables"
 "$home/qcfleet-setup" --server-only --settings "$work/setup.ini"
 if PGUSER="$daily_role" psql -X -q -d "$db" -c "create table x(i int)" 2>/dev/null; then fail "daily role created a table"; fi
 
-step "moving the embedded data to the server, then a save as the daily role"
+step "a previous release's server database: refused, backed up, upgraded to a fresh one's schema"
+r1="${db}_r1"
+prepare "$r1" >/dev/null
+{ echo "set role \"$setup_role\";"; python3 "$release1/make.py" postgres; } | psql -X -q -v ON_ERROR_STOP=1 -d "$r1" >/dev/null
+settings "$setup_role" s3tup "$r1" > "$work/r1.ini"
+refuses -- --upgrade "$home/qcfleet-setup" --if-missing --server-only --settings "$work/r1.ini"
+"$src/scripts/admin/backup-server.sh" "$r1" "$work/r1.dump" >/dev/null
+says 已是版本 "$home/qcfleet-setup" --upgrade --server-only --settings "$work/r1.ini"
+dump_schema() { pg_dump --schema-only "$1" | grep -v -e '^--' -e '^$' -e '^\\restrict ' -e '^\\unrestrict '; }
+[ "$(dump_schema "$r1")" = "$(dump_schema "$db")" ] || { diff <(dump_schema "$r1") <(dump_schema "$db") | head -20; fail "upgraded server database differs from a fresh one"; }
+
+step "a previous release's one-role server database moved to the two roles"
+one="${db}_one"
+psql -X -q -d postgres -c "create role \"$one\" login"
+createdb --template=template0 --encoding=UTF8 --locale-provider=icu --icu-locale=zh --locale=C.UTF-8 --owner="$one" "$one"
+settings "$one" x "$one" > "$work/one.ini"
+"$home/qcfleet-setup" --server-only --settings "$work/one.ini" >/dev/null
+PGUSER="$one" psql -X -q -d "$one" -c "insert into w_khmcb(khmc) values('老客户')"
+QCFLEET_SETUP_PASSWORD=s3tup QCFLEET_DAILY_PASSWORD=d4ily "$src/scripts/admin/server-two-roles.sh" "$one" "$one" "$setup_role" "$daily_role" >/dev/null
+[ "$(scalar "$one" "select count(*) from pg_tables where schemaname = 'public' and tableowner <> '$setup_role'")" = 0 ] || fail "tables not owned by the set-up role"
+PGUSER="$daily_role" psql -X -q -d "$one" -c "insert into w_khmcb(khmc) values('新客户')" || fail "daily role cannot save"
+if PGUSER="$daily_role" psql -X -q -d "$one" -c "create table x(i int)" 2>/dev/null; then fail "daily role created a table"; fi
+[ "$(public_connects "$one")" = f ] || fail "PUBLIC may connect to $one"
+psql -X -q -d postgres -c "drop database \"$one\"" -c "drop role \"$one\""
+
+step "moving the embedded data to the server (refused while the program is open), then a save as the daily role"
+open_program "$home"
+refuses qcfleet.lock "$home/qcfleet-setup" --settings "$work/setup.ini" --copy-embedded "$home/dat/mbtqdb.db"
+close_program
 "$home/qcfleet-setup" --settings "$work/setup.ini" --copy-embedded "$home/dat/mbtqdb.db"
-[ "$(psql -X -At -d "$db" -c "select string_agg(khmc, ',' order by khmc) from w_khmcb")" = 备份前的客户,恢复后的客户 ] \
+[ "$(scalar "$db" "select string_agg(khmc, ',' order by khmc) from w_khmcb")" = 备份前的客户,恢复后的客户 ] \
   || fail "moved rows or their pinyin order"
 PGUSER="$daily_role" psql -X -q -d "$db" -c "insert into w_khmcb(khmc) values('阿里物流')"
-[ "$(psql -X -At -d "$db" -c "select max(iid) from w_khmcb")" = 3 ] || fail "identity after the move"
+[ "$(scalar "$db" "select max(iid) from w_khmcb")" = 3 ] || fail "identity after the move"
 says 已保留 "$home/qcfleet-setup" --if-missing
 cmp -s "$home/qcfleet.ini" "$work/workstation.ini" || fail "the settings file was rewritten"
 
-step "backup and restore of the server database"
+step "backup and restore of the server database: the rights come back; the switch ends the clerks' sessions"
 "$src/scripts/admin/backup-server.sh" "$db" "$work/server.dump" >/dev/null
+owner_only "$work/server.dump"
 PGUSER="$daily_role" psql -X -q -d "$db" -c "insert into w_khmcb(khmc) values('备份后的客户')"
-"$src/scripts/admin/restore-server.sh" "$work/server.dump" "${db}_restored" "$setup_role"
-[ "$(psql -X -At -d "${db}_restored" -c "select string_agg(khmc, ',' order by khmc) from w_khmcb")" = 阿里物流,备份前的客户,恢复后的客户 ] \
+"$src/scripts/admin/restore-server.sh" "$work/server.dump" "${db}_restored" "$setup_role" "$daily_role"
+[ "$(public_connects "${db}_restored")" = f ] || fail "PUBLIC may connect to the restored database"
+[ "$(scalar "${db}_restored" "select string_agg(khmc, ',' order by khmc) from w_khmcb")" = 阿里物流,备份前的客户,恢复后的客户 ] \
   || fail "restored rows or their pinyin order"
-PGUSER="$daily_role" psql -X -q -d "${db}_restored" -c "insert into w_khmcb(khmc) values('恢复后的新客户')"
-[ "$(psql -X -At -d "${db}_restored" -c "select max(iid) from w_khmcb")" = 4 ] || fail "identity after the restore"
+PGUSER="$daily_role" psql -X -q -d "$db" -c "select pg_sleep(60)" >/dev/null 2>&1 &
+clerk=$!
+for _ in $(seq 300); do
+  [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" = 0 ] || break
+  sleep 0.1
+done
+says "$daily_role" "$src/scripts/admin/server-switch.sh" "$db" "${db}_restored"
+wait "$clerk" 2>/dev/null && fail "the clerk's session was not ended"
+[ "$(scalar "$db" "select string_agg(khmc, ',' order by khmc) from w_khmcb")" = 阿里物流,备份前的客户,恢复后的客户 ] \
+  || fail "the switched database is not the restored one"
+PGUSER="$daily_role" psql -X -q -d "$db" -c "insert into w_khmcb(khmc) values('恢复后的新客户')"
+[ "$(scalar "$db" "select max(iid) from w_khmcb")" = 4 ] || fail "identity after the restore"
+kept=$(scalar postgres "select datname from pg_database where datname like '${db}_before_restore_%'")
+[ -n "$kept" ] || fail "the replaced database was not kept"
+if PGUSER="$daily_role" psql -X -q -d "$kept" -c "select 1" >/dev/null 2>&1; then fail "the replaced database takes connections"; fi
 
-step "a forgotten password"
-says 新密码 "$home/qcfleet-setup" --reset-password admin <<<2468
+step "a forgotten password, typed at a terminal without being shown"
+python3 - "$home/qcfleet-setup" <<'PY' || fail "password reset at a terminal"
+import os, pty, signal, sys
+signal.alarm(60)  # a program still waiting for its input fails the step
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "--reset-password", "admin"])
+out = b""
+while "新密码".encode() not in out:
+    out += os.read(fd, 1024)
+os.write(fd, b"97531\n")
+try:
+    while True:
+        chunk = os.read(fd, 1024)
+        if not chunk:
+            break
+        out += chunk
+except OSError:
+    pass
+_, status = os.waitpid(pid, 0)
+text = out.decode(errors="replace")
+sys.exit(0 if status == 0 and "97531" not in text and "已为操作员 admin 设置新密码" in text else print(text) or 1)
+PY
 
 step "an upgrade: an older database is refused, then upgraded with the set-up role"
 psql -X -q -d "$db" -c "set role \"$setup_role\"; drop table schema_version"
-if "$home/qcfleet-setup" --if-missing >"$work/out" 2>&1; then fail "older database accepted"; fi
-grep -q -- --upgrade "$work/out" || fail "no upgrade hint: $(cat "$work/out")"
+refuses -- --upgrade "$home/qcfleet-setup" --if-missing
 "$home/qcfleet-setup" --server-only --upgrade --settings "$work/setup.ini"
 says 已保留 "$home/qcfleet-setup" --if-missing
 echo "all steps passed"

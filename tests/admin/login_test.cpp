@@ -304,8 +304,8 @@ TEST(LoginCauses, TheClerkIsToldWhyTheDatabaseCannotBeReached)
         EXPECT_FALSE(m.details.isEmpty());
         QFile log(plat::errorLogPath());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString line = plat::fromGbk(log.readAll());
-        const QRegularExpression logLine("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t登录\\t");
+        const QString line = QString::fromUtf8(log.readAll());
+        const QRegularExpression logLine("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t操作员 [^\\t]+\\t工作站 [^\\t]+\\t登录\\t");
         EXPECT_TRUE(logLine.match(line).hasMatch()) << qPrintable(line);
         EXPECT_TRUE(line.contains(m.details.simplified())) << qPrintable(line);
         EXPECT_EQ(admintest::runUntilExit(), 0);

@@ -7,6 +7,8 @@
 #include "testsystem.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,33 @@ TEST(DbCause, TheGuardShowsTheCauseWithDetailsAndLogsTheFailure)
     QFile log(plat::errorLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.fileName(), sys.programDir() + "/qcfleet.log");
-    EXPECT_TRUE(plat::fromGbk(log.readAll()).endsWith("\t油卡管理\t[8] attempt to write a readonly database\r\n"));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).endsWith("\t油卡管理\t[8] attempt to write a readonly database\n"));
+}
+
+TEST(DbCause, TheLogNamesOperatorAndWorkstationIsOwnerOnlyAndKeepsOneOlderFile)
+{
+    TestSystem sys(false, false);
+    plat::setLogOperatorSource([] { return QStringLiteral("0007"); });
+    const QString path = plat::errorLogPath();
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(plat::kErrorLogLimitBytes, 'x'));
+    }
+    plat::logFailure("保存\t单据", "第一行\n第二行");
+    plat::setLogOperatorSource({});
+    EXPECT_EQ(QFileInfo(path + ".1").size(), plat::kErrorLogLimitBytes);
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.endsWith("\t操作员 0007\t工作站 " + QSysInfo::machineHostName() + "\t保存 单据\t第一行 第二行\n"))
+        << qPrintable(text);
+    EXPECT_EQ(text.count('\n'), 1);
+    // A log started by the program itself is readable by its owner only.
+    QFile::remove(path);
+    plat::logFailure("打开", "x");
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "childwindow.h"
 #include "main.h"
+#include "runlock.h"
 #include "startup.h"
 #include "testsystem.h"
 
@@ -80,6 +81,25 @@ TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
     EXPECT_FALSE(loginRan);
     EXPECT_TRUE(QFile::exists(dir.filePath("qcfleet.ini")));
     EXPECT_FALSE(QFile::exists(dir.filePath("dat/tqvdemo.db")));
+}
+
+TEST(Startup, DoesNotStartWhileARestoreHoldsTheDataFolder)
+{
+    QTemporaryDir dir;
+    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    plat::DataFolderLock restore;
+    ASSERT_TRUE(restore.acquire(plat::dataFolderLockPath(), plat::DataFolderLock::Mode::Exclusive, nullptr));
+    plat::ScriptedAnswerer answers;
+    bool loginRan = false;
+    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    const int rc = runProgram();
+    plat::setProgramFilePath(QString());
+    plat::WindowRegistry::instance().setLogin(nullptr);
+    EXPECT_EQ(rc, 1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().startsWith("管理员正在恢复或升级数据")) << qPrintable(answers.texts().first());
+    EXPECT_FALSE(loginRan);
 }
 
 TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)

@@ -1,0 +1,39 @@
+# What the administrator's scripts share; sourced, not run.
+#
+# The company's data: every file these scripts write is readable by its owner only.
+umask 077
+
+# The embedded server database file that the program folder's settings name. When they name a
+# PostgreSQL server, the embedded file is not the company's data: the scripts refuse.
+embedded_file() {
+  local dir="$1" file
+  [ -x "$dir/qcfleet-setup" ] || { echo "不是程序文件夹（没有 qcfleet-setup）：$dir" >&2; exit 1; }
+  if ! file=$("$dir/qcfleet-setup" --embedded-file 2>&1); then
+    echo "$file" >&2
+    echo "服务器上的数据库请用 scripts/admin/backup-server.sh 和 scripts/admin/restore-server.sh" >&2
+    exit 1
+  fi
+  printf '%s\n' "$file"
+}
+
+# Takes the lock that every running program holds on the data folder, on descriptor 9 for the
+# rest of the script (and of the programs it starts). exclusive: no program may be running;
+# shared: no restore or upgrade may be under way.
+hold_data_lock() {
+  local folder="$1" how="$2" lock="$1/qcfleet.lock"
+  mkdir -p "$folder"
+  # Anyone who runs the program from this folder must be able to open the lock.
+  [ -e "$lock" ] || (umask 022 && : >>"$lock")
+  exec 9<"$lock"
+  if [ "$how" = exclusive ]; then
+    flock -n -x 9 && return 0
+    exec 9<&-
+    echo "程序正在使用数据文件夹 $folder（锁文件 $lock 被占用）：请先关闭所有打开它的程序。" >&2
+    echo "正在使用的进程（账户、进程号、程序）：" >&2
+    fuser -v "$lock" 2>&1 | grep -v -e '^Cannot stat' -e "^ *$lock:\$" -e '^ *USER ' | sed 's/^ */  /' >&2 || true
+  else
+    flock -n -s 9 && return 0
+    echo "数据文件夹 $folder 正在恢复或升级（锁文件 $lock 被占用）：请稍后再做。" >&2
+  fi
+  exit 1
+}
