@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QInputDialog>
@@ -64,6 +69,44 @@ void showDetailedBox(QWidget* parent, const Message& m)
     box.exec();
 }
 
+// The file list of the file dialogs names file types and days in the system locale's English:
+// here they read as the rest of the program does.
+class ChineseFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != TypeColumn && index.column() != DayColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == DayColumn)
+            return info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+    }
+
+private:
+    static constexpr int TypeColumn = 2;
+    static constexpr int DayColumn = 3;
+};
+
+// A box with a short text is narrower than its title bar needs: it takes the room of its caption
+// and the title bar's buttons. QMessageBox sizes itself, so the room is a spacer in its layout.
+void keepCaptionWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void inform(QWidget* parent, const Message& m)
 {
     if (current()) {
@@ -76,6 +119,7 @@ void inform(QWidget* parent, const Message& m)
     }
     QMessageBox box(iconOf(m.kind), m.caption, m.text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    keepCaptionWhole(box);
     box.exec();
 }
 
@@ -119,6 +163,7 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    keepCaptionWhole(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -131,6 +176,7 @@ bool askOkCancel(QWidget* parent, const QString& text, const QString& caption)
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    keepCaptionWhole(box);
     box.exec();
     return box.clickedButton() == ok;
 }
@@ -140,6 +186,8 @@ FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
     if (current())
         return current()->chooseFile(parent, request);
     QFileDialog dialog(parent, request.caption, request.directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ChineseFileList(&dialog));
     dialog.setAcceptMode(request.kind == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(request.filters);
