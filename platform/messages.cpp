@@ -9,6 +9,8 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QInputDialog>
@@ -78,19 +80,42 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != TypeColumn && index.column() != DayColumn))
+        if (role != Qt::DisplayRole || !files || index.column() < SizeColumn || index.column() > DayColumn)
             return QIdentityProxyModel::data(index, role);
         const QFileInfo info = files->fileInfo(mapToSource(index));
         if (index.column() == DayColumn)
-            return info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            return info.lastModified().toString(DayFormat);
+        if (index.column() == SizeColumn)
+            return info.isDir() ? QString() : sizeText(info.size());
         if (info.isDir())
             return QStringLiteral("文件夹");
         return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
     }
 
+    // The day column as wide as its text.
+    static void fitDays(QFileDialog& dialog)
+    {
+        if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            list->header()->resizeSection(DayColumn, list->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31 23:59")) + 24);
+    }
+
 private:
+    static QString sizeText(qint64 bytes)
+    {
+        if (bytes < 1024)
+            return QStringLiteral("%1 字节").arg(bytes);
+        static const char* const units[] = {"KB", "MB", "GB", "TB"};
+        double size = bytes / 1024.0;
+        int unit = 0;
+        for (; size >= 1024 && unit < 3; ++unit)
+            size /= 1024;
+        return QString::number(size, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+    }
+
+    static constexpr int SizeColumn = 1;
     static constexpr int TypeColumn = 2;
     static constexpr int DayColumn = 3;
+    static constexpr QStringView DayFormat = u"yyyy-MM-dd HH:mm";
 };
 
 // A box with a short text is narrower than its title bar needs: it takes the room of its caption
@@ -188,6 +213,7 @@ FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
     QFileDialog dialog(parent, request.caption, request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ChineseFileList(&dialog));
+    ChineseFileList::fitDays(dialog);
     dialog.setAcceptMode(request.kind == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(request.filters);

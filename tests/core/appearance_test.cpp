@@ -128,6 +128,7 @@ TEST(AppearanceTest, TheFileDialogSpeaksChinese)
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     EXPECT_TRUE(shown.contains("文件夹")) << shown.join('|').toStdString();
     EXPECT_TRUE(shown.contains("xls 文件")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("0 字节")) << shown.join('|').toStdString();
     EXPECT_TRUE(shown.filter(QRegularExpression("^" + today + " \\d\\d:\\d\\d$")).size() == 2) << shown.join('|').toStdString();
     EXPECT_EQ(shown.value(shown.size() - 1), "Excel文件(*.xls)");
 }
