@@ -409,6 +409,14 @@ void TFormmain::showWindow(const QString& className)
     QMdiSubWindow* sub = m_mdi->addSubWindow(window, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
+    // A window left through its own 返回 takes its frame along: the frame's title forgets it and
+    // the start picture shows again.
+    connect(window, &plat::ChildWindow::closing, sub, [sub] {
+        QMetaObject::invokeMethod(sub, [sub] {
+            if (sub->isVisible())
+                sub->close();
+        }, Qt::QueuedConnection);
+    });
     if (window->showsMaximized()) {
         sub->showMaximized();
     } else {

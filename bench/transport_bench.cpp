@@ -12,6 +12,8 @@
 #include "ysline.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlDriver>
@@ -72,6 +74,44 @@ void typeTrip(TFormxzclys& editor, int lines)
         b->setValue(i, "yskje", 500.5);
         b->post(i);
     }
+}
+
+// The same trip typed cell by cell into the grid's editors, as the clerk types it: each cell's
+// text committed from its editor, each row posted as the cursor leaves it.
+void typeTripThroughGrid(TFormxzclys& editor, int lines)
+{
+    plat::EditBufferGrid* grid = editor.grid();
+    plat::EditBufferModel* b = editor.buffer();
+    const auto& columns = b->config().columns;
+    auto column = [&](const char* field) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).field == QLatin1String(field))
+                return c;
+        return -1;
+    };
+    for (int i = 0; i < lines; ++i) {
+        const std::pair<const char*, QString> cells[] = {
+            {"djlx", "出车"}, {"khmc", QStringLiteral("客户%1").arg(i % 7)}, {"cphm", QStringLiteral("鄂A%1").arg(10000 + i)},
+            {"zhdd", "武汉"}, {"xhdd", "长沙"}, {"drqc", "2024-03-05"}, {"gls", "350"}, {"hwmc", "钢材"},
+            {"zl", QString::number(30.5 + i)}, {"yfdj", "48.5"}, {"jzfs", "微信"}, {"jyje", "900"}, {"glje", "120"},
+            {"gzje", "300"}, {"yskje", "500.5"}};
+        for (const auto& [field, text] : cells) {
+            const QModelIndex cell = b->index(i, column(field));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            QWidget* cellEditor = grid->indexWidget(cell);
+            if (auto* line = qobject_cast<QLineEdit*>(cellEditor))
+                line->setText(text);
+            else if (auto* box = qobject_cast<QComboBox*>(cellEditor))
+                box->setEditText(text);
+            grid->commitEditor();
+        }
+        // What the event loop does between the clerk's keys: closed cell editors go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    grid->setCurrentIndex(b->index(lines, 0)); // the last typed row is posted as the cursor leaves it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Statements prepared once per connection and text, as the program's datasets keep theirs.
@@ -291,6 +331,30 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     std::printf("save of a new %d-line trip with receipts %s: bound %.2f ms, save %.2f ms (ratio %.2f), "
                 "保存 with the reset for the next trip %.2f ms (ratio %.2f)\n",
                 kLines, label, boundSaveMs, saveMs, saveMs / boundSaveMs, clickMs, clickMs / boundSaveMs2);
+
+    // The trip typed through the grid, then 保存: the click until the window is reset, against the
+    // save alone on the same typed lines.
+    {
+        std::vector<double> clicks;
+        QString number;
+        for (int run = 0; run < kRuns; ++run) {
+            editor.BitBtn1Click();
+            typeTripThroughGrid(editor, kLines);
+            number = editor.findChild<QLineEdit*>("edjh")->text();
+            QElapsedTimer timer;
+            timer.start();
+            save->click();
+            clicks.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(clicks.begin(), clicks.end());
+        QSqlQuery stored(module.adoacccon.database());
+        stored.prepare("select count(*) from w_ysmxb where zdjh=?");
+        stored.addBindValue(number);
+        stored.exec();
+        stored.next();
+        std::printf("保存 of a %d-line trip typed through the grid %s: %.2f ms until the reset (median of %d), %d lines stored\n",
+                    kLines, label, clicks[clicks.size() / 2], kRuns, stored.value(0).toInt());
+    }
 
     // Loading a stored trip of 30 lines into the editor.
     editor.BitBtn1Click();

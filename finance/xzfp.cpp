@@ -192,4 +192,6 @@ void TFormxzfp::BitBtn2Click()
     }
     BitBtn1Click();
     plat::showInfo(this, u"新增保存成功！"_s);
+    // The next invoice starts at its kind.
+    m_fplb->setFocus();
 }

@@ -23,8 +23,9 @@ public:
     {
         m_button = new QPushButton(QStringLiteral(">>>"), box);
         m_button->setObjectName(name);
-        // A click takes the focus, so leaving the box for the button keeps it shown.
-        m_button->setFocusPolicy(Qt::StrongFocus);
+        // A click takes the focus, so leaving the box for the button keeps it shown; Tab passes
+        // it by, so the keys typed after a Tab never land on it.
+        m_button->setFocusPolicy(Qt::ClickFocus);
         m_button->setAutoDefault(false);
         m_button->setCursor(Qt::ArrowCursor);
         // As wide as its caption in the box's font; the box keeps its text clear of it.

@@ -25,7 +25,7 @@ QString chooseWorkbook(QWidget* owner)
     plat::FileRequest request;
     request.kind = plat::FileRequest::Open;
     request.directory = plat::programDir();
-    request.filters = {QStringLiteral("Excel files (*.xls)"), QStringLiteral("All files (*.*)")};
+    request.filters = {QStringLiteral("Excel文件(*.xls)"), QStringLiteral("所有文件(*.*)")};
     request.defaultSuffix = QStringLiteral("xls");
     return plat::chooseFile(owner, request).path;
 }

@@ -105,7 +105,7 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
     if (rows < 0)
         return;
     plat::FileRequest request;
-    request.filters = {QStringLiteral("Excel files (*.xls)")};
+    request.filters = {QStringLiteral("Excel文件(*.xls)")};
     request.defaultSuffix = QStringLiteral("xls");
     const QString path = plat::chooseFile(owner, request).path;
     if (path.isEmpty())

@@ -299,7 +299,7 @@ void TFormhcdj::BitBtn1Click()
 {
     ensureServer();
     const std::optional<ReturnHead> head = checkedHead();
-    if (!head)
+    if (!head || !m_grid->postForSave())
         return;
     DropUnstoredGoodsLines();
     m_buffer->reload();

@@ -37,6 +37,7 @@ plat::BufferConfig expenseBuffer()
     amount.caption = u"金额"_s;
     amount.width = 150;
     amount.editor = plat::BufferColumn::Number;
+    amount.content = plat::ContentKind::Money;
     config.columns = {name, amount};
     return config;
 }
@@ -111,7 +112,10 @@ TFormqtfymx::TFormqtfymx(QWidget* owner) : QDialog(owner)
     back->setObjectName(u"BitBtn2"_s);
     for (QPushButton* b : {ok, back})
         b->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { done(Confirmed); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (m_grid->postForSave())
+            done(Confirmed);
+    });
     connect(back, &QPushButton::clicked, this, [this] { done(Back); });
     auto* hint = new QLabel(u"提示：请在网格里面点击小圆点按钮选择收费名称，并输入好金额点保存！"_s, this);
     hint->setStyleSheet(u"color: red; font-weight: bold;"_s);

@@ -25,8 +25,8 @@ plat::BufferConfig RepairPartsBuffer()
         bufferColumn("dw", "单位", 60, C::Plain),
         bufferColumn("sl", "数量", 70, C::Number, C::Resum),
         bufferColumn("dj", "单价", 80, C::Number, C::Resum),
-        bufferColumn("je", "金额", 90, C::Number),
-        bufferColumn("gysmc", "供应商名称", 150, C::Ellipsis, C::RunEllipsis),
+        bufferColumn("je", "金额", 90, C::Number, C::NextColumn, plat::ContentKind::Money),
+        bufferColumn("gysmc", "供应商名称", 150, C::Ellipsis, C::RunEllipsis, plat::ContentKind::Name),
         bufferColumn("bzsm", "备注", 150, C::Plain),
     };
     config.beforePost = qwxmxbdBeforePost;

@@ -132,6 +132,7 @@ TFormxzclys::TFormxzclys(QWidget* owner) : QDialog(owner)
     m_total = new QLabel(this);
     m_total->setObjectName(u"total"_s);
     m_total->setFixedWidth(200);
+    plat::setBoxContent(m_total, plat::ContentKind::Money);
     sb1->addWidget(caption);
     sb1->addWidget(m_total);
 
@@ -174,7 +175,7 @@ QString TFormxzclys::totalText() const
 
 void TFormxzclys::showTotal()
 {
-    m_total->setText(plat::floatText(BufferIncomeTotal()));
+    m_total->setText(QString::number(BufferIncomeTotal(), 'f', plat::contentDecimals(plat::ContentKind::Money)));
 }
 
 void TFormxzclys::loadPayees()
@@ -292,7 +293,8 @@ void TFormxzclys::BitBtn2Click()
     header.modifying = m_modifying;
     header.loadedReceived = m_loadedReceived;
 
-    m_grid->postCurrent();
+    if (!m_grid->postForSave())
+        return;
     DropBlankLines();
     m_buffer->reload();
 
@@ -310,6 +312,8 @@ void TFormxzclys::BitBtn2Click()
     }
     BitBtn1Click();
     plat::showInfo(this, u"新增成功"_s);
+    // The next trip is typed from its first line.
+    m_grid->goHome();
 }
 
 void TFormxzclys::BitBtn3Click()

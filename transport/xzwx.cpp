@@ -206,9 +206,8 @@ void TFormxzwx::BitBtn2Click()
     head.djh = edjh->text();
     head.modifying = m_modifying;
 
-    m_grid->commitEditor();
-    if (m_grid->currentRow() >= 0 && m_buffer->isEditing(m_grid->currentRow()))
-        m_buffer->finishEdit(m_grid->currentRow());
+    if (!m_grid->postForSave())
+        return;
     try {
         SaveRepair(head);
     } catch (...) {

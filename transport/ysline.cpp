@@ -32,11 +32,12 @@ void qysmxbdBeforePost(plat::BufferRecord& row)
 plat::BufferConfig TransportLineBuffer()
 {
     using C = plat::BufferColumn;
-    auto col = [](const char* field, const char* caption, int width, C::Editor editor = C::Number, QStringList items = {}) {
+    using K = plat::ContentKind;
+    auto col = [](const char* field, const char* caption, K content, C::Editor editor = C::Number, QStringList items = {}) {
         C c;
         c.field = QString::fromLatin1(field);
         c.caption = QString::fromUtf8(caption);
-        c.width = width;
+        c.content = content;
         c.editor = editor;
         c.items = std::move(items);
         return c;
@@ -46,31 +47,31 @@ plat::BufferConfig TransportLineBuffer()
     config.blankRows = 30;
     config.numberField = u"djh"_s;
     config.columns = {
-        col("djlx", "出车还是回车", 90, C::PickList, {u"出车"_s, u"回车"_s}),
-        col("khmc", "客户名称(必填字段)", 150, C::Ellipsis),
-        col("cphm", "车牌号", 100, C::Ellipsis),
-        col("zhdd", "装货地点", 120, C::Ellipsis),
-        col("xhdd", "卸货地点", 120, C::Ellipsis),
-        col("drqc", "发车日期", 100, C::Ellipsis),
-        col("gls", "本趟行驶公里数", 100),
-        col("avgyj", "平均公里油价", 90),
-        col("hwmc", "货物名称", 120, C::Ellipsis),
-        col("zl", "重量(吨位)", 80),
-        col("yfdj", "吨价", 70),
-        col("yfje", "运费金额", 90),
-        col("zhyzje", "装货费用/抹账/破损", 120),
-        col("jzfs", "结账方式", 80, C::PickList, {u"现金"_s, u"打卡"_s, u"微信"_s, u"支付宝"_s}),
-        col("zsrje", "总收入金额", 90),
-        col("jyje", "加油费", 80),
-        col("qtxhje", "其他金额", 80),
-        col("glje", "过路费ETC", 80),
-        col("gzje", "司机工资", 80),
-        col("qtzcmx", "其他消费明细说明", 160, C::Ellipsis),
-        col("yskje", "收款金额", 80),
-        col("wskje", "欠款金额", 80),
-        col("zzcje", "总开支金额", 90),
-        col("btllje", "本趟利润", 90),
-        col("bzsm", "备注说明", 160, C::Plain),
+        col("djlx", "出车还是回车", K::Text, C::PickList, {u"出车"_s, u"回车"_s}),
+        col("khmc", "客户名称(必填字段)", K::Name, C::Ellipsis),
+        col("cphm", "车牌号", K::Plate, C::Ellipsis),
+        col("zhdd", "装货地点", K::Address, C::Ellipsis),
+        col("xhdd", "卸货地点", K::Address, C::Ellipsis),
+        col("drqc", "发车日期", K::Date, C::Ellipsis),
+        col("gls", "本趟行驶公里数", K::Count),
+        col("avgyj", "平均公里油价", K::Price),
+        col("hwmc", "货物名称", K::Text, C::Ellipsis),
+        col("zl", "重量(吨位)", K::Litres),
+        col("yfdj", "吨价", K::Price),
+        col("yfje", "运费金额", K::Money),
+        col("zhyzje", "装货费用/抹账/破损", K::Money),
+        col("jzfs", "结账方式", K::Text, C::PickList, {u"现金"_s, u"打卡"_s, u"微信"_s, u"支付宝"_s}),
+        col("zsrje", "总收入金额", K::Money),
+        col("jyje", "加油费", K::Money),
+        col("qtxhje", "其他金额", K::Money),
+        col("glje", "过路费ETC", K::Money),
+        col("gzje", "司机工资", K::Money),
+        col("qtzcmx", "其他消费明细说明", K::Note, C::Ellipsis),
+        col("yskje", "收款金额", K::Money),
+        col("wskje", "欠款金额", K::Money),
+        col("zzcje", "总开支金额", K::Money),
+        col("btllje", "本趟利润", K::Money),
+        col("bzsm", "备注说明", K::Note, C::Plain),
     };
     config.beforePost = qysmxbdBeforePost;
     return config;

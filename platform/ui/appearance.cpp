@@ -1,6 +1,10 @@
 #include "appearance.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -46,6 +50,30 @@ protected:
     }
 };
 
+// A focused push or tool button answers Enter as it answers Space, in every window: the clerk who
+// tabbed to 保存 saves with Enter. Boxes and grids keep their own Enter.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || button != QApplication::focusWidget() || !button->isEnabled() || !button->isVisible()
+            || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)))
+            return false;
+        button->click();
+        return true;
+    }
+};
+
 } // namespace
 
 void setUpAppearance(QApplication& app)
@@ -68,6 +96,7 @@ void setUpAppearance(QApplication& app)
         QApplication::setFont(font);
     }
     app.installEventFilter(new ReadOnlyLook(&app));
+    app.installEventFilter(new EnterPressesButton(&app));
 }
 
 } // namespace plat

@@ -2,6 +2,8 @@
 
 #include "batchwrite.h"
 #include "dataset.h"
+#include "messages.h"
+#include "valuecheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
 
 namespace plat {
 
@@ -49,6 +55,37 @@ namespace {
 bool isNumberKind(FieldKind kind)
 {
     return kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt;
+}
+
+bool isText(const QVariant& v)
+{
+    return v.metaType().id() == QMetaType::QString;
+}
+
+// The boxes' words for an amount beyond MaxAmount.
+QString beyondRange()
+{
+    return amountRefusal(QString::number(MaxAmount * 10, 'f', 0), QString());
+}
+
+// Why a field's value cannot be stored: a number field holding typed text that is no amount, a
+// number beyond the amounts the boxes take, a text the databases would mangle.
+QString valueRefusalOf(const QVariant& v, FieldKind kind)
+{
+    if (v.isNull())
+        return {};
+    if (!isNumberKind(kind))
+        return valueRefusal(v);
+    if (isText(v)) {
+        // A long run of digits is a number too large, not a mistyped one.
+        static const QRegularExpression digits(QStringLiteral("^\\s*-?\\d+\\.?\\d*\\s*$"));
+        const QString typed = v.toString();
+        return digits.match(typed).hasMatch() ? beyondRange() : amountRefusal(typed, QStringLiteral("不是有效的数值！"));
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > MaxAmount)
+        return beyondRange();
+    return {};
 }
 
 } // namespace
@@ -165,6 +202,11 @@ QVariant EditBufferModel::data(const QModelIndex& index, int role) const
         const QVariant& v = m_rows.at(index.row()).values.at(f);
         if (v.isNull())
             return QString();
+        if (isText(v))
+            return v.toString(); // typed into a number cell, not a number yet
+        const int decimals = contentDecimals(m_config.columns.at(index.column()).content);
+        if (role == Qt::DisplayRole && decimals >= 0 && isNumberKind(kind))
+            return QString::number(v.toDouble(), 'f', decimals);
         if (kind == FieldKind::Float)
             return floatText(v.toDouble());
         return fieldText(v, kind);
@@ -185,10 +227,12 @@ bool EditBufferModel::setData(const QModelIndex& index, const QVariant& value, i
     const QString typed = value.toString();
     if (isNumberKind(m_kinds.at(f))) {
         if (!typed.trimmed().isEmpty()) {
-            const std::optional<double> n = parseNumber(typed);
+            // Text that is no amount stays as typed, refused until it is mended.
+            const std::optional<double> n = parseAmount(typed);
             if (!n)
-                return false;
-            stored = m_kinds.at(f) == FieldKind::Float ? QVariant(*n) : QVariant(qint64(*n));
+                stored = typed;
+            else
+                stored = m_kinds.at(f) == FieldKind::Float ? QVariant(*n) : QVariant(qint64(*n));
         }
     } else {
         stored = typed.isNull() ? QString(QLatin1String("")) : typed;
@@ -200,12 +244,22 @@ bool EditBufferModel::setData(const QModelIndex& index, const QVariant& value, i
 QVariant EditBufferModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
-        return m_config.columns.value(section).caption;
+        return m_titles.value(section).isEmpty() ? m_config.columns.value(section).caption : m_titles.value(section);
     if (role == Qt::DisplayRole && orientation == Qt::Vertical)
         return QString();
     if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
         return int(Qt::AlignCenter);
     return {};
+}
+
+void EditBufferModel::setShownTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= m_config.columns.size())
+        return;
+    while (m_titles.size() <= column)
+        m_titles << QString();
+    m_titles[column] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 Qt::ItemFlags EditBufferModel::flags(const QModelIndex& index) const
@@ -229,7 +283,43 @@ QString EditBufferModel::text(int row, const QString& field) const
     if (row < 0 || row >= m_rows.size() || f < 0)
         return {};
     const QVariant& v = m_rows.at(row).values.at(f);
+    if (isText(v))
+        return v.toString();
     return v.isNull() ? QString() : fieldText(v, m_kinds.at(f));
+}
+
+QString EditBufferModel::cellRefusal(int row, int column) const
+{
+    const int f = m_columnField.value(column, -1);
+    if (row < 0 || row >= m_rows.size() || f < 0)
+        return {};
+    return valueRefusalOf(m_rows.at(row).values.at(f), m_kinds.at(f));
+}
+
+EditBufferModel::Refusal EditBufferModel::rowRefusal(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    for (int c = 0; c < m_columnField.size(); ++c) {
+        const QString why = cellRefusal(row, c);
+        if (!why.isEmpty())
+            return {c, why};
+    }
+    const Row& r = m_rows.at(row);
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const QString why = valueRefusalOf(r.values.at(f), m_kinds.at(f));
+        if (!why.isEmpty())
+            return {-1, why};
+    }
+    return {};
+}
+
+QString EditBufferModel::refusalText(int row, const Refusal& refusal) const
+{
+    const QString where = refusal.column >= 0
+        ? QStringLiteral("第%1行“%2”：").arg(row + 1).arg(m_config.columns.value(refusal.column).caption)
+        : QStringLiteral("第%1行：").arg(row + 1);
+    return where + refusal.message;
 }
 
 void EditBufferModel::beginEdit(Row& row)
@@ -278,6 +368,12 @@ void EditBufferModel::post(int row)
         } catch (...) {
             // The hook's errors never stop a post: what it set so far stays.
         }
+    }
+    // Nothing that cannot be stored is written: the row keeps it until the clerk mends it.
+    const Refusal refused = rowRefusal(row);
+    if (!refused.message.isEmpty()) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        throw RowRefused(row, refused.column, refusalText(row, refused));
     }
     Dataset& q = dataset();
     q.close();
@@ -427,8 +523,11 @@ QWidget* BufferDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 void BufferDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* box = qobject_cast<QComboBox*>(editor))
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        // No item is current unless the cell holds one: Down from an empty cell picks the first.
+        box->setCurrentIndex(box->findText(text));
         box->setEditText(text);
+    }
     else if (auto* edit = qobject_cast<QLineEdit*>(editor))
         edit->setText(text);
 }
@@ -460,14 +559,85 @@ EditBufferGrid::EditBufferGrid(EditBufferModel* model, QWidget* parent) : QTable
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setFixedWidth(14);
-    const auto& columns = model->config().columns;
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns.at(c).width);
+    fitColumns();
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) {
         if (postCurrent())
             emit posted();
     });
     connect(qApp, &QApplication::focusChanged, this, &EditBufferGrid::onFocusChanged);
+}
+
+namespace {
+
+// Pixels around a cell's or a title's text: the cell's padding and grid line, the title's frame.
+constexpr int CellMargin = 12;
+constexpr int TitleMargin = 16;
+
+// A caption too wide for its content breaks into two lines where the wider line is narrowest;
+// a bracketed part goes whole onto the second line when that is no wider.
+QString twoLineTitle(const QString& caption, const QFontMetrics& metrics)
+{
+    auto widerHalf = [&](int at) {
+        return qMax(metrics.horizontalAdvance(caption.left(at)), metrics.horizontalAdvance(caption.mid(at)));
+    };
+    int best = caption.size() / 2;
+    for (int at = 1; at < caption.size(); ++at)
+        if (widerHalf(at) < widerHalf(best))
+            best = at;
+    const int bracket = caption.indexOf(QLatin1Char('('));
+    if (bracket > 0 && widerHalf(bracket) <= widerHalf(best) + metrics.horizontalAdvance(QChar(0x4E00)))
+        best = bracket;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best);
+}
+
+int widestLine(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+} // namespace
+
+int EditBufferGrid::contentWidth(int column) const
+{
+    const BufferColumn c = m_model->config().columns.value(column);
+    int content = contentTextWidth(c.content, fontMetrics()) + CellMargin;
+    // The editor's button (ellipsis, pick list arrow) sits beside the text.
+    if (c.editor == BufferColumn::Ellipsis || c.editor == BufferColumn::PickList)
+        content += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    return qMax(c.width, content);
+}
+
+int EditBufferGrid::titleWidth(int column) const
+{
+    const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return widestLine(title, horizontalHeader()->fontMetrics()) + TitleMargin;
+}
+
+int EditBufferGrid::naturalWidth(int column) const
+{
+    return qMax(contentWidth(column), titleWidth(column));
+}
+
+void EditBufferGrid::fitColumns()
+{
+    const auto& columns = m_model->config().columns;
+    const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString caption = columns.at(c).caption;
+        const bool wide = titleMetrics.horizontalAdvance(caption) + TitleMargin > contentWidth(c) && caption.size() > 3;
+        m_model->setShownTitle(c, wide ? twoLineTitle(caption, titleMetrics) : QString());
+        setColumnWidth(c, naturalWidth(c));
+    }
+}
+
+void EditBufferGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitColumns();
 }
 
 void EditBufferGrid::commitEditor()
@@ -480,6 +650,24 @@ void EditBufferGrid::commitEditor()
     }
 }
 
+QString EditBufferGrid::tryPost(int row)
+{
+    try {
+        m_model->post(row);
+    } catch (const RowRefused& e) {
+        return e.text();
+    } catch (const DbError& e) {
+        return QStringLiteral("第%1行无法保存：%2").arg(row + 1).arg(e.text());
+    }
+    return {};
+}
+
+void EditBufferGrid::tell(const QString& text)
+{
+    if (!text.isEmpty())
+        showInfo(window(), text);
+}
+
 bool EditBufferGrid::postCurrent()
 {
     if (m_posting)
@@ -488,15 +676,44 @@ bool EditBufferGrid::postCurrent()
     commitEditor();
     const int row = currentRow();
     const bool any = row >= 0 && row < m_model->rowCount();
-    if (any) {
-        try {
-            m_model->post(row);
-        } catch (...) {
-            // The row keeps what was typed; the save reports database trouble.
-        }
-    }
+    m_postFailure = any ? tryPost(row) : QString();
     m_posting = false;
     return any;
+}
+
+bool EditBufferGrid::postForSave()
+{
+    if (m_posting)
+        return false;
+    commitEditor();
+    // A new row nothing was typed into is no line.
+    const int current = currentRow();
+    if (m_model->isEditing(current) && !m_model->isModified(current))
+        m_model->cancel(current);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (!m_model->isUnposted(row))
+            continue;
+        m_posting = true;
+        const QString failure = tryPost(row);
+        if (!failure.isEmpty()) {
+            setCurrentIndex(m_model->index(row, qMax(0, m_model->rowRefusal(row).column)));
+            m_posting = false;
+            tell(failure);
+            setFocus();
+            return false;
+        }
+        m_posting = false;
+    }
+    return true;
+}
+
+void EditBufferGrid::goHome()
+{
+    if (m_model->rowCount() > 0)
+        setCurrentIndex(m_model->index(0, 0));
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    setFocus();
 }
 
 void EditBufferGrid::goToColumn(int column)
@@ -529,12 +746,21 @@ void EditBufferGrid::insertRowBeforeCurrent()
 void EditBufferGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (previous.isValid() && previous.row() != current.row() && !m_posting) {
-        try {
-            m_model->finishEdit(previous.row());
-        } catch (...) {
-        }
+    if (!previous.isValid() || previous == current || m_posting)
+        return;
+    // Leaving a cell that cannot be stored says so; leaving its row stores the rest of it.
+    const QString cell = m_model->cellRefusal(previous.row(), previous.column());
+    const QString told = cell.isEmpty() ? QString() : m_model->refusalText(previous.row(), {previous.column(), cell});
+    QString row;
+    if (previous.row() != current.row() && m_model->isEditing(previous.row())) {
+        if (m_model->isModified(previous.row()))
+            row = tryPost(previous.row());
+        else
+            m_model->cancel(previous.row());
     }
+    tell(told);
+    if (row != told)
+        tell(row);
 }
 
 void EditBufferGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -553,8 +779,10 @@ void EditBufferGrid::onFocusChanged(QWidget* old, QWidget* now)
     // it (a lookup) does not.
     if (!wasInside || isInside || !now || now->window() != window())
         return;
-    if (postCurrent())
+    if (postCurrent()) {
+        tell(m_postFailure);
         emit posted();
+    }
 }
 
 void EditBufferGrid::keyPressEvent(QKeyEvent* event)

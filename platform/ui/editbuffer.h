@@ -1,5 +1,7 @@
 #pragma once
 #include "connection.h"
+#include "contentkind.h"
+#include "dberror.h"
 #include "fieldtext.h"
 
 #include <QAbstractTableModel>
@@ -22,7 +24,8 @@ struct BufferColumn {
     enum EnterAction { NextColumn, RunEllipsis, Resum, NextRow };
     QString field;
     QString caption;
-    int width = 100;
+    int width = 0;                    // at least this wide; wider where its content or title needs it
+    ContentKind content = ContentKind::Text; // its room, and the decimals a number shows with
     Editor editor = Plain;
     QStringList items;                // pick list items; free text is allowed too
     EnterAction enter = NextColumn;   // what Enter does in this column (NextRow: the first column of the next row)
@@ -43,6 +46,15 @@ public:
 private:
     QVector<QVariant>* m_values;
     const QHash<QString, int>* m_index;
+};
+
+// A buffer row that cannot be posted as it stands: it keeps what was typed. Its text names the
+// row and the column.
+class RowRefused : public UserError {
+public:
+    RowRefused(int row, int column, const QString& text) : UserError(text), row(row), column(column) {}
+    int row;
+    int column;
 };
 
 // Everything that tells one multi-line document's buffer from another's.
@@ -78,6 +90,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The title a grid shows over a column (a long caption on two lines); the caption when unset.
+    void setShownTitle(int column, const QString& title);
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Values of any field of a row (shown or not).
@@ -86,10 +100,26 @@ public:
     // Writes a value into a row, which enters the edit state (a lookup's pick).
     void setValue(int row, const QString& field, const QVariant& value);
 
+    // Why a cell's value cannot be stored, for the clerk; empty when it can. A number cell that
+    // holds text keeps what was typed until it is mended.
+    QString cellRefusal(int row, int column) const;
+    // The first refused value of a row: its shown column (-1 when the refused field is not
+    // shown) and why; the message is empty when the row can be stored.
+    struct Refusal {
+        int column = -1;
+        QString message;
+    };
+    Refusal rowRefusal(int row) const;
+    // A row whose edits are not stored: its post was refused or failed.
+    bool isUnposted(int row) const { return isEditing(row) && isModified(row); }
+    // "第3行“货物名称”：…": where and why, as the clerk is told.
+    QString refusalText(int row, const Refusal& refusal) const;
+
     bool isEditing(int row) const;
     bool isModified(int row) const;
     // Writes the row: the before-post hook, then its table row, then the after-post hook. Runs
-    // also for a row nothing changed in. Database errors are thrown (DbError).
+    // also for a row nothing changed in. Database errors are thrown (DbError); a row holding a
+    // value that cannot be stored (rowRefusal) is not written and throws RowRefused.
     void post(int row);
     // Leaves the edit state: posts a modified row, drops an untouched new row.
     void finishEdit(int row);
@@ -122,6 +152,7 @@ private:
     QVector<FieldKind> m_kinds;
     QHash<QString, int> m_index;
     QVector<int> m_columnField;      // shown column -> field index
+    QStringList m_titles;            // shown titles by column
     QVector<Row> m_rows;
 };
 
@@ -140,6 +171,18 @@ public:
     // Commits the editor and posts the current row; errors are swallowed (the row keeps what was
     // typed). False when there was no row to post.
     bool postCurrent();
+    // Before a save: posts every row whose edits are not stored yet. When a
+    // row cannot be stored, tells the clerk which row and column and why, puts the cursor there
+    // and gives false: the save then stores nothing.
+    bool postForSave();
+    // The cursor on the first column of the first row, the grid scrolled to its left edge.
+    void goHome();
+    // The width a column takes: its content kind's widest text, its title's widest line, and the
+    // room of its editor's button, at the grid's font.
+    int naturalWidth(int column) const;
+    // The room of the column's content alone, and of its title as shown.
+    int contentWidth(int column) const;
+    int titleWidth(int column) const;
     // Selects a column of the current row and gives the grid the focus.
     void goToColumn(int column);
     // New row: appended, or inserted before the current one.
@@ -156,15 +199,21 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void enterPressed();
+    void fitColumns();
+    // Posts a row; on failure the row keeps what was typed and the text says where and why.
+    QString tryPost(int row);
+    void tell(const QString& text);
 
     EditBufferModel* m_model;
     bool m_posting = false;
+    QString m_postFailure; // why the last postCurrent stored nothing
 };
 
 // The cell editors of a buffer grid: numbers, pick lists with free text, ellipsis buttons.

@@ -3,7 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QInputDialog>
@@ -64,6 +71,67 @@ void showDetailedBox(QWidget* parent, const Message& m)
     box.exec();
 }
 
+// The file list of the file dialogs names file types and days in the system locale's English:
+// here they read as the rest of the program does.
+class ChineseFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < SizeColumn || index.column() > DayColumn)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == DayColumn)
+            return info.lastModified().toString(DayFormat);
+        if (index.column() == SizeColumn)
+            return info.isDir() ? QString() : sizeText(info.size());
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix() + QStringLiteral(" 文件");
+    }
+
+    // The day column as wide as its text.
+    static void fitDays(QFileDialog& dialog)
+    {
+        if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            list->header()->resizeSection(DayColumn, list->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31 23:59")) + 24);
+    }
+
+private:
+    static QString sizeText(qint64 bytes)
+    {
+        if (bytes < 1024)
+            return QStringLiteral("%1 字节").arg(bytes);
+        static const char* const units[] = {"KB", "MB", "GB", "TB"};
+        double size = bytes / 1024.0;
+        int unit = 0;
+        for (; size >= 1024 && unit < 3; ++unit)
+            size /= 1024;
+        return QString::number(size, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+    }
+
+    static constexpr int SizeColumn = 1;
+    static constexpr int TypeColumn = 2;
+    static constexpr int DayColumn = 3;
+    static constexpr QStringView DayFormat = u"yyyy-MM-dd HH:mm";
+};
+
+// A box with a short text is narrower than its title bar needs: it takes the room of its caption
+// and the title bar's buttons. QMessageBox sizes itself, so the room is a spacer in its layout.
+void keepCaptionWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void inform(QWidget* parent, const Message& m)
 {
     if (current()) {
@@ -76,6 +144,7 @@ void inform(QWidget* parent, const Message& m)
     }
     QMessageBox box(iconOf(m.kind), m.caption, m.text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    keepCaptionWhole(box);
     box.exec();
 }
 
@@ -119,6 +188,7 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    keepCaptionWhole(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -131,6 +201,7 @@ bool askOkCancel(QWidget* parent, const QString& text, const QString& caption)
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    keepCaptionWhole(box);
     box.exec();
     return box.clickedButton() == ok;
 }
@@ -140,6 +211,9 @@ FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
     if (current())
         return current()->chooseFile(parent, request);
     QFileDialog dialog(parent, request.caption, request.directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ChineseFileList(&dialog));
+    ChineseFileList::fitDays(dialog);
     dialog.setAcceptMode(request.kind == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(request.filters);

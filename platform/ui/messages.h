@@ -23,7 +23,7 @@ struct FileRequest {
     enum Kind { Save, Open } kind = Save;
     QString caption;
     QString directory;
-    QStringList filters; // Qt filter syntax, e.g. "Excel files (*.xls)"
+    QStringList filters; // Qt filter syntax, e.g. "Excel文件(*.xls)"
     QString defaultSuffix;
     bool confirmOverwrite = false;
 };

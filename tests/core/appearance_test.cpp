@@ -1,9 +1,22 @@
-// The program's look and language as every window gets it: Qt's own texts and the calendar in
-// Chinese, one CJK font for Latin and Han alike, read-only boxes that look read-only.
+// The program's look and language as every window gets it: Qt's own texts, the calendar and the
+// file dialogs in Chinese, one CJK font for Latin and Han alike, read-only boxes that look
+// read-only, and Enter on a focused button.
 #include "testsystem.h"
+
+#include "messages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -52,6 +65,72 @@ TEST(AppearanceTest, ReadOnlyBoxesLookReadOnly)
     EXPECT_NE(editable.palette().color(QPalette::Base), window);
     readOnly.setReadOnly(false); // and back
     EXPECT_EQ(readOnly.palette().color(QPalette::Base), editable.palette().color(QPalette::Base));
+}
+
+// Tab to a button, Enter: it is pressed, as with Space. Enter in a box presses nothing.
+TEST(AppearanceTest, EnterPressesTheFocusedButton)
+{
+    QDialog dialog;
+    auto* box = new QLineEdit(&dialog);
+    auto* push = new QPushButton("保存", &dialog);
+    push->setAutoDefault(false);
+    auto* tool = new QToolButton(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(push), static_cast<QWidget*>(tool)})
+        layout->addWidget(w);
+    int pushes = 0, tools = 0;
+    QObject::connect(push, &QPushButton::clicked, [&] { ++pushes; });
+    QObject::connect(tool, &QToolButton::clicked, [&] { ++tools; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(pushes, 0);
+    push->setFocus();
+    QTest::keyClick(push, Qt::Key_Return);
+    QTest::keyClick(push, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pushes, 2);
+    tool->setFocus();
+    QTest::keyClick(tool, Qt::Key_Return);
+    EXPECT_EQ(tools, 1);
+}
+
+// The file dialog's list names folders, file types and days in Chinese, and so do the filters
+// the windows give it.
+TEST(AppearanceTest, TheFileDialogSpeaksChinese)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("运输单");
+    QFile file(folder.path() + "/报表.xls");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    plat::installAnswerer(nullptr);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        const QModelIndex root = list->rootIndex();
+        QTRY_COMPARE(model->rowCount(root), 2);
+        for (int r = 0; r < model->rowCount(root); ++r)
+            for (int c = 1; c < model->columnCount(root); ++c)
+                shown << model->index(r, c, root).data().toString();
+        shown << dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+        dialog->reject();
+    });
+    plat::FileRequest request;
+    request.directory = folder.path();
+    request.filters = {"Excel文件(*.xls)", "所有文件(*.*)"};
+    plat::chooseFile(nullptr, request);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_TRUE(shown.contains("文件夹")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("xls 文件")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("0 字节")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.filter(QRegularExpression("^" + today + " \\d\\d:\\d\\d$")).size() == 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown.value(shown.size() - 1), "Excel文件(*.xls)");
 }
 
 } // namespace

@@ -244,6 +244,15 @@ TEST_F(MainWindowTest, TheTitleNamesTheWindowInUse)
     w.CloseOtherWindows();
     flushDeletes();
     EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
+
+    // A maximised window left through its own 返回: its name goes, and so does its frame.
+    button(w, "spSkinButton13")->click();
+    flushDeletes();
+    ASSERT_NE(w.openWindow("TFormclysgl"), nullptr);
+    w.openWindow("TFormclysgl")->close();
+    flushDeletes();
+    EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
 // A function whose window this build lacks: the gate first, then a message instead of nothing.

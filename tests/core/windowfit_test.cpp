@@ -1,24 +1,33 @@
 // Every registered window at the smallest screen the clerks use: opened in a 1024x768 frame it
-// fits without scroll bars, and no visible box or button is narrower than what it holds. New
-// windows are checked as they register. With QCFLEET_SCREENSHOTS set to a folder, the frame is
-// saved there as a picture with each window open.
+// fits without scroll bars, and no visible box or button is narrower than what it holds. So does
+// every dialog its buttons open (new and modified entries, receipts, payments, the trip, dispatch,
+// return and repair editors), whose grids also show dates, names, addresses and money whole under
+// whole titles. New windows are checked as they register. With QCFLEET_SCREENSHOTS set to a
+// folder, the frame is saved there as a picture with each window open.
+#include "clock.h"
 #include "contentkind.h"
+#include "editbuffer.h"
+#include "fieldtext.h"
+#include "listgrid.h"
 #include "listwindow.h"
 #include "main.h"
 #include "mainframe.h"
 #include "testsystem.h"
 #include "windows.h"
+#include "xzclys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -44,6 +53,58 @@ void seedRealisticRows(TestSystem& sys)
     };
     for (const char* s : statements)
         sys.exec(QString::fromUtf8(s));
+    const QString today = plat::dateText(plat::today());
+    sys.exec(QString::fromUtf8("insert into w_pcb(drq,djh,cclx,cphm,sscd,pclb,sjxm,ksaddr,jsaddr,khmc,bmmc,ysdj,wddj,sfhc,bzsm) "
+                               "values('%1 00:00:00','PC2612130001','出车','粤B88888挂','一车队','自有','欧阳建国',"
+                               "'广东省深圳市宝安区西乡街道固戍一路88号','广州市天河区黄埔大道西路128号','广州市天河区顺丰达物流有限公司',"
+                               "'华南事业部',12.5,10,'否','')").arg(today));
+    // A whole trip as the clerk enters it, for 修改 and the receivables.
+    TFormxzclys editor;
+    editor.BitBtn1Click();
+    const QList<QPair<QString, QVariant>> line = {
+        {"khmc", QString::fromUtf8("广州市天河区顺丰达物流有限公司")}, {"cphm", QString::fromUtf8("粤B88888挂")},
+        {"zhdd", QString::fromUtf8("广东省深圳市宝安区西乡街道固戍一路88号")}, {"xhdd", QString::fromUtf8("广州市天河区黄埔大道西路128号")},
+        {"drqc", today}, {"hwmc", QString::fromUtf8("热轧钢卷")}, {"zl", 31.25}, {"yfdj", 86.4}, {"yskje", 1200.0}};
+    for (const auto& [field, value] : line)
+        editor.buffer()->setValue(0, field, value);
+    editor.buffer()->post(0);
+    editor.BitBtn2Click();
+    sys.answers.clear();
+}
+
+// Grids show their dates, names, addresses and money whole, under titles shown whole.
+void expectGridsShowTheirContent(const QWidget* window, const QString& where)
+{
+    using K = plat::ContentKind;
+    const auto mustShowWhole = [](K kind) { return kind == K::Date || kind == K::Name || kind == K::Address || kind == K::Money; };
+    for (const auto* grid : window->findChildren<plat::EditBufferGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        const QFontMetrics cells = grid->fontMetrics();
+        const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
+        const auto& columns = grid->buffer()->config().columns;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const std::string what = where.toStdString() + ": " + columns.at(c).caption.toStdString();
+            if (mustShowWhole(columns.at(c).content))
+                EXPECT_GE(grid->columnWidth(c), plat::contentTextWidth(columns.at(c).content, cells) + 4) << what;
+            const QStringList lines = grid->buffer()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split('\n');
+            for (const QString& l : lines)
+                EXPECT_GE(grid->columnWidth(c), titles.horizontalAdvance(l) + 4) << what;
+            EXPECT_GE(grid->horizontalHeader()->height(), int(lines.size()) * titles.height()) << what;
+        }
+    }
+    for (const auto* grid : window->findChildren<plat::ListGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        for (const plat::GridColumn& column : grid->visibleColumns()) {
+            const std::string what = where.toStdString() + ": " + column.caption.toStdString();
+            if (mustShowWhole(column.content))
+                EXPECT_GE(column.width, plat::contentTextWidth(column.content, grid->fontMetrics()) + 4) << what;
+            EXPECT_GE(column.width, grid->titleWidth(column)) << what;
+        }
+    }
 }
 
 QString describe(const QWidget* w)
@@ -104,6 +165,7 @@ protected:
 TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
 {
     const plat::WindowRegistry& registry = plat::WindowRegistry::instance();
+    QStringList opened;
     QStringList names = registry.windowNames();
     names.sort();
     ASSERT_FALSE(names.isEmpty());
@@ -123,26 +185,64 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         EXPECT_GE(window->height(), window->minimumSizeHint().height()) << name.toStdString();
         expectBoxesShowTheirContent(window, name);
         saveScreenshot(&frame, name);
-        // The entry dialog that a list's 新增 opens, measured the same way.
+        // Every dialog the window's buttons open (新增…, 修改…, 回车登记), measured the same way.
         const auto* list = qobject_cast<md::ReferenceListWindow*>(window);
-        for (QPushButton* add : list ? window->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-            if (add->text() != "新增" || !add->isVisible())
+        // The buttons of every page of the window's tabs.
+        QList<QPushButton*> openers;
+        QList<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                pages.append({tabs, i});
+        for (const auto& [tabs, page] : pages) {
+            if (tabs)
+                tabs->setCurrentIndex(page);
+            for (QPushButton* b : window->findChildren<QPushButton*>()) {
+                const QString caption = b->text();
+                const bool opens = caption.contains("新增") || caption.startsWith("修改") || caption == "回车登记";
+                if (opens && b->isVisible() && b->isEnabled() && !openers.contains(b))
+                    openers.append(b);
+            }
+        }
+        for (QPushButton* opener : std::as_const(openers)) {
+            const QString caption = opener->text();
+            for (QWidget* w = opener; w; w = w->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                    tabs->setCurrentWidget(w);
+            if (!opener->isVisible())
                 continue;
-            bool shown = false;
-            QTimer::singleShot(0, [&] {
+            QStringList shown;
+            // Each modal dialog that comes up while the button runs, chained ones too.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
                 auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr) << name.toStdString();
-                shown = true;
-                EXPECT_LE(dialog->frameGeometry().width(), 1024) << name.toStdString();
-                EXPECT_LE(dialog->frameGeometry().height(), 768) << name.toStdString();
-                expectBoxesShowTheirContent(dialog, name + " 新增");
-                saveScreenshot(dialog, name + "-new");
+                if (!dialog || !dialog->isVisible())
+                    return;
+                const QString where = name + " " + caption + " → " + dialog->metaObject()->className();
+                shown << dialog->metaObject()->className();
+                if (!dialog->isMaximized()) {
+                    EXPECT_LE(dialog->frameGeometry().width(), 1024) << where.toStdString();
+                    EXPECT_LE(dialog->frameGeometry().height(), 768) << where.toStdString();
+                }
+                expectBoxesShowTheirContent(dialog, where);
+                expectGridsShowTheirContent(dialog, where);
+                saveScreenshot(dialog, name + "-" + caption);
                 dialog->done(0);
             });
-            add->click();
-            EXPECT_TRUE(shown) << name.toStdString();
+            watch.start(0);
+            opener->click();
+            watch.stop();
+            QCoreApplication::processEvents();
+            if (list && caption == "新增")
+                EXPECT_EQ(shown.size(), 1) << name.toStdString();
+            for (const QString& dialog : std::as_const(shown))
+                opened << name + " " + caption + " → " + dialog;
+            sys.answers.clear();
         }
     }
+    // The dialogs of the transport and money windows are among them.
+    for (const char* expected : {"TFormclysgl 新增整趟运输单 → TFormxzclys", "TFormclysgl 修改 → TFormxzclys"})
+        EXPECT_TRUE(opened.contains(QString::fromUtf8(expected))) << expected;
+    std::printf("dialogs opened:\n%s\n", qPrintable(opened.join('\n')));
 
     names = registry.dialogNames();
     names.sort();

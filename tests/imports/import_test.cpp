@@ -337,7 +337,7 @@ TEST_F(ImportTest, AFileThatIsNoWorkbookChangesNothing)
     dialog.BitBtn1Click();
     EXPECT_TRUE(sys.answers.messages.isEmpty());
     EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
-    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel files (*.xls)", "All files (*.*)"}));
+    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel文件(*.xls)", "所有文件(*.*)"}));
 }
 
 TEST_F(ImportTest, TheShippedSamplesImportAndOpenFromTheirLabels)

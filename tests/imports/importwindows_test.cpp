@@ -140,7 +140,7 @@ TEST_F(ProfileImportTest, GoodsReplaceByCodeAndNameWithTheirStockRows)
     EXPECT_EQ(sys.scalar("select pyzjh from jf_spmcb where spbh='SP2'"), "scp");
     EXPECT_EQ(sys.scalar("select jhdj + dj from jf_spmcb where spbh='SP2'").toDouble(), 0);
     EXPECT_EQ(sys.answers.fileRequests.last().directory, sys.programDir());
-    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel files (*.xls)", "All files (*.*)"}));
+    EXPECT_EQ(sys.answers.fileRequests.last().filters, QStringList({"Excel文件(*.xls)", "所有文件(*.*)"}));
 
     // No: nothing is read or written. A sheet with only its headings still succeeds.
     sys.answers.clear();

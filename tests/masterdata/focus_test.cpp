@@ -7,10 +7,15 @@
 #include "testsystem.h"
 #include "xzcl.h"
 #include "xzcljy.h"
+#include "xzclys.h"
 #include "xzcz.h"
+#include "xzfp.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 
@@ -66,7 +71,8 @@ protected:
         sys.exec("insert into w_clxxb(cphm,cllx,cjh,fdjh,bzsm,pclb,sscd) values('粤B88888挂','','','','','自有','')");
         sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('欧阳建国','','','','','')");
     }
-    // Shows the dialog as the clerk sees it, runs the step and names the control with the focus.
+    // Shows the dialog as the clerk sees it, runs the step and names the control with the focus;
+    // in a grid also the cell ("DBGrid2 1,1"), and "scrolled" when its left edge is out of sight.
     static QString focusAfter(QDialog& dialog, const std::function<void(QDialog&)>& step)
     {
         dialog.show();
@@ -75,6 +81,10 @@ protected:
         step(dialog);
         QCoreApplication::processEvents();
         QWidget* focused = dialog.focusWidget();
+        if (const auto* grid = qobject_cast<QTableView*>(focused)) {
+            const QString cell = QString(" %1,%2").arg(grid->currentIndex().row() + 1).arg(grid->currentIndex().column() + 1);
+            return grid->objectName() + cell + (grid->horizontalScrollBar()->value() > 0 ? " scrolled" : "");
+        }
         return focused ? focused->objectName() : QString();
     }
     TestSystem sys;
@@ -91,6 +101,14 @@ TEST_F(FocusTest, TheNextKeyGoesWhereTheClerkTypesNext)
         };
     };
     const Step opening = [](QDialog&) {};
+    // A line typed far to the right of the trip editor's grid, then 保存.
+    const Step tripSaved = [](QDialog& d) {
+        auto& editor = static_cast<TFormxzclys&>(d);
+        editor.buffer()->setValue(0, "hwmc", "钢材");
+        editor.grid()->setCurrentIndex(editor.buffer()->index(0, 20));
+        editor.grid()->horizontalScrollBar()->setValue(editor.grid()->horizontalScrollBar()->maximum());
+        press(d, "BitBtn2");
+    };
     const struct {
         const char* what;
         std::function<QDialog*()> make;
@@ -114,6 +132,9 @@ TEST_F(FocusTest, TheNextKeyGoesWhereTheClerkTypesNext)
          pressing("BitBtn2", Answer::None, {{"Edit2", "粤B88888挂"}, {"Edit4", "6222021234567890123"}, {"Edit7", "100"}}), "Edit1"},
         {"vehicle dialog new entry saved", [] { auto* d = new TFormxzcl; d->reset(); return d; },
          pressing("BitBtn1", Answer::None, {{"Edit1", "粤B12345"}}), "Edit1"},
+        {"whole trip saved", [] { auto* d = new TFormxzclys; d->BitBtn1Click(); return d; }, tripSaved, "DBGrid2 1,1"},
+        {"invoice saved", [] { auto* d = new TFormxzfp; d->BitBtn1Click(); return d; },
+         pressing("BitBtn2", Answer::None, {{"Edit1", "广州顺丰达物流"}, {"Edit5", "100"}}), "cbfplb"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> dialog(c.make());
@@ -134,9 +155,28 @@ TEST_F(FocusTest, TabFollowsTheOrderTheControlsAreSeenIn)
     QStringList order;
     QWidget* w = dialog.findChild<QLineEdit*>("Edit1");
     for (int i = 0; i < 60 && w && order.size() < 11; ++i, w = w->nextInFocusChain())
-        if (!w->objectName().isEmpty() && w->objectName() != "ini" && !w->objectName().startsWith("qt_"))
+        if (!w->objectName().isEmpty() && w->objectName() != "ini" && !w->objectName().startsWith("qt_")
+            && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     EXPECT_EQ(order.join(' ').toStdString(), "Edit1 BitBtn3 ComboBox1 eqye cbjyzmc Edit2 Edit3 Edit4 BitBtn4 BitBtn1 BitBtn2");
+}
+
+// A box's ">>>" button is clicked, never tabbed to: the keys typed after a Tab reach a box.
+TEST_F(FocusTest, TabPassesTheBoxButtonsBy)
+{
+    TFormxzfp dialog;
+    dialog.BitBtn1Click();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.findChild<QWidget*>("cbfplb")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_FALSE(visited.contains("BitBtn9")) << visited.join(' ').toStdString();
+    EXPECT_FALSE(visited.contains("BitBtn7")) << visited.join(' ').toStdString();
+    EXPECT_TRUE(visited.contains("Edit2")) << visited.join(' ').toStdString();
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
     ExportToXls(&ds, &grid);
 
     ASSERT_EQ(sys.answers.fileRequests.size(), 1);
-    EXPECT_EQ(sys.answers.fileRequests[0].filters, QStringList{"Excel files (*.xls)"});
+    EXPECT_EQ(sys.answers.fileRequests[0].filters, QStringList{"Excel文件(*.xls)"});
     EXPECT_EQ(sys.answers.fileRequests[0].defaultSuffix, "xls");
     EXPECT_EQ(sys.answers.texts(), QStringList{"数据导出完毕！"});
     EXPECT_EQ(opened, QStringList{dir.path()});

@@ -66,7 +66,7 @@ TEST_F(EditorTest, ANewTripIsSavedAndTheWindowStartsTheNextOne)
     type(0, {{"khmc", "阿里物流"}, {"zhdd", "武汉"}, {"xhdd", "长沙"}, {"hwmc", "钢材"}, {"zl", 2.5}, {"yfdj", 100.0}, {"yskje", 50.0}});
     type(1, {{"khmc", "北京货运"}, {"zl", 9.0}, {"yfdj", 10.0}}); // no goods name: dropped
     type(2, {{"hwmc", "水泥"}, {"zl", 1.0}, {"yfdj", 30.0}});
-    EXPECT_EQ(editor->totalText(), "370");
+    EXPECT_EQ(editor->totalText(), "370.00");
 
     save();
     EXPECT_EQ(sys.answers.texts(), QStringList{"新增成功"});
@@ -75,13 +75,36 @@ TEST_F(EditorTest, ANewTripIsSavedAndTheWindowStartsTheNextOne)
     // Reset for the next trip: a new whole-trip number and 30 blank rows.
     EXPECT_EQ(box("edjh")->text(), "ZH240305010002");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
-    EXPECT_EQ(editor->totalText(), "0");
+    EXPECT_EQ(editor->totalText(), "0.00");
 
     // Nothing typed: still "新增成功", nothing stored.
     sys.answers.clear();
     save();
     EXPECT_EQ(sys.answers.texts(), QStringList{"新增成功"});
     EXPECT_EQ(sys.scalar("select count(*) from w_yshzb"), "2");
+}
+
+// A goods name pasted with its line break: the save names the line and stores none of the trip,
+// and every typed line is still there to mend.
+TEST_F(EditorTest, ALineThatCannotBeStoredStopsTheWholeSaveAndKeepsEveryLine)
+{
+    type(0, {{"hwmc", "钢材"}, {"zl", 1.0}, {"yfdj", 100.0}});
+    editor->buffer()->setValue(1, "hwmc", "钢材\n第二行");
+    type(2, {{"hwmc", "水泥"}, {"zl", 1.0}, {"yfdj", 30.0}});
+    save();
+    EXPECT_EQ(sys.answers.texts(),
+              QStringList{"第2行“货物名称”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"});
+    EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0");
+    EXPECT_EQ(box("edjh")->text(), "ZH240305010001");
+    EXPECT_EQ(editor->buffer()->rowCount(), 30);
+    EXPECT_EQ(editor->buffer()->text(1, "hwmc"), "钢材\n第二行");
+    EXPECT_EQ(editor->grid()->currentIndex(), editor->buffer()->index(1, ColGoods));
+
+    sys.answers.clear();
+    editor->buffer()->setValue(1, "hwmc", "钢材 第二行");
+    save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"新增成功"});
+    EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "3");
 }
 
 TEST_F(EditorTest, HeaderValuesAreCheckedAndConvertedBeforeAnythingIsWritten)
@@ -129,7 +152,7 @@ TEST_F(EditorTest, AModifiedTripIsSavedInPlaceAndTheWindowCloses)
     EXPECT_EQ(second.buffer()->rowCount(), 31);
     EXPECT_EQ(second.buffer()->text(0, "djh"), "YS240305010001");
     EXPECT_EQ(second.buffer()->text(1, "djh"), "ZH240305010001");
-    EXPECT_EQ(second.totalText(), "100");
+    EXPECT_EQ(second.totalText(), "100.00");
     second.show();
     second.findChild<QPushButton*>("BitBtn2")->click();
     EXPECT_EQ(sys.answers.texts(), QStringList{"修改成功！"});

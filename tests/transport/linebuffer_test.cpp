@@ -5,6 +5,7 @@
 #include "ysline.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -165,6 +166,89 @@ TEST_F(LineGridTest, LeavingTheGridPostsTheTypedCellAndLeavingARowPostsIt)
     grid->setCurrentIndex(buffer.index(4, 0)); // another row: the edited one is posted
     EXPECT_EQ(stored(1, "yfdj"), "7");
     EXPECT_EQ(posts, 2);
+}
+
+// A value the databases cannot take, or a number cell whose text is no amount, stays in the row
+// as typed; leaving the cell or the row says where and why, and nothing of the row is stored
+// until it is mended. The same bounds as the entry boxes hold for every number cell, and for the
+// amounts a row derives from them.
+TEST_F(LineGridTest, ARefusedCellKeepsItsTextAndIsToldWhereAndWhy)
+{
+    const QString nines(400, '9');
+    const QString control = "文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。";
+    const QString range = "数值超出范围！数值不能超过一百亿（10000000000）。";
+    const struct {
+        const char* field;
+        QString typed;
+        QString told;
+    } cases[] = {
+        {"hwmc", "钢材\n第二行", "第1行“货物名称”：" + control},
+        {"khmc", QString("客户") + QChar(1), "第2行“客户名称(必填字段)”：" + control},
+        {"bzsm", QString("备注") + QChar(0xD800), "第3行“备注说明”：文字中含有无效的字符，无法保存！请删除后重新输入。"},
+        {"zl", "-", "第4行“重量(吨位)”：不是有效的数值！"},
+        {"zl", ".", "第5行“重量(吨位)”：不是有效的数值！"},
+        {"zl", nines, "第6行“重量(吨位)”：" + range},
+        {"yskje", "-10000000001", "第7行“收款金额”：" + range},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        sys.answers.clear();
+        typeInto(row, column(c.field), c.typed);
+        grid->setCurrentIndex(buffer.index(row + 1, 0)); // leaves the cell and the row
+        EXPECT_EQ(sys.answers.texts(), QStringList{c.told}) << c.field;
+        EXPECT_EQ(buffer.text(row, c.field), c.typed) << c.field;
+        EXPECT_TRUE(buffer.isUnposted(row)) << c.field;
+        EXPECT_EQ(stored(row, c.field), "") << c.field;
+        ++row;
+    }
+
+    // Amounts in range whose product is not: the row's freight is refused where it is derived.
+    sys.answers.clear();
+    ASSERT_EQ(grid->currentIndex().row(), row);
+    buffer.setValue(row, "zl", 100000.0);
+    buffer.setValue(row, "yfdj", 1000000.0);
+    grid->setCurrentIndex(buffer.index(row + 1, 0));
+    EXPECT_EQ(sys.answers.texts(), QStringList{"第8行“运费金额”：" + range});
+    EXPECT_EQ(stored(row, "zl"), "");
+
+    // Before a save: the first row that cannot be stored is named, and the cursor goes there.
+    sys.answers.clear();
+    EXPECT_FALSE(grid->postForSave());
+    EXPECT_EQ(sys.answers.texts(), QStringList{cases[0].told});
+    EXPECT_EQ(grid->currentIndex(), buffer.index(0, column("hwmc")));
+
+    // Mended, every row is stored.
+    for (int r = 0; r < row; ++r)
+        buffer.setValue(r, cases[r].field, r < 3 ? QVariant("钢材") : QVariant(1.5));
+    buffer.setValue(row, "yfdj", 10.0);
+    sys.answers.clear();
+    EXPECT_TRUE(grid->postForSave());
+    EXPECT_TRUE(sys.answers.texts().isEmpty());
+    EXPECT_EQ(stored(0, "hwmc"), "钢材");
+    EXPECT_EQ(stored(6, "yskje"), "1.5");
+    EXPECT_EQ(stored(row, "yfje"), "1000000");
+}
+
+TEST_F(LineGridTest, ThePickListStartsAtItsFirstItemAndMoneyShowsTwoDecimals)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(buffer.index(0, 0));
+    grid->edit(buffer.index(0, 0));
+    auto* box = grid->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "");
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), "出车");
+    grid->commitEditor();
+    EXPECT_EQ(buffer.text(0, "djlx"), "出车");
+
+    buffer.setValue(1, "zl", 2.5);
+    buffer.setValue(1, "yfdj", 321.0);
+    buffer.post(1);
+    EXPECT_EQ(buffer.index(1, column("yfje")).data().toString(), "802.00");
+    EXPECT_EQ(buffer.index(1, column("zl")).data().toString(), "2.5");
+    // Typing starts from the stored number, not from its rounded look.
+    EXPECT_EQ(buffer.index(1, column("yfje")).data(Qt::EditRole).toString(), "802");
 }
 
 TEST_F(LineGridTest, TheEllipsisButtonHandsOverTheTypedTextWithoutPosting)

@@ -82,6 +82,22 @@ TEST_F(RepairTest, ANewOrderIsStoredWithItsPartsAndTheWindowStartsTheNext)
     EXPECT_TRUE(editor->isVisible());
 }
 
+// A part whose quantity is no number stops the save before anything is written; the order and
+// its lines stay as typed.
+TEST_F(RepairTest, APartThatCannotBeStoredStopsTheSave)
+{
+    fill("鄂A1");
+    line(0, "刹车片", 3, 2.5);
+    editor->buffer()->setValue(1, "pjmc", "机油");
+    editor->buffer()->setData(editor->buffer()->index(1, ColQuantity), "-", Qt::EditRole);
+    save();
+    EXPECT_EQ(sys.answers.texts(), QStringList{"第2行“数量”：不是有效的数值！"});
+    EXPECT_EQ(sys.scalar("select count(*) from w_wxhzb"), "0");
+    EXPECT_EQ(sys.scalar("select count(*) from w_wxmxb"), "0");
+    EXPECT_EQ(editor->buffer()->text(1, "sl"), "-");
+    EXPECT_EQ(box("edjh")->text(), "WX240305010001");
+}
+
 TEST_F(RepairTest, EmptyOrUnreadableBoxesAreRefusedBeforeAnythingIsWritten)
 {
     line(0, "刹车片", 1, 1);
