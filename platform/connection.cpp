@@ -148,7 +148,9 @@ bool Connection::reopenIfLost()
 
 void Connection::reopenIfLostBefore()
 {
-    if (m_lost && !isOpen())
+    // Closed by a failed reopen, or by the driver that found the server gone.
+    const bool wanted = m_lost || !m_closedByProgram;
+    if (m_params.backend == Backend::Postgres && m_depth == 0 && wanted && !isOpen())
         reopen();
 }
 
@@ -165,9 +167,11 @@ void Connection::reopen()
 void Connection::run(const QString& statement)
 {
     emit m_events.aboutToRun();
-    QSqlQuery q(database());
-    if (!q.exec(statement))
-        throw failure(q.lastError());
+    send([&] {
+        QSqlQuery q(database());
+        if (!q.exec(statement))
+            throw failure(q.lastError());
+    });
 }
 
 void Connection::begin()
@@ -179,16 +183,11 @@ void Connection::begin()
             // SQLite refuses it at once ("database is locked"), since its snapshot is stale.
             run(QStringLiteral("begin immediate"));
         } else {
-            reopenIfLostBefore();
-            QSqlDatabase db = database();
-            if (!db.transaction()) {
-                const DbError error = failure(db.lastError());
-                if (!reopenIfLost())
-                    throw error;
-                db = database();
+            send([&] {
+                QSqlDatabase db = database();
                 if (!db.transaction())
                     throw failure(db.lastError());
-            }
+            });
         }
     }
     ++m_depth;
@@ -203,6 +202,19 @@ void Connection::lockKeys(const QStringList& keys)
 {
     if (m_params.backend != Backend::Postgres || keys.isEmpty())
         return;
+    QString array = QStringLiteral("{");
+    for (const QString& key : keys) {
+        if (array.size() > 1)
+            array += QLatin1Char(',');
+        appendPgArrayText(array, key);
+    }
+    array += QLatin1Char('}');
+    send([&] { lockArray(array); });
+}
+
+void Connection::lockArray(const QString& array)
+{
+    // Closing the connection (a reopen too) gives the statement up: it is prepared again here.
     if (!m_lockQuery) {
         m_lockQuery = std::make_unique<QSqlQuery>(database());
         // The first number keeps these locks apart from any other use of advisory locks; the
@@ -214,13 +226,6 @@ void Connection::lockKeys(const QStringList& keys)
             throw error;
         }
     }
-    QString array = QStringLiteral("{");
-    for (const QString& key : keys) {
-        if (array.size() > 1)
-            array += QLatin1Char(',');
-        appendPgArrayText(array, key);
-    }
-    array += QLatin1Char('}');
     m_lockQuery->bindValue(0, array);
     if (!m_lockQuery->exec())
         throw failure(m_lockQuery->lastError());
