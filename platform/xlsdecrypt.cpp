@@ -9,7 +9,18 @@
 
 namespace plat::biff {
 
-namespace crypt {
+namespace {
+
+// RC4, new for each key.
+class Rc4 {
+public:
+    explicit Rc4(QByteArrayView key);
+    quint8 next();
+
+private:
+    std::array<quint8, 256> m_s{};
+    quint8 m_i = 0, m_j = 0;
+};
 
 Rc4::Rc4(QByteArrayView key)
 {
@@ -30,8 +41,6 @@ quint8 Rc4::next()
     return m_s[quint8(m_s[m_i] + m_s[m_j])];
 }
 
-namespace {
-
 QByteArray utf16(const QString& password)
 {
     QByteArray bytes;
@@ -50,8 +59,8 @@ QByteArray littleEndian(quint32 value)
     return bytes;
 }
 
-} // namespace
-
+// The RC4 key of one 1024-byte block of the stream: RC4 with MD5 (salt 16 bytes), and
+// CryptoAPI RC4 with SHA-1 (keyBits 40 to 128).
 QByteArray rc4BlockKey(const QString& password, QByteArrayView salt, quint32 block)
 {
     const QByteArray passwordHash = QCryptographicHash::hash(utf16(password), QCryptographicHash::Md5).left(5);
@@ -70,8 +79,8 @@ QByteArray cryptoApiBlockKey(const QString& password, QByteArrayView salt, int k
     return keyBits == 40 ? hash.left(5) + QByteArray(11, '\0') : hash.left(keyBits / 8);
 }
 
-namespace {
-
+// XOR obfuscation: the password's 16-bit key and verifier, and the 16 bytes the data is
+// combined with.
 const quint16 initialCode[15] = {0xE1F0, 0x1D0F, 0xCC9C, 0x84C0, 0x110C, 0x0E10, 0xF1CE, 0x313E,
                                  0x1872, 0xE139, 0xD40F, 0x84F9, 0x280C, 0xA96A, 0x4EC3};
 const quint16 xorMatrix[105] = {
@@ -95,8 +104,6 @@ quint8 rotateRight(quint8 value, int bits)
 {
     return quint8((value >> bits) | (value << (8 - bits)));
 }
-
-} // namespace
 
 quint16 xorKey(const QByteArray& password)
 {
@@ -142,6 +149,8 @@ std::array<quint8, 16> xorArray(const QByteArray& password)
     return array;
 }
 
+// How many of a record's first bytes stay plain in an encrypted stream: all of the few records
+// a reader needs before decrypting, and a sheet's position in its BOUNDSHEET record.
 qsizetype plainBytesOf(quint16 id, qsizetype size)
 {
     switch (id) {
@@ -159,12 +168,6 @@ qsizetype plainBytesOf(quint16 id, qsizetype size)
         return 0;
     }
 }
-
-} // namespace crypt
-
-namespace {
-
-using namespace crypt;
 
 constexpr qsizetype blockSize = 1024;
 
