@@ -12,19 +12,6 @@
 
 namespace plat {
 namespace {
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
-}
-
-DbError failure(const QSqlError& e)
-{
-    return DbError(errorText(e), false, e.nativeErrorCode());
-}
-
 int savepointCounter = 0;
 } // namespace
 
@@ -86,21 +73,21 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.connectTimeoutSeconds));
     }
     if (!db.open())
-        return fail(errorText(db.lastError()));
+        return fail(failureText(db.lastError()));
 
     QSqlQuery probe(db);
     if (params.backend == Backend::Sqlite) {
         // A file that is not a database, or a locked one, opens without error: the first
         // statement tells.
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
-            return fail(errorText(probe.lastError()));
+            return fail(failureText(probe.lastError()));
         if (!registerSqliteCollation(sqliteHandle(db)))
             return fail(QStringLiteral("无法注册排序规则"));
         probe.exec(QStringLiteral("pragma journal_mode=wal"));
         probe.exec(QStringLiteral("pragma synchronous=normal"));
     } else {
         if (!probe.exec(QStringLiteral("set datestyle to ISO, YMD")))
-            return fail(errorText(probe.lastError()));
+            return fail(failureText(probe.lastError()));
     }
     return true;
 }
@@ -170,7 +157,7 @@ void Connection::run(const QString& statement)
     send([&] {
         QSqlQuery q(database());
         if (!q.exec(statement))
-            throw failure(q.lastError());
+            throw dbErrorOf(q.lastError());
     });
 }
 
@@ -186,7 +173,7 @@ void Connection::begin()
             send([&] {
                 QSqlDatabase db = database();
                 if (!db.transaction())
-                    throw failure(db.lastError());
+                    throw dbErrorOf(db.lastError());
             });
         }
     }
@@ -221,14 +208,14 @@ void Connection::lockArray(const QString& array)
         // keys come as one array and are locked in its order.
         if (!m_lockQuery->prepare(QStringLiteral(
                 "select pg_advisory_xact_lock(20817, hashtext(k)) from unnest(cast(? as text[])) as k"))) {
-            const DbError error = failure(m_lockQuery->lastError());
+            const DbError error = dbErrorOf(m_lockQuery->lastError());
             m_lockQuery.reset();
             throw error;
         }
     }
     m_lockQuery->bindValue(0, array);
     if (!m_lockQuery->exec())
-        throw failure(m_lockQuery->lastError());
+        throw dbErrorOf(m_lockQuery->lastError());
     m_lockQuery->finish();
 }
 
@@ -240,7 +227,7 @@ void Connection::commit()
     if (--m_depth == 0) {
         QSqlDatabase db = database();
         if (!db.commit()) {
-            const QString text = errorText(db.lastError());
+            const QString text = failureText(db.lastError());
             db.rollback();
             throw DbError(text);
         }
