@@ -19,8 +19,10 @@ stop_server() {
   rm -rf "$pgroot"
 }
 trap stop_server EXIT
-as_postgres "$pgbin/pg_ctl" -D "$pgroot/data" -l "$pgroot/server.log" -w \
-  -o "-p $port -k $pgroot -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
+options="-p $port -k $pgroot -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
+as_postgres "$pgbin/pg_ctl" -D "$pgroot/data" -l "$pgroot/server.log" -w -o "$options" start >/dev/null
 
 export QCFLEET_PG_HOST=127.0.0.1 QCFLEET_PG_PORT=$port QCFLEET_PG_USER=postgres
+# For the tests that stop and start the server under a running program (run alone by ctest).
+export QCFLEET_PG_BIN=$pgbin QCFLEET_PG_DATA=$pgroot/data QCFLEET_PG_OPTIONS="$options"
 "$@"

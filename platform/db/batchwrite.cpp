@@ -351,12 +351,10 @@ int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int
 template <typename F>
 int atomically(Connection& connection, F&& write)
 {
-    if (!connection.isOpen())
-        throw DbError(QStringLiteral("数据库连接已关闭"));
     if (connection.inTransaction())
-        return write();
+        return connection.send(write);
     Transaction transaction(connection);
-    const int affected = write();
+    const int affected = connection.send(write);
     transaction.commit();
     return affected;
 }

@@ -12,19 +12,6 @@
 
 namespace plat {
 namespace {
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
-}
-
-DbError failure(const QSqlError& e)
-{
-    return DbError(errorText(e), false, e.nativeErrorCode());
-}
-
 int savepointCounter = 0;
 } // namespace
 
@@ -86,21 +73,21 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.connectTimeoutSeconds));
     }
     if (!db.open())
-        return fail(errorText(db.lastError()));
+        return fail(failureText(db.lastError()));
 
     QSqlQuery probe(db);
     if (params.backend == Backend::Sqlite) {
         // A file that is not a database, or a locked one, opens without error: the first
         // statement tells.
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
-            return fail(errorText(probe.lastError()));
+            return fail(failureText(probe.lastError()));
         if (!registerSqliteCollation(sqliteHandle(db)))
             return fail(QStringLiteral("无法注册排序规则"));
         probe.exec(QStringLiteral("pragma journal_mode=wal"));
         probe.exec(QStringLiteral("pragma synchronous=normal"));
     } else {
         if (!probe.exec(QStringLiteral("set datestyle to ISO, YMD")))
-            return fail(errorText(probe.lastError()));
+            return fail(failureText(probe.lastError()));
     }
     return true;
 }
@@ -148,7 +135,9 @@ bool Connection::reopenIfLost()
 
 void Connection::reopenIfLostBefore()
 {
-    if (m_lost && !isOpen())
+    // Closed by a failed reopen, or by the driver that found the server gone.
+    const bool wanted = m_lost || !m_closedByProgram;
+    if (m_params.backend == Backend::Postgres && m_depth == 0 && wanted && !isOpen())
         reopen();
 }
 
@@ -165,9 +154,11 @@ void Connection::reopen()
 void Connection::run(const QString& statement)
 {
     emit m_events.aboutToRun();
-    QSqlQuery q(database());
-    if (!q.exec(statement))
-        throw failure(q.lastError());
+    send([&] {
+        QSqlQuery q(database());
+        if (!q.exec(statement))
+            throw dbErrorOf(q.lastError());
+    });
 }
 
 void Connection::begin()
@@ -179,16 +170,11 @@ void Connection::begin()
             // SQLite refuses it at once ("database is locked"), since its snapshot is stale.
             run(QStringLiteral("begin immediate"));
         } else {
-            reopenIfLostBefore();
-            QSqlDatabase db = database();
-            if (!db.transaction()) {
-                const DbError error = failure(db.lastError());
-                if (!reopenIfLost())
-                    throw error;
-                db = database();
+            send([&] {
+                QSqlDatabase db = database();
                 if (!db.transaction())
-                    throw failure(db.lastError());
-            }
+                    throw dbErrorOf(db.lastError());
+            });
         }
     }
     ++m_depth;
@@ -203,17 +189,6 @@ void Connection::lockKeys(const QStringList& keys)
 {
     if (m_params.backend != Backend::Postgres || keys.isEmpty())
         return;
-    if (!m_lockQuery) {
-        m_lockQuery = std::make_unique<QSqlQuery>(database());
-        // The first number keeps these locks apart from any other use of advisory locks; the
-        // keys come as one array and are locked in its order.
-        if (!m_lockQuery->prepare(QStringLiteral(
-                "select pg_advisory_xact_lock(20817, hashtext(k)) from unnest(cast(? as text[])) as k"))) {
-            const DbError error = failure(m_lockQuery->lastError());
-            m_lockQuery.reset();
-            throw error;
-        }
-    }
     QString array = QStringLiteral("{");
     for (const QString& key : keys) {
         if (array.size() > 1)
@@ -221,9 +196,26 @@ void Connection::lockKeys(const QStringList& keys)
         appendPgArrayText(array, key);
     }
     array += QLatin1Char('}');
+    send([&] { lockArray(array); });
+}
+
+void Connection::lockArray(const QString& array)
+{
+    // Closing the connection (a reopen too) gives the statement up: it is prepared again here.
+    if (!m_lockQuery) {
+        m_lockQuery = std::make_unique<QSqlQuery>(database());
+        // The first number keeps these locks apart from any other use of advisory locks; the
+        // keys come as one array and are locked in its order.
+        if (!m_lockQuery->prepare(QStringLiteral(
+                "select pg_advisory_xact_lock(20817, hashtext(k)) from unnest(cast(? as text[])) as k"))) {
+            const DbError error = dbErrorOf(m_lockQuery->lastError());
+            m_lockQuery.reset();
+            throw error;
+        }
+    }
     m_lockQuery->bindValue(0, array);
     if (!m_lockQuery->exec())
-        throw failure(m_lockQuery->lastError());
+        throw dbErrorOf(m_lockQuery->lastError());
     m_lockQuery->finish();
 }
 
@@ -235,7 +227,7 @@ void Connection::commit()
     if (--m_depth == 0) {
         QSqlDatabase db = database();
         if (!db.commit()) {
-            const QString text = errorText(db.lastError());
+            const QString text = failureText(db.lastError());
             db.rollback();
             throw DbError(text);
         }

@@ -67,13 +67,27 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
-    // A server connection lost under the program (the server restarted): the next action reopens
-    // it once with the same parameters. reopenIfLost, after a failed statement outside a
-    // transaction, asks the server and reopens when it no longer answers (true: run again);
-    // a server still away raises DbError. reopenIfLostBefore does the same at the start of an
-    // action when an earlier reopen failed.
-    bool reopenIfLost();
-    void reopenIfLostBefore();
+    // Every statement reaches the database through send: statement() sends it (preparing it
+    // again on a connection opened since, as the generation tells) and returns its result. A
+    // server connection lost under the program (the server restarted) costs the clerk nothing:
+    // a connection whose reopen failed earlier is reopened first, and a statement that fails
+    // outside a transaction on a server that no longer answers is sent once more on a fresh
+    // connection. Inside a transaction the failure stands, since the transaction went with the
+    // connection. A server still away raises DbError with the driver's text.
+    template <typename Statement>
+    auto send(Statement&& statement) -> decltype(statement())
+    {
+        reopenIfLostBefore();
+        if (!isOpen())
+            throw DbError(QStringLiteral("数据库连接已关闭"));
+        try {
+            return statement();
+        } catch (const DbError&) {
+            if (!reopenIfLost())
+                throw;
+        }
+        return statement();
+    }
     // Runs one statement without parameters (used for savepoints and session settings).
     void run(const QString& statement);
     // Holds the key (a numbering base, a table's key value) for the rest of the transaction:
@@ -84,7 +98,13 @@ public:
     void lockKeys(const QStringList& keys);
 
 private:
+    // After a failed statement outside a transaction: asks the server, and reopens when it no
+    // longer answers (true: send the statement again).
+    bool reopenIfLost();
+    // Before a statement outside a transaction: reopens a connection whose reopen failed.
+    void reopenIfLostBefore();
     void reopen();
+    void lockArray(const QString& array);
 
     QString m_name;
     ConnectionParams m_params;

@@ -466,15 +466,7 @@ void Dataset::forgetPrepared()
 
 QSqlQuery& Dataset::runStatement()
 {
-    // A server that went away and came back costs the clerk nothing: reopen once, run again.
-    m_conn->reopenIfLostBefore();
-    try {
-        return runOnce();
-    } catch (const DbError&) {
-        if (!m_conn->reopenIfLost())
-            throw;
-    }
-    return runOnce();
+    return m_conn->send([this]() -> QSqlQuery& { return runOnce(); });
 }
 
 QSqlQuery& Dataset::runOnce()

@@ -27,16 +27,25 @@ private:
     QString m_code;
 };
 
+// The database's own text of a failure, else the driver's; never empty, since the details of
+// the clerk's message and the log are all there is to go on.
+inline QString failureText(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("数据库驱动没有说明原因（错误类型 %1）").arg(int(e.type()));
+    return text;
+}
+
 // The error of a failed statement, with the database's own text; unique violations of both
 // databases (PostgreSQL 23505, SQLite 2067 and 1555) are told as such.
 inline DbError dbErrorOf(const QSqlError& e)
 {
     const QString code = e.nativeErrorCode();
     const bool unique = code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555");
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    return DbError(text, unique, code);
+    return DbError(failureText(e), unique, code);
 }
 
 // A refusal with a message for the clerk, raised deep inside an action (a full numbering base,

@@ -2,6 +2,7 @@
 
 #include "fieldtext.h"
 #include "gbk.h"
+#include "xlsdecrypt.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -614,7 +615,26 @@ private:
 
 } // namespace
 
-FirstSheet readFirstSheet(const QByteArray& stream)
+namespace {
+
+FirstSheet readStream(const QByteArray& stream, bool decrypted);
+
+// A workbook Excel opens without asking for a password (one whose structure or sheets are
+// protected) is stored encrypted under the default password: it is read decrypted. Any other
+// password is the clerk's to give in Excel, not here.
+FirstSheet readEncrypted(const QByteArray& stream, qsizetype filePassAt, int biff)
+{
+    QByteArray plain = stream;
+    switch (decryptWorkbookStream(plain, filePassAt, biff, QString::fromLatin1(defaultWorkbookPassword))) {
+    case Decryption::Decrypted: return readStream(plain, true);
+    case Decryption::Damaged: return {Outcome::Damaged, {}};
+    case Decryption::WrongPassword:
+    case Decryption::Unsupported: break;
+    }
+    return {Outcome::Encrypted, {}};
+}
+
+FirstSheet readStream(const QByteArray& stream, bool decrypted)
 {
     FirstSheet out;
     RecordReader records(stream, 0);
@@ -649,8 +669,9 @@ FirstSheet readFirstSheet(const QByteArray& stream)
             break;
         }
         if (r.id == idFilePass) {
-            out.outcome = Outcome::Encrypted;
-            return out;
+            if (decrypted)
+                continue;
+            return readEncrypted(stream, r.body.data() - stream.constData() - 4, book.biff);
         }
         if (book.take(r))
             continue;
@@ -678,6 +699,13 @@ FirstSheet readFirstSheet(const QByteArray& stream)
     if (out.outcome != Outcome::Read)
         out.cells.clear();
     return out;
+}
+
+} // namespace
+
+FirstSheet readFirstSheet(const QByteArray& stream)
+{
+    return readStream(stream, false);
 }
 
 } // namespace plat::biff

@@ -17,7 +17,7 @@ struct PlacedCell {
 enum class Outcome {
     Read,          // the first worksheet was read
     NotWorkbook,   // the bytes are no BIFF workbook stream at all
-    Encrypted,     // the workbook is encrypted with a password
+    Encrypted,     // the workbook is encrypted with a password of its own, not Excel's default one
     NoWorksheet,   // the workbook holds no worksheet
     Damaged,       // the records contradict themselves or end before they should
     Unsupported,   // an Excel 4.0 workbook (several sheets in one BIFF4 stream)

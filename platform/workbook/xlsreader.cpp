@@ -2,8 +2,8 @@
 
 #include "biffsheet.h"
 #include "gsfapi.h"
+#include "outsidefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -78,21 +78,20 @@ void XlsReader::clear()
 
 bool XlsReader::open(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        clear();
-        if (error)
-            *error = QStringLiteral("文件“%1”不存在或无法读取！").arg(QFileInfo(path).fileName());
-        return false;
+    const QString name = QFileInfo(path).fileName();
+    QByteArray bytes;
+    QString refusal;
+    switch (readOutsideFile(path, largestFile, bytes)) {
+    case OutsideFile::Read: return read(bytes, name, error);
+    case OutsideFile::Missing: refusal = QStringLiteral("文件“%1”不存在或无法读取！"); break;
+    // A folder, pipe or device: no workbook.
+    case OutsideFile::NotAFile: refusal = QStringLiteral("文件“%1”不是Excel 97-2003工作簿(*.xls)，无法导入！"); break;
+    case OutsideFile::TooLarge: refusal = QStringLiteral("文件“%1”太大，不是可以导入的工作簿！"); break;
     }
-    if (file.size() > largestFile) {
-        clear();
-        if (error)
-            *error = QStringLiteral("文件“%1”太大，不是可以导入的工作簿！").arg(QFileInfo(path).fileName());
-        return false;
-    }
-    // A device or pipe, which may never end, is no workbook.
-    return read(file.isSequential() ? QByteArray() : file.readAll(), QFileInfo(path).fileName(), error);
+    clear();
+    if (error)
+        *error = refusal.arg(name);
+    return false;
 }
 
 bool XlsReader::read(const QByteArray& fileBytes, const QString& fileName, QString* error)

@@ -20,8 +20,10 @@ public:
     };
 
     // Reads the whole first sheet into memory. False, with a message for the clerk that says
-    // why, when the file is missing, is no Excel workbook (or a newer one), is protected by a
-    // password, holds no worksheet or is damaged; the reader is then empty.
+    // why, when the file is missing, is no Excel workbook (or a newer one, or no file at all but
+    // a pipe or device), is protected by a password, holds no worksheet or is damaged; the
+    // reader is then empty. A workbook whose structure or sheets are protected is read: Excel
+    // stores it encrypted under its default password and opens it without asking.
     bool open(const QString& path, QString* error = nullptr);
     // The same over the bytes of a file; fileName names it in the message.
     bool read(const QByteArray& fileBytes, const QString& fileName, QString* error = nullptr);

@@ -12,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +203,61 @@ TEST(WorkbookReaderTest, ReadsOurOwnExcel21SheetInTheCodePageItNames)
                 "list.xls");
 }
 
+// Excel opens a workbook whose structure or sheets are protected without asking: it is stored
+// encrypted under Excel's default password. LibreOffice writes such a workbook with RC4 and
+// gnumeric with the protection alone; the CryptoAPI and XOR ones are encrypt-workbook.py's,
+// from the LibreOffice and gnumeric workbooks beside them (LibreOffice reads them as those).
+TEST(WorkbookReaderTest, ReadsAWorkbookThatExcelOpensWithoutAPassword)
+{
+    for (const char* name : {"libreoffice-protected.xls", "gnumeric-protected.xls", "gnumeric95-protected.xls"}) {
+        plat::XlsReader sheet;
+        QString error;
+        ASSERT_TRUE(sheet.open(fixture(name), &error)) << name << " " << error.toStdString();
+        EXPECT_EQ(sheet.rowCount(), 2) << name;
+        expectCells(sheet, {{0, 0, "车牌号", Kind::Text}, {0, 1, "吨位", Kind::Text}, {1, 0, "鄂A12345", Kind::Text}, {1, 1, "12.5", Kind::Number}},
+                    name);
+    }
+    // Many records over many 1024-byte blocks, each its own key: every cell as in the plain one.
+    const std::pair<const char*, const char*> encrypted[] = {{"cryptoapi-kinds.xls", "libreoffice-kinds.xls"},
+                                                             {"xor-kinds.xls", "libreoffice-kinds.xls"},
+                                                             {"xor95-kinds.xls", "gnumeric95-kinds.xls"}};
+    for (const auto& [name, plainName] : encrypted) {
+        plat::XlsReader sheet, plain;
+        QString error;
+        ASSERT_TRUE(sheet.open(fixture(name), &error)) << name << " " << error.toStdString();
+        ASSERT_TRUE(plain.open(fixture(plainName)));
+        ASSERT_EQ(sheet.rowCount(), plain.rowCount()) << name;
+        ASSERT_EQ(sheet.columnCount(), plain.columnCount()) << name;
+        for (int r = 0; r < plain.rowCount(); ++r)
+            for (int c = 0; c < plain.columnCount(); ++c) {
+                EXPECT_EQ(sheet.cell(r, c).kind, plain.cell(r, c).kind) << name << " " << r << "," << c;
+                EXPECT_EQ(sheet.text(r, c), plain.text(r, c)) << name << " " << r << "," << c;
+            }
+    }
+}
+
+// A pipe named as a workbook would hold the program until something writes to it.
+TEST(WorkbookReaderTest, RefusesAPipeAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xls");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] {
+        plat::XlsReader sheet;
+        QString error;
+        const bool read = sheet.open(path, &error);
+        return std::make_pair(read, error);
+    });
+    if (reading.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        QFile writer(path); // lets the waiting reader go
+        writer.open(QIODevice::WriteOnly);
+        FAIL() << "the reader waits on the pipe";
+    }
+    const auto [read, error] = reading.get();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, "文件“list.xls”不是Excel 97-2003工作簿(*.xls)，无法导入！");
+}
+
 TEST(WorkbookReaderTest, SaysWhyItRefusesAWorkbook)
 {
     plat::XlsBook book;
@@ -205,14 +265,24 @@ TEST(WorkbookReaderTest, SaysWhyItRefusesAWorkbook)
         book.setText(r, 0, QStringLiteral("司机%1").arg(r));
     const QByteArray stream = book.workbookStream();
     const qsizetype sheetEnd = stream.lastIndexOf(QByteArray::fromHex("0a000000")); // the sheet's EOF
+    QFile protectedFile(fixture("libreoffice-protected.xls"));
+    ASSERT_TRUE(protectedFile.open(QIODevice::ReadOnly));
+    QByteArray shortFilePass = protectedFile.readAll(); // its FILEPASS record cut to 4 bytes
+    const QByteArray filePass = QByteArray::fromHex("2f003600010001000100");
+    ASSERT_TRUE(shortFilePass.contains(filePass));
+    shortFilePass.replace(filePass, QByteArray::fromHex("2f000400010001000100"));
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
     } cases[] = {
+        // A password of their own, given when they were saved: RC4, CryptoAPI RC4, Excel 95 XOR.
         {"libreoffice-password.xls", {}, "工作簿“libreoffice-password.xls”设有密码保护，无法导入！"},
+        {"cryptoapi-password.xls", {}, "工作簿“cryptoapi-password.xls”设有密码保护，无法导入！"},
+        {"xor95-password.xls", {}, "工作簿“xor95-password.xls”设有密码保护，无法导入！"},
         // FreeXL 1.0 crashed here: a shared string spanning records with every option bit set.
         {"crashers/sst-continue-options-ff.xls", {}, "工作簿“sst-continue-options-ff.xls”已损坏，无法导入！"},
+        {"shortpass.xls", shortFilePass, "工作簿“shortpass.xls”已损坏，无法导入！"},
         {"new.xls", QByteArray("PK\x03\x04", 4) + QByteArray(30, '\0') + "[Content_Types].xml",
          "文件“new.xls”是Excel 2007或更新版本的工作簿(*.xlsx)，请在Excel中另存为Excel 97-2003工作簿(*.xls)后再导入！"},
         {"cut.xls", stream.left(sheetEnd - 7), "工作簿“cut.xls”已损坏，无法导入！"},
