@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,7 +137,17 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
             if (m_pending == Pending::None)
                 m_pending = Pending::Change;
         });
-    connect(DBGrid1, &plat::ListGrid::rowClicked, this, [this] { rowClicked(); });
+    connect(DBGrid1, &plat::ListGrid::rowClicked, this, [this](int datasetRow) {
+        if (datasetRow >= 0) // not the new row being typed
+            rowClicked();
+    });
+    // Leaving the new row for a stored operator, by click or key, drops the new one being typed.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (DBGrid1->newRowShown() && DBGrid1->datasetRow(current.row()) >= 0) {
+            browseMode();
+            showRow();
+        }
+    });
     // The boxes show the grid's current row; moving to another row drops what was typed.
     connect(dbhouse->quserk, &plat::Dataset::currentChanged, this, [this] {
         if (m_showing)
@@ -172,6 +183,7 @@ void Tuserfm::reopen()
 void Tuserfm::browseMode()
 {
     m_pending = Pending::None;
+    DBGrid1->setNewRowShown(false);
     DBEdit1->setReadOnly(true);
     DBEdit2->setReadOnly(true);
 }
@@ -200,6 +212,8 @@ void Tuserfm::rowClicked()
 
 void Tuserfm::NewClick()
 {
+    // The new operator's empty row is the current one while it is typed.
+    DBGrid1->setNewRowShown(true);
     m_pending = Pending::New;
     DBEdit1->setReadOnly(false);
     DBEdit2->setReadOnly(false);

@@ -1,33 +1,13 @@
-// 在线技术支持: tells the clerk how to reach the software's technical support, with links to its web page and its QQ chat.
+// 在线技术支持: whom to ask for help, from the company's own settings only.
 #include "zxbz.h"
 
+#include "global.h"
 #include "messages.h"
-#include "shell.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
-
-const QString TFormzxbz::kSupportPage = QStringLiteral("https://support.qingchuan-soft.example/");
-const QString TFormzxbz::kSupportChat = QStringLiteral("tencent://message/?uin=2850163407&Site=qingchuan&Menu=yes");
-
-namespace {
-
-QLabel* link(const QString& name, const QString& text, const QString& target, QWidget* parent)
-{
-    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped()), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    label->setOpenExternalLinks(false);
-    QObject::connect(label, &QLabel::linkActivated, label, [](const QString& url) { plat::openWithDesktop(QUrl(url)); });
-    return label;
-}
-
-} // namespace
 
 TFormzxbz::TFormzxbz(QWidget* parent) : plat::ChildWindow(parent)
 {
@@ -36,15 +16,13 @@ TFormzxbz::TFormzxbz(QWidget* parent) : plat::ChildWindow(parent)
     setShowsMaximized(false);
     setTitleButtons(TitleButtons::MinimiseOnly);
 
-    auto* title = new QLabel(QStringLiteral("晴川软件技术服务部"), this);
+    auto* title = new QLabel(QStringLiteral("技术支持"), this);
     title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
-    auto* contacts = new QGridLayout;
-    contacts->addWidget(new QLabel(QStringLiteral("技术支持电话："), this), 0, 0);
-    contacts->addWidget(new QLabel(QStringLiteral("027-8763 5210（工作日 8:30-17:30）"), this), 0, 1);
-    contacts->addWidget(new QLabel(QStringLiteral("技术支持QQ："), this), 1, 0);
-    contacts->addWidget(link(QStringLiteral("LinkQQ"), QStringLiteral("2850163407（点击在线交谈）"), kSupportChat, this), 1, 1);
-    contacts->addWidget(new QLabel(QStringLiteral("技术支持网站："), this), 2, 0);
-    contacts->addWidget(link(QStringLiteral("LinkWeb"), QStringLiteral("support.qingchuan-soft.example"), kSupportPage, this), 2, 1);
+    auto* ask = new QLabel(QStringLiteral("使用中遇到问题，请与贵公司的系统管理员联系。"), this);
+    ask->setObjectName(QStringLiteral("LabelAsk"));
+    m_company = new QLabel(this);
+    m_company->setObjectName(QStringLiteral("LabelCompany"));
+    m_company->setTextFormat(Qt::PlainText);
     auto* tip = new QLabel(QStringLiteral("提示：需要定制和修改软件的用户请和开发商联系"), this);
     tip->setStyleSheet(QStringLiteral("color: red;"));
 
@@ -59,12 +37,25 @@ TFormzxbz::TFormzxbz(QWidget* parent) : plat::ChildWindow(parent)
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(title);
-    column->addLayout(contacts);
+    column->addWidget(ask);
+    column->addWidget(m_company);
     column->addWidget(tip);
     column->addLayout(buttons);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFormzxbz::firstShow()
+{
+    // The company's own name and phone, as 其它参数 keeps them for the report headers.
+    QStringList lines;
+    if (GlobalSettings && !GlobalSettings->s_gsmc.trimmed().isEmpty())
+        lines << QStringLiteral("公司名称：") + GlobalSettings->s_gsmc.trimmed();
+    if (GlobalSettings && !GlobalSettings->s_gsdh.trimmed().isEmpty())
+        lines << QStringLiteral("公司电话：") + GlobalSettings->s_gsdh.trimmed();
+    m_company->setText(lines.join(QLatin1Char('\n')));
+    m_company->setVisible(!lines.isEmpty());
 }
 
 void TFormzxbz::BitBtn1Click()

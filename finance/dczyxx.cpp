@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "dbware.h"
+#include "likepattern.h"
 #include "listgrid.h"
 #include "messages.h"
 
@@ -107,7 +108,7 @@ void TFormdczyxx::choose()
 void TFormdczyxx::spSkinButton1Click()
 {
     try {
-        openSearch(Edit1->text() + QLatin1Char('%'));
+        openSearch(plat::likePrefix(Edit1->text()));
     } catch (const plat::DbError& e) {
         plat::showError(this, e.text());
     }
@@ -137,7 +138,7 @@ void PickSummary(QWidget* parent, QLineEdit* box, Match match)
 {
     const QString text = box->text();
     try {
-        openSearch(match == Match::Contains ? QLatin1Char('%') + text + QLatin1Char('%') : text + QLatin1Char('%'));
+        openSearch(match == Match::Contains ? plat::likeContains(text) : plat::likePrefix(text));
     } catch (const plat::DbError& e) {
         plat::showError(parent, e.text());
         return;

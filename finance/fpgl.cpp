@@ -6,6 +6,7 @@
 #include "boxbutton.h"
 #include "dbware.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "xzfp.h"
 
@@ -112,7 +113,7 @@ void TFormfpgl::addFilters(QString& conditions, QList<std::pair<QString, QString
     }
     if (!m_code->text().isEmpty()) {
         conditions += u" and ( fpdm like :fpdm or fphm like :fphm ) "_s;
-        params.append({u"fpdm"_s, m_code->text() + u"%"_s});
-        params.append({u"fphm"_s, m_code->text() + u"%"_s});
+        params.append({u"fpdm"_s, plat::likePrefix(m_code->text())});
+        params.append({u"fphm"_s, plat::likePrefix(m_code->text())});
     }
 }

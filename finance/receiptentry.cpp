@@ -8,6 +8,7 @@
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "ledger.h"
+#include "likepattern.h"
 #include "orderpick.h"
 
 #include <QComboBox>
@@ -97,6 +98,5 @@ void ReceiptEntry::finishSave(const QString& zy, const std::function<void()>& re
 
 void ReceiptEntry::pickOrderByPlateOrNumber(const QString& text, const std::function<void(const plat::Dataset&)>& take)
 {
-    // The typed text goes into the pattern as it stands.
-    PickOrderByPlateOrNumber(this, u"%"_s + text + u"%"_s, take);
+    PickOrderByPlateOrNumber(this, plat::likeContains(text), take);
 }

@@ -195,9 +195,16 @@ void ReferenceListWindow::modify()
 {
     if (!hasRows())
         return;
+    const QString& key = m_config.modifyReturnKey;
+    const QString opened = key.isEmpty() ? QString() : m_dataset->text(key);
     std::unique_ptr<QDialog> dialog(m_config.modifyDialog(this, *m_dataset));
     dialog->exec();
     dialog.reset();
+    if (!key.isEmpty()) {
+        if (m_dataset->active())
+            m_dataset->locate(key, opened);
+        return;
+    }
     // Back to the row last clicked. A row the dialog stored anew has a new iid: then nothing
     // matches and the list stays where the refresh left it.
     m_grid->locateIid(CurrentRowId);

@@ -71,6 +71,9 @@ struct ListWindowConfig {
     // modify button.
     DialogFactory newDialog;
     std::function<QDialog*(QWidget* owner, const plat::Dataset& row)> modifyDialog;
+    // After 修改: empty, back to the row last clicked in any list (by iid); otherwise back to the
+    // row 修改 opened, found by this key column (for rows that saving stores anew).
+    QString modifyReturnKey;
     QString deleteQuestion;
     QString deleteSql;
     bool searchesAfterDelete = false;  // otherwise the dataset is reopened

@@ -1,6 +1,7 @@
 // 其它收费项目查询: lets the clerk tick several of the other charge items at once.
 #include "dcqtxmxx.h"
 
+#include "collation.h"
 #include "dbware.h"
 #include "guard.h"
 #include "listgrid.h"
@@ -16,6 +17,23 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A tick cell sorts by its tick: unticked rows first, ticked ones after.
+class TickItem : public QTableWidgetItem {
+public:
+    bool operator<(const QTableWidgetItem& other) const override { return checkState() < other.checkState(); }
+};
+
+// A name sorts in pinyin order, as in every list.
+class NameItem : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override { return plat::comparePinyin(text(), other.text()) < 0; }
+};
+
+} // namespace
+
 TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
 {
     setEnterAction([this] { moveToNextCell(); });
@@ -28,16 +46,15 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
     m_grid->setColumnWidth(1, 260);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    // A click on a title sorts by that column, a second click turns the order round.
+    // A click on a title sorts by that column, a second click turns the order round. The order is
+    // kept here, not read back from the header, which may already have turned its marker.
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_sortColumn = column;
+        m_grid->sortItems(column, m_sortOrder);
         QHeaderView* header = m_grid->horizontalHeader();
-        const Qt::SortOrder order = header->isSortIndicatorShown() && header->sortIndicatorSection() == column
-                                            && header->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
-        m_grid->sortItems(column, order);
         header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, order);
+        header->setSortIndicator(column, m_sortOrder);
     });
     m_grid->verticalHeader()->setDefaultSectionSize(22);
 
@@ -98,10 +115,10 @@ void TFormdcqtxmxx::load()
     m_ticks.clear();
     int row = 0;
     for (qty.first(); !qty.eof(); qty.next(), ++row) {
-        auto* tick = new QTableWidgetItem;
+        auto* tick = new TickItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         tick->setCheckState(Qt::Unchecked);
-        auto* name = new QTableWidgetItem(qty.text(u"xmmc"_s));
+        auto* name = new NameItem(qty.text(u"xmmc"_s));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->setItem(row, 0, tick);
         m_grid->setItem(row, 1, name);

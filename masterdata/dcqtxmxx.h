@@ -31,4 +31,6 @@ private:
     QTableWidget* m_grid = nullptr;
     QList<QTableWidgetItem*> m_ticks; // in list order
     bool m_loaded = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

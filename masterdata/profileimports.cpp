@@ -88,20 +88,25 @@ SheetImport customerImport()
                             row.text(5)};
     };
     import.write = [](plat::BatchRows rows) {
-        // Every row removes the profiles of its name; a row without a name stores none.
+        // Every row removes the profiles of its name; a row without a name stores none. The
+        // numbers are drawn while the replaced profiles still hold theirs: a replaced customer
+        // gets a new number, and no number passes from one name to another.
         const QString khxm = QStringLiteral("khxm");
         rows.keepLastPerKey({khxm});
+        plat::BatchRows named = rows;
+        named.removeRowsIf([&](int r) { return named.text(r, khxm).isEmpty(); });
         plat::Connection& db = dbhouse->adoacccon;
-        plat::deleteByKeys(db, QStringLiteral("jf_khzlb"), rows, {khxm});
-        rows.removeRowsIf([&](int r) { return rows.text(r, khxm).isEmpty(); });
-        if (rows.isEmpty())
+        if (named.isEmpty()) {
+            plat::deleteByKeys(db, QStringLiteral("jf_khzlb"), rows, {khxm});
             return;
+        }
         StoreWithNewNumbers(
-            db, [&] { return NextCustomerNumbers(rows.size()); },
+            db, [&] { return NextCustomerNumbers(named.size()); },
             [&](const QStringList& numbers) {
-                for (int r = 0; r < rows.size(); ++r)
-                    rows.setValue(r, QStringLiteral("djh"), numbers.at(r));
-                plat::insertRows(db, QStringLiteral("jf_khzlb"), rows);
+                plat::deleteByKeys(db, QStringLiteral("jf_khzlb"), rows, {khxm});
+                for (int r = 0; r < named.size(); ++r)
+                    named.setValue(r, QStringLiteral("djh"), numbers.at(r));
+                plat::insertRows(db, QStringLiteral("jf_khzlb"), named);
             });
     };
     return import;

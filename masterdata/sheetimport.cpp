@@ -21,11 +21,11 @@ plat::UserError rowFailure(int row, const QString& reason)
                                .arg(reason));
 }
 
-// A value that no entry dialog's box would hold. (A shared check of typed values may take this
-// place once there is one.)
+// A value that no entry dialog's box would hold. A tab is held as typed, as the boxes hold it.
 bool hasControlCharacter(const QString& text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\t'); });
 }
 
 plat::UserError valueFailure(int row, const ColumnCheck& check, const QString& reason)
@@ -53,7 +53,7 @@ void SheetImport::checkValues(const plat::XlsReader& sheet) const
         for (const ColumnCheck& check : checks) {
             const QString text = row.text(check.column);
             if (hasControlCharacter(text))
-                throw valueFailure(r, check, QStringLiteral("含有换行、制表等控制字符！"));
+                throw valueFailure(r, check, QStringLiteral("含有换行等控制字符！"));
             const QString refusal = plat::textRefusal(text);
             if (!refusal.isEmpty())
                 throw valueFailure(r, check, QStringLiteral("：") + refusal);

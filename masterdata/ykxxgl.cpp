@@ -31,6 +31,9 @@ md::ListWindowConfig TFormykxxgl::layout()
         dialog->loadCard(row);
         return dialog;
     };
+    // Saving stores the card anew under its number: back to that card, not to a row number
+    // clicked in another list.
+    s.modifyReturnKey = u"kh"_s;
     s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;
     s.deleteSql = u"delete from w_kxxb where iid= :iid "_s;
     s.searchesAfterDelete = true;

@@ -8,6 +8,7 @@
 #include "fieldtext.h"
 #include "gridexport.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "querysupport.h"
 #include "xzclys.h"
 
@@ -125,7 +126,7 @@ void TFormclysgl::BitBtn1Click()
     dbgrid1->setFooterVisible(false);
     qhchz.close();
     tq::Filters filters;
-    filters.add(QString(), u"cphm"_s, u"%"_s + Edit1->text() + u"%"_s);
+    filters.add(QString(), u"cphm"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, u"登记日期不是有效的日期！"_s);
     filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, u"登记日期不是有效的日期！"_s);
     if (!Edit6->text().isEmpty())

@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "fieldtext.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "querysupport.h"
 
 #include <QGroupBox>
@@ -137,7 +138,7 @@ void TFormdcysxx::BitBtn1Click()
 
     tq::ensureServer();
     tq::Filters filters;
-    filters.add(QString(), u"khmc"_s, u"%"_s + Edit1->text() + u"%"_s);
+    filters.add(QString(), u"khmc"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, QString());
     filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, QString());
     // Overpaid orders count as paid.

@@ -8,6 +8,7 @@
 #include "dispatch.h"
 #include "entrydialog.h"
 #include "hcdj.h"
+#include "likepattern.h"
 #include "messages.h"
 #include "xzpc.h"
 
@@ -136,7 +137,7 @@ void TFormpcdgl::search()
     if (m_returned->currentText() != u"所有"_s)
         sql += u" and sfhc= :sfhc "_s;
     list.setSql(sql + u" order by drq,cphm "_s);
-    list.setText(u"cphm"_s, u"%"_s + searchBox()->text());
+    list.setText(u"cphm"_s, plat::likeSuffix(searchBox()->text()));
     for (const auto& [param, day] : days)
         list.setDate(param, day);
     if (m_category->currentText() != u"所有"_s)

@@ -7,6 +7,7 @@
 #include "dbware.h"
 #include "fieldtext.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 
@@ -241,7 +242,7 @@ void PlateYearMonth::setDefaults() const
 Filters PlateYearMonth::filters() const
 {
     Filters f;
-    f.add(QString(), u"cphm"_s, u"%"_s + plate->text() + u"%"_s);
+    f.add(QString(), u"cphm"_s, plat::likeContains(plate->text()));
     f.addYearMonth(year, month);
     return f;
 }

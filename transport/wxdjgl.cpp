@@ -5,6 +5,7 @@
 #include "dbware.h"
 #include "fieldtext.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 #include "querysupport.h"
@@ -129,11 +130,11 @@ void TFormwxdjgl::BitBtn1Click()
     tq::ensureServer();
     qwxhz.close();
     tq::Filters filters;
-    filters.add(QString(), u"cphm"_s, u"%"_s + Edit1->text() + u"%"_s);
+    filters.add(QString(), u"cphm"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and drq>= :rq0 "_s, u"rq0"_s, u"维修日期不是有效的日期！"_s);
     filters.addDate(Edit3, u" and drq<= :rq1 "_s, u"rq1"_s, u"维修日期不是有效的日期！"_s);
     if (!Edit4->text().isEmpty())
-        filters.add(u" and wxcmc like :wxcmc "_s, u"wxcmc"_s, u"%"_s + Edit4->text() + u"%"_s);
+        filters.add(u" and wxcmc like :wxcmc "_s, u"wxcmc"_s, plat::likeContains(Edit4->text()));
     tq::openWithFooter(dbgrid1, qwxhz, u"select * from w_wxhzb where cphm like :cphm "_s + filters.sql() + u" order by djh"_s, filters);
     plat::Dataset& qsum = *dbhouse->qsum;
     qsum.close();

@@ -23,14 +23,11 @@ bool IniFile::load(const QString& path, QString* problem)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("无法读取（%1）").arg(f.errorString()));
-    // Every file this codec writes ends its last line; a write cut off by a crash or a full
-    // disk leaves an empty file, zero bytes, or a last line without its end.
-    if (bytes.isEmpty())
-        return refuse(QStringLiteral("文件是空的（可能写到一半被中断）"));
+    // An empty file, or a last line without its line end, is an ordinary hand-written file (and
+    // saves go through a renamed temporary, so none is left half written): a missing key takes
+    // its default. Zero bytes are no text at all.
     if (bytes.contains('\0'))
         return refuse(QStringLiteral("文件里有零字节（文件已损坏）"));
-    if (!bytes.endsWith('\n'))
-        return refuse(QStringLiteral("文件不完整（最后一行没有换行结束）"));
     const QString text = fromGbk(bytes);
     const QStringList rows = text.split(QLatin1Char('\n'));
     for (int i = 0; i < rows.size(); ++i) {
@@ -38,7 +35,7 @@ bool IniFile::load(const QString& path, QString* problem)
         if (row.endsWith(QLatin1Char('\r')))
             row.chop(1);
         if (i == rows.size() - 1 && row.isEmpty())
-            break; // the newline that ends the file
+            break; // after the line end of the last line, or an empty file
         const QString trimmed = row.trimmed();
         Line line;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {

@@ -11,8 +11,8 @@ namespace plat {
 class IniFile {
 public:
     // False when the file is missing or cannot be used; the object is then empty. A file that
-    // exists but cannot be read, or was cut short (empty, a zero byte in it, its last line
-    // without its line end), sets problem to the reason.
+    // exists but cannot be read, or holds a zero byte, sets problem to the reason. An empty
+    // file, and a last line without its line end, are read as they stand.
     bool load(const QString& path, QString* problem = nullptr);
     // Through a temporary file renamed into place, readable by its owner only (it may hold
     // a password).

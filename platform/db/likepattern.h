@@ -10,5 +10,7 @@ QString escapeLike(const QString& typed);
 inline QString likeContains(const QString& typed) { return QLatin1Char('%') + escapeLike(typed) + QLatin1Char('%'); }
 // Rows whose column begins with the typed text.
 inline QString likePrefix(const QString& typed) { return escapeLike(typed) + QLatin1Char('%'); }
+// Rows whose column ends with the typed text.
+inline QString likeSuffix(const QString& typed) { return QLatin1Char('%') + escapeLike(typed); }
 
 } // namespace plat

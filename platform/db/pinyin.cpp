@@ -6,15 +6,19 @@ namespace plat {
 namespace {
 #include "pinyin_table.inc"
 
-// Readings of our own: the polyphonic characters whose reading in names the clerks rely on (行 as
-// in 银行, 厦 as in 厦门, 曾 as the family name), and the characters of GBK for which
-// ICU knows no reading (measure-word compounds, Hangzhou numerals, compatibility ideographs).
+// Readings of our own: the polyphonic characters whose reading in names, places and goods the
+// clerks type (行 as in 银行, 厦 as in 厦门, 曾, 覃, 翟, 仇, 隗 and 乜 as family names, 晟 as in
+// company names, 坻 as in 宝坻, 埔 as in 黄埔, 茄 as in 茄子, 蛤 as in 蛤蜊, 葚 as in 桑葚, 轧 as
+// in 冷轧钢板, 弹 as in 弹簧), and the characters of GBK for which ICU knows no reading
+// (measure-word compounds, Hangzhou numerals, compatibility ideographs).
 struct Reading {
     char32_t code;
     char initial;
 };
 constexpr Reading kOwnReadings[] = {
-    {U'行', 'h'}, {U'厦', 'x'}, {U'曾', 'z'},
+    {U'行', 'h'}, {U'厦', 'x'}, {U'曾', 'z'}, {U'覃', 'q'}, {U'翟', 'z'}, {U'仇', 'q'}, {U'隗', 'w'},
+    {U'乜', 'n'}, {U'晟', 's'}, {U'坻', 'd'}, {U'埔', 'p'}, {U'茄', 'q'}, {U'蛤', 'g'}, {U'葚', 's'},
+    {U'轧', 'z'}, {U'弹', 't'},
     {0x5159, 's'}, // 兙 shíkè
     {0x5161, 'b'}, // 兡 bǎikè
     {0x55E7, 'j'}, // 嗧 jiālún

@@ -77,6 +77,7 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
     for (int i = 0; i < n; ++i)
         m_order[i] = m_position[i] = i;
     m_sortKeys.clear();
+    m_newRow = false;
     endResetModel();
     disconnect(m_fetched);
     if (m_dataset)
@@ -96,6 +97,22 @@ void DatasetModel::appendRows(int first, int last)
     endInsertRows();
 }
 
+void DatasetModel::setNewRowShown(bool shown)
+{
+    if (shown == m_newRow)
+        return;
+    const int at = int(m_order.size());
+    if (shown)
+        beginInsertRows({}, at, at);
+    else
+        beginRemoveRows({}, at, at);
+    m_newRow = shown;
+    if (shown)
+        endInsertRows();
+    else
+        endRemoveRows();
+}
+
 void DatasetModel::reset()
 {
     setSource(m_dataset, m_columns);
@@ -103,7 +120,7 @@ void DatasetModel::reset()
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : int(m_order.size()) + (m_newRow ? 1 : 0);
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -128,7 +145,7 @@ ShownColumn DatasetModel::shownColumn(const GridColumn& column) const
 
 QStringView DatasetModel::cellText(int datasetRow, const ShownColumn& column, QString& scratch) const
 {
-    if (!m_dataset)
+    if (!m_dataset || datasetRow < 0)
         return {};
     bool number = false;
     const double x = column.decimals >= 0 ? m_dataset->numberAt(datasetRow, column.field, &number) : 0;
@@ -174,6 +191,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (orientation == Qt::Horizontal)
         return section < m_columns.size() ? m_columns.at(section).caption + sortMarker(section) : QVariant();
+    if (m_newRow && section == m_order.size())
+        return u"*"_s; // the row being typed
     return section + 1; // row numbers follow the order shown
 }
 

@@ -36,6 +36,11 @@ public:
     // The marker a sorted column's title ends with (" ▲", " ▼2"); empty for the others.
     QString sortMarker(int column) const;
 
+    // An empty row below the dataset's rows, for a record being typed in boxes beside the grid;
+    // it maps to no dataset row (-1) and a new opening of the dataset removes it.
+    void setNewRowShown(bool shown);
+    bool newRowShown() const { return m_newRow; }
+
     int datasetRow(int shownRow) const;
     int shownRow(int datasetRow) const;
     QString cellText(int datasetRow, const GridColumn& column) const;
@@ -60,6 +65,7 @@ private:
     QString m_tickField;
     std::function<bool(int)> m_ticked;
     std::function<void(int, bool)> m_setTicked;
+    bool m_newRow = false;
     bool isTickColumn(int column) const;
 };
 

@@ -386,9 +386,30 @@ void ListGrid::applySort()
     m_syncing = wasSyncing;
 }
 
+void ListGrid::setNewRowShown(bool shown)
+{
+    if (shown == m_model->newRowShown())
+        return;
+    m_syncing = true;
+    m_model->setNewRowShown(shown);
+    if (shown) {
+        const QModelIndex target = m_model->index(m_model->rowCount() - 1, currentIndex().isValid() ? currentIndex().column() : 0);
+        setCurrentIndex(target);
+        scrollTo(target);
+    }
+    m_syncing = false;
+    if (!shown && m_dataset && m_dataset->recNo() >= 0)
+        followDatasetRow(m_dataset->recNo());
+}
+
+bool ListGrid::newRowShown() const
+{
+    return m_model->newRowShown();
+}
+
 int ListGrid::rowCountShown() const
 {
-    return m_model->rowCount();
+    return m_model->rowCount() - (m_model->newRowShown() ? 1 : 0);
 }
 
 int ListGrid::datasetRow(int shownRow) const
@@ -484,7 +505,7 @@ void askAndFind(QWidget* grid, const std::function<bool(const QString&)>& find)
 void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !m_dataset || !current.isValid())
+    if (m_syncing || !m_dataset || !current.isValid() || m_model->datasetRow(current.row()) < 0)
         return;
     // The dataset's current row follows the grid's, through the sort order.
     m_syncing = true;

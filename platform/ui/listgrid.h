@@ -88,7 +88,12 @@ public:
     // owner per dataset row (ticked(row), setTicked(row, on)), never written to the dataset.
     void setTickColumn(const QString& field, std::function<bool(int)> ticked, std::function<void(int, bool)> setTicked);
 
-    // Rows in the order shown (after sorting): exports and prints walk these.
+    // Shows an empty row below the dataset's rows as the current one, for a record being typed
+    // elsewhere, or removes it again; opening the dataset again removes it too.
+    void setNewRowShown(bool shown);
+    bool newRowShown() const;
+
+    // Rows of the dataset in the order shown (after sorting): exports and prints walk these.
     int rowCountShown() const;
     int datasetRow(int shownRow) const;
     int shownRow(int datasetRow) const;

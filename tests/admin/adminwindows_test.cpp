@@ -3,7 +3,6 @@
 #include "adminwindows.h"
 #include "global.h"
 #include "main.h"
-#include "shell.h"
 #include "testsystem.h"
 #include "xtcsh.h"
 
@@ -15,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -187,30 +187,42 @@ TEST_F(AdminWindowsTest, FailingInitialisationEmptiesNothing)
     EXPECT_EQ(frame.openWindow("TFormxtcsh"), w); // the window stays open
 }
 
-TEST_F(AdminWindowsTest, SupportWindowOpensItsLinksAndClaimsNoUpgrade)
+TEST_F(AdminWindowsTest, SupportWindowNamesOnlyTheCompanysOwnContactAndClaimsNoUpgrade)
 {
-    QList<QUrl> opened;
-    plat::setDesktopOpener([&](const QUrl& u) {
-        opened << u;
-        return true;
-    });
-    plat::ChildWindow* w = open("N4", "TFormzxbz");
-    ASSERT_NE(w, nullptr);
-    for (const char* name : {"LinkWeb", "LinkQQ"}) {
-        auto* link = w->findChild<QLabel*>(name);
-        ASSERT_NE(link, nullptr) << name;
-        const QString href = link->text().section('"', 1, 1);
-        emit link->linkActivated(href);
+    auto shownTexts = [](QWidget* w) {
+        QStringList texts;
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts << label->text();
+        return texts.join('|');
+    };
+    const struct {
+        const char *name, *phone;
+        QStringList shown;
+    } cases[] = {
+        {"", "", {}},
+        {"晴川货运公司", "027-1", {"公司名称：晴川货运公司", "公司电话：027-1"}},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings->s_gsmc = c.name;
+        GlobalSettings->s_gsdh = c.phone;
+        plat::ChildWindow* w = open("N4", "TFormzxbz");
+        ASSERT_NE(w, nullptr);
+        const QString texts = shownTexts(w);
+        EXPECT_TRUE(texts.contains("请与贵公司的系统管理员联系")) << texts.toStdString();
+        for (const QString& line : c.shown)
+            EXPECT_TRUE(texts.contains(line)) << texts.toStdString();
+        // Nothing to click through to, and no number but the company's own.
+        EXPECT_FALSE(texts.contains("href")) << texts.toStdString();
+        QString rest = texts;
+        rest.remove(c.phone);
+        EXPECT_FALSE(rest.contains(QRegularExpression("[0-9]"))) << texts.toStdString();
+        button(w, "自动升级")->click();
+        EXPECT_EQ(sys.answers.lastText(), "本软件不提供自动升级，未做任何更改。");
+        button(w, "返回")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frame.openWindow("TFormzxbz"), nullptr);
     }
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0].scheme(), "https");
-    EXPECT_EQ(opened[1].scheme(), "tencent");
-    button(w, "自动升级")->click();
-    EXPECT_EQ(sys.answers.texts(), QStringList{"本软件不提供自动升级，未做任何更改。"});
-    button(w, "返回")->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(frame.openWindow("TFormzxbz"), nullptr);
-    plat::setDesktopOpener(nullptr);
 }
 
 } // namespace

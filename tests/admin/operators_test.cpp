@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using admintest::whenModal;
@@ -101,6 +103,48 @@ TEST_F(OperatorsTest, NewOperatorIsStoredWithAHashedPassword)
     EXPECT_TRUE(box("DBEdit1")->isReadOnly());
     EXPECT_EQ(dbhouse->quserk->recordCount(), 3);
     EXPECT_EQ(dbhouse->quserk->text("dm"), "lisi");
+}
+
+TEST_F(OperatorsTest, NewShowsAnEmptyCurrentRowUntilItIsSavedOrDropped)
+{
+    auto* grid = window->findChild<plat::ListGrid*>("DBGrid1");
+    auto newRowIsCurrent = [&] {
+        const int last = grid->model()->rowCount() - 1;
+        return grid->model()->rowCount() == 3 && grid->currentIndex().row() == last
+               && grid->model()->index(last, 0).data().toString().isEmpty()
+               && grid->model()->headerData(last, Qt::Vertical).toString() == "*";
+    };
+    // Each way out of the new row: a click or a key to the operator that was current, 取消, a save.
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+        QString current;
+    } ways[] = {
+        {"click", [&] { clickRow("clerk"); }, "clerk"},
+        {"key", [&] { QTest::keyClick(grid, Qt::Key_Up); }, "clerk"},
+        {"cancel", [&] { press("取消"); }, "clerk"},
+        {"save",
+         [&] {
+             fill("lisi", "李四", "12");
+             auto answer = passwordBox(QString("4567"));
+             press("保存");
+         },
+         "lisi"},
+    };
+    for (const auto& w : ways) {
+        clickRow("clerk");
+        press("新增");
+        EXPECT_TRUE(newRowIsCurrent()) << w.way;
+        EXPECT_EQ(grid->rowCountShown(), 2) << w.way; // the stored operators only
+        EXPECT_EQ(box("DBEdit1")->text(), "") << w.way;
+        w.leave();
+        EXPECT_EQ(grid->model()->rowCount(), dbhouse->quserk->recordCount()) << w.way;
+        EXPECT_EQ(grid->datasetRow(grid->currentIndex().row()), dbhouse->quserk->recNo()) << w.way;
+        EXPECT_EQ(dbhouse->quserk->text("dm"), w.current) << w.way;
+        EXPECT_EQ(box("DBEdit1")->text(), w.current) << w.way;
+        EXPECT_TRUE(box("DBEdit2")->isReadOnly()) << w.way;
+    }
+    EXPECT_EQ(stored("select count(*) from userk"), "3");
 }
 
 TEST_F(OperatorsTest, SaveChecksEachBoxInOrderBeforeAskingForAPassword)

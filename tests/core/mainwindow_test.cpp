@@ -106,11 +106,11 @@ TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)
 {
     QTemporaryDir dir;
     plat::setProgramFilePath(dir.filePath("qcfleet"));
-    const QByteArray cut = "[Judge]\r\nserver_type=postgres\r\nserver_na";
+    const QByteArray damaged("[Judge]\r\nserver_type=postgres\r\n\0\0\r\n", 35); // zero bytes: no text
     {
         QFile f(dir.filePath("qcfleet.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cut);
+        f.write(damaged);
     }
     plat::ScriptedAnswerer answers;
     bool loginRan = false;
@@ -125,7 +125,7 @@ TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)
     EXPECT_FALSE(loginRan);
     QFile f(dir.filePath("qcfleet.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), cut);
+    EXPECT_EQ(f.readAll(), damaged);
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -123,6 +123,35 @@ TEST(Settings, UnwritableFileDoesNotStopTheProgram)
     delete settings; // must not throw or hang
 }
 
+TEST(Settings, HandWrittenFilesWithoutTheLastLineEndOrEmptyAreRead)
+{
+    // As Notepad saves them: CRLF between lines and none after the last; or LF only; or nothing.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char *type, *port;
+    } cases[] = {
+        {"no line end after the last line", "[judge]\r\nserver_type=postgres\r\nserver_port=5433", "postgres", "5433"},
+        {"a comment last", "[judge]\nserver_port=5433\n; end", "sqlite", "5433"},
+        {"empty", "", "sqlite", "10042"},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder folder;
+        const QString path = folder.file("qcfleet.ini");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        TGlobal settings;
+        EXPECT_TRUE(settings.loadError().isEmpty()) << c.what << qPrintable(settings.loadError());
+        EXPECT_EQ(settings.server_type, c.type) << c.what;
+        EXPECT_EQ(settings.server_port, c.port) << c.what;
+        EXPECT_EQ(settings.server_db, "mbtqdb") << c.what;
+        EXPECT_TRUE(settings.SaveSettings()) << c.what;
+    }
+}
+
 TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
 {
     const struct {
@@ -130,8 +159,6 @@ TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
         QByteArray bytes;
         const char* reason;
     } cases[] = {
-        {"empty", QByteArray(), "空"},
-        {"cut mid-line", QByteArray("[Judge]\r\nserver_type=postgres\r\nserver_na"), "不完整"},
         {"zero bytes", QByteArray("[Judge]\r\nserver_type=postgres\r\n\0\0\0\r\n", 36), "零字节"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "dbware.h"
 #include "importregistration.h"
 #include "kjygl.h"
+#include "listgrid.h"
 #include "main.h"
 #include "shell.h"
 #include "testsystem.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,39 @@ TEST_F(FuelCardTest, CardDialogKeepsTopUpsSavedWhileItWasOpen)
         EXPECT_DOUBLE_EQ(balance(c.number), c.after);
     }
     EXPECT_EQ(sys.scalar("select bzsm from w_kxxb where kh='A1'"), "新");
+}
+
+TEST_F(FuelCardTest, AfterModifyTheListStaysOnTheClickedCardForTheNextDelete)
+{
+    // The dialog closed by 返回, or by a save that stores the card anew under a new iid.
+    for (const bool saves : {false, true}) {
+        SCOPED_TRACE(saves ? "保存" : "返回");
+        sys.exec("delete from w_kxxb");
+        for (const char* kh : {"A1", "B1", "C1"})
+            sys.exec(QStringLiteral("insert into w_kxxb(kh,klb,ye,bzsm) values('%1','',0,'')").arg(kh));
+        TFormykxxgl list;
+        list.resize(900, 600);
+        list.show();
+        plat::ListGrid* grid = list.grid();
+        const QRect b1 = grid->visualRect(grid->model()->index(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, b1.center());
+        ASSERT_EQ(list.dataset().text("kh"), "B1");
+        // A click in another list leaves its own row number behind: here that of card C1.
+        CurrentRowId = sys.scalar("select iid from w_kxxb where kh='C1'").toLongLong();
+        whenDialogShows([saves](QWidget* w) {
+            auto* d = static_cast<TFormxgkxx*>(w);
+            d->edit("Edit3")->setText("改");
+            if (saves)
+                d->save();
+            else
+                d->findChild<QPushButton*>("BitBtn2")->click();
+        });
+        button(list, "BitBtn3")->click();
+        EXPECT_EQ(list.dataset().text("kh"), "B1");
+        sys.answers.answers.append(true);
+        button(list, "BitBtn6")->click();
+        EXPECT_EQ(column(list.dataset(), "kh"), (QStringList{"A1", "C1"}));
+    }
 }
 
 TEST_F(FuelCardTest, CardListSearchesByTheBeginningOfTheNumber)

@@ -267,6 +267,13 @@ TEST_F(ImportTest, WorkbooksThatOtherProgramsWroteImport)
         EXPECT_EQ(sys.scalar("select count(*) from w_jsyb where sjxm='王五' and xb=''"), "1");
     }
     {
+        // A tab inside a cell's text is stored as typed.
+        TFormdrwdcl dialog;
+        EXPECT_EQ(runReferenceImport(workbooks.filePath("gnumeric-tabincell.xls"), dialog), QDialog::Accepted)
+            << sys.answers.lastText().toStdString();
+        EXPECT_EQ(sys.scalar("select bzsm from w_wdclxxb where cphm='鄂A1'"), "甲\t乙");
+    }
+    {
         // An Excel 95 workbook in code page 936 whose sheet is named 司机资料.
         TFormdrjsy dialog;
         EXPECT_EQ(runReferenceImport(workbooks.filePath("gnumeric95-chinese-sheet.xls"), dialog), QDialog::Accepted)
@@ -288,9 +295,9 @@ TEST_F(ImportTest, AValueItsDialogWouldRefuseChangesNothingAndNamesRowAndColumn)
         QString message;
     } cases[] = {
         {"w_jsyb", {{"司机姓名"}, {name200, "男"}, {longName, "男"}}, "第3行第1列“司机姓名”不能超过200个字！"},
-        {"w_wdclxxb", {{"车牌号"}, {"鄂A1", "顺达", "第一行\n第二行"}}, "第2行第3列“备注说明”含有换行、制表等控制字符！"},
+        {"w_wdclxxb", {{"车牌号"}, {"鄂A1", "顺达", "第一行\n第二行"}}, "第2行第3列“备注说明”含有换行等控制字符！"},
         {"jf_spmcbd", {{"配件名称"}, {}, {"刹车片", QString(201, 'x')}}, "第3行第2列“型号规格”不能超过200个字！"},
-        {"jf_spmcbd", {{"配件名称"}, {QString("机油") + QChar(0) + "滤清器"}}, "第2行第1列“配件名称”含有换行、制表等控制字符！"},
+        {"jf_spmcbd", {{"配件名称"}, {QString("机油") + QChar(0) + "滤清器"}}, "第2行第1列“配件名称”含有换行等控制字符！"},
     };
     for (const auto& c : cases) {
         sys.answers.clear();

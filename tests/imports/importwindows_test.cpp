@@ -99,6 +99,44 @@ TEST_F(ProfileImportTest, CustomersGetConsecutiveNumbersPinyinAndBirthdays)
     plat::releaseClock();
 }
 
+TEST_F(ProfileImportTest, ImportedAgainCustomersDrawNewNumbersThatNoOtherNameHeld)
+{
+    plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    const struct {
+        const char* title;
+        QStringList first, second;
+        QStringList stored; // name:number after both imports, by number
+    } cases[] = {
+        {"the same workbook twice", {"张三", "李四"}, {"张三", "李四"}, {"张三:20240000003", "李四:20240000004"}},
+        {"a new name before a replaced one", {"张三", "李四"}, {"王五", "李四"},
+         {"张三:20240000001", "王五:20240000003", "李四:20240000004"}},
+    };
+    for (const auto& c : cases) {
+        sys.exec("delete from jf_khzlb");
+        for (const QStringList& names : {c.first, c.second}) {
+            QList<Cells> rows = {{"客户姓名", "性别", "出生日期", "手机号码", "地址", "负责员工"}};
+            for (const QString& name : names)
+                rows.append({name});
+            const QString path = workbook("customers.xls", rows);
+            TFormdyzl window;
+            sys.answers.answers.append(true);
+            sys.answers.files.append({path, 0});
+            window.spSkinButton2Click();
+            EXPECT_EQ(sys.answers.lastText(), "导入成功！") << c.title;
+        }
+        QStringList stored;
+        for (int n = 1; n <= 4; ++n) {
+            const QString number = QStringLiteral("2024000000%1").arg(n);
+            const QString name = sys.scalar("select khxm from jf_khzlb where djh='" + number + "'");
+            if (!name.isEmpty())
+                stored << name + ":" + number;
+        }
+        EXPECT_EQ(stored, c.stored) << c.title;
+        EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb"), QString::number(c.stored.size())) << c.title;
+    }
+    plat::releaseClock();
+}
+
 TEST_F(ProfileImportTest, CustomersBeyondTheYearsLastNumberAreRefusedAndNothingIsStored)
 {
     plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));

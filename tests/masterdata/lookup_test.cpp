@@ -11,6 +11,7 @@
 #include "xzksdz.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -239,6 +240,48 @@ TEST_F(LookupTest, ChargeItemTicksStayInTheDialog)
         d->findChild<QPushButton*>("BitBtn2")->click();
     });
     EXPECT_FALSE(back.has_value());
+}
+
+TEST_F(LookupTest, ChargeItemTitlesSortTheRowsTheirMarkerShows)
+{
+    for (const char* item : {"装卸费", "停车费", "过桥费"})
+        sys.exec(QString("insert into w_sfxmb(xmmc) values('%1')").arg(item));
+    whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* d) {
+        QTableWidget* grid = d->grid();
+        QHeaderView* header = grid->horizontalHeader();
+        auto clickTitle = [&](int column) {
+            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        };
+        auto shown = [&] {
+            QStringList rows;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                rows << (grid->item(r, 0)->checkState() == Qt::Checked ? "√" : "") + grid->item(r, 1)->text();
+            return rows;
+        };
+        const struct {
+            int column;
+            Qt::SortOrder order;
+            QStringList rows;
+        } clicks[] = {
+            {1, Qt::AscendingOrder, {"过桥费", "停车费", "√装卸费"}}, // pinyin order
+            {1, Qt::DescendingOrder, {"√装卸费", "停车费", "过桥费"}},
+            {0, Qt::AscendingOrder, {"停车费", "过桥费", "√装卸费"}},  // the ticked ones last
+            {0, Qt::DescendingOrder, {"√装卸费", "停车费", "过桥费"}},
+        };
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 1)->text() == "装卸费")
+                d->setTicked(r, true);
+        for (const auto& c : clicks) {
+            clickTitle(c.column);
+            EXPECT_EQ(header->sortIndicatorSection(), c.column);
+            EXPECT_EQ(header->sortIndicatorOrder(), c.order) << c.column;
+            EXPECT_EQ(shown(), c.rows) << c.column << " " << c.order;
+        }
+        EXPECT_EQ(d->tickedItems(), QStringList{"装卸费"});
+        d->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    EXPECT_FALSE(md::pickChargeItems(nullptr).has_value());
 }
 
 } // namespace

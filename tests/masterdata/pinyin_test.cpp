@@ -25,6 +25,9 @@ TEST(Pinyin, CodesOfNames)
         {"长沙行率", "zshl"},                       // the fixed readings
         {"中国银行", "zgyh"},
         {"厦门重庆", "xmzq"},
+        {"覃翟仇隗乜晟", "qzqwns"},                 // family and company names
+        {"宝坻黄埔", "bdhp"},                       // places
+        {"茄子蛤蜊桑葚冷轧弹簧", "qzglsslzth"},     // goods
         {"abcXYZ019", "abcXYZ019"},                 // letters keep their case
         {"!\"#$%&()*+-.:<>?@[]^", "!\"#$%&()*+-.:<>?@[]^"},
         {" ,/;'=\\_{}`|~\t", ""},                   // every other single byte is dropped
@@ -79,7 +82,7 @@ TEST(Pinyin, InitialsAgreeWithIcuExceptOurOwnReadings)
             differ << QString::fromUcs4(&c, 1);
     });
     differ.sort();
-    EXPECT_EQ(differ.join(""), QStringLiteral("厦曾行"));
+    EXPECT_EQ(differ.join(""), QStringLiteral("乜仇厦坻埔弹晟曾翟茄葚蛤行覃轧隗"));
 }
 
 } // namespace
