@@ -192,21 +192,21 @@ TEST_F(InvoiceTest, ListFiltersAndTotalsMatchTheRows)
     EXPECT_EQ(list.typeBox()->currentText(), "所有");
     EXPECT_EQ(column(list.dataset(), "djh"),
               (QStringList{"FP2405010700001", "FP2405020700001", "FP2405030700001", "FP2405040700001"}));
-    EXPECT_EQ(list.amountTotal(), "1211.5");
-    EXPECT_EQ(list.taxTotal(), "142");
-    EXPECT_EQ(list.grossTotal(), "1353.5");
+    EXPECT_EQ(list.amountTotal(), "1211.50");
+    EXPECT_EQ(list.taxTotal(), "142.00");
+    EXPECT_EQ(list.grossTotal(), "1353.50");
 
     const struct {
         const char *customer, *from, *to, *type, *code;
         QStringList rows;
         const char* gross;
     } cases[] = {
-        {"", "2024-05-01", "2024-05-02", "所有", "", {"FP2405010700001", "FP2405020700001"}, "1342"},
-        {"", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001", "FP2405030700001", "FP2405040700001", "FP2405050700001"}, "1363.5"},
-        {"", "", "", "普票", "", {"FP2404010700001", "FP2405010700001", "FP2405030700001"}, "1147.5"},
-        {"", "", "", "其它", "", {}, "0"},
-        {"", "", "", "所有", "044", {"FP2405010700001", "FP2405020700001"}, "1342"},
-        {"甲", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001"}, "1349"},
+        {"", "2024-05-01", "2024-05-02", "所有", "", {"FP2405010700001", "FP2405020700001"}, "1342.00"},
+        {"", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001", "FP2405030700001", "FP2405040700001", "FP2405050700001"}, "1363.50"},
+        {"", "", "", "普票", "", {"FP2404010700001", "FP2405010700001", "FP2405030700001"}, "1147.50"},
+        {"", "", "", "其它", "", {}, "0.00"},
+        {"", "", "", "所有", "044", {"FP2405010700001", "FP2405020700001"}, "1342.00"},
+        {"甲", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001"}, "1349.00"},
     };
     for (const auto& c : cases) {
         list.searchBox()->setText(c.customer);
@@ -254,7 +254,7 @@ TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClicked
     EXPECT_EQ(sys.scalar("select se from cl_fpb where djh='FP2405010700001'"), "130");
     EXPECT_NE(sys.scalar("select iid from cl_fpb where djh='FP2405010700001'"), oldIid);
     EXPECT_EQ(list.dataset().recordCount(), 2);
-    EXPECT_EQ(list.grossTotal(), "1120"); // the stored total: no amount box changed
+    EXPECT_EQ(list.grossTotal(), "1120.00"); // the stored total: no amount box changed
 
     // A change whose insert fails leaves the stored invoice in place.
     dbhouse->adoacccon.run("alter table cl_fpb rename column bzsm to bzsm_gone");
@@ -278,7 +278,7 @@ TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClicked
     sys.answers.answers << true;
     list.button("BitBtn4")->click();
     EXPECT_EQ(column(list.dataset(), "djh"), QStringList{"FP2405010700001"});
-    EXPECT_EQ(list.grossTotal(), "1100");
+    EXPECT_EQ(list.grossTotal(), "1100.00");
 }
 
 TEST_F(InvoiceTest, AnEmptyListChangesDeletesAndExportsNothing)
@@ -288,7 +288,7 @@ TEST_F(InvoiceTest, AnEmptyListChangesDeletesAndExportsNothing)
     for (const char* name : {"BitBtn3", "BitBtn4", "BitBtn5"})
         list.button(name)->click();
     EXPECT_EQ(sys.answers.messages.size(), 0);
-    EXPECT_EQ(list.amountTotal(), "0");
+    EXPECT_EQ(list.amountTotal(), "0.00");
     // Both windows fit a 1024x768 screen.
     EXPECT_LE(list.minimumSizeHint().width(), 1024);
     TFormxzfp d;
