@@ -28,7 +28,7 @@ md::ListWindowConfig TFormfpgl::layout()
                  md::column(u"单位名称"_s, u"dwmc"_s, plat::ContentKind::Name),
                  md::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), md::column(u"发票代码"_s, u"fpdm"_s),
                  md::column(u"发票号码"_s, u"fphm"_s), md::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),
-                 md::column(u"税率"_s, u"sl"_s, true, 60), md::column(u"税额"_s, u"se"_s, plat::ContentKind::Money),
+                 md::column(u"税率"_s, u"sl"_s, true, 60), md::column(u"税额"_s, u"se"_s, plat::ContentKind::Tax),
                  md::column(u"价税合计金额"_s, u"jshj"_s, plat::ContentKind::Money),
                  md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"客户名称"_s;

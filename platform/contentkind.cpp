@@ -40,6 +40,7 @@ const KindLook looks[] = {
     {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
     {ContentKind::Note, u"一二三四五六七八九十", -1, false},
     {ContentKind::Money, u"1234567.89", MoneyDecimals, true},
+    {ContentKind::Tax, u"123456.1234567", MoneyDecimals, true},
     {ContentKind::Litres, u"12345.678", -1, true},
     {ContentKind::Price, u"123456.78", -1, true},
     {ContentKind::Count, u"1234567", -1, true},

@@ -26,6 +26,7 @@ enum class ContentKind {
     Address,    // an address or a route
     Note,       // a remark
     Money,      // an amount: two decimals, more where the stored amount has them
+    Tax,        // a tax worked out to seven decimals, read as money
     Litres,     // a fuel quantity
     Price,      // a unit price
     Count,      // a whole number

@@ -1,6 +1,6 @@
 // Every grid of every registered window and dialog, walked column by column: a column of a field
-// that holds money is declared money (and so reads as money), and a column of a name, an address
-// or a vehicle type is at least as wide as that kind's text. New windows are checked as they
+// that holds money is declared money (a tax as a tax, both read as money), and a column of a name,
+// an address or a vehicle type is at least as wide as that kind's text. New windows are checked as they
 // register.
 #include "contentkind.h"
 #include "listgrid.h"
@@ -28,7 +28,7 @@ const QHash<QString, Kind>& fieldKinds()
     static const QHash<QString, Kind> kinds = [] {
         QHash<QString, Kind> k;
         for (const char* money : {"je",     "yfje",   "zhyzje", "zsrje",  "jyje",   "qtxhje", "glje",   "gzje",
-                                  "zzcje",  "btllje", "srje",   "yskje",  "wskje",  "hkje",   "bhsje",  "se",
+                                  "zzcje",  "btllje", "srje",   "yskje",  "wskje",  "hkje",   "bhsje",
                                   "jshj",   "gsje",   "pjje",   "hjje",   "wdje",   "jsje",   "czje",   "ye",
                                   "yfkje",  "qkje",   "sqje",   "sqye",   "bqxsje", "bqfkje", "bqjyje"})
             k.insert(QString::fromLatin1(money), Kind::Money);
@@ -36,6 +36,7 @@ const QHash<QString, Kind>& fieldKinds()
             k.insert(QString::fromLatin1(name), Kind::Name);
         for (const char* address : {"zhdd", "xhdd", "ksaddr", "jsaddr"})
             k.insert(QString::fromLatin1(address), Kind::Address);
+        k.insert(QStringLiteral("se"), Kind::Tax);
         k.insert(QStringLiteral("cllx"), Kind::Model);
         return k;
     }();
@@ -50,8 +51,8 @@ void expectColumnsHoldTheirFields(const QWidget* window, const QString& where)
             if (kind == fieldKinds().constEnd() || !column.visible)
                 continue;
             const std::string at = (where + " " + grid->objectName() + " " + column.caption).toStdString();
-            if (*kind == Kind::Money) {
-                EXPECT_EQ(int(column.content), int(Kind::Money)) << at;
+            if (*kind == Kind::Money || *kind == Kind::Tax) {
+                EXPECT_EQ(int(column.content), int(*kind)) << at;
             } else {
                 plat::GridColumn whole = column;
                 whole.width = 0;

@@ -5,6 +5,7 @@
 #include "dbware.h"
 #include "financewindows.h"
 #include "fpgl.h"
+#include "listgrid.h"
 #include "main.h"
 #include "testsystem.h"
 #include "xzfp.h"
@@ -218,6 +219,28 @@ TEST_F(InvoiceTest, ListFiltersAndTotalsMatchTheRows)
         EXPECT_EQ(column(list.dataset(), "djh"), c.rows) << c.customer << c.from << c.type << c.code;
         EXPECT_EQ(list.grossTotal(), c.gross) << c.customer << c.from << c.type << c.code;
     }
+}
+
+// A tax worked out to seven decimals shows whole, in the list and in its total, and reads as money.
+TEST_F(InvoiceTest, ATaxOfSevenDecimalsShowsWhole)
+{
+    sys.exec(QStringLiteral("insert into cl_fpb(fplb,fplx,dwmc,kprq,fpdm,fphm,bhsje,sl,se,jshj,bzsm,djh) values('进项','专票',"
+                            "'广州市天河区顺丰达物流有限公司','2024-05-01 00:00:00','044001','1',1877.1889,0.13,244.034557,"
+                            "2121.223457,'','FP2405010700001')"));
+    TFormfpgl list;
+    list.show();
+    const plat::ListGrid* grid = list.grid();
+    QStringList shown;
+    for (int c = 0; c < grid->columns().size(); ++c) {
+        const QString text = grid->model()->index(0, c).data().toString();
+        shown << text;
+        if (c + 1 < grid->columns().size()) // the last column takes the rest of the width
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 6) << text.toStdString();
+    }
+    EXPECT_TRUE(shown.contains("244.034557")) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.contains("1877.1889"));
+    EXPECT_TRUE(shown.contains("广州市天河区顺丰达物流有限公司"));
+    EXPECT_EQ(list.taxTotal(), "244.034557");
 }
 
 TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClickedOne)
