@@ -3,8 +3,8 @@
 #include "fieldtext.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>

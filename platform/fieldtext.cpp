@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <limits>
 
 namespace plat {
 
@@ -144,6 +144,8 @@ void setFloat(QString& out, double value)
     setLatin1(out, buffer, floatChars(value, buffer));
 }
 
+// The float text's digits (at most 15 significant, so no binary tail) in fixed notation, with at
+// least two decimals.
 void setMoney(QString& out, double value)
 {
     if (!std::isfinite(value)) {
