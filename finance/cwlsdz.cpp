@@ -8,6 +8,7 @@
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
+#include "querysupport.h"
 #include "statementprint.h"
 #include "xgcwdz.h"
 #include "xlsexport.h"
@@ -100,16 +101,17 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataset(dbhouse->qckhzcx);
     DBGridEh1->setFindEnabled(false);
-    DBGridEh1->setColumns({{QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
-                           {QStringLiteral("lxr"), QStringLiteral("联系人"), 70},
-                           {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 80},
-                           {QStringLiteral("ksrq"), QStringLiteral("账期开始日期"), 90},
-                           {QStringLiteral("jsrq"), QStringLiteral("截止日期"), 80},
-                           {QStringLiteral("sqje"), QStringLiteral("上期余额(欠款)"), 95},
-                           {QStringLiteral("bqxsje"), QStringLiteral("本账期运费金额"), 95},
-                           {QStringLiteral("bqjyje"), QStringLiteral("本账期余额(欠款)"), 105},
-                           {QStringLiteral("dzrq"), QStringLiteral("对账日期"), 80},
-                           {QStringLiteral("zdr"), QStringLiteral("对账人"), 70}});
+    using Kind = plat::ContentKind;
+    DBGridEh1->setColumns({tq::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
+                           tq::kindCol(QStringLiteral("联系人"), QStringLiteral("lxr"), Kind::Person),
+                           tq::kindCol(QStringLiteral("联系电话"), QStringLiteral("lxdh"), Kind::Phone),
+                           tq::kindCol(QStringLiteral("账期开始日期"), QStringLiteral("ksrq"), Kind::Date),
+                           tq::kindCol(QStringLiteral("截止日期"), QStringLiteral("jsrq"), Kind::Date),
+                           tq::amountCol(QStringLiteral("上期余额(欠款)"), QStringLiteral("sqje")),
+                           tq::amountCol(QStringLiteral("本账期运费金额"), QStringLiteral("bqxsje")),
+                           tq::amountCol(QStringLiteral("本账期余额(欠款)"), QStringLiteral("bqjyje")),
+                           tq::kindCol(QStringLiteral("对账日期"), QStringLiteral("dzrq"), Kind::Date),
+                           tq::kindCol(QStringLiteral("对账人"), QStringLiteral("zdr"), Kind::Person)});
     (new QVBoxLayout(headsBox))->addWidget(DBGridEh1);
     auto* linesBox = new QGroupBox(QStringLiteral("历史对账明细记录"), this);
     DBGridEh3 = new plat::ListGrid(linesBox);
@@ -117,13 +119,13 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     DBGridEh3->setDataset(dbhouse->qckmxcx);
     DBGridEh3->setFindEnabled(false);
     DBGridEh3->setColumns({{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},
-                           {QStringLiteral("djh"), QStringLiteral("派车单号"), 90},
-                           {QStringLiteral("spmc"), QStringLiteral("发车地点"), 90},
-                           {QStringLiteral("xhgg"), QStringLiteral("到达地点"), 90},
-                           {QStringLiteral("je"), QStringLiteral("结算金额"), 80},
-                           {QStringLiteral("yfkje"), QStringLiteral("收款金额"), 80},
-                           {QStringLiteral("qkje"), QStringLiteral("余额(欠款)"), 80},
-                           {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160}});
+                           tq::kindCol(QStringLiteral("派车单号"), QStringLiteral("djh"), Kind::Plate),
+                           tq::kindCol(QStringLiteral("发车地点"), QStringLiteral("spmc"), Kind::Address),
+                           tq::kindCol(QStringLiteral("到达地点"), QStringLiteral("xhgg"), Kind::Address),
+                           tq::amountCol(QStringLiteral("结算金额"), QStringLiteral("je")),
+                           tq::amountCol(QStringLiteral("收款金额"), QStringLiteral("yfkje")),
+                           tq::amountCol(QStringLiteral("余额(欠款)"), QStringLiteral("qkje")),
+                           tq::kindCol(QStringLiteral("备注说明"), QStringLiteral("bzsm"), Kind::Note)});
     auto* modify = new QAction(QStringLiteral("修改一行记录"), DBGridEh3);
     modify->setObjectName(QStringLiteral("N1"));
     DBGridEh3->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -88,16 +88,17 @@ private:
 
 QList<plat::GridColumn> statementColumns(const QString& freightTitle)
 {
-    const auto money = [](const QString& field, const QString& caption, int width) {
-        plat::GridColumn c{field, caption, width};
-        c.content = plat::ContentKind::Money;
-        return c;
-    };
-    return {{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},     {QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
-            {QStringLiteral("djh"), QStringLiteral("车牌号码"), 80},    {QStringLiteral("spmc"), QStringLiteral("装货地点"), 90},
-            {QStringLiteral("xhgg"), QStringLiteral("卸货地点"), 90},   money(QStringLiteral("je"), freightTitle, 80),
-            money(QStringLiteral("yfkje"), QStringLiteral("收款金额"), 80), money(QStringLiteral("qkje"), QStringLiteral("欠款"), 80),
-            money(QStringLiteral("ye"), QStringLiteral("余款"), 70),    {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 160}};
+    using Kind = plat::ContentKind;
+    return {{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},
+            tq::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
+            tq::kindCol(QStringLiteral("车牌号码"), QStringLiteral("djh"), Kind::Plate),
+            tq::kindCol(QStringLiteral("装货地点"), QStringLiteral("spmc"), Kind::Address),
+            tq::kindCol(QStringLiteral("卸货地点"), QStringLiteral("xhgg"), Kind::Address),
+            tq::amountCol(freightTitle, QStringLiteral("je")),
+            tq::amountCol(QStringLiteral("收款金额"), QStringLiteral("yfkje")),
+            tq::amountCol(QStringLiteral("欠款"), QStringLiteral("qkje")),
+            tq::amountCol(QStringLiteral("余款"), QStringLiteral("ye")),
+            tq::kindCol(QStringLiteral("备注说明"), QStringLiteral("bzsm"), Kind::Note)};
 }
 
 plat::ListGrid* statementGrid(QWidget* parent, const QString& name, plat::Dataset* dataset, const QString& freightTitle)
@@ -286,17 +287,20 @@ QWidget* TFormcwskgl::buildBatchTab()
     DBGridEh4 = new plat::ListGrid(headsBox);
     DBGridEh4->setObjectName(QStringLiteral("DBGridEh4"));
     DBGridEh4->setDataset(dbhouse->qplhz);
-    DBGridEh4->setColumns({{QStringLiteral("khmc"), QStringLiteral("客户名称"), 110},
-                           {QStringLiteral("ksrq"), QStringLiteral("开始日期"), 80},
-                           {QStringLiteral("jsrq"), QStringLiteral("截止日期"), 80},
-                           {QStringLiteral("sqje"), QStringLiteral("上期余欠款"), 80},
-                           {QStringLiteral("sqye"), QStringLiteral("上期余款"), 70},
-                           {QStringLiteral("bqxsje"), QStringLiteral("本账期运费金额"), 95},
-                           {QStringLiteral("bqfkje"), QStringLiteral("本账期收款"), 80},
-                           {QStringLiteral("bqjyje"), QStringLiteral("本账期欠款"), 80},
-                           {QStringLiteral("ye"), QStringLiteral("本期余款"), 70},
-                           {QStringLiteral("dzrq"), QStringLiteral("对账日期"), 80},
-                           {QStringLiteral("zdr"), QStringLiteral("对账人"), 70}});
+    {
+        using Kind = plat::ContentKind;
+        DBGridEh4->setColumns({tq::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
+                               tq::kindCol(QStringLiteral("开始日期"), QStringLiteral("ksrq"), Kind::Date),
+                               tq::kindCol(QStringLiteral("截止日期"), QStringLiteral("jsrq"), Kind::Date),
+                               tq::amountCol(QStringLiteral("上期余欠款"), QStringLiteral("sqje")),
+                               tq::amountCol(QStringLiteral("上期余款"), QStringLiteral("sqye")),
+                               tq::amountCol(QStringLiteral("本账期运费金额"), QStringLiteral("bqxsje")),
+                               tq::amountCol(QStringLiteral("本账期收款"), QStringLiteral("bqfkje")),
+                               tq::amountCol(QStringLiteral("本账期欠款"), QStringLiteral("bqjyje")),
+                               tq::amountCol(QStringLiteral("本期余款"), QStringLiteral("ye")),
+                               tq::kindCol(QStringLiteral("对账日期"), QStringLiteral("dzrq"), Kind::Date),
+                               tq::kindCol(QStringLiteral("对账人"), QStringLiteral("zdr"), Kind::Person)});
+    }
     (new QVBoxLayout(headsBox))->addWidget(DBGridEh4);
     auto* linesBox = new QGroupBox(QStringLiteral("对账明细记录"), tab);
     DBGridEh5 = statementGrid(linesBox, QStringLiteral("DBGridEh5"), dbhouse->qplmx, QStringLiteral("运费金额"));

@@ -318,6 +318,7 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     page.total->setFrameShape(QFrame::Panel);
     page.total->setFrameShadow(QFrame::Sunken);
     page.total->setMinimumWidth(plat::contentTextWidth(plat::ContentKind::Money, page.total->fontMetrics()) + 24);
+    plat::setBoxContent(page.total, plat::ContentKind::Money);
     status->addWidget(caption);
     status->addWidget(page.total, 1);
 
@@ -393,7 +394,7 @@ void TFormcwszgl::runQuery(const Page& page)
     page.list->setSql(page.listHead + filters.sql() + page.order);
     filters.bind(*page.list);
     page.list->open();
-    page.total->setText(plat::floatText(total));
+    plat::setBoxNumber(page.total, total);
 }
 
 void TFormcwszgl::pgg1Change(int index)

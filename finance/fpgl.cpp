@@ -26,11 +26,12 @@ md::ListWindowConfig TFormfpgl::layout()
     s.dataset = &Tdbhouse::qfpcx;
     s.gridName = u"DBGridEh2"_s;
     s.columns = {md::column(u"发票类别"_s, u"fplb"_s, true, 70), md::column(u"发票类型"_s, u"fplx"_s, true, 70),
-                 md::column(u"单位名称"_s, u"dwmc"_s, true, 160), md::column(u"开票日期"_s, u"kprq"_s, true, 90),
-                 md::column(u"发票代码"_s, u"fpdm"_s), md::column(u"发票号码"_s, u"fphm"_s),
-                 md::column(u"不含税金额"_s, u"bhsje"_s, true, 100), md::column(u"税率"_s, u"sl"_s, true, 60),
-                 md::column(u"税额"_s, u"se"_s, true, 100), md::column(u"价税合计金额"_s, u"jshj"_s, true, 100),
-                 md::column(u"备注说明"_s, u"bzsm"_s, true, 200)};
+                 md::column(u"单位名称"_s, u"dwmc"_s, plat::ContentKind::Name),
+                 md::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), md::column(u"发票代码"_s, u"fpdm"_s),
+                 md::column(u"发票号码"_s, u"fphm"_s), md::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),
+                 md::column(u"税率"_s, u"sl"_s, true, 60), md::column(u"税额"_s, u"se"_s, plat::ContentKind::Tax),
+                 md::column(u"价税合计金额"_s, u"jshj"_s, plat::ContentKind::Money),
+                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"客户名称"_s;
     s.searchParams = {u"dwmc"_s};
     s.buttons = {u"BitBtn1"_s, u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s, u"BitBtn5"_s, u"BitBtn6"_s, {}};

@@ -55,9 +55,12 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
     listButtons->addWidget(makeButton(u"BitBtn10"_s, u"清除列表中全部记录"_s, [this] { BitBtn10Click(); }));
     listButtons->addStretch();
     dbgrid1 = tq::queryGrid(listGroup, u"dbgrid1"_s, &selection(),
-                            {col(u"运输单号"_s, u"djh"_s, 130), col(u"客户名称"_s, u"khmc"_s, 120), col(u"车牌号码"_s, u"cphm"_s),
-                             col(u"装货地点"_s, u"zhdd"_s), col(u"卸货地点"_s, u"xhdd"_s), col(u"运费金额"_s, u"srje"_s),
-                             col(u"已收款金额"_s, u"yskje"_s), col(u"未收款金额"_s, u"wskje"_s), col(u"登记日期"_s, u"djrq"_s),
+                            {col(u"运输单号"_s, u"djh"_s, 130), tq::kindCol(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
+                             tq::kindCol(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
+                             tq::kindCol(u"装货地点"_s, u"zhdd"_s, plat::ContentKind::Address),
+                             tq::kindCol(u"卸货地点"_s, u"xhdd"_s, plat::ContentKind::Address),
+                             tq::amountCol(u"运费金额"_s, u"srje"_s), tq::amountCol(u"已收款金额"_s, u"yskje"_s),
+                             tq::amountCol(u"未收款金额"_s, u"wskje"_s), col(u"登记日期"_s, u"djrq"_s),
                              col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50)});
     dbgrid1->setFindEnabled(false);
     auto* listLayout = new QVBoxLayout(listGroup);

@@ -113,9 +113,9 @@ void TFormxzysk::fillFromOrder(const plat::Dataset& order)
     Edit1->setText(order.text(u"djh"_s));
     Edit2->setText(order.text(u"khmc"_s));
     Edit3->setText(order.text(u"cphm"_s));
-    Edit4->setText(plat::floatText(order.asFloat(u"wskje"_s)));
-    Edit5->setText(plat::floatText(order.asFloat(u"yskje"_s)));
-    Edit12->setText(plat::floatText(order.asFloat(u"srje"_s)));
+    plat::setBoxNumber(Edit4, order.asFloat(u"wskje"_s));
+    plat::setBoxNumber(Edit5, order.asFloat(u"yskje"_s));
+    plat::setBoxNumber(Edit12, order.asFloat(u"srje"_s));
     Edit6->setText(NextCWNumber());
     Edit9->clear();
     Edit8->clear();

@@ -28,8 +28,11 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using tq::amountCol;
 using tq::col;
+using tq::kindCol;
 using tq::moneyCol;
+using Kind = plat::ContentKind;
 
 namespace {
 
@@ -39,56 +42,61 @@ QList<plat::GridColumn> orderColumns()
     year.content = plat::ContentKind::Year;
     return {year,
             col(u"月份"_s, u"yf"_s, 50),
-            col(u"发车日期"_s, u"drqc"_s),
-            col(u"客户名称"_s, u"khmc"_s, 120),
-            col(u"车牌号码"_s, u"cphm"_s),
-            col(u"装货地点"_s, u"zhdd"_s),
-            col(u"卸货地点"_s, u"xhdd"_s),
-            col(u"货物名称"_s, u"hwmc"_s),
+            kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date),
+            kindCol(u"客户名称"_s, u"khmc"_s, Kind::Name),
+            kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate),
+            kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address),
+            kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
+            kindCol(u"货物名称"_s, u"hwmc"_s, Kind::Name),
             moneyCol(u"运输金额"_s, u"srje"_s),
             moneyCol(u"已收款金额"_s, u"yskje"_s),
             moneyCol(u"未收款金额"_s, u"wskje"_s),
-            col(u"其它说明"_s, u"qtsm"_s, 120),
-            col(u"登记日期"_s, u"djrq"_s),
+            kindCol(u"其它说明"_s, u"qtsm"_s, Kind::Note),
+            kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date),
             col(u"运输单号"_s, u"djh"_s, 130)};
 }
 
 QList<plat::GridColumn> receiptColumns()
 {
-    return {col(u"自动编号"_s, u"zddh"_s, 130), col(u"客户名称"_s, u"khmc"_s, 120), col(u"车牌号码"_s, u"khbh"_s),
-            col(u"摘要"_s, u"zy"_s, 140),       col(u"收款金额"_s, u"hkje"_s),        col(u"日期"_s, u"djrq"_s),
-            col(u"备注"_s, u"bzsm"_s, 120),     col(u"运输单号"_s, u"qkdh"_s, 130)};
+    return {col(u"自动编号"_s, u"zddh"_s, 130),
+            kindCol(u"客户名称"_s, u"khmc"_s, Kind::Name),
+            kindCol(u"车牌号码"_s, u"khbh"_s, Kind::Plate),
+            col(u"摘要"_s, u"zy"_s, 140),
+            amountCol(u"收款金额"_s, u"hkje"_s),
+            kindCol(u"日期"_s, u"djrq"_s, Kind::Date),
+            kindCol(u"备注"_s, u"bzsm"_s, Kind::Note),
+            col(u"运输单号"_s, u"qkdh"_s, 130)};
 }
 
 QList<plat::GridColumn> lineColumns()
 {
     return {col(u"运输单号"_s, u"djh"_s, 130),
-            col(u"车牌号"_s, u"cphm"_s),
-            col(u"装货地点"_s, u"zhdd"_s),
-            col(u"卸货地点"_s, u"xhdd"_s),
-            col(u"发车日期"_s, u"drqc"_s),
+            kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
+            kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address),
+            kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
+            kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date),
             col(u"公里"_s, u"gldbs"_s, 60),
             col(u"公里差数"_s, u"gls"_s, 70),
             col(u"平均公里油价"_s, u"avgyj"_s),
-            col(u"货物名称"_s, u"hwmc"_s),
+            kindCol(u"货物名称"_s, u"hwmc"_s, Kind::Name),
             col(u"重量(吨位)"_s, u"zl"_s),
             col(u"吨价"_s, u"yfdj"_s, 70),
-            col(u"运费金额"_s, u"yfje"_s),
-            col(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130),
+            amountCol(u"运费金额"_s, u"yfje"_s),
+            amountCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s),
             col(u"结账方式"_s, u"jzfs"_s, 70),
-            col(u"总收入金额"_s, u"zsrje"_s),
-            col(u"加油费"_s, u"jyje"_s),
-            col(u"其他金额"_s, u"qtxhje"_s),
-            col(u"过路费ETC"_s, u"glje"_s),
-            col(u"司机工资"_s, u"gzje"_s),
-            col(u"其他消费明细说明"_s, u"qtzcmx"_s, 160),
-            col(u"总开支金额"_s, u"zzcje"_s),
-            col(u"本趟利润"_s, u"btllje"_s),
-            col(u"登记日期"_s, u"djrq"_s),
+            amountCol(u"总收入金额"_s, u"zsrje"_s),
+            amountCol(u"加油费"_s, u"jyje"_s),
+            amountCol(u"其他金额"_s, u"qtxhje"_s),
+            amountCol(u"过路费ETC"_s, u"glje"_s),
+            amountCol(u"司机工资"_s, u"gzje"_s),
+            kindCol(u"其他消费明细说明"_s, u"qtzcmx"_s, Kind::Note),
+            amountCol(u"总开支金额"_s, u"zzcje"_s),
+            amountCol(u"本趟利润"_s, u"btllje"_s),
+            kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date),
             col(u"年份"_s, u"nf"_s, 50),
             col(u"月份"_s, u"yf"_s, 50),
-            col(u"备注"_s, u"bzsm"_s),
-            col(u"收款人"_s, u"skr"_s)};
+            kindCol(u"备注"_s, u"bzsm"_s, Kind::Note),
+            kindCol(u"收款人"_s, u"skr"_s, Kind::Person)};
 }
 
 } // namespace

@@ -58,6 +58,7 @@ DateRangeListWindow::DateRangeListWindow(const ListWindowConfig& config, const D
         caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(sum.caption) + 12);
         auto* value = new QLabel(status);
         value->setMinimumWidth(plat::contentTextWidth(plat::ContentKind::Money, value->fontMetrics()) + 12);
+        plat::setBoxContent(value, plat::ContentKind::Money);
         status->addWidget(caption, 1);
         status->addWidget(value, 1);
         m_sums << value;
@@ -142,7 +143,7 @@ void DateRangeListWindow::search()
     bind(sum);
     sum.open();
     for (int i = 0; i < m_sums.size(); ++i)
-        m_sums[i]->setText(plat::floatText(sum.asFloat(u"expr%1"_s.arg(1001 + i))));
+        plat::setBoxNumber(m_sums[i], sum.asFloat(u"expr%1"_s.arg(1001 + i)));
     sum.close();
 }
 

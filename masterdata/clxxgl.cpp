@@ -15,7 +15,7 @@ md::ListWindowConfig TFormclxxgl::layout()
     s.gridName = u"dbgrid1"_s;
     s.columns = {
         column(u"车牌号"_s, u"cphm"_s, plat::ContentKind::Plate),
-        column(u"车辆类型"_s, u"cllx"_s),
+        column(u"车辆类型"_s, u"cllx"_s, plat::ContentKind::Model),
         column(u"车架号"_s, u"cjh"_s, plat::ContentKind::Vin),
         column(u"发动机号"_s, u"fdjh"_s, plat::ContentKind::Vin),
         column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note),

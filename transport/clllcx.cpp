@@ -10,9 +10,13 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using tq::amountCol;
 using tq::col;
-using tq::sumCol;
+using tq::holding;
+using tq::kindCol;
+using tq::moneyCol;
 using tq::textCol;
+using Kind = plat::ContentKind;
 
 namespace {
 
@@ -43,12 +47,13 @@ TFormclllcx::TFormclllcx(QWidget* parent)
                      [this] { BitBtn5Click(); });
     dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz,
                             {textCol(u"运输单号"_s, u"djh"_s, u"合计："_s, 130), col(u"年份"_s, u"nf"_s, 50),
-                             col(u"月份"_s, u"yf"_s, 50), col(u"车牌号码"_s, u"cphm"_s), col(u"发车日期"_s, u"drqc"_s),
-                             sumCol(u"运费金额"_s, u"yfje"_s), sumCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130),
-                             sumCol(u"小计收入金额"_s, u"zsrje"_s), sumCol(u"加油金额"_s, u"jyje"_s),
-                             sumCol(u"其它支出费用"_s, u"qtxhje"_s), sumCol(u"过路费"_s, u"glje"_s),
-                             sumCol(u"工资金额"_s, u"gzje"_s), sumCol(u"小计支出金额"_s, u"zzcje"_s),
-                             sumCol(u"本趟利润"_s, u"btllje"_s), col(u"登记日期"_s, u"djrq"_s)});
+                             col(u"月份"_s, u"yf"_s, 50), kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate),
+                             kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date), moneyCol(u"运费金额"_s, u"yfje"_s),
+                             moneyCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s), moneyCol(u"小计收入金额"_s, u"zsrje"_s),
+                             moneyCol(u"加油金额"_s, u"jyje"_s), moneyCol(u"其它支出费用"_s, u"qtxhje"_s),
+                             moneyCol(u"过路费"_s, u"glje"_s), moneyCol(u"工资金额"_s, u"gzje"_s),
+                             moneyCol(u"小计支出金额"_s, u"zzcje"_s), moneyCol(u"本趟利润"_s, u"btllje"_s),
+                             kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date)});
     tab(pg1, u"车辆运输利润明细"_s, detailRow, dbgrid1);
 
     auto* summaryRow = new QHBoxLayout;
@@ -56,8 +61,9 @@ TFormclllcx::TFormclllcx(QWidget* parent)
     tq::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
                      [this] { BitBtn3Click(); });
     dbgrid2 = tq::queryGrid(this, u"dbgrid2"_s, &qgzhz,
-                            {textCol(u"车牌号码"_s, u"cphm"_s, u"合计："_s, 120), col(u"收入金额"_s, u"expr1001"_s),
-                             col(u"支出金额"_s, u"expr1002"_s), sumCol(u"利润金额"_s, u"expr1003"_s)});
+                            {holding(textCol(u"车牌号码"_s, u"cphm"_s, u"合计："_s), Kind::Plate),
+                             amountCol(u"收入金额"_s, u"expr1001"_s), amountCol(u"支出金额"_s, u"expr1002"_s),
+                             moneyCol(u"利润金额"_s, u"expr1003"_s)});
     tab(pg1, u"利润汇总"_s, summaryRow, dbgrid2);
 
     auto* layout = new QVBoxLayout(this);

@@ -12,9 +12,12 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using tq::amountCol;
 using tq::col;
-using tq::sumCol;
+using tq::kindCol;
+using tq::moneyCol;
 using tq::textCol;
+using Kind = plat::ContentKind;
 
 int RebuildTripStatistics(const tq::Filters& filters, const std::function<void(int, int)>& progress)
 {
@@ -83,11 +86,11 @@ TFormclmttj::TFormclmttj(QWidget* parent) : plat::ChildWindow(parent), qmttj(*db
     pg1->setTextVisible(false);
     dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qmttj,
                             {textCol(u"年份"_s, u"nf"_s, u"合计："_s, 60), col(u"月份"_s, u"yf"_s, 50),
-                             col(u"登记日期"_s, u"djrq"_s), col(u"车牌号"_s, u"cphm"_s), sumCol(u"运费金额"_s, u"yfje"_s),
-                             sumCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s, 130), col(u"收入金额"_s, u"zsrje"_s),
-                             sumCol(u"加油费"_s, u"jyje"_s), sumCol(u"其他金额"_s, u"qtxhje"_s),
-                             sumCol(u"过路费ETC"_s, u"glje"_s), col(u"司机工资"_s, u"gzje"_s),
-                             sumCol(u"本趟利润"_s, u"btllje"_s), col(u"整趟单号(自动生成)"_s, u"zdjh"_s, 130)});
+                             kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date), kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
+                             moneyCol(u"运费金额"_s, u"yfje"_s), moneyCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s),
+                             amountCol(u"收入金额"_s, u"zsrje"_s), moneyCol(u"加油费"_s, u"jyje"_s),
+                             moneyCol(u"其他金额"_s, u"qtxhje"_s), moneyCol(u"过路费ETC"_s, u"glje"_s),
+                             amountCol(u"司机工资"_s, u"gzje"_s), moneyCol(u"本趟利润"_s, u"btllje"_s), col(u"整趟单号(自动生成)"_s, u"zdjh"_s, 130)});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(pg1);

@@ -18,7 +18,10 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using tq::amountCol;
 using tq::col;
+using tq::kindCol;
+using Kind = plat::ContentKind;
 
 TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
     : QDialog(owner), m_orders(orders ? *orders : *dbhouse->qty)
@@ -61,10 +64,11 @@ TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
     row->addStretch();
 
     DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &m_orders,
-                              {col(u"选择"_s, u"sfxz"_s, 40), col(u"运输单号"_s, u"djh"_s, 130), col(u"客户名称"_s, u"khmc"_s, 120),
-                               col(u"车牌号码"_s, u"cphm"_s), col(u"装货地点"_s, u"zhdd"_s), col(u"卸货地点"_s, u"xhdd"_s),
-                               col(u"运费金额"_s, u"srje"_s), col(u"已收款金额"_s, u"yskje"_s), col(u"未收款金额"_s, u"wskje"_s),
-                               col(u"登记日期"_s, u"djrq"_s), col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50)});
+                              {col(u"选择"_s, u"sfxz"_s, 40), col(u"运输单号"_s, u"djh"_s, 130), kindCol(u"客户名称"_s, u"khmc"_s, Kind::Name),
+                               kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate), kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address),
+                               kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address), amountCol(u"运费金额"_s, u"srje"_s),
+                               amountCol(u"已收款金额"_s, u"yskje"_s), amountCol(u"未收款金额"_s, u"wskje"_s),
+                               kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date), col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50)});
     // Cells, not rows: the tick column is edited in place.
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGridEh1->setTickColumn(

@@ -49,7 +49,9 @@ md::ListWindowConfig TFormpcdgl::layout()
     s.dataset = &Tdbhouse::qpcgl;
     s.columns = {md::column(u"派车日期"_s, u"drq"_s), md::column(u"派车单号"_s, u"djh"_s, true, 140),
                  md::column(u"车牌号"_s, u"cphm"_s), md::column(u"所属车队"_s, u"sscd"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
-                 md::column(u"超始地点"_s, u"ksaddr"_s), md::column(u"到货地点"_s, u"jsaddr"_s), md::column(u"客户名称"_s, u"khmc"_s),
+                 md::column(u"超始地点"_s, u"ksaddr"_s, plat::ContentKind::Address),
+                 md::column(u"到货地点"_s, u"jsaddr"_s, plat::ContentKind::Address),
+                 md::column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
                  md::column(u"部门"_s, u"bmmc"_s), md::column(u"运输单价"_s, u"ysdj"_s), md::column(u"外调单价"_s, u"wddj"_s),
                  md::column(u"派车类别"_s, u"pclb"_s), md::column(u"出车类别"_s, u"cclx"_s), md::column(u"是否回车"_s, u"sfhc"_s),
                  md::column(u"备注说明"_s, u"bzsm"_s, true, 200), md::column(u"操作员"_s, u"czy"_s)};

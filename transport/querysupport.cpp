@@ -38,10 +38,27 @@ plat::GridColumn sumCol(const QString& caption, const QString& field, int width)
     return c;
 }
 
+plat::GridColumn holding(plat::GridColumn column, plat::ContentKind content)
+{
+    column.content = content;
+    column.width = 0;
+    return column;
+}
+
+plat::GridColumn kindCol(const QString& caption, const QString& field, plat::ContentKind content)
+{
+    return holding(col(caption, field), content);
+}
+
+plat::GridColumn amountCol(const QString& caption, const QString& field)
+{
+    return kindCol(caption, field, plat::ContentKind::Money);
+}
+
 plat::GridColumn moneyCol(const QString& caption, const QString& field, int width)
 {
-    plat::GridColumn c = sumCol(caption, field, width);
-    c.content = plat::ContentKind::Money;
+    plat::GridColumn c = holding(sumCol(caption, field), plat::ContentKind::Money);
+    c.width = width;
     return c;
 }
 

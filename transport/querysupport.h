@@ -29,8 +29,14 @@ namespace tq {
 // A grid column; Sum puts the sum of every listed row under it, Text a fixed text.
 plat::GridColumn col(const QString& caption, const QString& field, int width = 90);
 plat::GridColumn sumCol(const QString& caption, const QString& field, int width = 90);
-// A summed column of money: two decimals, right-aligned, its footer too.
-plat::GridColumn moneyCol(const QString& caption, const QString& field, int width = 90);
+// The column declared to hold the content (a name, an address, a plate, money), as wide as
+// that content and its title.
+plat::GridColumn holding(plat::GridColumn column, plat::ContentKind content);
+plat::GridColumn kindCol(const QString& caption, const QString& field, plat::ContentKind content);
+// A column of money, as wide as an amount and its title.
+plat::GridColumn amountCol(const QString& caption, const QString& field);
+// A summed column of money: read as money, right-aligned, its footer too.
+plat::GridColumn moneyCol(const QString& caption, const QString& field, int width = 0);
 plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width = 90);
 
 // A query grid: read-only, whole rows, row numbers, sorting by a title click, Enter moving like

@@ -2,10 +2,12 @@
 
 #include "boxbutton.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "guard.h"
 #include "lookup.h"
 #include "messages.h"
+#include "querysupport.h"
 #include "xlsexport.h"
 
 #include <QGroupBox>
@@ -133,15 +135,16 @@ void QueryWindow::setGrid(plat::Dataset* dataset, const QList<plat::GridColumn>&
     m_body->addWidget(m_grid, 1);
 }
 
-void QueryWindow::setTotals(const QStringList& labels)
+void QueryWindow::setTotals(const QList<std::pair<QString, plat::ContentKind>>& labels)
 {
     auto* status = new QStatusBar(this);
     status->setObjectName(u"sb1"_s);
     status->setSizeGripEnabled(false);
-    for (const QString& label : labels) {
+    for (const auto& [label, content] : labels) {
         status->addWidget(new QLabel(label, status));
         auto* total = new QLabel(status);
         total->setMinimumWidth(140);
+        plat::setBoxContent(total, content);
         status->addWidget(total);
         m_panels << nullptr << total;
     }
@@ -150,7 +153,7 @@ void QueryWindow::setTotals(const QStringList& labels)
 
 void QueryWindow::setTotal(int panel, const QVariant& sum)
 {
-    m_panels.value(panel)->setText(sum.isNull() ? u"0"_s : plat::floatText(sum.toDouble()));
+    plat::setBoxNumber(m_panels.value(panel), sum.toDouble());
 }
 
 QString QueryWindow::totalText(int panel) const
@@ -226,10 +229,11 @@ TFormclwxcx::TFormclwxcx(QWidget* parent) : QueryWindow(u"车辆维修查询统�
                  {u"cphm"_s}, u"cphm"_s, true);
     attachLookup(this, shop, u"BitBtn2"_s, md::Lookup::RepairShop,
                  u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s, {u"wxcmc"_s, u"pyzjh"_s}, u"wxcmc"_s);
-    setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"维修厂名称"_s, u"wxcmc"_s, 160),
-                             col(u"维修项目"_s, u"wxxm"_s, 160), col(u"工时费"_s, u"gsje"_s), col(u"配件费"_s, u"pjje"_s),
-                             col(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
-    setTotals({u"合计维修金额"_s});
+    setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s),
+                             tq::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name), col(u"维修项目"_s, u"wxxm"_s, 160),
+                             tq::amountCol(u"工时费"_s, u"gsje"_s), tq::amountCol(u"配件费"_s, u"pjje"_s),
+                             tq::amountCol(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
+    setTotals({{u"合计维修金额"_s, plat::ContentKind::Money}});
 }
 
 void TFormclwxcx::search()
@@ -266,9 +270,10 @@ TFormclwxcxgys::TFormclwxcxgys(QWidget* parent) : QueryWindow(u"车辆维修查�
                  {u"gysmc"_s}, u"gysmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"配件名称"_s, u"pjmc"_s, 140),
                              col(u"规格型号"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60), col(u"数量"_s, u"sl"_s, 70),
-                             col(u"单价"_s, u"dj"_s, 80), col(u"金额"_s, u"je"_s), col(u"供应商名称"_s, u"gysmc"_s, 160),
+                             col(u"单价"_s, u"dj"_s, 80), tq::amountCol(u"金额"_s, u"je"_s),
+                             tq::kindCol(u"供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name),
                              col(u"备注说明"_s, u"bzsm"_s, 200)});
-    setTotals({u"合计维修金额"_s});
+    setTotals({{u"合计维修金额"_s, plat::ContentKind::Money}});
 }
 
 void TFormclwxcxgys::search()
@@ -302,9 +307,10 @@ TFormwdhcmx::TFormwdhcmx(QWidget* parent) : QueryWindow(u"外调回车明细查�
     addTextFilter(u"提单号"_s, u"Edit5"_s);
     addTextFilter(u"派车单号"_s, u"Edit6"_s);
     setGrid(dbhouse->qhchz, {col(u"票据日期"_s, u"drq"_s), col(u"派车单据号"_s, u"pcdjh"_s, 140), col(u"车牌号"_s, u"cphm"_s),
-                             col(u"司机姓名"_s, u"sjxm"_s), col(u"起始地点"_s, u"ksaddr"_s), col(u"到达地点"_s, u"jsaddr"_s),
-                             col(u"客户名称"_s, u"khmc"_s, 140), col(u"提单号"_s, u"tddjh"_s), col(u"实际总吨位"_s, u"sjsl"_s),
-                             col(u"外调单价"_s, u"wddj"_s), col(u"外调金额"_s, u"wdje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
+                             col(u"司机姓名"_s, u"sjxm"_s), tq::kindCol(u"起始地点"_s, u"ksaddr"_s, plat::ContentKind::Address),
+                             tq::kindCol(u"到达地点"_s, u"jsaddr"_s, plat::ContentKind::Address),
+                             tq::kindCol(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name), col(u"提单号"_s, u"tddjh"_s), col(u"实际总吨位"_s, u"sjsl"_s),
+                             col(u"外调单价"_s, u"wddj"_s), tq::amountCol(u"外调金额"_s, u"wdje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
     auto* goodsBox = new QGroupBox(u"出车物资明细查询"_s, this);
     auto* goodsLayout = new QVBoxLayout(goodsBox);
     m_goods = new plat::ListGrid(goodsBox);
@@ -316,7 +322,7 @@ TFormwdhcmx::TFormwdhcmx(QWidget* parent) : QueryWindow(u"外调回车明细查�
                          col(u"实际吨位"_s, u"sjsl"_s), col(u"备注"_s, u"bzsm"_s, 200)});
     goodsLayout->addWidget(m_goods);
     body()->addWidget(goodsBox, 1);
-    setTotals({u"合计外调金额"_s, u"合计实际吨数"_s});
+    setTotals({{u"合计外调金额"_s, plat::ContentKind::Money}, {u"合计实际吨数"_s, plat::ContentKind::Text}});
     connect(grid(), &QAbstractItemView::clicked, this, plat::guard(this, [this] {
         if (dbhouse->qhchz->active() && !dbhouse->qhchz->isEmpty())
             showGoods();

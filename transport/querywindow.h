@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QGroupBox;
 class QHBoxLayout;
@@ -40,8 +41,9 @@ protected:
     // The date range boxes Edit2 and Edit3 after the filters added so far.
     void addDateRange();
     void setGrid(plat::Dataset* dataset, const QList<plat::GridColumn>& columns);
-    // The status bar with these labels on its even panels.
-    void setTotals(const QStringList& labels);
+    // The status bar with these labels on its even panels, each followed by its total's panel
+    // holding the kind (money, a quantity).
+    void setTotals(const QList<std::pair<QString, plat::ContentKind>>& labels);
     void setTotal(int panel, const QVariant& sum);
     // " and <field> like :<param> " with "%" + text + "%" for a filled box.
     void addContains(Filters& f, const QString& box, const QString& field) const;

@@ -1,5 +1,6 @@
 #include "sjgzcx.h"
 
+#include "contentkind.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "guard.h"
@@ -13,7 +14,10 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using tq::amountCol;
 using tq::col;
+using tq::kindCol;
+using Kind = plat::ContentKind;
 
 namespace {
 
@@ -32,6 +36,7 @@ QLabel* tab(QTabWidget* pages, const QString& caption, QHBoxLayout* row, QWidget
     label->setAlignment(Qt::AlignCenter);
     auto* total = new QLabel(status);
     total->setFixedWidth(200);
+    plat::setBoxContent(total, plat::ContentKind::Money);
     status->addWidget(label);
     status->addWidget(total);
     layout->addWidget(status);
@@ -54,16 +59,16 @@ TFormsjgzcx::TFormsjgzcx(QWidget* parent)
     tq::queryButtons(this, detailRow, {u"BitBtn1"_s, u"BitBtn5"_s, u"BitBtn6"_s}, [this] { BitBtn1Click(); },
                      [this] { BitBtn5Click(); });
     dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz,
-                            {col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50), col(u"车牌号码"_s, u"cphm"_s),
-                             col(u"装货地点"_s, u"zhdd"_s), col(u"卸货地点"_s, u"xhdd"_s), col(u"工资金额"_s, u"gzje"_s),
-                             col(u"登记日期"_s, u"djrq"_s), col(u"备注"_s, u"qtsm"_s, 200)});
+                            {col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50), kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate),
+                             kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address), kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
+                             amountCol(u"工资金额"_s, u"gzje"_s), kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date), col(u"备注"_s, u"qtsm"_s, 200)});
     m_detailTotal = tab(pg1, u"工资明细"_s, detailRow, dbgrid1, u"sb1"_s);
 
     auto* summaryRow = new QHBoxLayout;
     m_summary = tq::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
     tq::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
                      [this] { BitBtn3Click(); });
-    DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &qgzhz, {col(u"车牌号码"_s, u"cphm"_s, 120), col(u"工资金额"_s, u"expr1001"_s)});
+    DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &qgzhz, {kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate), amountCol(u"工资金额"_s, u"expr1001"_s)});
     m_summaryTotal = tab(pg1, u"工资汇总"_s, summaryRow, DBGridEh1, u"sb2"_s);
 
     auto* layout = new QVBoxLayout(this);
@@ -106,7 +111,7 @@ void TFormsjgzcx::run(plat::Dataset& list, plat::ListGrid* grid, const tq::Plate
     qsum.setSql(u"select sum(gzje) as expr1001 from w_yshzb where cphm like :cphm "_s + filters.sql());
     filters.bind(qsum);
     qsum.open();
-    total->setText(plat::floatText(qsum.asFloat(u"expr1001"_s)));
+    plat::setBoxNumber(total, qsum.asFloat(u"expr1001"_s));
     qsum.close();
 }
 

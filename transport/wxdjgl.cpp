@@ -73,9 +73,9 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     boxLayout->addLayout(buttons);
 
     dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qwxhz,
-                            {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"维修厂名称"_s, u"wxcmc"_s, 150),
-                             col(u"维修项目"_s, u"wxxm"_s, 200), col(u"工时费"_s, u"gsje"_s), col(u"配件费"_s, u"pjje"_s),
-                             col(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 150)});
+                            {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), tq::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name),
+                             col(u"维修项目"_s, u"wxxm"_s, 200), tq::amountCol(u"工时费"_s, u"gsje"_s),
+                             tq::amountCol(u"配件费"_s, u"pjje"_s), tq::amountCol(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 150)});
     connect(dbgrid1, &plat::ListGrid::rowClicked, this, [this] { plat::guarded(this, [this] { dbgrid1CellClick(); }); });
 
     auto* status = new QStatusBar(this);
@@ -86,14 +86,15 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     caption->setAlignment(Qt::AlignCenter);
     m_total = new QLabel(status);
     m_total->setFixedWidth(200);
+    plat::setBoxContent(m_total, plat::ContentKind::Money);
     status->addWidget(caption);
     status->addWidget(m_total);
 
     auto* parts = new QGroupBox(u"维修明细查询"_s, this);
     DBGridEh1 = tq::queryGrid(parts, u"DBGridEh1"_s, &qwxmx,
                               {col(u"配件名称"_s, u"pjmc"_s, 150), col(u"规格"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60),
-                               col(u"数量"_s, u"sl"_s, 70), col(u"单价"_s, u"dj"_s, 80), col(u"金额"_s, u"je"_s),
-                               col(u"供应商名称"_s, u"gysmc"_s, 150), col(u"备注说明"_s, u"bzsm"_s, 150)});
+                               col(u"数量"_s, u"sl"_s, 70), col(u"单价"_s, u"dj"_s, 80), tq::amountCol(u"金额"_s, u"je"_s),
+                               tq::kindCol(u"供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name), col(u"备注说明"_s, u"bzsm"_s, 150)});
     DBGridEh1->setFindEnabled(false);
     auto* partsLayout = new QVBoxLayout(parts);
     partsLayout->addWidget(DBGridEh1);
@@ -141,7 +142,7 @@ void TFormwxdjgl::BitBtn1Click()
     qsum.setSql(u"select sum(hjje) as expr1001  from w_wxhzb where cphm like :cphm "_s + filters.sql());
     filters.bind(qsum);
     qsum.open();
-    m_total->setText(plat::floatText(qsum.asFloat(u"expr1001"_s)));
+    plat::setBoxNumber(m_total, qsum.asFloat(u"expr1001"_s));
     qsum.close();
     showParts();
 }

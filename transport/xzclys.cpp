@@ -175,7 +175,7 @@ QString TFormxzclys::totalText() const
 
 void TFormxzclys::showTotal()
 {
-    m_total->setText(QString::number(BufferIncomeTotal(), 'f', plat::contentDecimals(plat::ContentKind::Money)));
+    m_total->setText(plat::contentNumberText(plat::ContentKind::Money, BufferIncomeTotal()));
 }
 
 void TFormxzclys::loadPayees()

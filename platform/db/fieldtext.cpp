@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -142,6 +144,57 @@ void setFloat(QString& out, double value)
     setLatin1(out, buffer, floatChars(value, buffer));
 }
 
+// The float text's digits (at most 15 significant, so no binary tail) in fixed notation, with at
+// least two decimals.
+void setMoney(QString& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out = QString::number(value);
+        return;
+    }
+    char buffer[32];
+    const int n = value == 0 ? 0 : floatChars(value, buffer);
+    const std::string_view text(buffer, size_t(n));
+    std::string fixed;
+    const size_t e = text.find('E');
+    if (e == std::string_view::npos) {
+        fixed.assign(text);
+    } else {
+        // The float text's exponent written out: 1.5E15 is 1500000000000000.
+        const bool negative = text.front() == '-';
+        std::string digits;
+        for (char c : text.substr(negative, e - negative))
+            if (c != '.')
+                digits += c;
+        int exponent = 0;
+        std::from_chars(text.data() + e + 1 + (text[e + 1] == '-'), text.data() + n, exponent);
+        if (text[e + 1] == '-')
+            exponent = -exponent;
+        if (negative)
+            fixed += '-';
+        if (exponent < 0) {
+            fixed += "0.";
+            fixed.append(size_t(-exponent - 1), '0');
+            fixed += digits;
+        } else {
+            fixed += digits.substr(0, std::min(digits.size(), size_t(exponent + 1)));
+            if (digits.size() < size_t(exponent + 1))
+                fixed.append(size_t(exponent + 1) - digits.size(), '0');
+            else if (digits.size() > size_t(exponent + 1))
+                fixed += '.' + digits.substr(size_t(exponent + 1));
+        }
+    }
+    if (fixed.empty())
+        fixed = "0";
+    const size_t dot = fixed.find('.');
+    const size_t decimals = dot == std::string::npos ? 0 : fixed.size() - dot - 1;
+    if (dot == std::string::npos)
+        fixed += '.';
+    if (decimals < 2)
+        fixed.append(2 - decimals, '0');
+    setLatin1(out, fixed.data(), int(fixed.size()));
+}
+
 // The digits of a number, zero-padded, for the dates that lists show on every row.
 void putDigits(QChar*& out, int value, int width)
 {
@@ -275,6 +328,24 @@ QString floatText(double value)
     QString t;
     setFloat(t, value);
     return t;
+}
+
+QString moneyText(double value)
+{
+    QString t;
+    setMoney(t, value);
+    return t;
+}
+
+QStringView decimalsTextView(double value, int decimals, QString& scratch)
+{
+    if (decimals == MoneyDecimals)
+        setMoney(scratch, value);
+    else if (decimals >= 0)
+        scratch = QString::number(value, 'f', decimals);
+    else
+        setFloat(scratch, value);
+    return scratch;
 }
 
 QString dateText(const QDate& date)

@@ -24,6 +24,14 @@ QStringView wallClockTextView(const QDate& date, const QTime& time, QString& scr
 QStringView numberTextView(double value, FieldKind kind, QString& scratch);
 QStringView integerTextView(qint64 value, FieldKind kind, QString& scratch);
 QString floatText(double value);
+// An amount of money as every window, print and export shows it: fixed notation with two
+// decimals, and every further decimal of the float text where the stored amount has more (800
+// "800.00", 800.125 "800.125"), so a figure shown is always one the stored value holds.
+QString moneyText(double value);
+// The decimals a number is shown with: that many when >= 0, as money with MoneyDecimals, as
+// its float text with -1.
+inline constexpr int MoneyDecimals = -2;
+QStringView decimalsTextView(double value, int decimals, QString& scratch);
 QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& moment);
 // Dates typed or picked in the windows: yyyy-m-d with "-" (2024-3-5 is accepted); anything

@@ -439,7 +439,7 @@ void ReportDesigner::buildPanel(QWidget* panel)
     m_format = new QComboBox(m_itemBox);
     m_format->setObjectName(QStringLiteral("propFormat"));
     m_format->setEditable(true);
-    m_format->addItems({QString(), "0", "0.00", "0.##", "#,##0.00", "yyyy-MM-dd", "yyyy年M月d日"});
+    m_format->addItems({QString(), "0", "0.00", "0.##", "#,##0.00", "money", "yyyy-MM-dd", "yyyy年M月d日"});
     form->addRow(QStringLiteral("格式"), m_format);
     m_font = new QFontComboBox(m_itemBox);
     m_font->setObjectName(QStringLiteral("propFont"));

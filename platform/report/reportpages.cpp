@@ -16,9 +16,14 @@ namespace {
 
 const QString reportSource = QStringLiteral("report");
 
-// A number pattern: "0", "0.00" (fixed decimals), "0.##" (at most that many), "#,##0..." groups.
+const QString moneyFormat = QStringLiteral("money");
+
+// A number pattern: "0", "0.00" (fixed decimals), "0.##" (at most that many), "#,##0..." groups;
+// "money": an amount as every window shows it.
 QString formatNumber(double v, const QString& format)
 {
+    if (format == moneyFormat)
+        return moneyText(v);
     const bool grouped = format.startsWith(QLatin1Char('#'));
     const int dot = format.indexOf(QLatin1Char('.'));
     const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
@@ -46,7 +51,7 @@ QString formatNumber(double v, const QString& format)
 
 bool isNumberFormat(const QString& format)
 {
-    return !format.isEmpty() && (format.at(0) == QLatin1Char('0') || format.at(0) == QLatin1Char('#'));
+    return !format.isEmpty() && (format.at(0) == QLatin1Char('0') || format.at(0) == QLatin1Char('#') || format == moneyFormat);
 }
 
 // Everything the pages of one report need while they are built.

@@ -44,7 +44,7 @@ const QRegularExpression& identifier()
 
 const QRegularExpression& numberFormat()
 {
-    static const QRegularExpression re(QStringLiteral("^(#,##)?0(\\.0{1,8}|\\.#{1,8})?$"));
+    static const QRegularExpression re(QStringLiteral("^((#,##)?0(\\.0{1,8}|\\.#{1,8})?|money)$"));
     return re;
 }
 

@@ -28,7 +28,7 @@ struct ReportItem {
     QString text;          // Text: the words printed
     QString dataset;       // Field: a report dataset, or "report" for page, pages, date, line
     QString field;         // Field: its column
-    QString format;        // Field: "" (as stored), "0.00", "#,##0.00", "yyyy-MM-dd", ...
+    QString format;        // Field: "" (as stored), "0.00", "#,##0.00", "money", "yyyy-MM-dd", ...
     ReportFont font;
     int align = Qt::AlignLeft | Qt::AlignVCenter; // of the text in its rectangle
     int frame = FrameNone; // Text and Field: the sides drawn

@@ -1,7 +1,10 @@
 #include "contentkind.h"
 
+#include "fieldtext.h"
+
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -21,6 +24,7 @@ struct KindLook {
 // Samples are realistic worst cases: wide letters where a field may hold them.
 const KindLook looks[] = {
     {ContentKind::Text, u"一二三四五", -1, false},
+    {ContentKind::Model, u"重型集装箱半挂车", -1, false},
     {ContentKind::Code, u"ABC12345", -1, false},
     {ContentKind::Date, u"2026-12-31", -1, false},
     {ContentKind::Year, u"2026", -1, false},
@@ -35,7 +39,8 @@ const KindLook looks[] = {
     {ContentKind::Name, u"广州市天河区一二三物流有限公司", -1, false},
     {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
     {ContentKind::Note, u"一二三四五六七八九十", -1, false},
-    {ContentKind::Money, u"1234567.89", 2, true},
+    {ContentKind::Money, u"1234567.89", MoneyDecimals, true},
+    {ContentKind::Tax, u"123456.1234567", MoneyDecimals, true},
     {ContentKind::Litres, u"12345.678", -1, true},
     {ContentKind::Price, u"123456.78", -1, true},
     {ContentKind::Count, u"1234567", -1, true},
@@ -71,6 +76,22 @@ bool contentIsNumber(ContentKind kind)
 int contentTextWidth(ContentKind kind, const QFontMetrics& metrics)
 {
     return metrics.horizontalAdvance(contentSample(kind));
+}
+
+QString contentNumberText(ContentKind kind, double value)
+{
+    QString text;
+    decimalsTextView(value, contentDecimals(kind), text);
+    return text;
+}
+
+void setBoxNumber(QWidget* box, double value)
+{
+    const QString text = contentNumberText(boxContent(box), value);
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(box))
+        label->setText(text);
 }
 
 int boxWidthFor(const QWidget* box, ContentKind kind)

@@ -9,7 +9,8 @@ namespace plat {
 // What a grid column or a box holds. The kind decides, in one place for the whole program, the
 // room its text needs in the current font and how a number in it reads.
 enum class ContentKind {
-    Text,       // a short free text (a type, a category, a model)
+    Text,       // a short free text (a category, a state)
+    Model,      // a vehicle type or a model (重型集装箱半挂车)
     Code,       // a short code (an operator's code)
     Date,       // 2026-12-31
     Year,       // 2026
@@ -24,7 +25,8 @@ enum class ContentKind {
     Name,       // a company, customer, station or place name
     Address,    // an address or a route
     Note,       // a remark
-    Money,      // an amount: two decimals
+    Money,      // an amount: two decimals, more where the stored amount has them
+    Tax,        // a tax worked out to seven decimals, read as money
     Litres,     // a fuel quantity
     Price,      // a unit price
     Count,      // a whole number
@@ -32,7 +34,8 @@ enum class ContentKind {
 
 // The widest text of the kind that a clerk types or reads.
 QString contentSample(ContentKind kind);
-// The decimals a number of the kind shows with; -1: as stored (the field-text rules).
+// The decimals a number of the kind shows with; -1: as stored (the field-text rules);
+// MoneyDecimals: as money (moneyText).
 int contentDecimals(ContentKind kind);
 bool contentIsNumber(ContentKind kind);
 // Pixels the kind's widest text takes in this font (text only, no margins).
@@ -44,6 +47,10 @@ void setBoxContent(QWidget* box, ContentKind kind);
 // The declared kind of a box; Text when none was declared.
 ContentKind boxContent(const QWidget* box);
 bool hasBoxContent(const QWidget* box);
+// A number as a box or label of the kind shows it: money as money, others as their decimals say.
+QString contentNumberText(ContentKind kind, double value);
+// Puts the number into a line edit or label as its declared kind shows it.
+void setBoxNumber(QWidget* box, double value);
 // The outer width a box needs to show the kind's widest text whole, frame and margins included.
 int boxWidthFor(const QWidget* box, ContentKind kind);
 

@@ -31,7 +31,7 @@ int columnDecimals(const GridColumn& column)
 namespace {
 bool formatted(const QVariant& value, FieldKind kind, int decimals)
 {
-    return decimals >= 0 && value.isValid() && !value.isNull()
+    return decimals != -1 && value.isValid() && !value.isNull()
            && (kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt);
 }
 } // namespace
@@ -43,17 +43,14 @@ QString formatCell(const QVariant& value, FieldKind kind, const QString& display
 
 QString formatCell(const QVariant& value, FieldKind kind, int decimals)
 {
-    if (formatted(value, kind, decimals))
-        return QString::number(value.toDouble(), 'f', decimals);
-    return fieldText(value, kind);
+    QString scratch;
+    return formatCellView(value, kind, decimals, scratch).toString();
 }
 
 QStringView formatCellView(const QVariant& value, FieldKind kind, int decimals, QString& scratch)
 {
-    if (formatted(value, kind, decimals)) {
-        scratch = QString::number(value.toDouble(), 'f', decimals);
-        return scratch;
-    }
+    if (formatted(value, kind, decimals))
+        return decimalsTextView(value.toDouble(), decimals, scratch);
     return fieldTextView(value, kind, scratch);
 }
 
@@ -148,11 +145,9 @@ QStringView DatasetModel::cellText(int datasetRow, const ShownColumn& column, QS
     if (!m_dataset || datasetRow < 0)
         return {};
     bool number = false;
-    const double x = column.decimals >= 0 ? m_dataset->numberAt(datasetRow, column.field, &number) : 0;
-    if (number && (column.kind == FieldKind::Float || column.kind == FieldKind::Integer || column.kind == FieldKind::LargeInt)) {
-        scratch = QString::number(x, 'f', column.decimals);
-        return scratch;
-    }
+    const double x = column.decimals != -1 ? m_dataset->numberAt(datasetRow, column.field, &number) : 0;
+    if (number && (column.kind == FieldKind::Float || column.kind == FieldKind::Integer || column.kind == FieldKind::LargeInt))
+        return decimalsTextView(x, column.decimals, scratch);
     return m_dataset->textView(datasetRow, column.field, scratch);
 }
 

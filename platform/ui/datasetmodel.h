@@ -73,7 +73,8 @@ private:
 QString formatCell(const QVariant& value, FieldKind kind, const QString& displayFormat);
 // The decimals of a display format ("0.00" -> 2); -1 for none.
 int displayDecimals(const QString& displayFormat);
-// The decimals a column shows numbers with: its display format's, else its content kind's.
+// The decimals a column shows numbers with: its display format's, else its content kind's
+// (MoneyDecimals for money).
 int columnDecimals(const GridColumn& column);
 QString formatCell(const QVariant& value, FieldKind kind, int decimals);
 // formatCell with the decimals already read: a view of the stored text, or of scratch.

@@ -204,9 +204,9 @@ QVariant EditBufferModel::data(const QModelIndex& index, int role) const
             return QString();
         if (isText(v))
             return v.toString(); // typed into a number cell, not a number yet
-        const int decimals = contentDecimals(m_config.columns.at(index.column()).content);
-        if (role == Qt::DisplayRole && decimals >= 0 && isNumberKind(kind))
-            return QString::number(v.toDouble(), 'f', decimals);
+        const ContentKind content = m_config.columns.at(index.column()).content;
+        if (role == Qt::DisplayRole && contentDecimals(content) != -1 && isNumberKind(kind))
+            return contentNumberText(content, v.toDouble());
         if (kind == FieldKind::Float)
             return floatText(v.toDouble());
         return fieldText(v, kind);

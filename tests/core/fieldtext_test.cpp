@@ -91,6 +91,35 @@ TEST(FloatText, AgreesWithPrintfOnRandomValuesOfEveryMagnitude)
     }
 }
 
+// Money: two decimals, and every decimal the stored amount holds beyond them; never rounded to a
+// figure the amount does not hold, never in exponent notation.
+TEST(MoneyText, TwoDecimalsAndAllTheStoredAmountHolds)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {800, "800.00"},
+        {800.1, "800.10"},
+        {800.125, "800.125"},
+        {0.005, "0.005"},
+        {-12.5, "-12.50"},
+        {1e9 + 0.01, "1000000000.01"},
+        {0, "0.00"},
+        {-0.0, "0.00"},
+        {0.1 + 0.2, "0.30"},           // the 15-digit text, not the binary tail
+        {1e15, "1000000000000000.00"}, // the float text's "1E15" written out
+        {-2.5e16, "-25000000000000000.00"},
+        {1.5e-7, "0.00000015"},
+        {12345678901.234, "12345678901.234"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::moneyText(c.value), c.text) << c.text;
+        QString scratch;
+        EXPECT_EQ(plat::decimalsTextView(c.value, plat::MoneyDecimals, scratch).toString(), c.text) << c.text;
+    }
+}
+
 TEST(DateText, FourDigitYearsOwnPathOthersAsTheLocaleWritesThem)
 {
     const QDate cases[] = {QDate(1, 1, 1),    QDate(-1, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1),

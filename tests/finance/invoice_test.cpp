@@ -5,6 +5,7 @@
 #include "dbware.h"
 #include "financewindows.h"
 #include "fpgl.h"
+#include "listgrid.h"
 #include "main.h"
 #include "testsystem.h"
 #include "xzfp.h"
@@ -192,21 +193,21 @@ TEST_F(InvoiceTest, ListFiltersAndTotalsMatchTheRows)
     EXPECT_EQ(list.typeBox()->currentText(), "所有");
     EXPECT_EQ(column(list.dataset(), "djh"),
               (QStringList{"FP2405010700001", "FP2405020700001", "FP2405030700001", "FP2405040700001"}));
-    EXPECT_EQ(list.amountTotal(), "1211.5");
-    EXPECT_EQ(list.taxTotal(), "142");
-    EXPECT_EQ(list.grossTotal(), "1353.5");
+    EXPECT_EQ(list.amountTotal(), "1211.50");
+    EXPECT_EQ(list.taxTotal(), "142.00");
+    EXPECT_EQ(list.grossTotal(), "1353.50");
 
     const struct {
         const char *customer, *from, *to, *type, *code;
         QStringList rows;
         const char* gross;
     } cases[] = {
-        {"", "2024-05-01", "2024-05-02", "所有", "", {"FP2405010700001", "FP2405020700001"}, "1342"},
-        {"", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001", "FP2405030700001", "FP2405040700001", "FP2405050700001"}, "1363.5"},
-        {"", "", "", "普票", "", {"FP2404010700001", "FP2405010700001", "FP2405030700001"}, "1147.5"},
-        {"", "", "", "其它", "", {}, "0"},
-        {"", "", "", "所有", "044", {"FP2405010700001", "FP2405020700001"}, "1342"},
-        {"甲", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001"}, "1349"},
+        {"", "2024-05-01", "2024-05-02", "所有", "", {"FP2405010700001", "FP2405020700001"}, "1342.00"},
+        {"", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001", "FP2405030700001", "FP2405040700001", "FP2405050700001"}, "1363.50"},
+        {"", "", "", "普票", "", {"FP2404010700001", "FP2405010700001", "FP2405030700001"}, "1147.50"},
+        {"", "", "", "其它", "", {}, "0.00"},
+        {"", "", "", "所有", "044", {"FP2405010700001", "FP2405020700001"}, "1342.00"},
+        {"甲", "", "", "所有", "", {"FP2404010700001", "FP2405010700001", "FP2405020700001"}, "1349.00"},
     };
     for (const auto& c : cases) {
         list.searchBox()->setText(c.customer);
@@ -218,6 +219,28 @@ TEST_F(InvoiceTest, ListFiltersAndTotalsMatchTheRows)
         EXPECT_EQ(column(list.dataset(), "djh"), c.rows) << c.customer << c.from << c.type << c.code;
         EXPECT_EQ(list.grossTotal(), c.gross) << c.customer << c.from << c.type << c.code;
     }
+}
+
+// A tax worked out to seven decimals shows whole, in the list and in its total, and reads as money.
+TEST_F(InvoiceTest, ATaxOfSevenDecimalsShowsWhole)
+{
+    sys.exec(QStringLiteral("insert into cl_fpb(fplb,fplx,dwmc,kprq,fpdm,fphm,bhsje,sl,se,jshj,bzsm,djh) values('进项','专票',"
+                            "'广州市天河区顺丰达物流有限公司','2024-05-01 00:00:00','044001','1',1877.1889,0.13,244.034557,"
+                            "2121.223457,'','FP2405010700001')"));
+    TFormfpgl list;
+    list.show();
+    const plat::ListGrid* grid = list.grid();
+    QStringList shown;
+    for (int c = 0; c < grid->columns().size(); ++c) {
+        const QString text = grid->model()->index(0, c).data().toString();
+        shown << text;
+        if (c + 1 < grid->columns().size()) // the last column takes the rest of the width
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 6) << text.toStdString();
+    }
+    EXPECT_TRUE(shown.contains("244.034557")) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.contains("1877.1889"));
+    EXPECT_TRUE(shown.contains("广州市天河区顺丰达物流有限公司"));
+    EXPECT_EQ(list.taxTotal(), "244.034557");
 }
 
 TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClickedOne)
@@ -254,7 +277,7 @@ TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClicked
     EXPECT_EQ(sys.scalar("select se from cl_fpb where djh='FP2405010700001'"), "130");
     EXPECT_NE(sys.scalar("select iid from cl_fpb where djh='FP2405010700001'"), oldIid);
     EXPECT_EQ(list.dataset().recordCount(), 2);
-    EXPECT_EQ(list.grossTotal(), "1120"); // the stored total: no amount box changed
+    EXPECT_EQ(list.grossTotal(), "1120.00"); // the stored total: no amount box changed
 
     // A change whose insert fails leaves the stored invoice in place.
     dbhouse->adoacccon.run("alter table cl_fpb rename column bzsm to bzsm_gone");
@@ -278,7 +301,7 @@ TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClicked
     sys.answers.answers << true;
     list.button("BitBtn4")->click();
     EXPECT_EQ(column(list.dataset(), "djh"), QStringList{"FP2405010700001"});
-    EXPECT_EQ(list.grossTotal(), "1100");
+    EXPECT_EQ(list.grossTotal(), "1100.00");
 }
 
 TEST_F(InvoiceTest, AnEmptyListChangesDeletesAndExportsNothing)
@@ -288,7 +311,7 @@ TEST_F(InvoiceTest, AnEmptyListChangesDeletesAndExportsNothing)
     for (const char* name : {"BitBtn3", "BitBtn4", "BitBtn5"})
         list.button(name)->click();
     EXPECT_EQ(sys.answers.messages.size(), 0);
-    EXPECT_EQ(list.amountTotal(), "0");
+    EXPECT_EQ(list.amountTotal(), "0.00");
     // Both windows fit a 1024x768 screen.
     EXPECT_LE(list.minimumSizeHint().width(), 1024);
     TFormxzfp d;

@@ -160,7 +160,7 @@ TEST_F(LedgerBookTest, RangesByMonthAndByYearIncludeTheirFirstAndLastDays)
     EXPECT_EQ(w.Edit3->text(), "2024-02-29");
     EXPECT_TRUE(w.rbsr1->isChecked());
     EXPECT_EQ(column(dbhouse->qsrcx, "zddh"), (QStringList{"CW2", "CW3"}));
-    EXPECT_EQ(w.receiptsTotal(), "6");
+    EXPECT_EQ(w.receiptsTotal(), "6.00");
 
     // The year preset only fills the boxes; the query runs at 查询统计.
     w.rbsr2->click();
@@ -169,7 +169,7 @@ TEST_F(LedgerBookTest, RangesByMonthAndByYearIncludeTheirFirstAndLastDays)
     EXPECT_EQ(column(dbhouse->qsrcx, "zddh"), (QStringList{"CW2", "CW3"}));
     press(w, "BitBtn1");
     EXPECT_EQ(column(dbhouse->qsrcx, "zddh"), (QStringList{"CW1", "CW2", "CW3", "CW4", "CW5"}));
-    EXPECT_EQ(w.receiptsTotal(), "31");
+    EXPECT_EQ(w.receiptsTotal(), "31.00");
     w.rbsr1->click();
     EXPECT_EQ(w.Edit3->text(), "2024-02-29");
 
@@ -177,22 +177,22 @@ TEST_F(LedgerBookTest, RangesByMonthAndByYearIncludeTheirFirstAndLastDays)
     w.pgg1->setCurrentIndex(1);
     EXPECT_EQ(w.Edit5->text(), "2024-02-01");
     EXPECT_EQ(column(dbhouse->qzccx, "zddh"), QStringList{"CW8"});
-    EXPECT_EQ(w.paymentsTotal(), "128");
+    EXPECT_EQ(w.paymentsTotal(), "128.00");
     w.rbzc2->click();
     press(w, "BitBtn11");
     EXPECT_EQ(column(dbhouse->qzccx, "zddh"), (QStringList{"CW8", "CW9", "CWA"}));
-    EXPECT_EQ(w.paymentsTotal(), "896");
+    EXPECT_EQ(w.paymentsTotal(), "896.00");
 
     w.pgg1->setCurrentIndex(2);
     EXPECT_EQ(w.Edit9->text(), "2024-02-29");
     EXPECT_EQ(column(dbhouse->qqtkz, "zy"), QStringList{"过路费"});
-    EXPECT_EQ(w.expensesTotal(), "1024");
+    EXPECT_EQ(w.expensesTotal(), "1024.00");
     w.rbqt2->click();
     EXPECT_EQ(w.Edit8->text(), "2024-01-01");
     EXPECT_EQ(w.Edit9->text(), "2024-12-31");
     press(w, "BitBtn21");
     EXPECT_EQ(column(dbhouse->qqtkz, "zy"), (QStringList{"过路费", "停车费"}));
-    EXPECT_EQ(w.expensesTotal(), "3072");
+    EXPECT_EQ(w.expensesTotal(), "3072.00");
 
     // Back on the receipts tab its boxes hold what they held.
     w.pgg1->setCurrentIndex(0);
@@ -247,13 +247,13 @@ TEST_F(LedgerBookTest, FiltersNarrowTheListAndTheTotalAlike)
         EXPECT_EQ(column(c.list, c.key), c.rows) << c.text << c.secondText;
         const QString total = c.tab == 0 ? w.receiptsTotal() : c.tab == 1 ? w.paymentsTotal() : w.expensesTotal();
         const double listed = sum(c.list, c.tab == 2 ? "je" : "hkje");
-        EXPECT_EQ(total, plat::floatText(listed)) << c.text << c.secondText;
+        EXPECT_EQ(total, plat::moneyText(listed)) << c.text << c.secondText;
     }
     // An empty result totals 0.
     w.pgg1->setCurrentIndex(0);
     w.Edit1->setText("丙");
     press(w, "BitBtn1");
-    EXPECT_EQ(w.receiptsTotal(), "0");
+    EXPECT_EQ(w.receiptsTotal(), "0.00");
 
     // An open end takes everything on that side.
     w.Edit1->clear();
@@ -314,7 +314,7 @@ TEST_F(LedgerBookTest, DeletingAReceiptTakesItsExactAmountBackOffItsOrder)
     EXPECT_EQ(sys.scalar("select count(*) from dd_hkb where zddh='CW5'"), "0");
     EXPECT_EQ(money("YS1"), "0|100 0|100");
     EXPECT_TRUE(dbhouse->qzccx->isEmpty());
-    EXPECT_EQ(w.paymentsTotal(), "0");
+    EXPECT_EQ(w.paymentsTotal(), "0.00");
 }
 
 TEST_F(LedgerBookTest, AReceiptDeletedMeanwhileElsewhereIsNotTakenOffItsOrderAgain)
@@ -372,7 +372,7 @@ TEST_F(LedgerBookTest, ExpensesAreDeletedAndEmptyListsDoNothing)
     ASSERT_TRUE(dbhouse->qqtkz->locate("zy", "停车费"));
     press(w, "BitBtn24");
     EXPECT_EQ(column(dbhouse->qqtkz, "zy"), QStringList{"过路费"});
-    EXPECT_EQ(w.expensesTotal(), "10");
+    EXPECT_EQ(w.expensesTotal(), "10.00");
     EXPECT_EQ(sys.scalar("select count(*) from w_qtkzb"), "1");
 
     // 导出Excel writes the list into the file the clerk names.
@@ -481,7 +481,7 @@ TEST_F(LedgerBookTest, TheLedgerWindowOpensTheEntryDialogsAndShowsTheirRows)
     });
     press(w, "BitBtn12");
     ASSERT_TRUE(paid);
-    EXPECT_EQ(w.paymentsTotal(), "45");
+    EXPECT_EQ(w.paymentsTotal(), "45.00");
 
     w.pgg1->setCurrentIndex(2);
     bool spent = false;
@@ -496,9 +496,9 @@ TEST_F(LedgerBookTest, TheLedgerWindowOpensTheEntryDialogsAndShowsTheirRows)
     ASSERT_TRUE(spent);
     // The list shows the expense; its total follows at the next query.
     EXPECT_EQ(column(dbhouse->qqtkz, "bzsm"), QStringList{"京港澳"});
-    EXPECT_EQ(w.expensesTotal(), "0");
+    EXPECT_EQ(w.expensesTotal(), "0.00");
     press(w, "BitBtn21");
-    EXPECT_EQ(w.expensesTotal(), "12.5");
+    EXPECT_EQ(w.expensesTotal(), "12.50");
 }
 
 TEST_F(LedgerBookTest, TheReceiptButtonsOpenTheReceiptDialogsAndTheListFollowsTheirSaves)
@@ -516,7 +516,7 @@ TEST_F(LedgerBookTest, TheReceiptButtonsOpenTheReceiptDialogsAndTheListFollowsTh
         fill(*d, {{"Edit1", "运费"}, {"Edit2", "60.5"}, {"Edit4", "甲物流"}, {"Edit5", "YS1"}});
         d->BitBtn1Click();
         EXPECT_EQ(column(dbhouse->qsrcx, "hkje"), QStringList{"60.5"});
-        EXPECT_EQ(w.receiptsTotal(), "60.5");
+        EXPECT_EQ(w.receiptsTotal(), "60.50");
         booked = true;
     });
     press(w, "BitBtn23");
@@ -535,7 +535,7 @@ TEST_F(LedgerBookTest, TheReceiptButtonsOpenTheReceiptDialogsAndTheListFollowsTh
     press(w, "BitBtn2");
     ASSERT_TRUE(opened);
     EXPECT_EQ(column(dbhouse->qsrcx, "zddh"), (QStringList{"CW2402150700001", "CW9"}));
-    EXPECT_EQ(w.receiptsTotal(), "61.5");
+    EXPECT_EQ(w.receiptsTotal(), "61.50");
 }
 
 TEST_F(LedgerBookTest, AnExpenseIsCheckedAndSavedOnceEvenWhenTheListCannotBeReadAgain)

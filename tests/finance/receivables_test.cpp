@@ -220,9 +220,9 @@ TEST_F(ReceivablesTest, ACollectionMovesTheOrderFromItsStoredAmountsInWholeUnits
             EXPECT_EQ(d.Edit1->text(), c.djh);
             EXPECT_EQ(d.Edit2->text(), "甲物流");
             EXPECT_EQ(d.Edit3->text(), "鄂A1");
-            EXPECT_EQ(d.Edit4->text(), "300");
-            EXPECT_EQ(d.Edit5->text(), "200");
-            EXPECT_EQ(d.Edit12->text(), "500");
+            EXPECT_EQ(d.Edit4->text(), "300.00");
+            EXPECT_EQ(d.Edit5->text(), "200.00");
+            EXPECT_EQ(d.Edit12->text(), "500.00");
             EXPECT_EQ(d.Edit6->text(), zddh);
             EXPECT_EQ(d.Edit10->text(), "2024-05-20");
             EXPECT_EQ(d.Edit9->text(), "");
@@ -233,7 +233,7 @@ TEST_F(ReceivablesTest, ACollectionMovesTheOrderFromItsStoredAmountsInWholeUnits
             else
                 d.Edit9->setText(c.amount);
             if (c.settle)
-                EXPECT_EQ(d.Edit9->text(), "300");
+                EXPECT_EQ(d.Edit9->text(), "300.00");
             if (c.bookedMeanwhile)
                 sys.exec(QString("update w_yshzb set yskje=250,wskje=250 where djh='%1'").arg(c.djh));
             d.Edit8->setText("运费收款");

@@ -183,15 +183,15 @@ TEST_F(DateRangeListTest, SearchesItsDateColumnWithFiltersAndSumsTheSameRows)
     EXPECT_EQ(list.fromBox()->text(), "2024-05-13");
     EXPECT_EQ(list.toBox()->text(), "2024-05-20");
     EXPECT_EQ(list.dataset().recordCount(), 2);
-    EXPECT_EQ(list.footerText(0), "500.5");
-    EXPECT_EQ(list.footerText(1), "50");
+    EXPECT_EQ(list.footerText(0), "500.50");
+    EXPECT_EQ(list.footerText(1), "50.00");
 
     // The filter box narrows list and sums alike; an empty end leaves the range open.
     list.filterBox("Edit4")->setText("北京");
     list.fromBox()->clear();
     list.search();
     EXPECT_EQ(list.dataset().recordCount(), 2);
-    EXPECT_EQ(list.footerText(0), "300");
+    EXPECT_EQ(list.footerText(0), "300.00");
 
     // A box that holds no date is refused by its caption, and the list stays as it was.
     list.toBox()->setText("2024-13-01");
@@ -199,7 +199,7 @@ TEST_F(DateRangeListTest, SearchesItsDateColumnWithFiltersAndSumsTheSameRows)
     list.search();
     EXPECT_EQ(sys.answers.texts(), QStringList{"单据日期不是有效的日期！"});
     EXPECT_EQ(list.dataset().recordCount(), 2);
-    EXPECT_EQ(list.footerText(0), "300");
+    EXPECT_EQ(list.footerText(0), "300.00");
 }
 
 class ProbeDialog : public QDialog {

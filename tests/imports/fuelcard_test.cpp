@@ -294,15 +294,15 @@ TEST_F(FuelCardTest, RefuellingListTotalsTheListedRowsAndDeletesGiveTheAmountBac
     TFormcljygl list;
     list.show();
     EXPECT_EQ(column(list.dataset(), "jyje"), (QStringList{"40", "25.5"}));
-    EXPECT_EQ(list.totalText(), "65.5");
+    EXPECT_EQ(list.totalText(), "65.50");
 
     const struct {
         const char *plate, *card, *from, *to, *total;
     } cases[] = {
-        {"", "", "", "", "72.5"},   // an empty plate box matches every row with a plate
-        {"A1", "", "", "", "47"},
-        {"", "A", "", "", "47"},    // the card box: numbers that begin with its text
-        {"鄂A", "", "2024-5-2", "2024-5-19", "0"},
+        {"", "", "", "", "72.50"},   // an empty plate box matches every row with a plate
+        {"A1", "", "", "", "47.00"},
+        {"", "A", "", "", "47.00"},    // the card box: numbers that begin with its text
+        {"鄂A", "", "2024-5-2", "2024-5-19", "0.00"},
     };
     for (const auto& c : cases) {
         fill(list, {{"Edit1", c.plate}, {"Edit4", c.card}, {"Edit2", c.from}, {"Edit3", c.to}});
@@ -317,7 +317,7 @@ TEST_F(FuelCardTest, RefuellingListTotalsTheListedRowsAndDeletesGiveTheAmountBac
     button(list, "BitBtn6")->click();
     EXPECT_EQ(sys.answers.lastText(), "您确定要删除此条记录吗？");
     EXPECT_DOUBLE_EQ(balance("A1"), 150);
-    EXPECT_EQ(list.totalText(), "0");
+    EXPECT_EQ(list.totalText(), "0.00");
 
     // 导出Excel writes the list into the file the clerk names.
     fill(list, {{"Edit2", ""}, {"Edit3", ""}});

@@ -131,6 +131,10 @@ TEST(ReportPages, NumberAndDateFormats)
         {QString(""), s, "0.00", ""},     // tb_mxb.ddje may hold an empty text
         {QString("12.5"), s, "0.00", "12.50"},
         {QString("小计"), s, "0.00", "小计"},
+        {800.125, f, "money", "800.125"}, // an amount as the windows show it: never rounded away
+        {-12.5, f, "money", "-12.50"},
+        {QString("0.005"), s, "money", "0.005"},
+        {QString(""), s, "money", ""},
         {QDate(2024, 3, 5), d, "yyyy年M月d日", "2024年3月5日"},
         {QDateTime(QDate(2024, 12, 31), QTime(13, 45)), d, "yyyy-MM-dd HH:mm", "2024-12-31 13:45"},
         {QString("2024-03-05 00:00:00"), s, "yyyy-MM-dd", "2024-03-05"},

@@ -263,6 +263,71 @@ TEST_F(StatementPrintTest, HistoryPrintsTheSelectedSavedStatement)
 }
 
 // Dark pixels inside the rectangle of an item: its text was drawn as glyphs.
+// Amounts with more than two decimals: each line's figure reads the same in the grid and on the
+// paper, and it is the stored amount whole; the subtotal and total are the run's own.
+TEST_F(StatementPrintTest, GridAndPaperShowTheStoredFiguresAlike)
+{
+    const QString Bing = "丙货运";
+    sys.exec(QString("insert into w_khmcb(khmc) values('%1')").arg(Bing));
+    sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,zhdd,xhdd,srje) values('YS8','%1','2024-03-05 00:00:00','鄂C1','武汉','长沙',800.125)").arg(Bing));
+    sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,zhdd,xhdd,srje) values('YS9','%1','2024-03-06 00:00:00','鄂C1','武汉','长沙',1000000000.01)").arg(Bing));
+    sys.exec(QString("insert into dd_hkb(zddh,khmc,djrq,hkje,bz,zy,khbh) values('CW8','%1','2024-03-07 00:00:00',0.005,'应收款','运费','鄂C1')").arg(Bing));
+    TFormcwskgl window;
+    window.show();
+    runOne(window, Bing, "2024-03-01", "2024-03-31");
+
+    // The grid: every money cell is the stored amount as money; a line is keyed by its date text.
+    const plat::ListGrid* grid = window.DBGridEh2;
+    const QStringList moneyFields = {"je", "yfkje", "qkje", "ye"};
+    QStringList gridLines;
+    for (int r = 0; r < grid->rowCountShown(); ++r) {
+        const int row = grid->datasetRow(r);
+        QStringList line{grid->cellText(row, grid->columns().at(0))};
+        for (const plat::GridColumn& c : grid->columns()) {
+            if (!moneyFields.contains(c.field))
+                continue;
+            const QString text = grid->cellText(row, c);
+            const plat::Dataset& lines = *grid->dataset();
+            const QVariant stored = lines.valueRef(row, lines.fieldIndex(c.field));
+            EXPECT_EQ(text, stored.isNull() ? QString() : plat::moneyText(stored.toDouble())) << c.field.toStdString();
+            line << text;
+        }
+        gridLines << line.join("|");
+    }
+    EXPECT_TRUE(gridLines.contains("2024-03-05|800.125|||")) << gridLines.join(";").toStdString();
+    EXPECT_TRUE(gridLines.contains("2024-03-06|1000000000.01|||")) << gridLines.join(";").toStdString();
+    // The run books a receipt rounded to cents.
+    EXPECT_TRUE(gridLines.contains("2024-03-07||0.01||")) << gridLines.join(";").toStdString();
+
+    // The paper: the same figures on the same lines (a line's numbers after its running number).
+    print(window, "BitBtn17");
+    QString error;
+    const auto r = plat::buildReportPages(loadShipped("sdgck2w_dz.rmf"), sys.module->reportDatasets(), &error);
+    ASSERT_TRUE(r.has_value()) << error.toStdString();
+    const auto& ops = r->pages[0];
+    for (const QString& line : std::as_const(gridLines)) {
+        const QStringList cells = line.split('|');
+        const auto dateOp = std::find_if(ops.begin(), ops.end(), [&](const plat::ReportOp& op) { return op.text == cells[0]; });
+        ASSERT_NE(dateOp, ops.end()) << line.toStdString();
+        std::vector<const plat::ReportOp*> row;
+        for (const plat::ReportOp& op : ops)
+            if (op.kind == plat::ReportOp::Text && std::abs(op.rect.top() - dateOp->rect.top()) < 0.01)
+                row.push_back(&op);
+        std::sort(row.begin(), row.end(), [](const auto* a, const auto* b) { return a->rect.left() < b->rect.left(); });
+        QStringList printed{cells[0]};
+        for (size_t i = 1; i < row.size(); ++i)
+            if (row[i]->numeric)
+                printed << row[i]->text;
+        QStringList shown{cells[0]};
+        for (const QString& cell : cells.mid(1))
+            if (!cell.isEmpty())
+                shown << cell;
+        if (cells[0] == "总计" && cells[4].isEmpty())
+            shown << "0.00"; // the print gives a total without credit its 余款 0
+        EXPECT_EQ(printed, shown) << line.toStdString();
+    }
+}
+
 int inkIn(const QImage& image, const QRectF& mm, double dotsPerMm)
 {
     const QRect r = QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm)
@@ -299,7 +364,7 @@ TEST_F(StatementPrintTest, StatementPageShowsChineseTextsAndTotals)
     QSet<QString> held;
     for (const QString& v : local("select ddje,yfkje,qkje,ye from tb_mxb").split(QRegularExpression("[|;]"))) {
         if (const auto n = plat::parseNumber(v))
-            held << plat::formatReportValue(*n, int(plat::FieldKind::Float), "#,##0.00");
+            held << plat::moneyText(*n);
     }
     for (int i = 1; i <= 7; ++i)
         held << QString::number(i);

@@ -49,17 +49,17 @@ TEST_F(QueriesTest, RepairsPerPlateAndShopWithTheirTotal)
     w.show();
     EXPECT_EQ(w.box("Edit2")->text(), "2024-02-20");
     EXPECT_EQ(texts(*dbhouse->qwxhz, "djh"), QStringList({"WX1", "WX2"}));
-    EXPECT_EQ(w.totalText(1), "150.5");
+    EXPECT_EQ(w.totalText(1), "150.50");
 
     const struct {
         QList<std::pair<const char*, const char*>> boxes;
         QStringList shown;
         const char* total;
     } cases[] = {
-        {{{"Edit1", "A123"}}, {"WX1"}, "100"}, // any part of the plate
-        {{{"Edit1", ""}, {"Edit4", "乙"}}, {"WX2"}, "50.5"},
-        {{{"Edit4", "甲"}, {"Edit2", ""}}, {"WX1", "WX3"}, "1099"},
-        {{{"Edit4", "丙"}}, {}, "0"},
+        {{{"Edit1", "A123"}}, {"WX1"}, "100.00"}, // any part of the plate
+        {{{"Edit1", ""}, {"Edit4", "乙"}}, {"WX2"}, "50.50"},
+        {{{"Edit4", "甲"}, {"Edit2", ""}}, {"WX1", "WX3"}, "1099.00"},
+        {{{"Edit4", "丙"}}, {}, "0.00"},
     };
     for (const auto& c : cases) {
         filter(w, c.boxes);
@@ -87,7 +87,7 @@ TEST_F(QueriesTest, RepairPartsPerSupplierWithTheirTotal)
     EXPECT_EQ(texts(*dbhouse->qwxhz, "je"), QStringList({"20", "7.25"}));
     EXPECT_EQ(w.totalText(1), "27.25");
     filter(w, {{"Edit1", "12345"}});
-    EXPECT_EQ(w.totalText(1), "20");
+    EXPECT_EQ(w.totalText(1), "20.00");
 }
 
 TEST_F(QueriesTest, ExternalFleetReturnsWithTheirGoods)
@@ -101,7 +101,7 @@ TEST_F(QueriesTest, ExternalFleetReturnsWithTheirGoods)
     TFormwdhcmx w;
     w.show();
     EXPECT_EQ(texts(*dbhouse->qhchz, "zdtddjh"), QStringList({"TD1", "TD2"}));
-    EXPECT_EQ(w.totalText(1), "500.5");
+    EXPECT_EQ(w.totalText(1), "500.50");
     EXPECT_EQ(w.totalText(3), "50");
     EXPECT_EQ(texts(*dbhouse->qhcmx, "zdtddjh"), QStringList({"TD1", "TD1"}));
 
@@ -111,9 +111,9 @@ TEST_F(QueriesTest, ExternalFleetReturnsWithTheirGoods)
     EXPECT_EQ(texts(*dbhouse->qhcmx, "zdtddjh"), QStringList({"TD2"}));
 
     filter(w, {{"Edit4", "长江"}});
-    EXPECT_EQ(w.totalText(1), "200.5");
+    EXPECT_EQ(w.totalText(1), "200.50");
     filter(w, {{"Edit4", "没有的客户"}});
-    EXPECT_EQ(w.totalText(1), "0");
+    EXPECT_EQ(w.totalText(1), "0.00");
     EXPECT_EQ(w.totalText(3), "0");
     EXPECT_TRUE(dbhouse->qhcmx->isEmpty());
 }

@@ -158,7 +158,7 @@ TEST_F(RepairTest, ListModifiesAndDeletesAndAFailedSaveKeepsTheStoredOrder)
     TFormwxdjgl list;
     list.show();
     EXPECT_EQ(list.grid()->rowCountShown(), 2);
-    EXPECT_EQ(list.totalText(), "136.5");
+    EXPECT_EQ(list.totalText(), "136.50");
     EXPECT_EQ(list.partsGrid()->rowCountShown(), 0); // the first head (by number) has no parts
     list.grid()->locateIid(sys.scalar("select iid from w_wxhzb where djh='WX240305010001'").toLongLong());
     list.dbgrid1CellClick();
@@ -195,7 +195,7 @@ TEST_F(RepairTest, ListModifiesAndDeletesAndAFailedSaveKeepsTheStoredOrder)
     list.findChild<QPushButton*>("BitBtn4")->click();
     EXPECT_EQ(sys.scalar("select count(*) from w_wxmxb"), "0");
     EXPECT_EQ(sys.scalar("select count(*) from w_wxhzb"), "1");
-    EXPECT_EQ(list.totalText(), "9");
+    EXPECT_EQ(list.totalText(), "9.00");
 }
 
 } // namespace

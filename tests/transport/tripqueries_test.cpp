@@ -82,7 +82,7 @@ TEST_F(TripQueriesTest, LineQueryListsTheLast90DaysWithSums)
     TFormclyscx query;
     query.show();
     EXPECT_EQ(rows(query.grid(), {"djh"}), (QStringList{"YS1", "YS2", "YS3"}));
-    EXPECT_EQ(query.grid()->footerText("zsrje"), "350");
+    EXPECT_EQ(query.grid()->footerText("zsrje"), "350.00");
     set(query, "Edit6", "YS3");
     click(query, "BitBtn1");
     EXPECT_EQ(rows(query.grid(), {"djh"}), QStringList{"YS3"});
@@ -95,7 +95,7 @@ TEST_F(TripQueriesTest, ProfitPerOrderAndPerPlateByYearAndMonth)
     query.show();
     // The current year, every month: one row per order.
     EXPECT_EQ(rows(query.detailGrid(), {"djh", "zsrje", "btllje"}), (QStringList{"YS1|100|70", "YS2|200|150", "YS3|50|40"}));
-    EXPECT_EQ(query.detailGrid()->footerText("btllje"), "260");
+    EXPECT_EQ(query.detailGrid()->footerText("btllje"), "260.00");
     const struct {
         const char *plate, *year, *month;
         QStringList listed;
@@ -123,11 +123,11 @@ TEST_F(TripQueriesTest, WagesComeFromTheHeadsAndTheTotalEqualsTheListedWages)
     TFormsjgzcx query;
     query.show();
     EXPECT_EQ(rows(query.detailGrid(), {"cphm", "djh", "gzje"}), (QStringList{"鄂A1|YS1|10", "鄂A1|YS3|5", "鄂A2|YS2|20"}));
-    EXPECT_EQ(query.detailTotal(), "35");
+    EXPECT_EQ(query.detailTotal(), "35.00");
     set(query, "Edit5", "");
     click(query, "BitBtn2");
     EXPECT_EQ(rows(query.summaryGrid(), {"cphm", "expr1001"}), (QStringList{"鄂A1|22", "鄂A2|20"}));
-    EXPECT_EQ(query.summaryTotal(), "42");
+    EXPECT_EQ(query.summaryTotal(), "42.00");
 }
 
 TEST_F(TripQueriesTest, TripStatisticsGroupTheTripsAndAFailureKeepsThePreviousResult)
@@ -142,7 +142,7 @@ TEST_F(TripQueriesTest, TripStatisticsGroupTheTripsAndAFailureKeepsThePreviousRe
         // A trip whose lines differ in plate gives a row per plate, in plate order.
         EXPECT_EQ(rows(stats.grid(), {"zdjh", "cphm", "zsrje", "btllje"}),
                   (QStringList{"ZH1|鄂A1|100|70", "ZH1|鄂A2|200|150", "ZH2|鄂A1|50|40", "ZH3|鄂A1|70|70"}));
-        EXPECT_EQ(stats.grid()->footerText("btllje"), "330");
+        EXPECT_EQ(stats.grid()->footerText("btllje"), "330.00");
         EXPECT_EQ(stats.progressBar()->value(), 0);
         EXPECT_GE(stats.repaints(), 1);
         EXPECT_LE(stats.repaints(), 4);
