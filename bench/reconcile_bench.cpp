@@ -1,6 +1,6 @@
-// The period reconciliation against its raw lower bound: reading the period's orders, its
-// receipts and the sums before it once, and writing as many statement lines in one batched
-// local write. One customer with 10,000 orders and 20,000 receipts; 1,000 customers with 20
+// The period reconciliation alternated with its floor: reading the period's orders, its
+// receipts and the sums before it once through the database's own C API, and writing as many
+// statement lines in one batched local write. One customer with 10,000 orders and 20,000 receipts; 1,000 customers with 20
 // orders and 20 receipts each.
 #include "batchwrite.h"
 #include "benchsupport.h"
@@ -56,33 +56,43 @@ void generate(plat::Connection& server, int customers, int orders, int receipts)
     t.commit();
 }
 
-// Reads what a statement is made of once and writes lines rows in one batched local write.
+QString textOf(const plat::DriverCell& cell)
+{
+    return QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()));
+}
+
+QVariant numberOf(const plat::DriverCell& cell)
+{
+    switch (cell.kind) {
+    case plat::DriverCell::Kind::Integer: return double(cell.integer);
+    case plat::DriverCell::Kind::Number: return cell.number;
+    case plat::DriverCell::Kind::Text: return textOf(cell).toDouble();
+    default: return QVariant();
+    }
+}
+
+QVariant dateTimeOf(const plat::DriverCell& cell)
+{
+    return QDateTime::fromString(textOf(cell).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Reads what a statement is made of once, every cell through the database's own C API, and
+// writes as many lines in one batched local write.
 void lowerBound(plat::Connection& server, plat::Connection& local, const QString* customer)
 {
     const QString cond = customer ? QStringLiteral(" and khmc= ?") : QString();
-    auto run = [&](const QString& sql, bool withBz, bool withEnd) {
-        QSqlQuery q(server.database());
-        q.prepare(sql.arg(cond));
-        q.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
-        if (withEnd)
-            q.addBindValue(QStringLiteral("2023-12-31 00:00:00"));
-        if (withBz)
-            q.addBindValue(QStringLiteral("应收款"));
+    const QString from = QStringLiteral("2023-01-01 00:00:00"), to = QStringLiteral("2023-12-31 00:00:00"),
+                  kind = QStringLiteral("应收款");
+    auto values = [&](QVariantList v) {
         if (customer)
-            q.addBindValue(*customer);
-        q.exec();
-        bench::readEveryValue(q);
-        return q.numRowsAffected();
+            v << *customer;
+        return v;
     };
-    run(QStringLiteral("select khmc,sum(srje) from w_yshzb where djrq< ?%1 group by khmc"), false, false);
-    run(QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc"), true, false);
-    QSqlQuery orders(server.database());
-    orders.prepare(QStringLiteral("select khmc,djrq,cphm,zhdd,xhdd,srje,bzsm from w_yshzb where djrq>= ? and djrq<= ?%1 order by djrq,djh,iid").arg(cond));
-    orders.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
-    orders.addBindValue(QStringLiteral("2023-12-31 00:00:00"));
-    if (customer)
-        orders.addBindValue(*customer);
-    orders.exec();
+    bench::readEveryValue(server.database(),
+                          {QStringLiteral("select khmc,sum(srje) from w_yshzb where djrq< ?%1 group by khmc").arg(cond), values({from})});
+    bench::readEveryValue(server.database(),
+                          {QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc").arg(cond),
+                           values({from, kind})});
     // The same columns as the statement's lines.
     using plat::BatchType;
     plat::BatchRows lines({{"khbh", BatchType::Text},    {"khmc", BatchType::Text},    {"drq", BatchType::DateTime},
@@ -92,22 +102,28 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
                            {"qkje", BatchType::Number},  {"ye", BatchType::Number},    {"bzsm", BatchType::Text},
                            {"ksrq", BatchType::DateTime}, {"jsrq", BatchType::DateTime}, {"pxdrq", BatchType::DateTime}});
     const QVariant start = QDateTime(Start, QTime(0, 0)), end = QDateTime(End, QTime(0, 0));
-    while (orders.next())
-        lines.append({orders.value(0), orders.value(0), orders.value(1), orders.value(1), orders.value(2), orders.value(3),
-                      orders.value(4), QString(), QVariant(), QVariant(), orders.value(5), QVariant(), QVariant(), QVariant(),
-                      orders.value(6), start, end, orders.value(1)});
-    QSqlQuery receipts(server.database());
-    receipts.prepare(QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 order by zddh").arg(cond));
-    receipts.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
-    receipts.addBindValue(QStringLiteral("2023-12-31 00:00:00"));
-    receipts.addBindValue(QStringLiteral("应收款"));
-    if (customer)
-        receipts.addBindValue(*customer);
-    receipts.exec();
-    while (receipts.next())
-        lines.append({receipts.value(0), receipts.value(0), receipts.value(1), receipts.value(1), receipts.value(2),
-                      QStringLiteral("客户付款"), QString(), QString(), QVariant(), QVariant(), QVariant(), receipts.value(3),
-                      QVariant(), QVariant(), receipts.value(4), start, end, receipts.value(1)});
+    bench::forEachRow(server.database(),
+                      {QStringLiteral("select khmc,djrq,cphm,zhdd,xhdd,srje,bzsm from w_yshzb where djrq>= ? and djrq<= ?%1 "
+                                      "order by djrq,djh,iid").arg(cond),
+                       values({from, to})},
+                      [&](const std::vector<plat::DriverCell>& c) {
+                          const QString name = textOf(c[0]);
+                          const QVariant day = dateTimeOf(c[1]);
+                          lines.append({name, name, day, textOf(c[1]), textOf(c[2]), textOf(c[3]), textOf(c[4]), QString(),
+                                        QVariant(), QVariant(), numberOf(c[5]), QVariant(), QVariant(), QVariant(), textOf(c[6]),
+                                        start, end, day});
+                      });
+    bench::forEachRow(server.database(),
+                      {QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 "
+                                      "order by zddh").arg(cond),
+                       values({from, to, kind})},
+                      [&](const std::vector<plat::DriverCell>& c) {
+                          const QString name = textOf(c[0]);
+                          const QVariant day = dateTimeOf(c[1]);
+                          lines.append({name, name, day, textOf(c[1]), textOf(c[2]), QStringLiteral("客户付款"), QString(),
+                                        QString(), QVariant(), QVariant(), QVariant(), numberOf(c[3]), QVariant(), QVariant(),
+                                        textOf(c[4]), start, end, day});
+                      });
     plat::Transaction t(local);
     QSqlQuery(local.database()).exec(QStringLiteral("delete from x_cwmxb"));
     plat::insertRows(local, QStringLiteral("x_cwmxb"), lines);
@@ -124,20 +140,19 @@ void measure(const char* label, Tdbhouse& module, bool all)
     else
         generate(module.adoacccon, 1, 10000, 20000);
 
-    const double bound = bench::medianMs(5, [&] { lowerBound(module.adoacccon, module.bdado, all ? nullptr : &one); });
-    const double runMs = bench::medianMs(5, [&] {
-        if (all)
-            reconcile::RunAllCustomers(Start, End);
-        else
-            reconcile::RunOneCustomer(one, Start, End);
-    });
-    QSqlQuery count(module.bdado.database());
-    count.exec(QStringLiteral("select count(*) from x_cwmxb"));
-    count.next();
-    std::printf("%s %s: bound %.1f ms, run %.1f ms (ratio %.2f), %d statement lines\n",
-                all ? "reconciliation of 1,000 customers x 20 orders + 20 receipts"
-                    : "reconciliation of one customer, 10,000 orders + 20,000 receipts",
-                label, bound, runMs, runMs / bound, count.value(0).toInt());
+    const bench::Alternated figure = bench::alternate(
+        7,
+        [&] {
+            if (all)
+                reconcile::RunAllCustomers(Start, End);
+            else
+                reconcile::RunOneCustomer(one, Start, End);
+        },
+        [&] { lowerBound(module.adoacccon, module.bdado, all ? nullptr : &one); });
+    bench::printFigure(QStringLiteral("%1, %2").arg(all ? QStringLiteral("reconciliation of 1,000 customers x 20 orders + 20 receipts")
+                                                        : QStringLiteral("reconciliation of one customer, 10,000 orders + 20,000 receipts"),
+                                                    QLatin1String(label)),
+                       QStringLiteral("C API reads + one batched write"), figure);
 }
 
 } // namespace
