@@ -3,11 +3,13 @@
 #include "dberror.h"
 #include "drivercell.h"
 #include "fieldtext.h"
+#include "growingbytes.h"
 #include "pgarray.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -74,7 +76,10 @@ void BatchRows::keepLastPerKey(const QStringList& keyColumns)
     for (const QString& k : keyColumns)
         keys.append(columnIndex(k));
     QHash<QString, int> last;
+    last.reserve(size());
     auto keyOf = [&](int r) {
+        if (keys.size() == 1)
+            return m_values.at(keys.first()).at(r).toString();
         QString key;
         for (int c : keys) {
             key += m_values.at(c).at(r).toString();
@@ -84,6 +89,8 @@ void BatchRows::keepLastPerKey(const QStringList& keyColumns)
     };
     for (int r = 0; r < size(); ++r)
         last.insert(keyOf(r), r);
+    if (last.size() == size())
+        return; // every key once: every row stays
     QVector<bool> keep(size(), false);
     for (const int r : std::as_const(last))
         keep[r] = true;
@@ -123,29 +130,79 @@ QString dateTimeText(const QVariant& v, bool withTime)
     return storedDateTimeText(dt.date(), withTime ? dt.time() : QTime(0, 0));
 }
 
-// Binds the value to the SQLite statement's parameter by the dataset's binding rules.
-int bindSqlite(sqlite3_stmt* statement, int parameter, const QVariant& v, BatchType type)
+// The text a value binds as on SQLite by the dataset's binding rules: false for a value bound as
+// a number or as NULL.
+bool sqliteText(const QVariant& v, BatchType type, QString* text)
 {
     if (type == BatchType::Text) {
-        // A null QString inside a variant is no null variant, yet would bind as NULL.
-        const QString text = v.toString();
-        return sqlite3_bind_text16(statement, parameter, text.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(text.utf16()), int(text.size() * 2),
-                                   SQLITE_TRANSIENT);
+        // A null QString inside a variant is no null variant, yet would bind as NULL: it binds
+        // as '' like any empty text.
+        *text = v.toString();
+        return true;
     }
+    if ((type == BatchType::Date || type == BatchType::DateTime) && !isNull(v)) {
+        *text = dateTimeText(v, type == BatchType::DateTime);
+        return true;
+    }
+    return false;
+}
+
+// Binds a value that binds as no text.
+int bindSqliteValue(sqlite3_stmt* statement, int parameter, const QVariant& v, BatchType type)
+{
     if (isNull(v))
         return sqlite3_bind_null(statement, parameter);
     switch (type) {
     case BatchType::Number: return sqlite3_bind_double(statement, parameter, v.toDouble());
     case BatchType::Integer: return sqlite3_bind_int64(statement, parameter, v.toLongLong());
-    case BatchType::Date:
-    case BatchType::DateTime: {
-        const QString text = dateTimeText(v, type == BatchType::DateTime);
-        return sqlite3_bind_text16(statement, parameter, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    default: return sqlite3_bind_null(statement, parameter);
     }
-    case BatchType::Text: break;
-    }
-    return SQLITE_OK;
 }
+
+// The texts of one statement's values in UTF-8, side by side in one buffer kept from statement
+// to statement: SQLite binds them where they stand, with no copy and no conversion of its own.
+class Utf8Texts {
+public:
+    static constexpr size_t none = size_t(-1);
+    void clear()
+    {
+        m_bytes.clear();
+        m_places.clear();
+    }
+    // The value's place: its text added, or none.
+    void add(const QVariant& v, BatchType type)
+    {
+        QString text;
+        if (!sqliteText(v, type, &text)) {
+            m_places.push_back({none, 0});
+            return;
+        }
+        const size_t at = m_bytes.size();
+        char* start = m_bytes.take(size_t(m_encoder.requiredSpace(text.size())));
+        char* end = m_encoder.appendToBuffer(start, text);
+        m_bytes.truncate(at + size_t(end - start));
+        m_places.push_back({at, int(end - start)});
+    }
+    // Binds the i-th value added, kept in the buffer until the next clear().
+    int bind(sqlite3_stmt* statement, int parameter, size_t i, const QVariant& v, BatchType type) const
+    {
+        const Place place = m_places[i];
+        if (place.at == none)
+            return bindSqliteValue(statement, parameter, v, type);
+        // An empty text is '' (never NULL), whatever the buffer holds yet.
+        const char* text = place.size ? m_bytes.data() + place.at : "";
+        return sqlite3_bind_text(statement, parameter, text, place.size, SQLITE_STATIC);
+    }
+
+private:
+    struct Place {
+        size_t at;
+        int size;
+    };
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    GrowingBytes m_bytes;
+    std::vector<Place> m_places;
+};
 
 // One column as a PostgreSQL array literal, '{"a","b",NULL}'.
 QString postgresArray(const QVariantList& values, BatchType type)
@@ -299,6 +356,7 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
 {
     const int perStatement = std::max(1, std::min(200, placeholderLimit(connection) / int(columns.size())));
     int affected = 0;
+    Utf8Texts texts;
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
         QSqlQuery* query = keptStatement(connection, statement(count));
@@ -313,11 +371,17 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
             sqlite3_clear_bindings(stmt);
             throw dbErrorOf(error);
         };
-        int p = 1;
+        texts.clear();
         for (int r = first; r < first + count; ++r)
             for (int c : columns)
-                if (bindSqlite(stmt, p++, rows.columnValues(c).at(r), rows.columns().at(c).type) != SQLITE_OK)
+                texts.add(rows.columnValues(c).at(r), rows.columns().at(c).type);
+        int p = 1;
+        for (int r = first; r < first + count; ++r)
+            for (int c : columns) {
+                if (texts.bind(stmt, p, size_t(p - 1), rows.columnValues(c).at(r), rows.columns().at(c).type) != SQLITE_OK)
                     fail();
+                ++p;
+            }
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(stmt);
