@@ -5,6 +5,7 @@
 #include "fieldtext.h"
 #include "growingbytes.h"
 #include "pgarray.h"
+#include "pgcopy.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -306,22 +307,30 @@ public:
     explicit KeptStatements(Connection& connection) : QObject(connection.events())
     {
         setObjectName(QStringLiteral("batchwrite statements"));
-        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] { statements.clear(); });
+        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] {
+            statements.clear();
+            columnTypes.clear();
+        });
     }
     struct Kept {
         QString text;
         std::unique_ptr<QSqlQuery> query;
     };
     std::vector<Kept> statements;
+    // PostgreSQL: the type of each column (pg_type's name) by table, as a COPY needs them.
+    QHash<QString, QHash<QString, QString>> columnTypes;
 };
 
-QSqlQuery* keptStatement(Connection& connection, const QString& sql)
+KeptStatements* keptStatements(Connection& connection)
 {
     auto* owner = connection.events()->findChild<KeptStatements*>(QStringLiteral("batchwrite statements"),
                                                                    Qt::FindDirectChildrenOnly);
-    if (!owner)
-        owner = new KeptStatements(connection);
-    std::vector<KeptStatements::Kept>& all = owner->statements;
+    return owner ? owner : new KeptStatements(connection);
+}
+
+QSqlQuery* keptStatement(Connection& connection, const QString& sql)
+{
+    std::vector<KeptStatements::Kept>& all = keptStatements(connection)->statements;
     for (auto it = all.begin(); it != all.end(); ++it) {
         if (it->text == sql) {
             std::rotate(it, it + 1, all.end());
@@ -410,6 +419,96 @@ int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int
     return query.numRowsAffected();
 }
 
+// From this many rows on, PostgreSQL gets the rows of an insert by COPY: two round trips instead
+// of one, but the server reads them far faster than array literals.
+constexpr int copyFromRows = 64;
+
+// How a value goes into a COPY so that the column ends up holding what the array statement
+// stores (its array's type cast to the column's type on assignment); None where the two could
+// differ, and the array statement is used.
+enum class CopyForm { None, Text, ShortestNumber, Number15, Integer, DateTime };
+
+CopyForm copyForm(BatchType type, const QString& columnType)
+{
+    const auto is = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* n) { return columnType == QLatin1String(n); });
+    };
+    switch (type) {
+    case BatchType::Text: return is({"text", "varchar", "bpchar"}) ? CopyForm::Text : CopyForm::None;
+    case BatchType::Number:
+        // float8 to numeric goes through its 15 significant digits.
+        return is({"float8"}) ? CopyForm::ShortestNumber : is({"numeric"}) ? CopyForm::Number15 : CopyForm::None;
+    case BatchType::Integer: return is({"int2", "int4", "int8", "float8", "numeric"}) ? CopyForm::Integer : CopyForm::None;
+    case BatchType::Date:
+    case BatchType::DateTime: return is({"timestamp", "timestamptz", "date"}) ? CopyForm::DateTime : CopyForm::None;
+    }
+    return CopyForm::None;
+}
+
+const QHash<QString, QString>& columnTypes(Connection& connection, const QString& table)
+{
+    QHash<QString, QHash<QString, QString>>& all = keptStatements(connection)->columnTypes;
+    const auto found = all.constFind(table);
+    if (found != all.cend())
+        return *found;
+    QSqlQuery* query = keptStatement(connection, QStringLiteral(
+        "select a.attname, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid "
+        "where a.attrelid = cast(? as regclass) and a.attnum > 0 and not a.attisdropped"));
+    query->bindValue(0, table);
+    if (!query->exec())
+        throw dbErrorOf(query->lastError());
+    QHash<QString, QString> types;
+    while (query->next())
+        types.insert(query->value(0).toString(), query->value(1).toString());
+    query->finish();
+    return all[table] = types;
+}
+
+void appendNumber(CopyRows& out, double d, bool digits15)
+{
+    if (std::isnan(d))
+        return out.plain("NaN", 3);
+    if (std::isinf(d))
+        return d > 0 ? out.plain("Infinity", 8) : out.plain("-Infinity", 9);
+    char text[32];
+    const auto end = digits15 ? std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15).ptr
+                              : std::to_chars(text, text + sizeof text, d).ptr;
+    out.plain(text, size_t(end - text));
+}
+
+// The rows by COPY; -1 when the columns' types or the connection do not allow it.
+int copyPostgres(Connection& connection, const QString& table, const BatchRows& rows, const QVector<int>& columns)
+{
+    const QHash<QString, QString>& types = columnTypes(connection, table);
+    QVector<CopyForm> forms;
+    for (int c : columns) {
+        forms.append(copyForm(rows.columns().at(c).type, types.value(rows.columns().at(c).name.toLower())));
+        if (forms.back() == CopyForm::None)
+            return -1;
+    }
+    CopyRows out;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant& v = rows.columnValues(columns.at(i)).at(r);
+            const CopyForm form = forms.at(i);
+            if (form == CopyForm::Text)
+                out.text(isNull(v) ? QString() : v.toString()); // '' (never NULL)
+            else if (isNull(v))
+                out.null();
+            else if (form == CopyForm::Integer) {
+                char text[24];
+                const auto end = std::to_chars(text, text + sizeof text, v.toLongLong()).ptr;
+                out.plain(text, size_t(end - text));
+            } else if (form == CopyForm::DateTime)
+                out.text(dateTimeText(v, rows.columns().at(columns.at(i)).type == BatchType::DateTime));
+            else
+                appendNumber(out, v.toDouble(), form == CopyForm::Number15);
+            out.endField(i == columns.size() - 1);
+        }
+    }
+    return pgCopyIn(connection, QStringLiteral("copy %1(%2) from stdin").arg(table, joined(rows, columns)).toUtf8(), out);
+}
+
 // Inside the caller's transaction the call adds no savepoint of its own (two more statements,
 // each a round trip on PostgreSQL): the caller's transaction or savepoint takes it back.
 template <typename F>
@@ -442,10 +541,16 @@ int insertRows(Connection& connection, const QString& table, const BatchRows& ro
     const QVector<int> columns = indexesOf(rows, columnNames);
     const QString head = QStringLiteral("insert into %1(%2) ").arg(table, joined(rows, columns));
     return atomically(connection, [&] {
-        if (connection.backend() == Backend::Postgres)
+        if (connection.backend() == Backend::Postgres) {
+            if (rows.size() >= copyFromRows) {
+                const int copied = copyPostgres(connection, table, rows, columns);
+                if (copied >= 0)
+                    return copied;
+            }
             return runPostgres(connection, rows, columns, [&](const QString& unnest) {
                 return head + QStringLiteral("select * from ") + unnest;
             });
+        }
         return runSqliteChunks(connection, rows, columns, [&](int count) {
             return head + QStringLiteral("values ") + placeholderRows(count, int(columns.size()));
         });
