@@ -1,7 +1,7 @@
 // The period reconciliation alternated with its floor: reading the period's orders, its
 // receipts and the sums before it once through the database's own C API, and writing as many
-// statement lines in one batched local write. One customer with 10,000 orders and 20,000 receipts; 1,000 customers with 20
-// orders and 20 receipts each.
+// statement lines through SQLite's C API, one prepared insert stepped per line. One customer
+// with 10,000 orders and 20,000 receipts; 1,000 customers with 20 orders and 20 receipts each.
 #include "batchwrite.h"
 #include "benchsupport.h"
 #include "clock.h"
@@ -10,7 +10,10 @@
 #include "reconcile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -56,28 +59,28 @@ void generate(plat::Connection& server, int customers, int orders, int receipts)
     t.commit();
 }
 
-QString textOf(const plat::DriverCell& cell)
-{
-    return QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()));
-}
-
-QVariant numberOf(const plat::DriverCell& cell)
+// Binds a cell read from the server to the local statement's parameter, where it stands (the
+// cell lives until the server's next row, the statement is stepped before).
+void bindCell(sqlite3_stmt* insert, int parameter, const plat::DriverCell& cell)
 {
     switch (cell.kind) {
-    case plat::DriverCell::Kind::Integer: return double(cell.integer);
-    case plat::DriverCell::Kind::Number: return cell.number;
-    case plat::DriverCell::Kind::Text: return textOf(cell).toDouble();
-    default: return QVariant();
+    case plat::DriverCell::Kind::Integer: sqlite3_bind_int64(insert, parameter, cell.integer); break;
+    case plat::DriverCell::Kind::Number: sqlite3_bind_double(insert, parameter, cell.number); break;
+    case plat::DriverCell::Kind::Text:
+        sqlite3_bind_text(insert, parameter, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
+        break;
+    default: sqlite3_bind_null(insert, parameter);
     }
 }
 
-QVariant dateTimeOf(const plat::DriverCell& cell)
+void bindText(sqlite3_stmt* insert, int parameter, const char* text)
 {
-    return QDateTime::fromString(textOf(cell).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    sqlite3_bind_text(insert, parameter, text, -1, SQLITE_STATIC);
 }
 
 // Reads what a statement is made of once, every cell through the database's own C API, and
-// writes as many lines in one batched local write.
+// writes as many lines into the local database through SQLite's C API, one prepared insert
+// stepped per line, in one transaction.
 void lowerBound(plat::Connection& server, plat::Connection& local, const QString* customer)
 {
     const QString cond = customer ? QStringLiteral(" and khmc= ?") : QString();
@@ -93,40 +96,63 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
     bench::readEveryValue(server.database(),
                           {QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc").arg(cond),
                            values({from, kind})});
+    plat::Transaction t(local);
+    sqlite3* db = plat::sqliteHandle(local.database());
+    sqlite3_exec(db, "delete from x_cwmxb", nullptr, nullptr, nullptr);
     // The same columns as the statement's lines.
-    using plat::BatchType;
-    plat::BatchRows lines({{"khbh", BatchType::Text},    {"khmc", BatchType::Text},    {"drq", BatchType::DateTime},
-                           {"strdrq", BatchType::Text},  {"djh", BatchType::Text},     {"spmc", BatchType::Text},
-                           {"xhgg", BatchType::Text},    {"dw", BatchType::Text},      {"sl", BatchType::Number},
-                           {"dj", BatchType::Number},    {"je", BatchType::Number},    {"yfkje", BatchType::Number},
-                           {"qkje", BatchType::Number},  {"ye", BatchType::Number},    {"bzsm", BatchType::Text},
-                           {"ksrq", BatchType::DateTime}, {"jsrq", BatchType::DateTime}, {"pxdrq", BatchType::DateTime}});
-    const QVariant start = QDateTime(Start, QTime(0, 0)), end = QDateTime(End, QTime(0, 0));
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq) "
+                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    const char* start = "2023-01-01 00:00:00";
+    const char* end = "2023-12-31 00:00:00";
+    auto step = [&] {
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+    };
     bench::forEachRow(server.database(),
                       {QStringLiteral("select khmc,djrq,cphm,zhdd,xhdd,srje,bzsm from w_yshzb where djrq>= ? and djrq<= ?%1 "
                                       "order by djrq,djh,iid").arg(cond),
                        values({from, to})},
                       [&](const std::vector<plat::DriverCell>& c) {
-                          const QString name = textOf(c[0]);
-                          const QVariant day = dateTimeOf(c[1]);
-                          lines.append({name, name, day, textOf(c[1]), textOf(c[2]), textOf(c[3]), textOf(c[4]), QString(),
-                                        QVariant(), QVariant(), numberOf(c[5]), QVariant(), QVariant(), QVariant(), textOf(c[6]),
-                                        start, end, day});
+                          // khbh, khmc, drq, strdrq, djh, spmc, xhgg, je, bzsm, ksrq, jsrq, pxdrq
+                          for (int p : {1, 2})
+                              bindCell(insert, p, c[0]);
+                          for (int p : {3, 4, 18})
+                              bindCell(insert, p, c[1]);
+                          bindCell(insert, 5, c[2]);
+                          bindCell(insert, 6, c[3]);
+                          bindCell(insert, 7, c[4]);
+                          bindText(insert, 8, "");
+                          bindCell(insert, 11, c[5]);
+                          bindCell(insert, 15, c[6]);
+                          bindText(insert, 16, start);
+                          bindText(insert, 17, end);
+                          step();
                       });
     bench::forEachRow(server.database(),
                       {QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 "
                                       "order by zddh").arg(cond),
                        values({from, to, kind})},
                       [&](const std::vector<plat::DriverCell>& c) {
-                          const QString name = textOf(c[0]);
-                          const QVariant day = dateTimeOf(c[1]);
-                          lines.append({name, name, day, textOf(c[1]), textOf(c[2]), QStringLiteral("客户付款"), QString(),
-                                        QString(), QVariant(), QVariant(), QVariant(), numberOf(c[3]), QVariant(), QVariant(),
-                                        textOf(c[4]), start, end, day});
+                          for (int p : {1, 2})
+                              bindCell(insert, p, c[0]);
+                          for (int p : {3, 4, 18})
+                              bindCell(insert, p, c[1]);
+                          bindCell(insert, 5, c[2]);
+                          bindText(insert, 6, "客户付款");
+                          bindText(insert, 7, "");
+                          bindText(insert, 8, "");
+                          bindCell(insert, 12, c[3]);
+                          bindCell(insert, 15, c[4]);
+                          bindText(insert, 16, start);
+                          bindText(insert, 17, end);
+                          step();
                       });
-    plat::Transaction t(local);
-    QSqlQuery(local.database()).exec(QStringLiteral("delete from x_cwmxb"));
-    plat::insertRows(local, QStringLiteral("x_cwmxb"), lines);
+    sqlite3_finalize(insert);
     t.commit();
 }
 
@@ -152,7 +178,7 @@ void measure(const char* label, Tdbhouse& module, bool all)
     bench::printFigure(QStringLiteral("%1, %2").arg(all ? QStringLiteral("reconciliation of 1,000 customers x 20 orders + 20 receipts")
                                                         : QStringLiteral("reconciliation of one customer, 10,000 orders + 20,000 receipts"),
                                                     QLatin1String(label)),
-                       QStringLiteral("C API reads + one batched write"), figure);
+                       QStringLiteral("C API reads + C API insert per line"), figure);
 }
 
 } // namespace
