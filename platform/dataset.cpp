@@ -1021,11 +1021,6 @@ void Dataset::storedCells(int column, const int* rows, int count, StoredCell* ou
     }
 }
 
-double Dataset::StoredCell::number() const
-{
-    return kind == Kind::Number ? std::bit_cast<double>(bits) : double(qint64(bits));
-}
-
 QDate Dataset::StoredCell::date() const
 {
     return wallClockDate(qint64(bits));
