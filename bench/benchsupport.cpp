@@ -2,14 +2,20 @@
 
 #include "dbsetup.h"
 #include "dbware.h"
+#include "drivercell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <unistd.h>
@@ -91,11 +97,171 @@ void readEveryValue(QSqlQuery& query)
         std::fprintf(stderr, "no rows\n");
 }
 
-void readEveryValue(const QSqlDatabase& db, const RawStatement& statement)
+namespace {
+
+using Visitor = std::function<void(const std::vector<plat::DriverCell>& cells)>;
+
+qint64 readEverySqliteCell(sqlite3* db, const RawStatement& statement, const Visitor& visit)
 {
-    QSqlQuery query(db);
-    exec(query, statement);
-    readEveryValue(query);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = statement.sql.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 0;
+    }
+    for (int i = 0; i < statement.values.size(); ++i) {
+        const QVariant& v = statement.values.at(i);
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: sqlite3_bind_int64(stmt, i + 1, v.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(stmt, i + 1, v.toDouble()); break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    const int n = sqlite3_column_count(stmt);
+    qint64 rows = 0, touched = 0;
+    std::vector<plat::DriverCell> cells(static_cast<size_t>(n));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < n; ++c) {
+            const plat::DriverCell cell = plat::sqliteCell(stmt, c);
+            touched += cell.integer + qint64(cell.number) + qint64(cell.text.size());
+            if (visit)
+                cells[size_t(c)] = cell;
+        }
+        if (visit)
+            visit(cells);
+    }
+    sqlite3_finalize(stmt);
+    if (touched == 0 && rows > 0)
+        std::fprintf(stderr, "nothing read\n");
+    return rows;
+}
+
+// The statement with its '?' placeholders numbered as PostgreSQL's ($1, $2 ...), quoted texts
+// left alone.
+QByteArray numberedPlaceholders(const QString& sql)
+{
+    QString out;
+    bool quoted = false;
+    int n = 0;
+    for (QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted)
+            out += QStringLiteral("$%1").arg(++n);
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
+qint64 readEveryPostgresCell(PGconn* conn, const RawStatement& statement, const Visitor& visit)
+{
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    for (const QVariant& v : statement.values)
+        texts.push_back(v.toString().toUtf8());
+    for (const QByteArray& t : texts)
+        values.push_back(t.constData());
+    PGresult* result = PQexecParams(conn, numberedPlaceholders(statement.sql).constData(), int(values.size()), nullptr,
+                                    values.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
+    const int rows = PQntuples(result), n = PQnfields(result);
+    qint64 touched = 0;
+    std::vector<plat::DriverCell> cells(static_cast<size_t>(n));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < n; ++c) {
+            touched += PQgetisnull(result, r, c) ? 0 : PQgetlength(result, r, c) + PQgetvalue(result, r, c)[0];
+            if (visit) {
+                plat::DriverCell& cell = cells[size_t(c)];
+                cell.kind = PQgetisnull(result, r, c) ? plat::DriverCell::Kind::Null : plat::DriverCell::Kind::Text;
+                cell.text = std::string_view(PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)));
+            }
+        }
+        if (visit)
+            visit(cells);
+    }
+    PQclear(result);
+    if (touched == 0 && rows > 0)
+        std::fprintf(stderr, "nothing read\n");
+    return rows;
+}
+
+} // namespace
+
+qint64 forEachRow(const QSqlDatabase& db, const RawStatement& statement, const Visitor& visit)
+{
+    if (sqlite3* handle = plat::sqliteHandle(db))
+        return readEverySqliteCell(handle, statement, visit);
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        return readEveryPostgresCell(*static_cast<PGconn* const*>(handle.constData()), statement, visit);
+    std::fprintf(stderr, "no C API behind the connection\n");
+    return 0;
+}
+
+qint64 readEveryValue(const QSqlDatabase& db, const RawStatement& statement)
+{
+    return forEachRow(db, statement, {});
+}
+
+void psqlCopyToNull(const plat::ConnectionParams& params, const QString& sql)
+{
+    QProcess psql;
+    psql.setProgram(QStringLiteral("psql"));
+    psql.setArguments({QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), params.host, QStringLiteral("-p"),
+                       QString::number(params.port), QStringLiteral("-U"), params.user, QStringLiteral("-d"), params.database,
+                       QStringLiteral("-c"), QStringLiteral("\\copy (%1) to '/dev/null'").arg(sql)});
+    psql.start();
+    if (!psql.waitForFinished(600000) || psql.exitCode() != 0)
+        std::fprintf(stderr, "psql: %s\n", psql.readAllStandardError().constData());
+}
+
+double loadAverage()
+{
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+Spread spreadOf(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return {figures[figures.size() / 2], figures.front(), figures.back()};
+}
+
+Alternated alternate(int runs, const std::function<void()>& prepareOurs, const std::function<void()>& ours,
+                     const std::function<void()>& prepareFloor, const std::function<void()>& floor)
+{
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(medianMs(1, prepareOurs, ours));
+        b.push_back(medianMs(1, prepareFloor, floor));
+        ratios.push_back(a.back() / b.back());
+    }
+    return {spreadOf(a), spreadOf(b), spreadOf(ratios)};
+}
+
+Alternated alternate(int runs, const std::function<void()>& ours, const std::function<void()>& floor)
+{
+    return alternate(runs, [] {}, ours, [] {}, floor);
+}
+
+void printFigure(const QString& what, const QString& floorName, const Alternated& f)
+{
+    std::printf("FIGURE | %s | %.1f ms | %s | %.1f ms | %.2fx | %.2f-%.2fx | load %.1f\n", qPrintable(what),
+                f.ours.median, qPrintable(floorName), f.floor.median, f.ratio.median, f.ratio.low, f.ratio.high,
+                loadAverage());
+    std::fflush(stdout);
 }
 
 long residentBytes()

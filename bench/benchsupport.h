@@ -1,5 +1,6 @@
 #pragma once
 #include "connection.h"
+#include "drivercell.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -34,14 +35,51 @@ std::pair<double, double> inTurns(int runs, const std::function<void()>& a, cons
 // Reads every value of every row of the executed query once.
 void readEveryValue(QSqlQuery& query);
 
-// A statement as the raw lower bound runs it: forward only, prepared, its values bound in order.
+// A statement as the raw lower bound runs it: prepared, its values bound in order.
 struct RawStatement {
     QString sql;
     QVariantList values;
 };
 
-// Runs the statement and reads every value of every row once.
-void readEveryValue(const QSqlDatabase& db, const RawStatement& statement);
+// Runs the statement and reads every cell of every row once through the database's own C API
+// (SQLite's statement, libpq's result), past the Qt driver: the fastest honest floor for any
+// read. Returns the rows read.
+qint64 readEveryValue(const QSqlDatabase& db, const RawStatement& statement);
+
+// The same, handing each row's cells to the visitor; a PostgreSQL cell comes as its text.
+qint64 forEachRow(const QSqlDatabase& db, const RawStatement& statement,
+                  const std::function<void(const std::vector<plat::DriverCell>& cells)>& visit);
+
+// The whole-process floor of a PostgreSQL read: psql copying the statement's rows to /dev/null,
+// the process started and ended included. The statement takes no values.
+void psqlCopyToNull(const plat::ConnectionParams& params, const QString& sql);
+
+// The load average over the last minute, the second figure every bench prints beside its own.
+double loadAverage();
+
+// One side of timed runs: the median and the spread, in milliseconds.
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+Spread spreadOf(std::vector<double> figures);
+
+// Two operations timed in turns, run after run (the program's side first, then its floor), each
+// after its own untimed preparation: each side's spread and the spread of the runs' ratios.
+struct Alternated {
+    Spread ours;
+    Spread floor;
+    Spread ratio;
+};
+Alternated alternate(int runs, const std::function<void()>& prepareOurs, const std::function<void()>& ours,
+                     const std::function<void()>& prepareFloor, const std::function<void()>& floor);
+Alternated alternate(int runs, const std::function<void()>& ours, const std::function<void()>& floor);
+
+// Prints one figure as a line of the benchmarks' table:
+//   FIGURE | what | ours ms | floor | floor ms | ratio median | ratio low-high | load
+// bench/run-all.sh gathers these lines.
+void printFigure(const QString& what, const QString& floorName, const Alternated& figure);
 
 // The process's resident memory, in bytes.
 long residentBytes();

@@ -1,6 +1,8 @@
-// Opening 100,000 transport lines (w_ysmxb) into a list grid, against the raw query with the
-// same driver (every value of every row read once) as the lower bound. SQLite always;
-// PostgreSQL too when QCFLEET_PG_PORT names a server (as scripts/test.sh sets it).
+// Opening 10,000 and 100,000 transport lines (w_ysmxb) into a list grid, alternated with the
+// fastest honest floor: every cell of the same statement read through SQLite's or libpq's own C
+// API, and on PostgreSQL also a whole psql process copying the rows to /dev/null. SQLite always;
+// PostgreSQL too when QCFLEET_PG_PORT names a server (as scripts/test.sh sets it). With
+// QCFLEET_BENCH_MILLION set, also how a million rows keep the window answering.
 #include "benchsupport.h"
 #include "dataset.h"
 #include "listgrid.h"
@@ -36,7 +38,7 @@ double storedMb(plat::Connection& c)
     return q.next() ? q.value(0).toDouble() / 1e6 : 0;
 }
 
-void fill(plat::Connection& c, int rows)
+void fill(plat::Connection& c, int from, int to)
 {
     plat::Transaction tx(c);
     QSqlQuery q(c.database());
@@ -45,7 +47,7 @@ void fill(plat::Connection& c, int rows)
               "?,?,?,?,?,?,?,?,?,?,?,?,?)");
     const QStringList places = {"武汉", "北京", "上海", "广州", "长沙", "郑州"};
     const QStringList goods = {"钢材", "水泥", "化肥", "粮食", "家电"};
-    for (int i = 0; i < rows; ++i) {
+    for (int i = from; i < to; ++i) {
         const QVariantList v = {
             QStringLiteral("YS240305%1%2").arg(i % 90 + 10).arg(i, 6, 10, QLatin1Char('0')),
             QStringLiteral("鄂A%1").arg(10000 + i % 500),
@@ -66,42 +68,55 @@ void measure(const char* label, const plat::ConnectionParams& params)
 {
     plat::Connection c(QStringLiteral("bench-%1").arg(QLatin1String(label)));
     c.open(params);
-    fill(c, kRows);
     const QString sql = QStringLiteral("select * from w_ysmxb order by iid");
-    const double raw = bench::medianMs(5, [&] {
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        bench::readEveryValue(q);
-    });
+    const bool postgres = params.backend == plat::Backend::Postgres;
     plat::Dataset ds(QStringLiteral("bench"), &c);
-    // The whole result, as the raw query reads it.
-    const double alone = bench::medianMs(5, [&] {
-        ds.open(sql);
-        ds.fetchAll();
-    });
-    std::printf("dataset open alone %s: %.1f ms, ratio %.2f\n", label, alone, alone / raw);
     plat::ListGrid grid;
     grid.resize(1200, 800);
     grid.setDataset(&ds);
     grid.show();
-    const double ours = bench::medianMs(5, [&] {
+    auto floor = [&] { bench::readEveryValue(c.database(), {sql, {}}); };
+    auto openAlone = [&] {
+        ds.open(sql);
+        ds.fetchAll();
+    };
+    auto openIntoGrid = [&] {
         ds.open(sql);
         ds.fetchAll();
         grid.viewport()->repaint();
-    });
-    std::printf("grid open %s: %d rows, raw query %.1f ms, dataset into grid %.1f ms, ratio %.2f\n", label, ds.recordCount(),
-                raw, ours, ours / raw);
+    };
+    // The same ratio at every size: the cost is per cell, not per list.
+    int filled = 0;
+    for (const int rows : {10000, kRows}) {
+        ds.close();
+        fill(c, filled, rows);
+        filled = rows;
+        const QString size = QStringLiteral("%1k rows x 29 columns, %2").arg(rows / 1000).arg(QLatin1String(label));
+        bench::printFigure(QStringLiteral("list open (dataset alone), ") + size, QStringLiteral("C API, every cell"),
+                           bench::alternate(7, openAlone, floor));
+        bench::printFigure(QStringLiteral("list open into the grid, ") + size, QStringLiteral("C API, every cell"),
+                           bench::alternate(7, openIntoGrid, floor));
+        if (postgres)
+            bench::printFigure(QStringLiteral("list open into the grid, ") + size, QStringLiteral("psql \\copy to /dev/null"),
+                               bench::alternate(5, openIntoGrid, [&] { bench::psqlCopyToNull(params, sql); }));
+    }
+
+    // What the rows hold: the allocator's count and the process's resident growth.
     ds.close();
     const size_t before = heapInUse();
+    const long residentBefore = bench::residentBytes();
     ds.open(sql);
     ds.fetchAll();
     const double held = double(heapInUse() - before) / 1e6;
+    const double resident = double(bench::residentBytes() - residentBefore) / 1e6;
     const double stored = storedMb(c);
-    std::printf("grid memory %s: %d rows held in %.1f MB against %.1f MB stored, ratio %.2f\n", label, ds.recordCount(),
-                held, stored, held / stored);
+    std::printf("MEMORY | list of %d rows, %s | heap %.1f MB | resident growth %.1f MB | stored %.1f MB | "
+                "ratio %.2f (heap) %.2f (resident) | load %.1f\n",
+                ds.recordCount(), label, held, resident, stored, held / stored, resident / stored, bench::loadAverage());
     const double sort = bench::medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
+    if (!qEnvironmentVariableIsSet("QCFLEET_BENCH_MILLION"))
+        return;
 
     // A million rows: the time until the first rows are on the screen, the longest the window
     // then waits for its events while the rest is read, and the time until every row is there

@@ -1,9 +1,10 @@
-// Importing a 10,000-row driver workbook (one transaction: every key's stored rows deleted, the
-// rows inserted, in one batch) against its lower bound: our reader reading the workbook plus
-// the fewest statements the database needs for the rows already in memory. On PostgreSQL that
-// is one delete by a key array and one insert from arrays through the Qt driver; on SQLite the
-// C API with a prepared delete and insert stepped once per row. Also: 20,000 customers, each
-// with a drawn number. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server (as
+// Importing a driver workbook of 1,000, 10,000 and 60,000 rows (one transaction: every key's
+// stored rows deleted, the rows inserted), alternated with the fastest honest floor for the same
+// work: our reader reading the workbook, then the rows stored through the database's own C API.
+// On SQLite that is a prepared delete by key and insert stepped once per row; on PostgreSQL one
+// delete by a key array and a COPY of the rows through libpq. Each into an emptied table and
+// over a table holding every key, the floor alike. Also: 20,000 customers, each with a drawn
+// number. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server (as
 // scripts/test.sh sets it).
 #include "benchsupport.h"
 #include "dbware.h"
@@ -18,22 +19,23 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 
 namespace {
 
-const int kRows = 10000;
 const int kCustomers = 20000;
+const char* const kColumns = "sjxm,xb,lxdh,sfzh,jtaddr,bzsm";
 
-QString writeWorkbook(const QString& path)
+QString writeWorkbook(const QString& path, int rows)
 {
     plat::XlsBook book;
     const QStringList headings = {"司机姓名", "性别", "联系电话", "身份证号", "家庭住址", "备注说明"};
     for (int c = 0; c < headings.size(); ++c)
         book.setText(0, c, headings[c]);
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= rows; ++r) {
         book.setText(r, 0, QStringLiteral("司机%1号").arg(r));
         book.setText(r, 1, r % 3 ? QStringLiteral("男") : QStringLiteral("女"));
         book.setNumber(r, 2, 13900000000.0 + r);
@@ -46,48 +48,89 @@ QString writeWorkbook(const QString& path)
     return path;
 }
 
-// PostgreSQL's floor: the key array and the column arrays, one delete and one insert.
+// The sheet's data rows as UTF-8 texts, six per row.
+QList<QByteArray> sheetTexts(const plat::XlsReader& sheet)
+{
+    QList<QByteArray> values;
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        for (int c = 0; c < 6; ++c)
+            values << plat::trimBlanks(sheet.text(r, c)).toUtf8();
+    return values;
+}
+
+PGconn* postgresHandle(plat::Connection& connection)
+{
+    return *static_cast<PGconn* const*>(connection.database().driver()->handle().constData());
+}
+
+void check(PGresult* result, ExecStatusType wanted, PGconn* conn)
+{
+    if (PQresultStatus(result) != wanted)
+        std::fprintf(stderr, "floor: %s\n", PQerrorMessage(conn));
+    PQclear(result);
+}
+
+// A text as COPY's text format writes it.
+void appendCopyText(QByteArray& out, const QByteArray& text)
+{
+    for (char ch : text) {
+        switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += ch;
+        }
+    }
+}
+
+// PostgreSQL's floor: one delete by the key array, then COPY of the rows.
 void storePostgresFloor(plat::Connection& connection, const plat::XlsReader& sheet)
 {
-    QStringList columns[6];
-    for (int r = 1; r < sheet.rowCount(); ++r)
-        for (int c = 0; c < 6; ++c) {
-            QString value = sheet.text(r, c);
-            value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-            value.replace(QLatin1Char('"'), QLatin1String("\\\""));
-            columns[c] << QLatin1Char('"') + value + QLatin1Char('"');
+    const QList<QByteArray> values = sheetTexts(sheet);
+    QByteArray keys = "{", rows;
+    rows.reserve(values.size() * 16);
+    for (qsizetype i = 0; i < values.size(); i += 6) {
+        if (i)
+            keys += ',';
+        keys += '"';
+        for (char ch : values[i]) {
+            if (ch == '"' || ch == '\\')
+                keys += '\\';
+            keys += ch;
         }
-    QStringList arrays;
-    for (const QStringList& column : columns)
-        arrays << QLatin1Char('{') + column.join(QLatin1Char(',')) + QLatin1Char('}');
+        keys += '"';
+        for (int c = 0; c < 6; ++c) {
+            appendCopyText(rows, values[i + c]);
+            rows += c < 5 ? '\t' : '\n';
+        }
+    }
+    keys += '}';
+    PGconn* conn = postgresHandle(connection);
     plat::Transaction transaction(connection);
-    QSqlQuery del(connection.database());
-    del.prepare(QStringLiteral("delete from w_jsyb where sjxm in (select unnest(cast(? as text[])))"));
-    del.addBindValue(arrays[0]);
-    del.exec();
-    QSqlQuery ins(connection.database());
-    ins.prepare(QStringLiteral("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) select * from unnest(cast(? as text[]),"
-                               "cast(? as text[]),cast(? as text[]),cast(? as text[]),cast(? as text[]),cast(? as text[]))"));
-    for (const QString& array : arrays)
-        ins.addBindValue(array);
-    ins.exec();
+    const char* keyArray = keys.constData();
+    check(PQexecParams(conn, "delete from w_jsyb where sjxm in (select unnest(cast($1 as text[])))", 1, nullptr, &keyArray,
+                       nullptr, nullptr, 0),
+          PGRES_COMMAND_OK, conn);
+    check(PQexec(conn, QByteArray("copy w_jsyb(") + kColumns + ") from stdin"), PGRES_COPY_IN, conn);
+    PQputCopyData(conn, rows.constData(), int(rows.size()));
+    PQputCopyEnd(conn, nullptr);
+    while (PGresult* result = PQgetResult(conn))
+        check(result, PGRES_COMMAND_OK, conn);
     transaction.commit();
 }
 
 // SQLite's floor: the C API, a prepared delete and insert stepped once per row.
 void storeSqliteFloor(plat::Connection& connection, const plat::XlsReader& sheet)
 {
-    QList<QByteArray> values;
-    for (int r = 1; r < sheet.rowCount(); ++r)
-        for (int c = 0; c < 6; ++c)
-            values << sheet.text(r, c).toUtf8();
+    const QList<QByteArray> values = sheetTexts(sheet);
     const QVariant h = connection.database().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
     plat::Transaction transaction(connection);
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "delete from w_jsyb where sjxm=?", -1, &del, nullptr);
-    sqlite3_prepare_v2(db, "insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values(?,?,?,?,?,?)", -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, QByteArray("insert into w_jsyb(") + kColumns + ") values(?,?,?,?,?,?)", -1, &ins, nullptr);
     for (qsizetype i = 0; i < values.size(); i += 6) {
         sqlite3_bind_text(del, 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
         sqlite3_step(del);
@@ -121,7 +164,7 @@ QString writeCustomers(const QString& path)
     return path;
 }
 
-void measure(const char* label, const plat::ConnectionParams& params, const QString& workbook, const QString& customerBook)
+void measure(const char* label, const plat::ConnectionParams& params, const QString& folder, const QString& customerBook)
 {
     Tdbhouse module;
     dbhouse = &module;
@@ -130,30 +173,30 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
-    const double reader = bench::medianMs(5, [&] {
-        plat::XlsReader sheet;
-        sheet.open(workbook);
-    });
-    plat::XlsReader sheet;
-    sheet.open(workbook);
+    plat::Connection& db = module.adoacccon;
     const bool postgres = params.backend == plat::Backend::Postgres;
-    const double store = bench::medianMs(3, [&] {
-        if (postgres)
-            storePostgresFloor(module.adoacccon, sheet);
-        else
-            storeSqliteFloor(module.adoacccon, sheet);
-    });
-    const double floor = reader + store;
     const md::SheetImport import = md::driverImport();
-    // Into a table emptied before each run (a single run would be one commit's luck).
-    const double first = bench::medianMs(
-        5, [&] { module.adoacccon.run(QStringLiteral("delete from w_jsyb")); }, [&] { import.run(workbook, module.adoacccon); });
-    // Every key is stored now: each row replaces its record.
-    const double again = bench::medianMs(3, [&] { import.run(workbook, module.adoacccon); });
-    std::printf("import %s: %d rows, our reader %.1f ms; floor (our reader + %s %.1f ms) %.1f ms; "
-                "import into an empty table %.1f ms (ratio %.2f), import replacing every row %.1f ms (ratio %.2f)\n",
-                label, kRows, reader, postgres ? "one delete by key array and one insert from arrays" : "C API row by row",
-                store, floor, first, first / floor, again, again / floor);
+    const QString floorName = postgres ? QStringLiteral("our reader + delete by key array + COPY (libpq)")
+                                       : QStringLiteral("our reader + C API delete/insert per row");
+    for (const int rows : {1000, 10000, 60000}) {
+        const QString workbook = writeWorkbook(QStringLiteral("%1/drivers%2.xls").arg(folder).arg(rows), rows);
+        auto floor = [&] {
+            plat::XlsReader sheet;
+            sheet.open(workbook);
+            if (postgres)
+                storePostgresFloor(db, sheet);
+            else
+                storeSqliteFloor(db, sheet);
+        };
+        auto empty = [&] { db.run(QStringLiteral("delete from w_jsyb")); };
+        const int runs = rows > 10000 ? 5 : 9;
+        bench::printFigure(QStringLiteral("import %1k driver rows into an empty table, %2").arg(rows / 1000).arg(QLatin1String(label)),
+                           floorName, bench::alternate(runs, empty, [&] { import.run(workbook, db); }, empty, floor));
+        // Every key is stored now: each row replaces its record.
+        bench::printFigure(QStringLiteral("import %1k driver rows replacing every row, %2").arg(rows / 1000).arg(QLatin1String(label)),
+                           floorName, bench::alternate(runs, [&] { import.run(workbook, db); }, floor));
+        empty();
+    }
     const md::SheetImport customers = md::customerImport();
     const double customerFirst = bench::medianMs(1, [&] { customers.run(customerBook, module.adoacccon); });
     const double customerAgain = bench::medianMs(1, [&] { customers.run(customerBook, module.adoacccon); });
@@ -169,8 +212,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString workbook = writeWorkbook(dir.filePath(QStringLiteral("drivers.xls")));
     const QString customerBook = writeCustomers(dir.filePath(QStringLiteral("customers.xls")));
     return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_importbench"),
-                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, workbook, customerBook); });
+                                [&](const char* label, const plat::ConnectionParams& p) { measure(label, p, dir.path(), customerBook); });
 }

@@ -56,18 +56,10 @@ void fill(plat::Connection& c, const QStringList& names)
     tx.commit();
 }
 
-// The raw query: the same statement, every value of every row read once.
+// The raw query: the same statement, every cell of every row read once through the C API.
 double rawMs(plat::Connection& c, const QString& sql, const QString& pattern)
 {
-    return bench::medianMs(5, [&] {
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        q.addBindValue(pattern);
-        q.addBindValue(pattern);
-        q.exec();
-        bench::readEveryValue(q);
-    });
+    return bench::medianMs(5, [&] { bench::readEveryValue(c.database(), {sql, {pattern, pattern}}); });
 }
 
 void measure(const char* label, const plat::ConnectionParams& params)

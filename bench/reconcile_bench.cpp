@@ -1,9 +1,9 @@
-// The period reconciliation against its raw lower bound: reading the period's orders, its
-// receipts and the sums before it once, and writing as many statement lines in one batched
-// local write. One customer with 10,000 orders and 20,000 receipts; 1,000 customers with 20
-// orders and 20 receipts each. Also where a run spends its time, as its progress bar shows it:
-// the milliseconds at which the bar reaches 10 (start), 70 (sources read), 90 (statements built)
-// and 0 (stored).
+// The period reconciliation alternated with its floor: reading the period's orders, its
+// receipts and the sums before it once through the database's own C API, and writing as many
+// statement lines through SQLite's C API, one prepared insert stepped per line. One customer
+// with 10,000 orders and 20,000 receipts; 1,000 customers with 20 orders and 20 receipts each.
+// Also where a run spends its time, as its progress bar shows it: the milliseconds at which the
+// bar reaches 10 (start), 70 (sources read), 90 (statements built) and 0 (stored).
 #include "batchwrite.h"
 #include "benchsupport.h"
 #include "clock.h"
@@ -12,8 +12,11 @@
 #include "reconcile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -59,61 +62,100 @@ void generate(plat::Connection& server, int customers, int orders, int receipts)
     t.commit();
 }
 
-// Reads what a statement is made of once and writes lines rows in one batched local write.
+// Binds a cell read from the server to the local statement's parameter, where it stands (the
+// cell lives until the server's next row, the statement is stepped before).
+void bindCell(sqlite3_stmt* insert, int parameter, const plat::DriverCell& cell)
+{
+    switch (cell.kind) {
+    case plat::DriverCell::Kind::Integer: sqlite3_bind_int64(insert, parameter, cell.integer); break;
+    case plat::DriverCell::Kind::Number: sqlite3_bind_double(insert, parameter, cell.number); break;
+    case plat::DriverCell::Kind::Text:
+        sqlite3_bind_text(insert, parameter, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
+        break;
+    default: sqlite3_bind_null(insert, parameter);
+    }
+}
+
+void bindText(sqlite3_stmt* insert, int parameter, const char* text)
+{
+    sqlite3_bind_text(insert, parameter, text, -1, SQLITE_STATIC);
+}
+
+// Reads what a statement is made of once, every cell through the database's own C API, and
+// writes as many lines into the local database through SQLite's C API, one prepared insert
+// stepped per line, in one transaction.
 void lowerBound(plat::Connection& server, plat::Connection& local, const QString* customer)
 {
     const QString cond = customer ? QStringLiteral(" and khmc= ?") : QString();
-    auto run = [&](const QString& sql, bool withBz, bool withEnd) {
-        QSqlQuery q(server.database());
-        q.prepare(sql.arg(cond));
-        q.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
-        if (withEnd)
-            q.addBindValue(QStringLiteral("2023-12-31 00:00:00"));
-        if (withBz)
-            q.addBindValue(QStringLiteral("应收款"));
+    const QString from = QStringLiteral("2023-01-01 00:00:00"), to = QStringLiteral("2023-12-31 00:00:00"),
+                  kind = QStringLiteral("应收款");
+    auto values = [&](QVariantList v) {
         if (customer)
-            q.addBindValue(*customer);
-        q.exec();
-        bench::readEveryValue(q);
-        return q.numRowsAffected();
+            v << *customer;
+        return v;
     };
-    run(QStringLiteral("select khmc,sum(srje) from w_yshzb where djrq< ?%1 group by khmc"), false, false);
-    run(QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc"), true, false);
-    QSqlQuery orders(server.database());
-    orders.prepare(QStringLiteral("select khmc,djrq,cphm,zhdd,xhdd,srje,bzsm from w_yshzb where djrq>= ? and djrq<= ?%1 order by djrq,djh,iid").arg(cond));
-    orders.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
-    orders.addBindValue(QStringLiteral("2023-12-31 00:00:00"));
-    if (customer)
-        orders.addBindValue(*customer);
-    orders.exec();
-    // The same columns as the statement's lines.
-    using plat::BatchType;
-    plat::BatchRows lines({{"khbh", BatchType::Text},    {"khmc", BatchType::Text},    {"drq", BatchType::DateTime},
-                           {"strdrq", BatchType::Text},  {"djh", BatchType::Text},     {"spmc", BatchType::Text},
-                           {"xhgg", BatchType::Text},    {"dw", BatchType::Text},      {"sl", BatchType::Number},
-                           {"dj", BatchType::Number},    {"je", BatchType::Number},    {"yfkje", BatchType::Number},
-                           {"qkje", BatchType::Number},  {"ye", BatchType::Number},    {"bzsm", BatchType::Text},
-                           {"ksrq", BatchType::DateTime}, {"jsrq", BatchType::DateTime}, {"pxdrq", BatchType::DateTime}});
-    const QVariant start = QDateTime(Start, QTime(0, 0)), end = QDateTime(End, QTime(0, 0));
-    while (orders.next())
-        lines.append({orders.value(0), orders.value(0), orders.value(1), orders.value(1), orders.value(2), orders.value(3),
-                      orders.value(4), QString(), QVariant(), QVariant(), orders.value(5), QVariant(), QVariant(), QVariant(),
-                      orders.value(6), start, end, orders.value(1)});
-    QSqlQuery receipts(server.database());
-    receipts.prepare(QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 order by zddh").arg(cond));
-    receipts.addBindValue(QStringLiteral("2023-01-01 00:00:00"));
-    receipts.addBindValue(QStringLiteral("2023-12-31 00:00:00"));
-    receipts.addBindValue(QStringLiteral("应收款"));
-    if (customer)
-        receipts.addBindValue(*customer);
-    receipts.exec();
-    while (receipts.next())
-        lines.append({receipts.value(0), receipts.value(0), receipts.value(1), receipts.value(1), receipts.value(2),
-                      QStringLiteral("客户付款"), QString(), QString(), QVariant(), QVariant(), QVariant(), receipts.value(3),
-                      QVariant(), QVariant(), receipts.value(4), start, end, receipts.value(1)});
+    bench::readEveryValue(server.database(),
+                          {QStringLiteral("select khmc,sum(srje) from w_yshzb where djrq< ?%1 group by khmc").arg(cond), values({from})});
+    bench::readEveryValue(server.database(),
+                          {QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc").arg(cond),
+                           values({from, kind})});
     plat::Transaction t(local);
-    QSqlQuery(local.database()).exec(QStringLiteral("delete from x_cwmxb"));
-    plat::insertRows(local, QStringLiteral("x_cwmxb"), lines);
+    sqlite3* db = plat::sqliteHandle(local.database());
+    sqlite3_exec(db, "delete from x_cwmxb", nullptr, nullptr, nullptr);
+    // The same columns as the statement's lines.
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq) "
+                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    const char* start = "2023-01-01 00:00:00";
+    const char* end = "2023-12-31 00:00:00";
+    auto step = [&] {
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+    };
+    bench::forEachRow(server.database(),
+                      {QStringLiteral("select khmc,djrq,cphm,zhdd,xhdd,srje,bzsm from w_yshzb where djrq>= ? and djrq<= ?%1 "
+                                      "order by djrq,djh,iid").arg(cond),
+                       values({from, to})},
+                      [&](const std::vector<plat::DriverCell>& c) {
+                          // khbh, khmc, drq, strdrq, djh, spmc, xhgg, je, bzsm, ksrq, jsrq, pxdrq
+                          for (int p : {1, 2})
+                              bindCell(insert, p, c[0]);
+                          for (int p : {3, 4, 18})
+                              bindCell(insert, p, c[1]);
+                          bindCell(insert, 5, c[2]);
+                          bindCell(insert, 6, c[3]);
+                          bindCell(insert, 7, c[4]);
+                          bindText(insert, 8, "");
+                          bindCell(insert, 11, c[5]);
+                          bindCell(insert, 15, c[6]);
+                          bindText(insert, 16, start);
+                          bindText(insert, 17, end);
+                          step();
+                      });
+    bench::forEachRow(server.database(),
+                      {QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 "
+                                      "order by zddh").arg(cond),
+                       values({from, to, kind})},
+                      [&](const std::vector<plat::DriverCell>& c) {
+                          for (int p : {1, 2})
+                              bindCell(insert, p, c[0]);
+                          for (int p : {3, 4, 18})
+                              bindCell(insert, p, c[1]);
+                          bindCell(insert, 5, c[2]);
+                          bindText(insert, 6, "客户付款");
+                          bindText(insert, 7, "");
+                          bindText(insert, 8, "");
+                          bindCell(insert, 12, c[3]);
+                          bindCell(insert, 15, c[4]);
+                          bindText(insert, 16, start);
+                          bindText(insert, 17, end);
+                          step();
+                      });
+    sqlite3_finalize(insert);
     t.commit();
 }
 
@@ -127,13 +169,19 @@ void measure(const char* label, Tdbhouse& module, bool all)
     else
         generate(module.adoacccon, 1, 10000, 20000);
 
-    const double bound = bench::medianMs(5, [&] { lowerBound(module.adoacccon, module.bdado, all ? nullptr : &one); });
-    const double runMs = bench::medianMs(5, [&] {
-        if (all)
-            reconcile::RunAllCustomers(Start, End);
-        else
-            reconcile::RunOneCustomer(one, Start, End);
-    });
+    const bench::Alternated figure = bench::alternate(
+        7,
+        [&] {
+            if (all)
+                reconcile::RunAllCustomers(Start, End);
+            else
+                reconcile::RunOneCustomer(one, Start, End);
+        },
+        [&] { lowerBound(module.adoacccon, module.bdado, all ? nullptr : &one); });
+    bench::printFigure(QStringLiteral("%1, %2").arg(all ? QStringLiteral("reconciliation of 1,000 customers x 20 orders + 20 receipts")
+                                                        : QStringLiteral("reconciliation of one customer, 10,000 orders + 20,000 receipts"),
+                                                    QLatin1String(label)),
+                       QStringLiteral("C API reads + C API insert per line"), figure);
     QElapsedTimer clock;
     QStringList marks;
     const reconcile::Progress progress = [&](int position, int maximum) {
@@ -146,13 +194,6 @@ void measure(const char* label, Tdbhouse& module, bool all)
     else
         reconcile::RunOneCustomer(one, Start, End, progress);
     std::printf("progress bar %s: %s\n", label, qPrintable(marks.join(QStringLiteral(", "))));
-    QSqlQuery count(module.bdado.database());
-    count.exec(QStringLiteral("select count(*) from x_cwmxb"));
-    count.next();
-    std::printf("%s %s: bound %.1f ms, run %.1f ms (ratio %.2f), %d statement lines\n",
-                all ? "reconciliation of 1,000 customers x 20 orders + 20 receipts"
-                    : "reconciliation of one customer, 10,000 orders + 20,000 receipts",
-                label, bound, runMs, runMs / bound, count.value(0).toInt());
 }
 
 } // namespace

@@ -70,9 +70,9 @@ void measure(const char* label, const QString& file, const QString& scratch, con
     QFile in(file);
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
-    const auto [ms, floor] = bench::inTurns(15, settle, exportOnce, settle, [&] { plainWrite(bytes, scratch); });
-    std::printf("%-40s %8.1f ms  %6.2f MB  plain write %6.1f ms  ratio %.2f\n", label, ms, bytes.size() / 1e6, floor,
-                ms / floor);
+    bench::printFigure(QStringLiteral("%1, %2 rows x 12 columns, %3 MB").arg(QLatin1String(label)).arg(kRows).arg(bytes.size() / 1e6, 0, 'f', 2),
+                       QStringLiteral("plain write of its bytes"),
+                       bench::alternate(15, settle, exportOnce, settle, [&] { plainWrite(bytes, scratch); }));
 }
 
 } // namespace

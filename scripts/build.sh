@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (programs in build/bin).
+# Configures and builds everything into build/ (programs in build/bin); arguments go to the
+# build, for instance --target import_bench to build one program only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -11,4 +12,4 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" "$@"

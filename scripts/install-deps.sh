@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libicu-dev libsqlite3-dev libsodium-dev libgsf-1-dev
+  libicu-dev libsqlite3-dev libpq-dev libsodium-dev libgsf-1-dev
   libgtest-dev libbenchmark-dev
   postgresql sqlite3 fonts-noto-cjk qt6-translations-l10n
   python3 psmisc

@@ -3,11 +3,14 @@
 #include "dberror.h"
 #include "drivercell.h"
 #include "fieldtext.h"
+#include "growingbytes.h"
 #include "pgarray.h"
+#include "pgcopy.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -74,7 +77,10 @@ void BatchRows::keepLastPerKey(const QStringList& keyColumns)
     for (const QString& k : keyColumns)
         keys.append(columnIndex(k));
     QHash<QString, int> last;
+    last.reserve(size());
     auto keyOf = [&](int r) {
+        if (keys.size() == 1)
+            return m_values.at(keys.first()).at(r).toString();
         QString key;
         for (int c : keys) {
             key += m_values.at(c).at(r).toString();
@@ -84,6 +90,8 @@ void BatchRows::keepLastPerKey(const QStringList& keyColumns)
     };
     for (int r = 0; r < size(); ++r)
         last.insert(keyOf(r), r);
+    if (last.size() == size())
+        return; // every key once: every row stays
     QVector<bool> keep(size(), false);
     for (const int r : std::as_const(last))
         keep[r] = true;
@@ -123,29 +131,79 @@ QString dateTimeText(const QVariant& v, bool withTime)
     return storedDateTimeText(dt.date(), withTime ? dt.time() : QTime(0, 0));
 }
 
-// Binds the value to the SQLite statement's parameter by the dataset's binding rules.
-int bindSqlite(sqlite3_stmt* statement, int parameter, const QVariant& v, BatchType type)
+// The text a value binds as on SQLite by the dataset's binding rules: false for a value bound as
+// a number or as NULL.
+bool sqliteText(const QVariant& v, BatchType type, QString* text)
 {
     if (type == BatchType::Text) {
-        // A null QString inside a variant is no null variant, yet would bind as NULL.
-        const QString text = v.toString();
-        return sqlite3_bind_text16(statement, parameter, text.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(text.utf16()), int(text.size() * 2),
-                                   SQLITE_TRANSIENT);
+        // A null QString inside a variant is no null variant, yet would bind as NULL: it binds
+        // as '' like any empty text.
+        *text = v.toString();
+        return true;
     }
+    if ((type == BatchType::Date || type == BatchType::DateTime) && !isNull(v)) {
+        *text = dateTimeText(v, type == BatchType::DateTime);
+        return true;
+    }
+    return false;
+}
+
+// Binds a value that binds as no text.
+int bindSqliteValue(sqlite3_stmt* statement, int parameter, const QVariant& v, BatchType type)
+{
     if (isNull(v))
         return sqlite3_bind_null(statement, parameter);
     switch (type) {
     case BatchType::Number: return sqlite3_bind_double(statement, parameter, v.toDouble());
     case BatchType::Integer: return sqlite3_bind_int64(statement, parameter, v.toLongLong());
-    case BatchType::Date:
-    case BatchType::DateTime: {
-        const QString text = dateTimeText(v, type == BatchType::DateTime);
-        return sqlite3_bind_text16(statement, parameter, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    default: return sqlite3_bind_null(statement, parameter);
     }
-    case BatchType::Text: break;
-    }
-    return SQLITE_OK;
 }
+
+// The texts of one statement's values in UTF-8, side by side in one buffer kept from statement
+// to statement: SQLite binds them where they stand, with no copy and no conversion of its own.
+class Utf8Texts {
+public:
+    static constexpr size_t none = size_t(-1);
+    void clear()
+    {
+        m_bytes.clear();
+        m_places.clear();
+    }
+    // The value's place: its text added, or none.
+    void add(const QVariant& v, BatchType type)
+    {
+        QString text;
+        if (!sqliteText(v, type, &text)) {
+            m_places.push_back({none, 0});
+            return;
+        }
+        const size_t at = m_bytes.size();
+        char* start = m_bytes.take(size_t(m_encoder.requiredSpace(text.size())));
+        char* end = m_encoder.appendToBuffer(start, text);
+        m_bytes.truncate(at + size_t(end - start));
+        m_places.push_back({at, int(end - start)});
+    }
+    // Binds the i-th value added, kept in the buffer until the next clear().
+    int bind(sqlite3_stmt* statement, int parameter, size_t i, const QVariant& v, BatchType type) const
+    {
+        const Place place = m_places[i];
+        if (place.at == none)
+            return bindSqliteValue(statement, parameter, v, type);
+        // An empty text is '' (never NULL), whatever the buffer holds yet.
+        const char* text = place.size ? m_bytes.data() + place.at : "";
+        return sqlite3_bind_text(statement, parameter, text, place.size, SQLITE_STATIC);
+    }
+
+private:
+    struct Place {
+        size_t at;
+        int size;
+    };
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    GrowingBytes m_bytes;
+    std::vector<Place> m_places;
+};
 
 // One column as a PostgreSQL array literal, '{"a","b",NULL}'.
 QString postgresArray(const QVariantList& values, BatchType type)
@@ -249,22 +307,30 @@ public:
     explicit KeptStatements(Connection& connection) : QObject(connection.events())
     {
         setObjectName(QStringLiteral("batchwrite statements"));
-        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] { statements.clear(); });
+        QObject::connect(connection.events(), &ConnectionEvents::aboutToClose, this, [this] {
+            statements.clear();
+            columnTypes.clear();
+        });
     }
     struct Kept {
         QString text;
         std::unique_ptr<QSqlQuery> query;
     };
     std::vector<Kept> statements;
+    // PostgreSQL: the type of each column (pg_type's name) by table, as a COPY needs them.
+    QHash<QString, QHash<QString, QString>> columnTypes;
 };
 
-QSqlQuery* keptStatement(Connection& connection, const QString& sql)
+KeptStatements* keptStatements(Connection& connection)
 {
     auto* owner = connection.events()->findChild<KeptStatements*>(QStringLiteral("batchwrite statements"),
                                                                    Qt::FindDirectChildrenOnly);
-    if (!owner)
-        owner = new KeptStatements(connection);
-    std::vector<KeptStatements::Kept>& all = owner->statements;
+    return owner ? owner : new KeptStatements(connection);
+}
+
+QSqlQuery* keptStatement(Connection& connection, const QString& sql)
+{
+    std::vector<KeptStatements::Kept>& all = keptStatements(connection)->statements;
     for (auto it = all.begin(); it != all.end(); ++it) {
         if (it->text == sql) {
             std::rotate(it, it + 1, all.end());
@@ -299,6 +365,7 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
 {
     const int perStatement = std::max(1, std::min(200, placeholderLimit(connection) / int(columns.size())));
     int affected = 0;
+    Utf8Texts texts;
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min(perStatement, rows.size() - first);
         QSqlQuery* query = keptStatement(connection, statement(count));
@@ -313,11 +380,17 @@ int runSqliteChunks(Connection& connection, const BatchRows& rows, const QVector
             sqlite3_clear_bindings(stmt);
             throw dbErrorOf(error);
         };
-        int p = 1;
+        texts.clear();
         for (int r = first; r < first + count; ++r)
             for (int c : columns)
-                if (bindSqlite(stmt, p++, rows.columnValues(c).at(r), rows.columns().at(c).type) != SQLITE_OK)
+                texts.add(rows.columnValues(c).at(r), rows.columns().at(c).type);
+        int p = 1;
+        for (int r = first; r < first + count; ++r)
+            for (int c : columns) {
+                if (texts.bind(stmt, p, size_t(p - 1), rows.columnValues(c).at(r), rows.columns().at(c).type) != SQLITE_OK)
                     fail();
+                ++p;
+            }
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(stmt);
@@ -344,6 +417,96 @@ int runPostgres(Connection& connection, const BatchRows& rows, const QVector<int
     if (!query.exec())
         throw dbErrorOf(query.lastError());
     return query.numRowsAffected();
+}
+
+// From this many rows on, PostgreSQL gets the rows of an insert by COPY: two round trips instead
+// of one, but the server reads them far faster than array literals.
+constexpr int copyFromRows = 64;
+
+// How a value goes into a COPY so that the column ends up holding what the array statement
+// stores (its array's type cast to the column's type on assignment); None where the two could
+// differ, and the array statement is used.
+enum class CopyForm { None, Text, ShortestNumber, Number15, Integer, DateTime };
+
+CopyForm copyForm(BatchType type, const QString& columnType)
+{
+    const auto is = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* n) { return columnType == QLatin1String(n); });
+    };
+    switch (type) {
+    case BatchType::Text: return is({"text", "varchar", "bpchar"}) ? CopyForm::Text : CopyForm::None;
+    case BatchType::Number:
+        // float8 to numeric goes through its 15 significant digits.
+        return is({"float8"}) ? CopyForm::ShortestNumber : is({"numeric"}) ? CopyForm::Number15 : CopyForm::None;
+    case BatchType::Integer: return is({"int2", "int4", "int8", "float8", "numeric"}) ? CopyForm::Integer : CopyForm::None;
+    case BatchType::Date:
+    case BatchType::DateTime: return is({"timestamp", "timestamptz", "date"}) ? CopyForm::DateTime : CopyForm::None;
+    }
+    return CopyForm::None;
+}
+
+const QHash<QString, QString>& columnTypes(Connection& connection, const QString& table)
+{
+    QHash<QString, QHash<QString, QString>>& all = keptStatements(connection)->columnTypes;
+    const auto found = all.constFind(table);
+    if (found != all.cend())
+        return *found;
+    QSqlQuery* query = keptStatement(connection, QStringLiteral(
+        "select a.attname, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid "
+        "where a.attrelid = cast(? as regclass) and a.attnum > 0 and not a.attisdropped"));
+    query->bindValue(0, table);
+    if (!query->exec())
+        throw dbErrorOf(query->lastError());
+    QHash<QString, QString> types;
+    while (query->next())
+        types.insert(query->value(0).toString(), query->value(1).toString());
+    query->finish();
+    return all[table] = types;
+}
+
+void appendNumber(CopyRows& out, double d, bool digits15)
+{
+    if (std::isnan(d))
+        return out.plain("NaN", 3);
+    if (std::isinf(d))
+        return d > 0 ? out.plain("Infinity", 8) : out.plain("-Infinity", 9);
+    char text[32];
+    const auto end = digits15 ? std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15).ptr
+                              : std::to_chars(text, text + sizeof text, d).ptr;
+    out.plain(text, size_t(end - text));
+}
+
+// The rows by COPY; -1 when the columns' types or the connection do not allow it.
+int copyPostgres(Connection& connection, const QString& table, const BatchRows& rows, const QVector<int>& columns)
+{
+    const QHash<QString, QString>& types = columnTypes(connection, table);
+    QVector<CopyForm> forms;
+    for (int c : columns) {
+        forms.append(copyForm(rows.columns().at(c).type, types.value(rows.columns().at(c).name.toLower())));
+        if (forms.back() == CopyForm::None)
+            return -1;
+    }
+    CopyRows out;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant& v = rows.columnValues(columns.at(i)).at(r);
+            const CopyForm form = forms.at(i);
+            if (form == CopyForm::Text)
+                out.text(isNull(v) ? QString() : v.toString()); // '' (never NULL)
+            else if (isNull(v))
+                out.null();
+            else if (form == CopyForm::Integer) {
+                char text[24];
+                const auto end = std::to_chars(text, text + sizeof text, v.toLongLong()).ptr;
+                out.plain(text, size_t(end - text));
+            } else if (form == CopyForm::DateTime)
+                out.text(dateTimeText(v, rows.columns().at(columns.at(i)).type == BatchType::DateTime));
+            else
+                appendNumber(out, v.toDouble(), form == CopyForm::Number15);
+            out.endField(i == columns.size() - 1);
+        }
+    }
+    return pgCopyIn(connection, QStringLiteral("copy %1(%2) from stdin").arg(table, joined(rows, columns)).toUtf8(), out);
 }
 
 // Inside the caller's transaction the call adds no savepoint of its own (two more statements,
@@ -376,10 +539,16 @@ int insertRows(Connection& connection, const QString& table, const BatchRows& ro
     const QVector<int> columns = indexesOf(rows, columnNames);
     const QString head = QStringLiteral("insert into %1(%2) ").arg(table, joined(rows, columns));
     return atomically(connection, [&] {
-        if (connection.backend() == Backend::Postgres)
+        if (connection.backend() == Backend::Postgres) {
+            if (rows.size() >= copyFromRows) {
+                const int copied = copyPostgres(connection, table, rows, columns);
+                if (copied >= 0)
+                    return copied;
+            }
             return runPostgres(connection, rows, columns, [&](const QString& unnest) {
                 return head + QStringLiteral("select * from ") + unnest;
             });
+        }
         return runSqliteChunks(connection, rows, columns, [&](int count) {
             return head + QStringLiteral("values ") + placeholderRows(count, int(columns.size()));
         });

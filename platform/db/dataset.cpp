@@ -1013,11 +1013,6 @@ void Dataset::storedCells(int column, const int* rows, int count, StoredCell* ou
     }
 }
 
-double Dataset::StoredCell::number() const
-{
-    return kind == Kind::Number ? std::bit_cast<double>(bits) : double(qint64(bits));
-}
-
 QDate Dataset::StoredCell::date() const
 {
     return wallClockDate(qint64(bits));

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <bit>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -123,7 +124,7 @@ public:
         enum class Kind : quint8 { Other, Text, Number, Integer, Boolean, WallClock };
         Kind kind;
         quint64 bits; // Text: the shared text's index; Number: the double's bits; else the integer
-        double number() const;
+        double number() const { return kind == Kind::Number ? std::bit_cast<double>(bits) : double(qint64(bits)); }
         // WallClock: the stored date and time, no time zone involved.
         QDate date() const;
         QTime time() const;

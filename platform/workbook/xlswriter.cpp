@@ -43,9 +43,13 @@ private:
 struct XlsFile {
     explicit XlsFile(const QString& fileName) : file(fileName), name(fileName) {}
     static constexpr int bufferSize = 1 << 16;
+    // Room past the end of the buffer and of the kept labels: a short label is copied as a
+    // whole block of this size, in a few instructions (the bytes past it are overwritten or
+    // never written out).
+    static constexpr int slack = 32;
     plat::ExportFile file;
     QString name;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize);
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(bufferSize + slack);
     int used = 0;
     bool failed = false;
     GbkCache gbk;
@@ -223,7 +227,11 @@ void XlsWriteKeptLabel(XlsFile* file, int row, int column, quint32 kept)
 {
     const char* bytes = file->labels.data() + kept;
     const int n = quint8(bytes[0]);
-    std::memcpy(cell(file, recLabel, 8 + n, row, column), bytes, size_t(1 + n));
+    char* to = cell(file, recLabel, 8 + n, row, column);
+    if (n < XlsFile::slack)
+        std::memcpy(to, bytes, XlsFile::slack);
+    else
+        std::memcpy(to, bytes, size_t(1 + n));
 }
 
 quint32 XlsWriteKeptLabel(XlsFile* file, int row, int column, QStringView text)
@@ -233,14 +241,17 @@ quint32 XlsWriteKeptLabel(XlsFile* file, int row, int column, QStringView text)
     char* p = file->labels.take(size_t(1 + bytes.size()));
     p[0] = char(quint8(bytes.size()));
     std::memcpy(p + 1, bytes.constData(), size_t(bytes.size()));
+    file->labels.reserve(file->labels.size() + XlsFile::slack);
     XlsWriteKeptLabel(file, row, column, kept);
     return kept;
 }
 
-const quint32* XlsKeptLabel(XlsFile* file, int key)
+bool XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key)
 {
-    return size_t(key) < file->keyed.size() && file->keyed[size_t(key)] != XlsFile::notKept ? &file->keyed[size_t(key)]
-                                                                                            : nullptr;
+    if (size_t(key) >= file->keyed.size() || file->keyed[size_t(key)] == XlsFile::notKept)
+        return false;
+    XlsWriteKeptLabel(file, row, column, file->keyed[size_t(key)]);
+    return true;
 }
 
 void XlsKeepLabel(XlsFile* file, int key, quint32 kept)

@@ -28,16 +28,15 @@ void XlsWriteKeptLabel(XlsFile* file, int row, int column, quint32 kept);
 // The same for a text the caller keeps once under a number of its own (0 and up, one numbering
 // per file, such as a dataset's shared texts): textOf() gives the text and is asked only the
 // first time a number comes; its bytes are then reused. A key below 0 asks every time.
-const quint32* XlsKeptLabel(XlsFile* file, int key);
+// XlsWriteKeyedLabel writes the label kept under the key, or nothing and false when none is.
+bool XlsWriteKeyedLabel(XlsFile* file, int row, int column, int key);
 void XlsKeepLabel(XlsFile* file, int key, quint32 kept);
 template <typename TextOf>
 void XlsWriteLabel(XlsFile* file, int row, int column, int key, TextOf&& textOf)
 {
     if (key < 0)
         XlsWriteLabel(file, row, column, QStringView(textOf()));
-    else if (const quint32* kept = XlsKeptLabel(file, key))
-        XlsWriteKeptLabel(file, row, column, *kept);
-    else
+    else if (!XlsWriteKeyedLabel(file, row, column, key))
         XlsKeepLabel(file, key, XlsWriteKeptLabel(file, row, column, QStringView(textOf())));
 }
 // The labels of one column found again by a value of the caller's (a number's or a date's

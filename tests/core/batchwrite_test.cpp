@@ -29,12 +29,14 @@ protected:
 
 TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
 {
-    // More rows than one SQLite statement takes, and texts that the array form must escape.
-    const QString awkward[] = {"甲\"乙", "a\\b", "{x,y}", "NULL", " ", "'"};
+    // More rows than one SQLite statement takes, and texts that the array form and COPY must
+    // escape.
+    const QString awkward[] = {"甲\"乙", "a\\b", "{x,y}", "NULL", " ", "'", "\\N", "制\t表", "换\r\n行"};
+    const int kinds = int(std::size(awkward));
     BatchRows rows = receipts();
     const int count = 450;
     for (int r = 0; r < count; ++r) {
-        rows.append({QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')), awkward[r % 6], 0.1 * r + 1e-9,
+        rows.append({QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')), awkward[r % kinds], 0.1 * r + 1e-9,
                      QDateTime(QDate(2024, 5, 1 + r % 28), QTime(r % 24, 30, 15)), qint64(r) * 1000,
                      r % 2 ? QVariant() : QVariant(QString())});
     }
@@ -49,7 +51,7 @@ TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
     for (int r = 0; r < count; r += 37) {
         q.moveTo(r);
         EXPECT_EQ(q.text("zddh"), QStringLiteral("CW%1").arg(r, 4, 10, QLatin1Char('0')));
-        EXPECT_EQ(q.text("khmc"), awkward[r % 6]);
+        EXPECT_EQ(q.text("khmc"), awkward[r % kinds]);
         EXPECT_DOUBLE_EQ(q.asFloat("hkje"), 0.1 * r + 1e-9);
         EXPECT_EQ(q.asDateTime("djrq"), QDateTime(QDate(2024, 5, 1 + r % 28), QTime(r % 24, 30, 15)));
         EXPECT_EQ(q.asInteger("xh"), qint64(r) * 1000);
@@ -60,6 +62,42 @@ TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
     EXPECT_FALSE(q.isNull("khmc"));
     EXPECT_TRUE(q.isNull("hkje"));
     EXPECT_TRUE(q.isNull("djrq"));
+}
+
+TEST_F(BatchWriteTest, ALargeBatchStoresWhatRowsWrittenOneAtATimeStore)
+{
+    // A large batch takes another way to the server than a row alone (on PostgreSQL COPY,
+    // against one statement of arrays): both must leave the same values.
+    const double numbers[] = {0.1 + 0.2, 1e-9, 123456.789, -0.0, 1e300, 3660.125, 1.0 / 3};
+    const QString texts[] = {"a\tb\\c", "\\N", "换\n行", "", "甲\"乙", "{x,y}", "'"};
+    BatchRows batch = receipts();
+    const int count = 100;
+    for (int r = 0; r < count; ++r)
+        batch.append({QStringLiteral("A%1").arg(r, 3, 10, QLatin1Char('0')), texts[r % 7],
+                      r % 9 == 8 ? QVariant() : QVariant(numbers[r % 7]),
+                      r % 5 == 4 ? QVariant() : QVariant(QDate(2024, 2, 1 + r % 29)), qint64(r) - 50,
+                      r % 2 ? QVariant() : QVariant(QString())});
+    plat::Transaction transaction(db);
+    EXPECT_EQ(plat::insertRows(db, "dd_hkb", batch), count);
+    for (int r = 0; r < count; ++r) {
+        BatchRows one = batch.row(r);
+        one.setValue(0, "zddh", QStringLiteral("B%1").arg(r, 3, 10, QLatin1Char('0')));
+        plat::insertRows(db, "dd_hkb", one);
+    }
+    transaction.commit();
+
+    auto stored = [&](const char* prefix) {
+        plat::Dataset& q = *dbhouse->qcx;
+        q.open(QStringLiteral("select khmc, hkje, djrq, xh, bz from dd_hkb where zddh like '%1%' order by zddh").arg(prefix));
+        QStringList values;
+        for (q.first(); !q.eof(); q.next())
+            for (const char* field : {"khmc", "hkje", "djrq", "xh", "bz"})
+                values << (q.isNull(field) ? QStringLiteral("<null>") : q.value(field).toString());
+        return values;
+    };
+    const QStringList batched = stored("A");
+    ASSERT_EQ(batched.size(), count * 5);
+    EXPECT_EQ(batched, stored("B"));
 }
 
 TEST_F(BatchWriteTest, DeletesAndUpdatesByCompositeKeysOnly)
@@ -89,7 +127,12 @@ TEST_F(BatchWriteTest, AFailedBatchWritesNothingAndLeavesTheTransactionUsable)
     for (int r = 0; r < 450; ++r)
         many.append({QStringLiteral("CX%1").arg(r, 4, 10, QLatin1Char('0')), "甲", 1.0, QVariant(), 0, ""});
     many.append({QStringLiteral("CW0002"), "甲", 1.0, QVariant(), 0, ""});
-    EXPECT_THROW(plat::insertRows(db, "dd_hkb", many), plat::DbError);
+    try {
+        plat::insertRows(db, "dd_hkb", many);
+        FAIL() << "a stored number was inserted again";
+    } catch (const plat::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+    }
     EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "1");
 
     // Inside a transaction, a savepoint around each call takes a failed one back, as the imports

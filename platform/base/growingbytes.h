@@ -1,6 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +20,10 @@ public:
         m_used += bytes;
         return p;
     }
+    // Gives back what was taken past size, for instance the unused end of the room a
+    // conversion might have needed.
+    void truncate(size_t size) { m_used = std::min(size, m_used); }
+    void clear() { m_used = 0; }
     void reserve(size_t bytes);
     const char* data() const { return m_data.get(); }
     size_t size() const { return m_used; }
