@@ -1,6 +1,7 @@
 #include "reportpreview.h"
 
 #include "messages.h"
+#include "pdftext.h"
 #include "reportfile.h"
 #include "shell.h"
 #include "xlsbook.h"
@@ -155,7 +156,12 @@ bool writeReportPdf(const PreparedReport& report, const QString& path, QString* 
             *error = QStringLiteral("无法写入文件“%1”。").arg(path);
         return false;
     }
-    return true;
+    QString printed;
+    for (const auto& page : report.pages)
+        for (const auto& op : page)
+            if (op.kind == ReportOp::Text)
+                printed += op.text;
+    return mendPdfTextMap(path, printed, reportQFonts(report), error);
 }
 
 bool writeReportJpeg(const PreparedReport& report, const QString& path, QStringList* written, QString* error)

@@ -7,6 +7,7 @@ packages=(
   libicu-dev libsqlite3-dev libsodium-dev libgsf-1-dev
   libgtest-dev libbenchmark-dev
   postgresql sqlite3 fonts-noto-cjk qt6-translations-l10n
+  poppler-utils # pdftotext: the tests read the text of exported PDFs
 )
 missing=()
 for p in "${packages[@]}"; do
