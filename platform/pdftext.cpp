@@ -1,6 +1,5 @@
 #include "pdftext.h"
 
-#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -358,19 +357,11 @@ QByteArray toUnicodeMap(const std::map<int, QString>& characters)
 
 } // namespace
 
-bool mendPdfTextMap(const QString& path, const QString& printedText, const QVector<QFont>& fonts, QString* error)
+QByteArray mendPdfTextMap(QByteArray bytes, const QString& printedText, const QVector<QFont>& fonts)
 {
-    auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("无法写入文件“%1”。").arg(path);
-        return false;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return fail();
-    PdfFile pdf(file.readAll());
+    PdfFile pdf(bytes);
     if (!pdf.readTable())
-        return fail();
+        return bytes;
     const QVector<Candidate> candidates = candidatesOf(printedText, fonts);
     QList<std::pair<int, QByteArray>> replaced; // map object, its new content
     for (int object : pdf.objects()) {
@@ -399,7 +390,7 @@ bool mendPdfTextMap(const QString& path, const QString& printedText, const QVect
         replaced.push_back({map, toUnicodeMap(characters)});
     }
     if (replaced.isEmpty())
-        return true;
+        return bytes;
     // An incremental update: the new maps as objects of the same numbers, their table, and a
     // trailer that leads back to the old table for everything else.
     QByteArray update = "\n";
@@ -420,9 +411,7 @@ bool mendPdfTextMap(const QString& path, const QString& printedText, const QVect
     trailer = t.toLatin1();
     trailer.insert(trailer.size() - 2, "/Prev " + QByteArray::number(pdf.tableAt()) + "\n");
     update += "trailer\n" + trailer + "\nstartxref\n" + QByteArray::number(tableAt) + "\n%%EOF\n";
-    if (!file.seek(file.size()) || file.write(update) != update.size() || !file.flush())
-        return fail();
-    return true;
+    return bytes + update;
 }
 
 } // namespace plat

@@ -10,8 +10,8 @@ namespace plat {
 // each other in the character table (the digits of "粤B11111") and gives some shared glyphs a
 // look-alike character (a radical for "青"). Each embedded glyph is matched by its outline against
 // the glyphs of the characters that were printed, in the fonts they were printed with, and the
-// map is replaced by an update appended to the file. False with the reason when the file cannot
-// be read or written; a font whose glyphs match nothing keeps the writer's map.
-bool mendPdfTextMap(const QString& path, const QString& printedText, const QVector<QFont>& fonts, QString* error);
+// map is replaced by an update appended to the file's bytes. A font whose glyphs match nothing,
+// and a file that is not as the writer makes them, are left as they are.
+QByteArray mendPdfTextMap(QByteArray pdf, const QString& printedText, const QVector<QFont>& fonts);
 
 } // namespace plat

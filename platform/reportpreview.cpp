@@ -6,6 +6,7 @@
 #include "shell.h"
 #include "xlsbook.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -136,32 +138,41 @@ void printReport(QPrinter& printer, const PreparedReport& report)
 
 bool writeReportPdf(const PreparedReport& report, const QString& path, QString* error)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(pageSizeOf(report.page), orientationOf(report.page), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("无法写入文件“%1”。").arg(path);
-        return false;
-    }
-    const double k = writer.resolution() / 25.4;
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintReportPage(painter, report, i, k);
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("无法写入文件“%1”。").arg(path);
-        return false;
+    // Written whole in memory and then into place, so that nothing is left half written and a
+    // name that is no ordinary file (a pipe) is replaced rather than waited on.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(pageSizeOf(report.page), orientationOf(report.page), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("无法写入文件“%1”。").arg(path);
+            return false;
+        }
+        const double k = writer.resolution() / 25.4;
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintReportPage(painter, report, i, k);
+        }
+        painter.end();
     }
     QString printed;
     for (const auto& page : report.pages)
         for (const auto& op : page)
             if (op.kind == ReportOp::Text)
                 printed += op.text;
-    return mendPdfTextMap(path, printed, reportQFonts(report), error);
+    const QByteArray pdf = mendPdfTextMap(buffer.data(), printed, reportQFonts(report));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool writeReportJpeg(const PreparedReport& report, const QString& path, QStringList* written, QString* error)
@@ -183,7 +194,8 @@ bool writeReportJpeg(const PreparedReport& report, const QString& path, QStringL
             painter.setRenderHint(QPainter::TextAntialiasing);
             paintReportPage(painter, report, i, k);
         }
-        if (!image.save(name, "JPG", 90)) {
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 90) || !file.commit()) {
             if (error)
                 *error = QStringLiteral("无法写入文件“%1”。").arg(name);
             return false;
