@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -165,11 +166,35 @@ private:
     qint64 m_tableAt = -1;
 };
 
-// A glyph as drawn: its advance and its picture at a fixed size.
+// A glyph as drawn: its advance, its outline's bounds, and (made when first compared) its
+// picture at a fixed size.
 struct GlyphShape {
     double advance = 0;
     QRectF bounds;
-    QImage image;
+    QPainterPath path;
+    mutable QImage picture;
+    mutable QImage thumbnail;
+
+    // A small copy of the picture, to pick the few candidates worth comparing whole.
+    const QImage& small() const
+    {
+        if (thumbnail.isNull())
+            thumbnail = image().scaled(image().width() / 4, image().height() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return thumbnail;
+    }
+
+    const QImage& image() const
+    {
+        if (picture.isNull()) {
+            picture = QImage(int(glyphPixels * 2), int(glyphPixels * 1.5), QImage::Format_Grayscale8);
+            picture.fill(0);
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(glyphPixels * 0.25, glyphPixels * 1.1);
+            p.fillPath(path, Qt::white);
+        }
+        return picture;
+    }
 };
 
 GlyphShape shapeOf(const QRawFont& font, quint32 glyph)
@@ -177,16 +202,8 @@ GlyphShape shapeOf(const QRawFont& font, quint32 glyph)
     GlyphShape s;
     const QList<QPointF> advances = font.advancesForGlyphIndexes(QList<quint32>{glyph});
     s.advance = advances.isEmpty() ? 0 : advances.first().x();
-    const QPainterPath path = font.pathForGlyph(glyph);
-    s.bounds = path.boundingRect();
-    s.image = QImage(int(glyphPixels * 2), int(glyphPixels * 1.5), QImage::Format_Grayscale8);
-    s.image.fill(0);
-    if (!path.isEmpty()) {
-        QPainter p(&s.image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(glyphPixels * 0.25, glyphPixels * 1.1);
-        p.fillPath(path, Qt::white);
-    }
+    s.path = font.pathForGlyph(glyph);
+    s.bounds = s.path.boundingRect();
     return s;
 }
 
@@ -202,39 +219,57 @@ qint64 difference(const QImage& a, const QImage& b)
     return sum;
 }
 
+qint64 ink(const QImage& a)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* pa = a.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            sum += pa[x];
+    }
+    return sum;
+}
+
 struct Candidate {
     QString character;
     GlyphShape shape;
 };
 
-// The glyph of every printed character in every printed font, each glyph once.
+// The glyph of every printed character in every face printed with, each glyph once.
 QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>& fonts)
 {
-    QVector<QString> characters;
-    QSet<QString> seen;
-    for (qsizetype i = 0; i < printedText.size();) {
-        const qsizetype n = printedText.at(i).isHighSurrogate() && i + 1 < printedText.size() ? 2 : 1;
-        const QString c = printedText.mid(i, n);
-        i += n;
-        if (c != QLatin1String("\n") && !seen.contains(c)) {
+    QVector<char32_t> characters;
+    QSet<char32_t> seen;
+    for (qsizetype i = 0; i < printedText.size(); ++i) {
+        char32_t c = printedText.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < printedText.size() && printedText.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), printedText.at(++i).unicode());
+        if (c != U'\n' && !seen.contains(c)) {
             seen.insert(c);
             characters.push_back(c);
         }
     }
     QVector<Candidate> out;
+    QSet<QString> faces;
     for (QFont f : fonts) {
+        // The size does not matter: glyphs are compared at one size.
+        const QString face = QStringLiteral("%1|%2|%3").arg(f.family()).arg(f.bold()).arg(f.italic());
+        if (faces.contains(face))
+            continue;
+        faces.insert(face);
         f.setHintingPreference(QFont::PreferNoHinting);
         QRawFont raw = QRawFont::fromFont(f);
         if (!raw.isValid())
             continue;
         raw.setPixelSize(glyphPixels);
         QSet<quint32> glyphs;
-        for (const QString& c : characters) {
-            const QList<quint32> g = raw.glyphIndexesForString(c);
+        for (char32_t c : characters) {
+            const QString text = QString::fromUcs4(&c, 1);
+            const QList<quint32> g = raw.glyphIndexesForString(text);
             if (g.size() != 1 || g.first() == 0 || glyphs.contains(g.first()))
                 continue;
             glyphs.insert(g.first());
-            out.push_back({c, shapeOf(raw, g.first())});
+            out.push_back({text, shapeOf(raw, g.first())});
         }
     }
     return out;
@@ -243,9 +278,8 @@ QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>
 // The printed character that an embedded glyph draws, if any draws it.
 std::optional<QString> characterOf(const GlyphShape& glyph, const QVector<Candidate>& candidates)
 {
-    const Candidate* best = nullptr;
-    qint64 bestDifference = 0;
     auto near = [](double a, double b, double by) { return std::abs(a - b) <= by; };
+    QVector<std::pair<qint64, const Candidate*>> close;
     for (const Candidate& c : candidates) {
         if (!near(c.shape.advance, glyph.advance, 0.6))
             continue;
@@ -257,9 +291,16 @@ std::optional<QString> characterOf(const GlyphShape& glyph, const QVector<Candid
         if (!near(a.left(), b.left(), 1.5) || !near(a.right(), b.right(), 1.5) || !near(a.top(), b.top(), 1.5)
             || !near(a.bottom(), b.bottom(), 1.5))
             continue;
-        const qint64 d = difference(glyph.image, c.shape.image);
+        close.push_back({difference(glyph.small(), c.shape.small()), &c});
+    }
+    // The nearest few by their small pictures, then the nearest of those whole.
+    std::sort(close.begin(), close.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const Candidate* best = nullptr;
+    qint64 bestDifference = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, close.size()); ++i) {
+        const qint64 d = difference(glyph.image(), close[i].second->shape.image());
         if (!best || d < bestDifference) {
-            best = &c;
+            best = close[i].second;
             bestDifference = d;
         }
     }
@@ -267,9 +308,7 @@ std::optional<QString> characterOf(const GlyphShape& glyph, const QVector<Candid
         return std::nullopt;
     // Outlines converted for embedding differ from the original only by a trace along their
     // edges; a glyph that differs by more is none of the printed ones.
-    QImage blank(best->shape.image.size(), QImage::Format_Grayscale8);
-    blank.fill(0);
-    if (bestDifference * 4 > difference(best->shape.image, blank))
+    if (bestDifference * 4 > ink(best->shape.image()))
         return std::nullopt;
     return best->character;
 }

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr char magic[8] = {'Q', 'C', 'F', 'R', 'P', 'T', '\r', '\n'};
 constexpr quint16 formatVersion = 1;
+// An item with an empty text takes this many bytes; a count is never believed beyond the bytes left.
+constexpr qint64 smallestItemBytes = 1 + 1 + 2 + 4 + 4 + 8 + 4 * 8 + 4;
 constexpr int allowedFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 class Writer {
@@ -41,6 +44,7 @@ public:
     bool failed() const { return !m_reason.isEmpty(); }
     const QString& reason() const { return m_reason; }
     bool atEnd() const { return m_p == m_end; }
+    qint64 left() const { return m_end - m_p; }
 
     bool fail(const QString& why)
     {
@@ -173,6 +177,10 @@ QString preparedReportFilter()
 QByteArray preparedReportBytes(const PreparedReport& report)
 {
     Writer w;
+    qsizetype items = 0;
+    for (const auto& page : report.pages)
+        items += page.size();
+    w.out.reserve(64 + items * (smallestItemBytes + 16));
     w.out.append(magic, sizeof magic);
     w.put(formatVersion);
     w.put(quint16(0));
@@ -236,6 +244,7 @@ std::optional<PreparedReport> parsePreparedReport(const QByteArray& bytes, QStri
     for (qint64 p = 0; p < pages && !r.failed(); ++p) {
         const qint64 ops = r.count(r.get<quint32>(), PreparedReportLimits::itemsPerPage, QStringLiteral("一页的报表项"));
         QVector<ReportOp> page;
+        page.reserve(qsizetype(std::min<qint64>(ops, r.left() / smallestItemBytes)));
         for (qint64 i = 0; i < ops && !r.failed(); ++i)
             page.push_back(readOp(r, int(out.fonts.size())));
         out.pages.push_back(std::move(page));

@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
+
+#include <memory>
+#include <vector>
 
 #include <algorithm>
 
@@ -29,18 +31,24 @@ const QPaintDevice* measureDevice()
 
 const QFontMetricsF& metricsOf(const ReportFont& font, double size)
 {
-    // Reports use few fonts; their metrics are kept for the process.
-    static QHash<QString, QFontMetricsF*> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(size).arg(font.bold).arg(font.italic);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        QFont f(font.family);
-        f.setPointSizeF(size);
-        f.setBold(font.bold);
-        f.setItalic(font.italic);
-        it = cache.insert(key, new QFontMetricsF(f, measureDevice()));
-    }
-    return **it;
+    // Reports use few fonts in few sizes; their metrics are kept for the process and looked up
+    // in a short list, which costs less than hashing a key for every cell.
+    struct Entry {
+        ReportFont font;
+        std::unique_ptr<QFontMetricsF> metrics;
+    };
+    static std::vector<Entry> cache;
+    ReportFont sized = font;
+    sized.size = size;
+    for (const Entry& e : cache)
+        if (e.font == sized)
+            return *e.metrics;
+    QFont f(font.family);
+    f.setPointSizeF(size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    cache.push_back({sized, std::make_unique<QFontMetricsF>(f, measureDevice())});
+    return *cache.back().metrics;
 }
 
 constexpr double pixelsPerMm = measureDpi / 25.4;
@@ -63,6 +71,11 @@ TextFit fitReportText(const QString& text, const ReportFont& font, const QSizeF&
     const double height = cell.height() * pixelsPerMm;
     TextFit fit{font.size, 0, cell.height()};
     if (text.isEmpty())
+        return fit;
+    // Most cells hold a short text: one that fits even if every character took a full square
+    // (no glyph of a report's fonts is wider) needs no laying out.
+    const QFontMetricsF& fm = metricsOf(font, font.size);
+    if (!text.contains(QLatin1Char('\n')) && fm.height() <= height && text.size() * fm.height() <= width)
         return fit;
     // The wrapping that keeps every word whole where it can.
     auto wrapping = [&](double size) {
