@@ -72,14 +72,21 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         viewport->installEventFilter(this);
-        setGeometry(viewport->rect());
+        follow();
+    }
+
+    // Covers the viewport again (scrolling the view moves its children along) and redraws.
+    void follow()
+    {
+        setGeometry(parentWidget()->rect());
+        update();
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Resize)
-            setGeometry(static_cast<QWidget*>(watched)->rect());
+            follow();
         return false;
     }
     void paintEvent(QPaintEvent*) override
@@ -342,8 +349,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, bool askPrintDialog,
     showPageNumber();
 
     if (auto* graphics = m_view->findChild<QGraphicsView*>()) {
-        m_mark = new MarkOverlay(graphics->viewport(), [this] { return markOnScreen(); });
-        auto repaint = [this] { m_mark->update(); };
+        auto* mark = new MarkOverlay(graphics->viewport(), [this] { return markOnScreen(); });
+        m_mark = mark;
+        auto repaint = [mark] { mark->follow(); };
         connect(graphics->verticalScrollBar(), &QScrollBar::valueChanged, m_mark, repaint);
         connect(graphics->horizontalScrollBar(), &QScrollBar::valueChanged, m_mark, repaint);
         connect(m_view, &QPrintPreviewWidget::previewChanged, m_mark, repaint);

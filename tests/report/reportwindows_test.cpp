@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,8 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
     preview.show();
     EXPECT_LE(preview.width(), 1024);
     EXPECT_LE(preview.minimumSizeHint().width(), 1024);
+    // Every button of the toolbar shows on a 1024-pixel screen.
+    EXPECT_LE(preview.findChild<QToolBar*>()->sizeHint().width(), 1000);
     // The first page comes at once, the others right after.
     for (int turn = 0; turn < 50 && preview.view()->pageCount() != pages; ++turn)
         QCoreApplication::processEvents();
@@ -201,6 +204,12 @@ TEST_F(ReportWindows, FindShowsAndMarksEachMatchInTurn)
     EXPECT_EQ(preview.currentPage(), preview.pageCount());
     EXPECT_TRUE(viewport.contains(preview.markOnScreen().center()));
     EXPECT_TRUE(system.answers.messages.isEmpty());
+    // The mark is drawn where the item shows (a yellow tint on the cell's empty right end).
+    QCoreApplication::processEvents();
+    const QRect marked = preview.markOnScreen();
+    const QColor tint = graphicsOf(preview)->viewport()->grab().toImage().pixelColor(marked.right() - 4, marked.center().y());
+    EXPECT_GT(tint.red(), 200);
+    EXPECT_LT(tint.blue(), 200);
 
     trigger(&preview, "findNext");
     ASSERT_EQ(system.answers.messages.size(), 1);
