@@ -64,44 +64,53 @@ QVector<int> readingOrder(const QVector<ReportOp>& page)
     return order;
 }
 
-// Draws the mark of the found item over the preview, where the view shows it now.
+// Draws the mark of the found item over the preview, where the view shows it now. It lies over
+// the view's viewport as a sibling, so that scrolling (which moves the viewport's children) leaves
+// it in place; only the places of the old and the new mark are drawn again.
 class MarkOverlay : public QWidget {
 public:
-    MarkOverlay(QWidget* viewport, std::function<QRect()> where) : QWidget(viewport), m_where(std::move(where))
+    MarkOverlay(QWidget* viewport, std::function<QRect()> where)
+        : QWidget(viewport->parentWidget()), m_viewport(viewport), m_where(std::move(where))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         viewport->installEventFilter(this);
-        follow();
+        setGeometry(viewport->geometry());
+        raise();
     }
 
-    // Covers the viewport again (scrolling the view moves its children along) and redraws.
-    void follow()
+    void refresh()
     {
-        setGeometry(parentWidget()->rect());
-        update();
+        const QRect now = m_where();
+        if (now == m_shown)
+            return;
+        update(m_shown.adjusted(-3, -3, 3, 3));
+        update(now.adjusted(-3, -3, 3, 3));
+        m_shown = now;
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
-            follow();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            setGeometry(m_viewport->geometry());
         return false;
     }
     void paintEvent(QPaintEvent*) override
     {
-        const QRect r = m_where();
-        if (r.isEmpty())
+        m_shown = m_where();
+        if (m_shown.isEmpty())
             return;
         QPainter p(this);
-        p.fillRect(r, QColor(255, 200, 0, 90));
+        p.fillRect(m_shown, QColor(255, 200, 0, 90));
         p.setPen(QPen(QColor(220, 0, 0), 2));
-        p.drawRect(r.adjusted(-1, -1, 1, 1));
+        p.drawRect(m_shown.adjusted(-1, -1, 1, 1));
     }
 
 private:
+    QWidget* m_viewport;
     std::function<QRect()> m_where;
+    QRect m_shown;
 };
 
 } // namespace
@@ -350,11 +359,10 @@ ReportPreview::ReportPreview(const PreparedReport& report, bool askPrintDialog,
 
     if (auto* graphics = m_view->findChild<QGraphicsView*>()) {
         auto* mark = new MarkOverlay(graphics->viewport(), [this] { return markOnScreen(); });
-        m_mark = mark;
-        auto repaint = [mark] { mark->follow(); };
-        connect(graphics->verticalScrollBar(), &QScrollBar::valueChanged, m_mark, repaint);
-        connect(graphics->horizontalScrollBar(), &QScrollBar::valueChanged, m_mark, repaint);
-        connect(m_view, &QPrintPreviewWidget::previewChanged, m_mark, repaint);
+        m_refreshMark = [mark] { mark->refresh(); };
+        connect(graphics->verticalScrollBar(), &QScrollBar::valueChanged, mark, m_refreshMark);
+        connect(graphics->horizontalScrollBar(), &QScrollBar::valueChanged, mark, m_refreshMark);
+        connect(m_view, &QPrintPreviewWidget::previewChanged, mark, m_refreshMark);
     }
 }
 
@@ -474,8 +482,8 @@ bool ReportPreview::find(const QString& text)
     if (found.page < 0) {
         const bool any = m_match.page >= 0;
         m_match = {};
-        if (m_mark)
-            m_mark->update();
+        if (m_refreshMark)
+            m_refreshMark();
         showInfo(this, any ? QStringLiteral("已查找到报表末尾，没有更多的“%1”。").arg(text)
                            : QStringLiteral("报表中没有找到“%1”。").arg(text));
         return false;
@@ -492,8 +500,8 @@ bool ReportPreview::find(const QString& text)
             graphics->ensureVisible(QRectF(graphics->mapToScene(mark).boundingRect()), 40, 40);
     }
     showPageNumber();
-    if (m_mark)
-        m_mark->update();
+    if (m_refreshMark)
+        m_refreshMark();
     return true;
 }
 
@@ -557,12 +565,14 @@ void ReportPreview::showReport(PreparedReport report)
     m_view->updatePreview();
     m_view->setCurrentPage(1);
     showPageNumber();
-    if (m_mark)
-        m_mark->update();
+    if (m_refreshMark)
+        m_refreshMark();
 }
 
 void ReportPreview::pageSetup()
 {
+    if (!m_rebuild)
+        return;
     QPageSetupDialog dialog(m_printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("页面设置"));
     if (dialog.exec() != QDialog::Accepted)

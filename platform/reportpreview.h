@@ -89,7 +89,7 @@ private:
     QSpinBox* m_page = nullptr;
     QLabel* m_pages = nullptr;
     QAction* m_pageSetup = nullptr;
-    QWidget* m_mark = nullptr; // drawn over the view's viewport
+    std::function<void()> m_refreshMark; // draws the find mark again where the view shows it
     QString m_findText;
     ReportMatch m_match;
 };

@@ -207,7 +207,9 @@ TEST_F(ReportWindows, FindShowsAndMarksEachMatchInTurn)
     // The mark is drawn where the item shows (a yellow tint on the cell's empty right end).
     QCoreApplication::processEvents();
     const QRect marked = preview.markOnScreen();
-    const QColor tint = graphicsOf(preview)->viewport()->grab().toImage().pixelColor(marked.right() - 4, marked.center().y());
+    QGraphicsView* graphics = graphicsOf(preview);
+    const QPoint inCell = graphics->viewport()->mapTo(graphics, QPoint(marked.right() - 4, marked.center().y()));
+    const QColor tint = graphics->grab().toImage().pixelColor(inCell);
     EXPECT_GT(tint.red(), 200);
     EXPECT_LT(tint.blue(), 200);
 
