@@ -2,7 +2,8 @@
 // its pages against drawing the same items straight onto the same pages with QPainter, writing
 // it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
 // preview (the other pages are laid out on the next turn of the event loop) against a bare
-// QPrintPreviewWidget showing one page. Then a receivable statement of 10,000 lines, built and
+// QPrintPreviewWidget showing one page; find in its preview against a plain scan of the texts,
+// and saving and opening it as a prepared report against writing and reading its bytes. Then a receivable statement of 10,000 lines, built and
 // drawn against the same direct drawing, and its print tables written from the working
 // statement against one insert ... select of the same rows.
 #include "apppaths.h"
@@ -10,6 +11,7 @@
 #include "dataset.h"
 #include "dbsetup.h"
 #include "dbware.h"
+#include "reportfile.h"
 #include "reportpages.h"
 #include "reportpreview.h"
 #include "statementprint.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -311,7 +314,71 @@ int main(int argc, char** argv)
     const auto [billMs, bareMs2] = bench::inTurns(9, shown([&] { return static_cast<QWidget*>(new plat::ReportPreview(pages, false, nullptr)); }), shown(bare));
     line("preview of the 2,000-line bill, first page shown", billMs, bareMs2);
 
-    // 4. The receivable statement of 10,000 lines (A4 landscape).
+    // 4. Find in the preview of the bill: the first match of a text on every fifth line, and
+    // every match in turn to the last, each shown and marked (the events that paint it handled),
+    // against a plain scan of the prepared items' texts.
+    {
+        const QString text = QStringLiteral("雨布覆盖");
+        plat::ReportPreview preview(pages, false, nullptr);
+        preview.resize(1000, 720);
+        preview.show();
+        while (preview.view()->pageCount() != pages.pageCount())
+            QCoreApplication::processEvents();
+        int matches = 0;
+        for (const auto& page : pages.pages)
+            for (const auto& op : page)
+                matches += op.kind == plat::ReportOp::Text && op.text.contains(text, Qt::CaseInsensitive);
+        int sink = 0;
+        auto scan = [&](bool toTheLast) {
+            for (const auto& page : pages.pages)
+                for (const auto& op : page)
+                    if (op.kind == plat::ReportOp::Text && op.text.contains(text, Qt::CaseInsensitive)) {
+                        ++sink;
+                        if (!toTheLast)
+                            return;
+                    }
+        };
+        auto fresh = [&] { preview.find(QStringLiteral("热轧钢卷1")); QCoreApplication::processEvents(); };
+        const auto [first, firstScan] = bench::inTurns(15, fresh, [&] {
+            preview.find(text);
+            QCoreApplication::processEvents();
+        }, [] {}, [&] { scan(false); });
+        line("preview find, first match shown", first, firstScan);
+        const auto [last, lastScan] = bench::inTurns(5, fresh, [&] {
+            for (int i = 0; i < matches; ++i) {
+                preview.find(text);
+                QCoreApplication::processEvents();
+            }
+        }, [] {}, [&] { scan(true); });
+        std::printf("  (%d matches on %d pages)\n", matches, pages.pageCount());
+        line("preview find, every match in turn to the last", last, lastScan);
+        if (sink < 0)
+            std::printf("%d\n", sink);
+    }
+
+    // 5. The bill saved as a prepared report and opened again, against writing and reading the
+    // same bytes.
+    {
+        const QString saved = dir.filePath(QStringLiteral("bill.rpf")), raw = dir.filePath(QStringLiteral("raw.bin"));
+        const QByteArray bytes = plat::preparedReportBytes(pages);
+        const auto [save, write] = bench::inTurns(9, [&] { plat::writePreparedReport(pages, saved, &error); }, [&] {
+            QFile f(raw);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+        });
+        std::printf("  (%.1f MB)\n", bytes.size() / 1e6);
+        line("prepared report saved", save, write);
+        const auto [open, read] = bench::inTurns(9, [&] { plat::readPreparedReport(saved, &error); }, [&] {
+            QFile f(raw);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray back = f.readAll();
+            if (back.size() != bytes.size())
+                std::printf("short read\n");
+        });
+        line("prepared report opened", open, read);
+    }
+
+    // 6. The receivable statement of 10,000 lines (A4 landscape).
     const auto statement = plat::readReportTemplate(QStringLiteral(QCFLEET_REPORT_DIR "/sdgck2w_dz.rmf"), &error);
     if (!statement) {
         std::printf("no template: %s\n", qPrintable(error));
@@ -341,7 +408,7 @@ int main(int argc, char** argv)
     line("statement pages built and drawn", sBuilt, sDrawn);
     std::printf("%-58s %9.1f ms\n", "  of which building the pages", sBuildOnly);
 
-    // 5. Its print tables written from the working statement (group key included).
+    // 7. Its print tables written from the working statement (group key included).
     const auto server = bench::newSqliteDatabase(dir.path());
     if (!server || !db.adoacccon.open(*server, &error)) {
         std::printf("no server database: %s\n", qPrintable(error));

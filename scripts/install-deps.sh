@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   postgresql sqlite3 fonts-noto-cjk qt6-translations-l10n
   python3 psmisc
+  poppler-utils # pdftotext: the tests read the text of exported PDFs
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -37,4 +37,16 @@ OutsideFile readOutsideFile(const QString& path, qint64 largest, QByteArray& byt
     return OutsideFile::Read;
 }
 
+QString outsideFileRefusal(OutsideFile outcome, const QString& path)
+{
+    QString why;
+    switch (outcome) {
+    case OutsideFile::Read: return QString();
+    case OutsideFile::Missing: why = QStringLiteral("文件不存在或无法打开"); break;
+    case OutsideFile::NotAFile: why = QStringLiteral("不是普通文件"); break;
+    case OutsideFile::TooLarge: why = QStringLiteral("文件太大"); break;
+    }
+    return QStringLiteral("无法读取文件“%1”：%2").arg(path, why);
+}
+
 } // namespace plat

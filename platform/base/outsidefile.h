@@ -16,5 +16,7 @@ enum class OutsideFile {
 // a pipe put in the file's place cannot hold the program, and no more than largest bytes are
 // read even when the file grows meanwhile.
 OutsideFile readOutsideFile(const QString& path, qint64 largest, QByteArray& bytes);
+// Why a file was not read, for a clerk: "无法读取文件“…”：不是普通文件" and the like.
+QString outsideFileRefusal(OutsideFile outcome, const QString& path);
 
 } // namespace plat

@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "dberror.h"
 #include "fieldtext.h"
+#include "reporttextfit.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -192,22 +193,59 @@ private:
     // Prints a band, on a new page when it does not fit on this one.
     void place(const ReportBand& band, bool continuingMaster = false)
     {
-        if (m_y + band.height > m_bottom + 1e-6) {
+        BandOps made = makeBand(band, true);
+        if (m_y + made.height > m_bottom + 1e-6) {
             endPage();
             startPage(continuingMaster);
+            made = makeBand(band, true);
         }
-        printBand(band);
+        put(std::move(made));
     }
 
-    void printBand(const ReportBand& band)
+    void printBand(const ReportBand& band) { put(makeBand(band, false)); }
+
+    // A band's items as printed at the current height, and the band's printed height.
+    struct BandOps {
+        QVector<ReportOp> ops;
+        QVector<int> totals; // items showing the page count
+        double height = 0;
+    };
+
+    void put(BandOps made)
     {
         auto& page = m_out.pages.last();
+        for (int i : made.totals)
+            m_totals.push_back({int(m_out.pages.size() - 1), int(page.size()) + i});
+        page.append(std::move(made.ops));
+        m_y += made.height;
+    }
+
+    quint16 fontIndex(const ReportFont& font)
+    {
+        int i = int(m_out.fonts.indexOf(font));
+        if (i < 0) {
+            i = int(m_out.fonts.size());
+            m_out.fonts.push_back(font);
+        }
+        return quint16(i);
+    }
+
+    // A text is never cut: it wraps or shrinks within its cell, and where it can do neither the
+    // band grows (when it may: bands of the page's head and foot keep their height, and their
+    // texts take the smallest size instead).
+    BandOps makeBand(const ReportBand& band, bool mayGrow)
+    {
+        BandOps out;
+        out.height = band.height;
         const double x0 = m_t.page.marginLeft;
+        double extra = 0;
+        QVector<double> needs;
         for (const Bound& b : m_bound[&band]) {
             const ReportItem& item = *b.item;
             ReportOp op;
             op.rect = item.rect.translated(x0, m_y);
             op.lineWidth = float(item.lineWidth);
+            double need = 0;
             switch (item.kind) {
             case ReportItem::Line:
                 op.kind = ReportOp::Line;
@@ -216,7 +254,7 @@ private:
                 op.kind = ReportOp::Box;
                 break;
             case ReportItem::Text:
-            case ReportItem::Field:
+            case ReportItem::Field: {
                 op.kind = ReportOp::Text;
                 op.font = b.font;
                 op.flags = item.align | (item.wrap ? Qt::TextWordWrap : 0);
@@ -226,12 +264,45 @@ private:
                 else
                     op.text = valueText(b, &op.numeric);
                 if (item.kind == ReportItem::Field && !b.dataset && item.field == QLatin1String("pages"))
-                    m_totals.push_back({int(m_out.pages.size() - 1), int(page.size())});
+                    out.totals.push_back(int(out.ops.size()));
+                TextFit fit = fitReportText(op.text, item.font, item.rect.size(), item.align);
+                if (!mayGrow && fit.height > item.rect.height()) {
+                    fit.fontSize = std::min(item.font.size, minimumFontSize);
+                    fit.height = item.rect.height();
+                }
+                if (fit.fontSize != item.font.size) {
+                    ReportFont smaller = item.font;
+                    smaller.size = fit.fontSize;
+                    op.font = fontIndex(smaller);
+                }
+                if (fit.wrapFlags)
+                    op.flags = (op.flags & ~Qt::TextWordWrap) | fit.wrapFlags;
+                need = fit.height;
+                extra = std::max(extra, item.rect.y() + fit.height - band.height);
                 break;
             }
-            page.push_back(std::move(op));
+            }
+            needs.push_back(need);
+            out.ops.push_back(std::move(op));
         }
-        m_y += band.height;
+        extra = std::max(0.0, extra);
+        {
+            // Whatever reaches down to the band's lower edge follows it: cells and upright lines
+            // grow, lines along the edge move down.
+            const double edge = m_y + band.height - 0.5;
+            for (int i = 0; i < out.ops.size(); ++i) {
+                ReportOp& op = out.ops[i];
+                const bool flat = op.kind == ReportOp::Line && op.rect.height() < 0.5;
+                if (op.rect.bottom() >= edge && flat && op.rect.top() >= edge)
+                    op.rect.translate(0, extra);
+                else if (op.rect.bottom() >= edge && !flat)
+                    op.rect.setHeight(op.rect.height() + extra);
+                else if (needs[i] > op.rect.height())
+                    op.rect.setHeight(needs[i]);
+            }
+            out.height += extra;
+        }
+        return out;
     }
 
     void layout()
@@ -350,10 +421,8 @@ std::optional<PreparedReport> buildReportPages(const ReportTemplate& report, con
     return Builder(report, sources).run(error);
 }
 
-void paintReportPage(QPainter& painter, const PreparedReport& report, int page, double dotsPerMm)
+QVector<QFont> reportQFonts(const PreparedReport& report)
 {
-    if (page < 0 || page >= report.pageCount())
-        return;
     QVector<QFont> fonts;
     fonts.reserve(report.fonts.size());
     for (const auto& f : report.fonts) {
@@ -363,8 +432,16 @@ void paintReportPage(QPainter& painter, const PreparedReport& report, int page, 
         font.setItalic(f.italic);
         fonts.push_back(font);
     }
+    return fonts;
+}
+
+void paintReportPage(QPainter& painter, const PreparedReport& report, int page, double dotsPerMm)
+{
+    if (page < 0 || page >= report.pageCount())
+        return;
+    const QVector<QFont> fonts = reportQFonts(report);
     const double k = dotsPerMm;
-    const double inset = 0.6 * k;
+    const double inset = reportTextInset * k;
     int currentFont = -1;
     float currentWidth = -1;
     painter.setBrush(Qt::NoBrush);
@@ -408,7 +485,7 @@ void paintReportPage(QPainter& painter, const PreparedReport& report, int page, 
                 currentFont = op.font;
                 painter.setFont(fonts[op.font]);
             }
-            painter.drawText(r.adjusted(inset, 0, -inset, 0), op.flags, op.text);
+            painter.drawText(r.adjusted(inset, 0, -inset, 0), op.flags | Qt::TextDontClip, op.text);
             break;
         }
     }

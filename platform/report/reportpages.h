@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QFont;
 class QPainter;
 
 namespace plat {
@@ -48,6 +49,9 @@ struct PreparedReport {
 // statements. Nothing is returned (and *error says why) when the template names a dataset or
 // field that does not exist or a statement fails.
 std::optional<PreparedReport> buildReportPages(const ReportTemplate& report, const ReportSources& sources, QString* error);
+
+// The fonts of a prepared report as Qt fonts, in the order its items name them.
+QVector<QFont> reportQFonts(const PreparedReport& report);
 
 // Draws one prepared page onto a painter whose device has dotsPerMm pixels per millimetre,
 // with the paper's corner at the painter's origin. Fonts are sized in points for the device.

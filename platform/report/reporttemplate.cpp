@@ -1,6 +1,9 @@
 #include "reporttemplate.h"
 
+#include "outsidefile.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -417,19 +420,19 @@ std::optional<ReportTemplate> parseReportTemplate(const QByteArray& bytes, QStri
 
 std::optional<ReportTemplate> readReportTemplate(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         if (error)
             *error = QStringLiteral("找不到报表模板文件“%1”").arg(path);
         return std::nullopt;
     }
-    if (file.size() > ReportLimits::fileBytes || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (const OutsideFile got = readOutsideFile(path, ReportLimits::fileBytes, bytes); got != OutsideFile::Read) {
         if (error)
-            *error = QStringLiteral("无法读取报表模板文件“%1”：%2").arg(path, file.size() > ReportLimits::fileBytes ? QStringLiteral("文件太大") : file.errorString());
+            *error = QStringLiteral("报表模板文件“%1”无法使用。\n%2").arg(path, outsideFileRefusal(got, path));
         return std::nullopt;
     }
-    QString reason;
-    auto report = parseReportTemplate(file.read(ReportLimits::fileBytes + 1), &reason);
+    auto report = parseReportTemplate(bytes, &reason);
     if (!report && error)
         *error = QStringLiteral("报表模板文件“%1”无法使用。\n%2").arg(path, reason);
     return report;

@@ -262,7 +262,23 @@ void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& t
     qToLittleEndian(serial, cellEntry(row, column, msecs / 1000 == 0 ? dateCellKind : dateTimeCellKind, 8));
 }
 
-QByteArray XlsBook::head(const XlsStrings::Table& table) const
+void XlsBook::addSheet(const QString& name)
+{
+    m_doneSheets.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd});
+    m_sheetName = name.left(31);
+    m_recordBytes = 0;
+    m_rowEnd = m_columnEnd = 0;
+    m_lastRow = m_lastColumn = -1;
+}
+
+std::vector<XlsBook::SheetPart> XlsBook::sheets() const
+{
+    std::vector<SheetPart> all = m_doneSheets;
+    all.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd});
+    return all;
+}
+
+QByteArray XlsBook::globals(const XlsStrings::Table& table, const std::vector<SheetPart>& sheets) const
 {
     Records g;
     bof(g, 0x0005);
@@ -272,31 +288,44 @@ QByteArray XlsBook::head(const XlsStrings::Table& table) const
     for (int i = 0; i < 5; ++i)
         font(g);
     cellFormats(g);
-    g.begin(0x0085); // BOUNDSHEET; the sheet's position is filled in below
-    const qsizetype sheetPosAt = g.data.size();
-    g.u32(0);
-    g.u16(0);
-    g.data += shortName(m_sheetName);
-    g.end();
+    std::vector<qsizetype> positionAt;
+    for (const SheetPart& sheet : sheets) {
+        g.begin(0x0085); // BOUNDSHEET; the sheet's position is filled in below
+        positionAt.push_back(g.data.size());
+        g.u32(0);
+        g.u16(0);
+        g.data += shortName(sheet.name);
+        g.end();
+    }
     sharedStrings(g, m_strings, table, m_stringUses);
     g.whole(0x000A, {});
-    qToLittleEndian(quint32(g.data.size()), g.data.data() + sheetPosAt);
+    qsizetype at = g.data.size();
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        qToLittleEndian(quint32(at), g.data.data() + positionAt[i]);
+        at += sheetHead(sheets[i]).size() + sheets[i].recordBytes + sheetTail(i == 0).size();
+    }
+    return g.data;
+}
 
+QByteArray XlsBook::sheetHead(const SheetPart& sheet)
+{
+    Records g;
     bof(g, 0x0010);
     g.begin(0x0200); // DIMENSIONS
     g.u32(0);
-    g.u32(quint32(m_rowEnd));
+    g.u32(quint32(sheet.rowEnd));
     g.u16(0);
-    g.u16(quint16(m_columnEnd));
+    g.u16(quint16(sheet.columnEnd));
     g.u16(0);
     g.end();
     return g.data;
 }
 
-QByteArray XlsBook::tail() const
+QByteArray XlsBook::sheetTail(bool first)
 {
     Records t;
-    t.whole(0x023E, body({0x06B6, 0, 0, 64, 0, 0, 0, 0, 0})); // WINDOW2
+    // WINDOW2: the first sheet is the selected one.
+    t.whole(0x023E, body({quint16(first ? 0x06B6 : 0x00B6), 0, 0, 64, 0, 0, 0, 0, 0}));
     t.whole(0x000A, {});
     return t.data;
 }
@@ -342,28 +371,37 @@ size_t XlsBook::cellRecord(const char*& p, quint16& row, quint16& column, const 
 
 bool XlsBook::writeStream(const XlsStrings::Table& table, const std::function<bool(const char*, size_t)>& put) const
 {
-    const QByteArray head = this->head(table), tail = this->tail();
+    const std::vector<SheetPart> parts = sheets();
+    const QByteArray head = globals(table, parts);
     if (!put(head.constData(), size_t(head.size())))
         return false;
+    qsizetype streamSize = head.size();
     // The cells become records in a buffer of their own, handed on whenever it is full (in
     // pieces large enough that the file takes few writes).
     constexpr size_t bufferSize = 1 << 18;
     const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
-    size_t used = 0;
-    quint16 row = 0, column = 0;
-    for (const char *p = m_cells.data(), *const end = p + m_cells.size(); p < end;) {
-        if (used + numberRecordBytes > bufferSize) {
-            if (!put(buffer.get(), used))
-                return false;
-            used = 0;
+    const char* p = m_cells.data();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QByteArray sheetHead = XlsBook::sheetHead(parts[i]), sheetTail = XlsBook::sheetTail(i == 0);
+        if (!put(sheetHead.constData(), size_t(sheetHead.size())))
+            return false;
+        size_t used = 0;
+        quint16 row = 0, column = 0;
+        for (const char* const end = m_cells.data() + parts[i].cellsEnd; p < end;) {
+            if (used + numberRecordBytes > bufferSize) {
+                if (!put(buffer.get(), used))
+                    return false;
+                used = 0;
+            }
+            used += cellRecord(p, row, column, table.index, buffer.get() + used);
         }
-        used += cellRecord(p, row, column, table.index, buffer.get() + used);
+        if (used && !put(buffer.get(), used))
+            return false;
+        if (!put(sheetTail.constData(), size_t(sheetTail.size())))
+            return false;
+        streamSize += sheetHead.size() + parts[i].recordBytes + sheetTail.size();
     }
-    if (used && !put(buffer.get(), used))
-        return false;
-    if (!put(tail.constData(), size_t(tail.size())))
-        return false;
-    const QByteArray pad(paddingBytes(head.size() + m_recordBytes + tail.size()), '\0');
+    const QByteArray pad(paddingBytes(streamSize), '\0');
     return pad.isEmpty() || put(pad.constData(), size_t(pad.size()));
 }
 

@@ -16,8 +16,8 @@
 
 namespace plat {
 
-// An Excel 97-2003 workbook (BIFF8 in a compound file) with one sheet, filled cell by cell
-// from the top row down and saved whole: what list exports hand to the clerk's Excel.
+// An Excel 97-2003 workbook (BIFF8 in a compound file) with one sheet or more, each filled cell
+// by cell from the top row down, and saved whole: what list exports hand to the clerk's Excel.
 class XlsBook {
 public:
     static constexpr int maxRows = 65536;
@@ -63,6 +63,10 @@ public:
     void setNumber(int row, int column, double value);
     // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
     void setDateTime(int row, int column, const QDate& date, const QTime& time);
+    // Starts another sheet after the last one: the cells set from now on go to it, with their
+    // rows and columns counted from 0 again.
+    void addSheet(const QString& name);
+    int sheetCount() const { return int(m_doneSheets.size()) + 1; }
 
     // The BIFF8 records of the workbook stream.
     QByteArray workbookStream() const;
@@ -90,9 +94,20 @@ private:
     // record's length; row and column carry the position from one entry to the next.
     static size_t cellRecord(const char*& p, quint16& row, quint16& column, const std::vector<quint32>& tableIndex,
                              char* out);
-    // The records before and after the cells.
-    QByteArray head(const XlsStrings::Table& table) const;
-    QByteArray tail() const;
+    // One sheet's name, the end of its cell entries and the size of what they become.
+    struct SheetPart {
+        QString name;
+        size_t cellsEnd = 0;
+        qsizetype recordBytes = 0;
+        int rowEnd = 0;
+        int columnEnd = 0;
+    };
+    std::vector<SheetPart> sheets() const;
+    // The workbook's records before the sheets (with each sheet's position in the stream), and
+    // the records before and after one sheet's cells.
+    QByteArray globals(const XlsStrings::Table& table, const std::vector<SheetPart>& sheets) const;
+    static QByteArray sheetHead(const SheetPart& sheet);
+    static QByteArray sheetTail(bool first);
     // Hands the workbook stream to put() piece by piece; false when put() refused a piece.
     bool writeStream(const XlsStrings::Table& table, const std::function<bool(const char*, size_t)>& put) const;
     // The string entry of each caller's key or value; the two markers below otherwise.
@@ -108,8 +123,9 @@ private:
     qint32 keyedIndex(QStringView text);
 
     QString m_sheetName;
+    std::vector<SheetPart> m_doneSheets;
     GrowingBytes m_cells;
-    // The records the cells become, in bytes.
+    // The records the cells of the current sheet become, in bytes.
     qsizetype m_recordBytes = 0;
     int m_lastRow = -1;
     int m_lastColumn = -1;

@@ -189,4 +189,34 @@ TEST(ReportPages, ChineseIsDrawnAsGlyphs)
     EXPECT_TRUE(bytes.contains("CJK")) << "no CJK font embedded";
 }
 
+// The text of an exported PDF reads as printed: plates keep their digits after the province
+// character, Latin and CJK mixed in one cell keep their order, and each character is itself
+// (not a radical or a tab that shares its glyph).
+TEST(ReportPages, PdfTextReadsAsPrinted)
+{
+    const QStringList lines{"粤B11111", "鄂A12345 钢卷1", "ABC 12345 abc", "武汉市青山区钢铁大街88号", "1,234,567.89",
+                            "回车单 PC2403050010001", "J00012 雨布覆盖"};
+    plat::PreparedReport r;
+    r.fonts << plat::ReportFont{} << plat::ReportFont{QStringLiteral("Noto Sans CJK SC"), 16, true, false};
+    QVector<plat::ReportOp> page;
+    for (int i = 0; i < lines.size(); ++i) {
+        plat::ReportOp op;
+        op.rect = QRectF(20, 20 + 12 * i, 150, 10);
+        op.flags = Qt::AlignLeft | Qt::AlignVCenter;
+        op.font = lines[i].startsWith("回车单") ? 1 : 0; // the bold title font
+        op.text = lines[i];
+        page << op;
+    }
+    r.pages << page;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("文字.pdf");
+    QString error;
+    ASSERT_TRUE(plat::writeReportPdf(r, pdf, &error)) << error.toStdString();
+    QStringList extracted;
+    for (const QString& line : pdfText(pdf, true).split('\n'))
+        if (!line.trimmed().isEmpty())
+            extracted << line.trimmed();
+    EXPECT_EQ(extracted, lines);
+}
+
 } // namespace

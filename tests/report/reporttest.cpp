@@ -2,6 +2,10 @@
 
 #include "dataset.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 QString shippedTemplate(const QString& name)
@@ -68,4 +72,37 @@ QStringList textsOf(const plat::PreparedReport& r, int page)
         if (op.kind == plat::ReportOp::Text && !op.text.isEmpty())
             out << op.text;
     return out;
+}
+
+QString pdfText(const QString& path, bool asLaidOut)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {asLaidOut ? QStringLiteral("-layout") : QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool textsFitTheirCells(const plat::PreparedReport& r, int page, double dpi, QString* firstCut)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(dpi / 0.0254));
+    device.setDotsPerMeterY(int(dpi / 0.0254));
+    const QVector<QFont> fonts = plat::reportQFonts(r);
+    const double k = dpi / 25.4;
+    for (const auto& op : r.pages[page]) {
+        if (op.kind != plat::ReportOp::Text || op.text.isEmpty())
+            continue;
+        const QFontMetricsF fm(fonts[op.font], &device);
+        const QRectF cell(op.rect.x() * k, op.rect.y() * k, op.rect.width() * k, op.rect.height() * k);
+        const QRectF inner = cell.adjusted(0.6 * k, 0, -0.6 * k, 0);
+        const QRectF used = fm.boundingRect(inner, op.flags, op.text);
+        if (!cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(used)) {
+            if (firstCut)
+                *firstCut = op.text;
+            return false;
+        }
+    }
+    return true;
 }

@@ -18,3 +18,11 @@ void writeReturnBill(TestSystem& system, int lines);
 
 // The texts drawn on a prepared page, in drawing order.
 QStringList textsOf(const plat::PreparedReport& r, int page);
+
+// The text of a PDF as pdftotext (poppler) extracts it: laid out as on the page, or in the
+// order it was drawn; empty when it cannot be read.
+QString pdfText(const QString& path, bool asLaidOut);
+
+// Whether every text of a prepared page lies whole inside its cell, as drawn on a device of that
+// resolution.
+bool textsFitTheirCells(const plat::PreparedReport& r, int page, double dpi, QString* firstCut);

@@ -1,6 +1,7 @@
 // The preview and the designer, driven as the clerk drives them.
 #include "report.h"
 #include "reportdesigner.h"
+#include "reportfile.h"
 #include "reportpreview.h"
 #include "reporttest.h"
 #include "shell.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,9 +21,12 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +89,8 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
     preview.show();
     EXPECT_LE(preview.width(), 1024);
     EXPECT_LE(preview.minimumSizeHint().width(), 1024);
+    // Every button of the toolbar shows on a 1024-pixel screen.
+    EXPECT_LE(preview.findChild<QToolBar*>()->sizeHint().width(), 1000);
     // The first page comes at once, the others right after.
     for (int turn = 0; turn < 50 && preview.view()->pageCount() != pages; ++turn)
         QCoreApplication::processEvents();
@@ -112,19 +120,27 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
         const QImage page(dir.filePath(QStringLiteral("回车单_%1.jpg").arg(p)));
         EXPECT_EQ(page.size(), QSize(1240, 1754)) << p; // A4 at 150 dpi
     }
+    // One sheet per page; the first one as the import's reader sees it.
     int rows = 0;
-    const XlsCells cells = workbookCells(xls, &rows);
-    ASSERT_GT(rows, 70);
+    const XlsCells first = workbookCells(xls, &rows);
+    ASSERT_GT(rows, 3);
+    const QList<XlsSheet> sheets = workbookSheets(xls);
+    ASSERT_EQ(sheets.size(), pages);
+    EXPECT_EQ(sheets[0].cells, first);
     QStringList texts;
     int tenAndAHalf = 0;
-    for (const XlsCell& c : cells) {
-        if (c.kind == "TEXT")
-            texts << c.value.toString();
-        else if (c.value.toDouble() == 10.5)
-            ++tenAndAHalf;
+    for (int p = 0; p < pages; ++p) {
+        EXPECT_EQ(sheets[p].name, QStringLiteral("第%1页").arg(p + 1));
+        EXPECT_FALSE(sheets[p].cells.isEmpty()) << p;
+        for (const XlsCell& c : sheets[p].cells) {
+            if (c.kind == "TEXT")
+                texts << c.value.toString();
+            else if (c.value.toDouble() == 10.5)
+                ++tenAndAHalf;
+        }
     }
-    EXPECT_TRUE(texts.contains("钢卷1"));
-    EXPECT_TRUE(texts.contains("钢卷70"));
+    EXPECT_TRUE(first.values().contains(XlsCell{"TEXT", "钢卷1"}));
+    EXPECT_TRUE(sheets.last().cells.values().contains(XlsCell{"TEXT", "钢卷70"}));
     EXPECT_TRUE(texts.contains("晴川物流有限公司"));
     EXPECT_EQ(tenAndAHalf, 140); // 票据吨位 and 实际吨位 of every line
     EXPECT_EQ(opened, QStringList{xls});
@@ -137,6 +153,181 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
     ASSERT_EQ(system.answers.messages.size(), 1);
     EXPECT_EQ(system.answers.messages[0].kind, plat::Message::Error);
     EXPECT_TRUE(system.answers.lastText().contains(nowhere));
+}
+
+// Waits until the preview shows every page.
+void allPagesShown(plat::ReportPreview& preview)
+{
+    for (int turn = 0; turn < 50 && preview.view()->pageCount() != preview.pageCount(); ++turn)
+        QCoreApplication::processEvents();
+}
+
+QGraphicsView* graphicsOf(plat::ReportPreview& preview)
+{
+    return preview.view()->findChild<QGraphicsView*>();
+}
+
+// 查找 asks for a text and shows its first item marked; each repeat goes on to the next one,
+// then says the end is reached and starts from the top again.
+TEST_F(ReportWindows, FindShowsAndMarksEachMatchInTurn)
+{
+    writeReturnBill(system, 70);
+    plat::Report report(system.module->reportDatasets());
+    ASSERT_TRUE(report.load(copyShipped(dir, "sdghc.rmf")));
+    ASSERT_TRUE(report.prepare());
+    const plat::PreparedReport& pages = report.pages();
+    plat::ReportPreview preview(pages, false, nullptr);
+    preview.show();
+    allPagesShown(preview);
+    ASSERT_GE(preview.pageCount(), 3);
+
+    auto textOf = [&](plat::ReportMatch m) { return pages.pages[m.page][m.item].text; };
+    system.answers.typed << QStringLiteral("钢卷7");
+    trigger(&preview, "find");
+    EXPECT_EQ(system.answers.prompts.size(), 1);
+    const plat::ReportMatch first = preview.match();
+    ASSERT_GE(first.page, 0);
+    EXPECT_EQ(textOf(first), "钢卷7");
+    EXPECT_EQ(preview.currentPage(), first.page + 1);
+    const QRect viewport = graphicsOf(preview)->viewport()->rect();
+    const QRect mark = preview.markOnScreen();
+    EXPECT_FALSE(mark.isEmpty());
+    EXPECT_TRUE(viewport.contains(mark.center())) << mark.x() << "," << mark.y();
+
+    // The repeat, zoomed in so that the mark must be scrolled to.
+    trigger(&preview, "zoomIn");
+    trigger(&preview, "zoomIn");
+    trigger(&preview, "findNext");
+    const plat::ReportMatch second = preview.match();
+    EXPECT_EQ(textOf(second), "钢卷70");
+    EXPECT_EQ(second.page, preview.pageCount() - 1);
+    EXPECT_EQ(preview.currentPage(), preview.pageCount());
+    EXPECT_TRUE(viewport.contains(preview.markOnScreen().center()));
+    EXPECT_TRUE(system.answers.messages.isEmpty());
+    // The mark is drawn where the item shows (a yellow tint on the cell's empty right end).
+    QCoreApplication::processEvents();
+    const QRect marked = preview.markOnScreen();
+    QGraphicsView* graphics = graphicsOf(preview);
+    const QPoint inCell = graphics->viewport()->mapTo(graphics, QPoint(marked.right() - 4, marked.center().y()));
+    const QColor tint = graphics->grab().toImage().pixelColor(inCell);
+    EXPECT_GT(tint.red(), 200);
+    EXPECT_LT(tint.blue(), 200);
+
+    trigger(&preview, "findNext");
+    ASSERT_EQ(system.answers.messages.size(), 1);
+    EXPECT_EQ(system.answers.lastText(), "已查找到报表末尾，没有更多的“钢卷7”。");
+    EXPECT_EQ(preview.match().page, -1);
+    EXPECT_TRUE(preview.markOnScreen().isEmpty());
+    trigger(&preview, "findNext");
+    EXPECT_EQ(preview.match(), first);
+
+    // Case is ignored; a text found nowhere is said so.
+    EXPECT_TRUE(preview.find("j00012"));
+    EXPECT_EQ(textOf(preview.match()), "J00012");
+    system.answers.clear();
+    EXPECT_FALSE(preview.find("没有的货物"));
+    EXPECT_EQ(system.answers.lastText(), "报表中没有找到“没有的货物”。");
+}
+
+// A prepared report saved to a file opens again with the same pages in another preview; files
+// that are not such reports are refused with the file named and the pages shown kept.
+TEST_F(ReportWindows, SavedReportOpensAgainAndOtherFilesAreRefused)
+{
+    writeReturnBill(system, 40);
+    plat::Report report(system.module->reportDatasets());
+    ASSERT_TRUE(report.load(copyShipped(dir, "sdghc.rmf")));
+    ASSERT_TRUE(report.prepare());
+    plat::ReportPreview preview(report.pages(), false, [](const plat::ReportPage&) { return std::nullopt; });
+    preview.show();
+    const QString saved = dir.filePath("回车单.rpf");
+    system.answers.files << plat::FileAnswer{saved};
+    trigger(&preview, "saveReport");
+    EXPECT_TRUE(system.answers.messages.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(saved));
+
+    plat::ReportPreview other(plat::PreparedReport{}, false, [](const plat::ReportPage&) { return std::nullopt; });
+    other.show();
+    system.answers.files << plat::FileAnswer{saved};
+    trigger(&other, "openReport");
+    EXPECT_TRUE(system.answers.messages.isEmpty()) << system.answers.lastText().toStdString();
+    ASSERT_EQ(other.pageCount(), report.pages().pageCount());
+    for (int p = 0; p < other.pageCount(); ++p) {
+        EXPECT_EQ(textsOf(other.report(), p), textsOf(report.pages(), p));
+        ASSERT_EQ(other.report().pages[p].size(), report.pages().pages[p].size());
+        for (int i = 0; i < other.report().pages[p].size(); ++i)
+            EXPECT_EQ(other.report().pages[p][i].rect, report.pages().pages[p][i].rect);
+    }
+    EXPECT_EQ(other.report().page, report.pages().page);
+    EXPECT_EQ(other.report().fonts, report.pages().fonts);
+    allPagesShown(other);
+    EXPECT_EQ(other.view()->pageCount(), other.pageCount());
+    EXPECT_TRUE(other.find("钢卷40"));
+    // Its pages cannot be built again for another paper.
+    EXPECT_FALSE(other.findChild<QAction*>("pageSetup")->isVisible());
+
+    QFile in(saved);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    auto fileOf = [&](const QString& name, const QByteArray& content) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    };
+    QByteArray otherVersion = bytes;
+    otherVersion[8] = 9;
+    const QString pipe = dir.filePath("管道.rpf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString path;
+        QString reason;
+    } refused[] = {
+        {fileOf("空.rpf", {}), "不是本系统保存的报表文件"},
+        {fileOf("模板.rpf", plat::reportTemplateBytes(loadShipped("sdg.rmf"))), "不是本系统保存的报表文件"},
+        {fileOf("新版本.rpf", otherVersion), "版本（9）"},
+        {fileOf("截断.rpf", bytes.left(bytes.size() / 2)), "文件不完整"},
+        {fileOf("多余.rpf", bytes + "x"), "多余的内容"},
+        {pipe, "不是普通文件"},
+        {dir.filePath("没有的文件.rpf"), "文件不存在"},
+    };
+    for (const auto& c : refused) {
+        system.answers.clear();
+        system.answers.files << plat::FileAnswer{c.path};
+        QElapsedTimer clock;
+        clock.start();
+        trigger(&other, "openReport");
+        EXPECT_LT(clock.elapsed(), 1000) << c.path.toStdString();
+        ASSERT_EQ(system.answers.messages.size(), 1) << c.path.toStdString();
+        EXPECT_EQ(system.answers.messages[0].kind, plat::Message::Error);
+        EXPECT_TRUE(system.answers.lastText().contains(c.path)) << system.answers.lastText().toStdString();
+        EXPECT_TRUE(system.answers.lastText().contains(c.reason)) << system.answers.lastText().toStdString();
+        EXPECT_EQ(other.pageCount(), report.pages().pageCount());
+    }
+
+    // Saving where no file can be written names the file.
+    system.answers.clear();
+    const QString nowhere = dir.filePath("没有的文件夹/回车单.rpf");
+    system.answers.files << plat::FileAnswer{nowhere};
+    trigger(&preview, "saveReport");
+    ASSERT_EQ(system.answers.messages.size(), 1);
+    EXPECT_TRUE(system.answers.lastText().contains(nowhere));
+}
+
+// A pipe named as a template is refused at once, and the print names it instead of waiting.
+TEST_F(ReportWindows, TemplateThatIsNoFileIsRefusedAtOnce)
+{
+    const QString pipe = dir.filePath("sdg.rmf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    plat::Report report(system.module->reportDatasets());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(report.load(pipe));
+    EXPECT_FALSE(report.prepare());
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(system.answers.messages.size(), 1);
+    EXPECT_TRUE(system.answers.lastText().contains(pipe));
+    EXPECT_TRUE(system.answers.lastText().contains("不是普通文件"));
 }
 
 // showPreview opens the preview modally; only a report told so asks with the print dialog.

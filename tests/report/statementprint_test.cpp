@@ -392,4 +392,52 @@ TEST_F(StatementPrintTest, StatementPageShowsChineseTextsAndTotals)
     }
 }
 
+// Loading and unloading places too long for their cells print whole, on paper and in the PDF,
+// where a plate keeps its digits.
+TEST_F(StatementPrintTest, LongPlacesPrintWholeAndThePdfReadsAsPrinted)
+{
+    installTemplate();
+    const QString loading = "武汉市青山区钢铁大街八十八号冷轧厂三号仓库";
+    const QString unloading = "湖南省长沙市岳麓区麓谷大道六百六十二号物流园B区";
+    sys.exec(QString("insert into w_yshzb(djh,khmc,djrq,cphm,zhdd,xhdd,srje) values('YS9','%1','2024-04-05 00:00:00','粤B11111','%2','%3',900)")
+                 .arg(Jia, loading, unloading));
+    TFormcwskgl window;
+    window.show();
+    runOne(window, Jia, "2024-03-01", "2024-05-31");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("对账单.pdf");
+    sys.answers.files << plat::FileAnswer{pdf};
+    plat::PreparedReport shown;
+    onPreview = [&](plat::ReportPreview* preview) {
+        shown = preview->report();
+        preview->findChild<QAction*>("exportPdf")->trigger();
+    };
+    print(window, "BitBtn17");
+    ASSERT_EQ(previews, 1);
+    ASSERT_EQ(shown.pageCount(), 1);
+    const QStringList texts = textsOf(shown, 0);
+    EXPECT_TRUE(texts.contains(loading));
+    EXPECT_TRUE(texts.contains(unloading));
+    for (double dpi : {96.0, 150.0, 600.0}) {
+        QString cut;
+        EXPECT_TRUE(textsFitTheirCells(shown, 0, dpi, &cut)) << dpi << " dpi: " << cut.toStdString();
+    }
+    // The other lines keep their height; only the long one grew or shrank its text.
+    const auto& ops = shown.pages[0];
+    const auto cellOf = [&](const QString& text) {
+        return *std::find_if(ops.begin(), ops.end(), [&](const plat::ReportOp& op) { return op.text == text; });
+    };
+    const plat::ReportOp place = cellOf(loading), other = cellOf("长沙");
+    EXPECT_NEAR(other.rect.height(), 6.5, 1e-6);
+    EXPECT_TRUE(place.rect.height() > 6.5 || shown.fonts[place.font].size < shown.fonts[other.font].size);
+
+    const QString raw = pdfText(pdf, false).remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(raw.contains(loading)) << raw.toStdString();
+    EXPECT_TRUE(raw.contains(unloading));
+    const QString laidOut = pdfText(pdf, true);
+    EXPECT_TRUE(laidOut.contains("粤B11111")) << laidOut.toStdString();
+    EXPECT_TRUE(laidOut.contains("顺达运输公司"));
+    EXPECT_TRUE(laidOut.contains("账期：2024-03-01 到 2024-05-31"));
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 #include "xlsreadback.h"
 
 #include "gbk.h"
+#include "gsfapi.h"
 #include "xlsreader.h"
 
 #include <QFile>
 #include <QtEndian>
+
+#include <memory>
 
 
 QList<XlsRecord> readBiff2Records(const QString& path)
@@ -119,4 +122,70 @@ XlsCells workbookCells(const QString& path, int* rowsOut, int* columnsOut)
     if (columnsOut)
         *columnsOut = sheet.columnCount();
     return cells;
+}
+
+namespace {
+
+QByteArray workbookStreamOf(const QString& path)
+{
+    QFile f(path);
+    const plat::GsfApi* gsf = plat::gsfApi();
+    if (!gsf || !f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray file = f.readAll();
+    std::unique_ptr<GsfInput, plat::GObjectUnref> input(
+        gsf->inputMemoryNew(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
+    std::unique_ptr<GsfInfile, plat::GObjectUnref> compound(input ? gsf->infileMsoleNew(input.get(), nullptr) : nullptr);
+    if (!compound)
+        return {};
+    for (int i = 0; i < gsf->infileNumChildren(compound.get()); ++i) {
+        if (QByteArray(gsf->infileNameByIndex(compound.get(), i)) != "Workbook")
+            continue;
+        std::unique_ptr<GsfInput, plat::GObjectUnref> child(gsf->infileChildByIndex(compound.get(), i));
+        QByteArray stream(qsizetype(gsf->inputSize(child.get())), Qt::Uninitialized);
+        if (!gsf->inputRead(child.get(), size_t(stream.size()), reinterpret_cast<guint8*>(stream.data())))
+            return {};
+        return stream;
+    }
+    return {};
+}
+
+} // namespace
+
+QList<XlsSheet> workbookSheets(const QString& path)
+{
+    const QByteArray stream = workbookStreamOf(path);
+    // The globals end at their EOF record; the shared strings are among them.
+    qsizetype globalsEnd = 0;
+    QList<QPair<QString, quint32>> list;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 id = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 len = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        const char* b = stream.constData() + at + 4;
+        if (id == 0x0085) {
+            const int cch = quint8(b[6]);
+            const bool wide = b[7] & 1;
+            const QString name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(b + 8), cch)
+                                      : QString::fromLatin1(b + 8, cch);
+            list.append({name, qFromLittleEndian<quint32>(b)});
+        }
+        at += 4 + len;
+        if (id == 0x000A) {
+            globalsEnd = at;
+            break;
+        }
+    }
+    QList<XlsSheet> sheets;
+    for (const auto& [name, position] : list) {
+        qsizetype end = position;
+        for (qsizetype at = position; at + 4 <= stream.size();) {
+            const quint16 id = qFromLittleEndian<quint16>(stream.constData() + at);
+            at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            end = at;
+            if (id == 0x000A)
+                break;
+        }
+        sheets.append({name, biff8StreamCells(stream.left(globalsEnd) + stream.mid(position, end - position))});
+    }
+    return sheets;
 }

@@ -32,3 +32,11 @@ XlsCells biff8StreamCells(const QByteArray& stream);
 // The first sheet of a workbook through the import's reader (numbers as "NUMBER", texts and
 // dates as "TEXT"), with its dimensions; an empty map and rows = -1 when it cannot be read.
 XlsCells workbookCells(const QString& path, int* rows = nullptr, int* columns = nullptr);
+
+// Every sheet of an Excel 97-2003 workbook file, read record by record after the positions its
+// sheet list gives: the names in order and each sheet's cells (as biff8StreamCells reads them).
+struct XlsSheet {
+    QString name;
+    XlsCells cells;
+};
+QList<XlsSheet> workbookSheets(const QString& path);

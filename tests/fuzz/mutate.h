@@ -1,0 +1,58 @@
+#pragma once
+// The mutations the fuzz targets share: a deterministic generator, and damage done to a file's
+// bytes as a damaged or hostile file would carry it (bits flipped, bytes, lengths and counts
+// overwritten, pieces cut, repeated and dropped).
+#include <QByteArray>
+
+#include <algorithm>
+#include <iterator>
+
+namespace fuzz {
+
+struct Random {
+    quint64 state;
+    quint64 next()
+    {
+        quint64 z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    qsizetype below(qsizetype n) { return n > 0 ? qsizetype(next() % quint64(n)) : 0; }
+};
+
+inline void mutate(QByteArray& bytes, Random& random)
+{
+    static const quint16 interesting[] = {0, 1, 2, 3, 0x7F, 0x80, 0xFF, 0x100, 0x2020, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    const int count = 1 + int(random.below(8));
+    for (int i = 0; i < count; ++i) {
+        if (bytes.isEmpty()) {
+            bytes.append(char(random.next()));
+            continue;
+        }
+        const qsizetype at = random.below(bytes.size());
+        switch (random.below(8)) {
+        case 0: bytes[at] = char(bytes[at] ^ char(1 << random.below(8))); break;
+        case 1: bytes[at] = char(random.next()); break;
+        case 2: { // a length or count field
+            const quint16 v = interesting[random.below(std::size(interesting))];
+            bytes[at] = char(v & 0xFF);
+            if (at + 1 < bytes.size())
+                bytes[at + 1] = char(v >> 8);
+            break;
+        }
+        case 3: bytes.truncate(at); break;
+        case 4: bytes.remove(at, 1 + random.below(std::min<qsizetype>(64, bytes.size() - at))); break;
+        case 5: bytes.insert(at, bytes.mid(random.below(bytes.size()), 1 + random.below(64))); break;
+        case 6: bytes[at] = char(0xFF); break;
+        default: { // a 32-bit offset or count
+            const quint32 v = quint32(random.next());
+            for (int b = 0; b < 4 && at + b < bytes.size(); ++b)
+                bytes[at + b] = char(v >> (8 * b));
+            break;
+        }
+        }
+    }
+}
+
+} // namespace fuzz

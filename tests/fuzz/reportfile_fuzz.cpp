@@ -1,0 +1,167 @@
+// Feeds the prepared-report reader damaged report files: reports written by the program's own
+// writer, mutated over and over by a deterministic generator, under AddressSanitizer and
+// UndefinedBehaviorSanitizer. Every input must end in a report or a message, and a report read
+// must hold only what the reader promises (fonts named by its items exist, numbers are finite).
+// An input that crashes is written to the crasher folder before the process ends, to be kept as
+// a fixture.
+//
+//   reportfile_fuzz [--seconds N] [--iterations N] [--crashers DIR] [FILE_OR_FOLDER...]
+#include "mutate.h"
+#include "reportfile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sanitizer/common_interface_defs.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QByteArray g_current;
+QString g_crashers;
+
+void keepCrasher()
+{
+    const QByteArray hash = QByteArray::number(qHash(g_current), 16);
+    const QString path = QDir(g_crashers).filePath(QStringLiteral("crash-%1.rpf").arg(QString::fromLatin1(hash)));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(g_current);
+    std::fprintf(stderr, "the input that failed is kept as %s\n", qPrintable(path));
+}
+
+[[noreturn]] void broken(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    __sanitizer_print_stack_trace();
+    keepCrasher();
+    std::abort();
+}
+
+// Reports as the preview saves them: a bill of a few pages with texts, frames, lines and boxes.
+std::vector<QByteArray> builtSeeds()
+{
+    std::vector<QByteArray> seeds;
+    for (int pages : {1, 3}) {
+        plat::PreparedReport r;
+        r.fonts << plat::ReportFont{} << plat::ReportFont{QStringLiteral("Noto Sans CJK SC"), 14, true, false};
+        for (int p = 0; p < pages; ++p) {
+            QVector<plat::ReportOp> ops;
+            plat::ReportOp title;
+            title.font = 1;
+            title.flags = Qt::AlignCenter;
+            title.rect = QRectF(15, 12, 180, 10);
+            title.text = QStringLiteral("回 车 单");
+            ops << title;
+            for (int line = 0; line < 4; ++line) {
+                plat::ReportOp cell;
+                cell.rect = QRectF(15, 30 + 6 * line, 40, 6);
+                cell.frame = plat::FrameAll;
+                cell.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+                cell.text = QStringLiteral("武汉市青山区钢铁大街%1号").arg(line);
+                ops << cell;
+                plat::ReportOp amount = cell;
+                amount.rect.translate(40, 0);
+                amount.numeric = true;
+                amount.text = QStringLiteral("1,234.5%1").arg(line);
+                ops << amount;
+            }
+            plat::ReportOp rule;
+            rule.kind = plat::ReportOp::Line;
+            rule.rect = QRectF(15, 60, 180, 0);
+            ops << rule;
+            plat::ReportOp box;
+            box.kind = plat::ReportOp::Box;
+            box.rect = QRectF(10, 10, 190, 277);
+            box.lineWidth = 0.5f;
+            ops << box;
+            r.pages << ops;
+        }
+        seeds.push_back(plat::preparedReportBytes(r));
+    }
+    return seeds;
+}
+
+void readOnce(const QByteArray& bytes)
+{
+    g_current = bytes;
+    QString error;
+    const auto r = plat::parsePreparedReport(bytes, &error);
+    if (!r) {
+        if (error.isEmpty())
+            broken("a refused input gave no message");
+        return;
+    }
+    for (const auto& page : r->pages)
+        for (const auto& op : page) {
+            if (op.kind == plat::ReportOp::Text && op.font >= r->fonts.size())
+                broken("an item names a font the report does not have");
+            if (!std::isfinite(op.rect.x()) || !std::isfinite(op.rect.height()) || !std::isfinite(op.lineWidth))
+                broken("a number read is not finite");
+        }
+    // What was read, written again, reads again to the same.
+    const QByteArray again = plat::preparedReportBytes(*r);
+    const auto reread = plat::parsePreparedReport(again, &error);
+    if (!reread || plat::preparedReportBytes(*reread) != again)
+        broken("a report read does not read again after it was written");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = 10;
+    long long iterations = -1;
+    g_crashers = QDir::currentPath();
+    QStringList inputs;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = QByteArray(argv[++i]).toDouble();
+        else if (a == "--iterations" && i + 1 < argc)
+            iterations = QByteArray(argv[++i]).toLongLong();
+        else if (a == "--crashers" && i + 1 < argc)
+            g_crashers = QString::fromLocal8Bit(argv[++i]);
+        else
+            inputs << QString::fromLocal8Bit(a);
+    }
+    __sanitizer_set_death_callback(keepCrasher);
+
+    std::vector<QByteArray> seeds = builtSeeds();
+    for (const QString& input : inputs) {
+        QStringList files;
+        if (QFileInfo(input).isDir()) {
+            for (const QFileInfo& f : QDir(input).entryInfoList({QStringLiteral("*.rpf")}, QDir::Files, QDir::Name))
+                files << f.filePath();
+        } else {
+            files << input;
+        }
+        for (const QString& file : files) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly))
+                seeds.push_back(f.readAll());
+        }
+    }
+    for (const QByteArray& seed : seeds)
+        readOnce(seed); // every seed and kept crasher as it is
+
+    fuzz::Random random{20261213};
+    QElapsedTimer clock;
+    clock.start();
+    long long done = 0;
+    while ((iterations < 0 || done < iterations) && clock.elapsed() < seconds * 1000) {
+        QByteArray bytes = seeds[size_t(random.below(qsizetype(seeds.size())))];
+        fuzz::mutate(bytes, random);
+        readOnce(bytes);
+        ++done;
+    }
+    std::printf("%lld mutated report files read from %zu seeds in %.1f s, none crashed\n", done, seeds.size(),
+                clock.elapsed() / 1000.0);
+    return 0;
+}
