@@ -196,11 +196,10 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         EXPECT_GE(window->width(), window->minimumSizeHint().width()) << name.toStdString();
         EXPECT_GE(window->height(), window->minimumSizeHint().height()) << name.toStdString();
         expectBoxesShowTheirContent(window, name);
-        expectGridsShowTheirContent(window, name);
         saveScreenshot(&frame, name);
         // Every dialog the window's buttons open (新增…, 修改…, 回车登记), measured the same way.
         const auto* list = qobject_cast<md::ReferenceListWindow*>(window);
-        // The buttons of every page of the window's tabs.
+        // The grids and the buttons of every page of the window's tabs.
         QList<QPushButton*> openers;
         QList<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
@@ -209,6 +208,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         for (const auto& [tabs, page] : pages) {
             if (tabs)
                 tabs->setCurrentIndex(page);
+            expectGridsShowTheirContent(window, tabs ? name + " " + tabs->tabText(page) : name);
             for (QPushButton* b : window->findChildren<QPushButton*>()) {
                 const QString caption = b->text();
                 const bool opens = caption.contains("新增") || caption.startsWith("修改") || caption == "回车登记";
