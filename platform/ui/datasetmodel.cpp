@@ -185,10 +185,12 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return section < m_columns.size() ? (m_titles.value(section).isEmpty() ? m_columns.at(section).caption : m_titles.value(section))
-                                                + sortMarker(section)
-                                          : QVariant();
+    if (orientation == Qt::Horizontal) {
+        if (section >= m_columns.size())
+            return {};
+        const QString shown = m_titles.value(section);
+        return (shown.isEmpty() ? m_columns.at(section).caption : shown) + sortMarker(section);
+    }
     if (m_newRow && section == m_order.size())
         return u"*"_s; // the row being typed
     return section + 1; // row numbers follow the order shown
