@@ -25,7 +25,7 @@ md::ListWindowConfig TFormfpgl::layout()
     s.caption = u"发票登记管理"_s;
     s.dataset = &Tdbhouse::qfpcx;
     s.gridName = u"DBGridEh2"_s;
-    s.columns = {md::column(u"发票类别"_s, u"fplb"_s, true, 70), md::column(u"发票类型"_s, u"fplx"_s, true, 70),
+    s.columns = {md::column(u"发票类别"_s, u"fplb"_s, plat::ContentKind::Text), md::column(u"发票类型"_s, u"fplx"_s, plat::ContentKind::Text),
                  md::column(u"单位名称"_s, u"dwmc"_s, plat::ContentKind::Name),
                  md::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), md::column(u"发票代码"_s, u"fpdm"_s),
                  md::column(u"发票号码"_s, u"fphm"_s), md::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),

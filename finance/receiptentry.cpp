@@ -3,6 +3,7 @@
 #include "boxbutton.h"
 #include "checks.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "dczyxx.h"
 #include "docnumber.h"
@@ -37,6 +38,7 @@ ReceiptEntry::ReceiptEntry(QWidget* owner) : md::EntryDialog(owner)
     edjh->hide();
     Edit1 = namedBox(this, u"Edit1"_s);
     Edit2 = namedBox(this, u"Edit2"_s);
+    plat::setBoxContent(Edit2, plat::ContentKind::Money);
     Edit3 = namedBox(this, u"Edit3"_s);
     md::attachDatePicker(Edit3, u"BitBtn3"_s);
 

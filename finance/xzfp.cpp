@@ -4,6 +4,7 @@
 #include "boxbutton.h"
 #include "checks.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dataset.h"
 #include "dbware.h"
 #include "docnumber.h"
@@ -33,10 +34,11 @@ QComboBox* makeCombo(QWidget* parent, const QString& name, const QStringList& it
     return box;
 }
 
-// A box that takes part in the computation: filled and not the text "0".
+// A box that takes part in the computation: filled and not a zero, as typed ("0") or as the box
+// shows one.
 bool counts(const QLineEdit* box)
 {
-    return !box->text().isEmpty() && box->text() != u"0"_s;
+    return !box->text().isEmpty() && box->text() != u"0"_s && box->text() != plat::contentNumberText(plat::boxContent(box), 0);
 }
 
 } // namespace
@@ -61,6 +63,9 @@ TFormxzfp::TFormxzfp(QWidget* owner) : md::EntryDialog(owner)
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), row, column);
         grid->addWidget(box, row, column + 1, 1, i == 8 ? 3 : 1);
     }
+    plat::setBoxContent(edit(u"Edit5"_s), plat::ContentKind::Money);
+    plat::setBoxContent(edit(u"Edit7"_s), plat::ContentKind::Tax);
+    plat::setBoxContent(edit(u"Edit8"_s), plat::ContentKind::Money);
     m_djh = new QLineEdit(this);
     m_djh->setObjectName(u"edjh"_s);
     m_djh->setReadOnly(true);
@@ -104,10 +109,10 @@ void TFormxzfp::fillFrom(const plat::Dataset& row)
     edit(u"Edit4"_s)->setText(row.text(u"fphm"_s));
     // In this order: the amount and the rate recompute the tax, the total then shows the stored
     // value until a box changes.
-    edit(u"Edit5"_s)->setText(plat::floatText(row.asFloat(u"bhsje"_s)));
+    plat::setBoxNumber(edit(u"Edit5"_s), row.asFloat(u"bhsje"_s));
     edit(u"Edit6"_s)->setText(plat::floatText(row.asFloat(u"sl"_s)));
-    edit(u"Edit7"_s)->setText(plat::floatText(row.asFloat(u"se"_s)));
-    edit(u"Edit8"_s)->setText(plat::floatText(row.asFloat(u"jshj"_s)));
+    plat::setBoxNumber(edit(u"Edit7"_s), row.asFloat(u"se"_s));
+    plat::setBoxNumber(edit(u"Edit8"_s), row.asFloat(u"jshj"_s));
     edit(u"Edit9"_s)->setText(row.text(u"bzsm"_s));
 }
 
@@ -127,14 +132,14 @@ void TFormxzfp::comjeClick()
             const std::optional<double> r = plat::parseNumber(rate->text());
             if (!a || !r)
                 return;
-            tax->setText(plat::floatText(RoundDecimals(*r * *a, 7)));
+            plat::setBoxNumber(tax, RoundDecimals(*r * *a, 7));
         }
         if (counts(amount) && counts(tax)) {
             const std::optional<double> a = plat::parseNumber(amount->text());
             const std::optional<double> t = plat::parseNumber(tax->text());
             if (!a || !t)
                 return;
-            edit(u"Edit8"_s)->setText(plat::floatText(*t + *a));
+            plat::setBoxNumber(edit(u"Edit8"_s), *t + *a);
         }
     }();
     --m_computing;

@@ -4,6 +4,7 @@
 #include "boxbutton.h"
 #include "checks.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "dcysxx.h"
 #include "guard.h"
@@ -132,7 +133,7 @@ void TFormxzsr::hideEvent(QHideEvent* event)
 
 void TFormxzsr::showList()
 {
-    Edit2->setText(plat::floatText(listedOutstanding()));
+    plat::setBoxNumber(Edit2, listedOutstanding());
     selection().close();
     selection().open(u"select * from x_sjglb order by iid "_s);
 }

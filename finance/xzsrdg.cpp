@@ -2,6 +2,7 @@
 #include "xzsrdg.h"
 
 #include "boxbutton.h"
+#include "contentkind.h"
 #include "dataset.h"
 #include "fieldtext.h"
 #include "guard.h"
@@ -53,7 +54,7 @@ TFormxzsrdg::TFormxzsrdg(QWidget* parent) : ReceiptEntry(parent)
     boxes->addWidget(Edit3, 4, 1);
     boxes->addWidget(manualNumber, 5, 0, 1, 2);
     for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit7})
-        box->setMinimumWidth(160);
+        box->setMinimumWidth(std::max(box->minimumWidth(), 160));
 
     connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
     finishLayout(boxes, {BitBtn7, BitBtn1, BitBtn2});
@@ -74,7 +75,7 @@ void TFormxzsrdg::BitBtn5Click()
         Edit4->setText(order.text(u"khmc"_s));
         Edit7->setText(order.text(u"cphm"_s));
         Edit5->setText(order.text(u"djh"_s));
-        Edit2->setText(plat::floatText(order.asFloat(u"wskje"_s)));
+        plat::setBoxNumber(Edit2, order.asFloat(u"wskje"_s));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "boxbutton.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "docnumber.h"
 #include "editbuffer.h"
@@ -49,6 +50,9 @@ const struct {
               {"外调运费", "Edit8"}, {"司机工资", "Edit14"},   {"提单号", "Edit15"},  {"派车单号", "Edit16"},
               {"所属车队", "Edit18"}};
 
+// The head's amounts, shown as money.
+const char* const kMoneyBoxes[] = {"Edit7", "Edit8", "Edit14"};
+
 } // namespace
 
 TFormhcdj::TFormhcdj(QWidget* owner) : md::EntryDialog(owner)
@@ -81,6 +85,8 @@ TFormhcdj::TFormhcdj(QWidget* owner) : md::EntryDialog(owner)
     const int remarkRow = (at + 2) / 3;
     boxes->addWidget(new QLabel(u"备注说明"_s, this), remarkRow, 0);
     boxes->addWidget(remark, remarkRow, 1, 1, 5);
+    for (const char* amount : kMoneyBoxes)
+        plat::setBoxContent(edit(QLatin1String(amount)), plat::ContentKind::Money);
     edit(u"Edit16"_s)->setReadOnly(true);
     auto* number = new QLineEdit(this);
     number->setObjectName(u"ezdtddjh"_s);
@@ -144,8 +150,10 @@ void TFormhcdj::iniClick()
     edit(u"Edit1"_s)->setText(plat::dateText(plat::today()));
     for (const char* box : {"Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit11", "Edit12", "Edit15", "Edit16", "Edit17", "Edit18"})
         edit(QLatin1String(box))->clear();
-    for (const char* box : {"Edit5", "Edit13", "Edit6", "Edit7", "Edit8", "Edit14"})
+    for (const char* box : {"Edit5", "Edit13", "Edit6"})
         edit(QLatin1String(box))->setText(u"0"_s);
+    for (const char* amount : kMoneyBoxes)
+        plat::setBoxNumber(edit(QLatin1String(amount)), 0);
     combo(u"cbpclb"_s)->setEditText(QString());
     m_buffer->reset(QString());
     edit(u"ezdtddjh"_s)->setText(NextTDNumber());
@@ -163,11 +171,13 @@ void TFormhcdj::loadOrder(const plat::Dataset& order)
             {"Edit1", plat::dateText(h.drq)}, {"Edit2", h.cphm}, {"Edit3", h.sjxm}, {"Edit4", plat::dateText(h.pcdrq)},
             {"Edit9", h.ksaddr}, {"Edit10", h.jsaddr}, {"Edit11", h.khmc}, {"Edit12", h.bmmc},
             {"Edit5", plat::floatText(h.sjsl)}, {"Edit13", plat::floatText(h.ysdj)}, {"Edit6", plat::floatText(h.wddj)},
-            // The amounts after the prices: the stored ones stay.
-            {"Edit7", plat::floatText(h.jsje)}, {"Edit8", plat::floatText(h.wdje)}, {"Edit14", plat::floatText(h.sjgz)},
             {"Edit15", h.tddjh}, {"Edit16", h.pcdjh}, {"ezdtddjh", h.zdtddjh}, {"Edit17", h.bzsm}, {"Edit18", h.sscd}};
         for (const auto& [box, text] : values)
             edit(QLatin1String(box))->setText(text);
+        // The amounts after the prices: the stored ones stay.
+        const std::pair<const char*, double> amounts[] = {{"Edit7", h.jsje}, {"Edit8", h.wdje}, {"Edit14", h.sjgz}};
+        for (const auto& [box, amount] : amounts)
+            plat::setBoxNumber(edit(QLatin1String(box)), amount);
         combo(u"cbpclb"_s)->setEditText(h.pclb);
         LoadReturnLines(h.zdtddjh);
         m_buffer->reload();
@@ -178,7 +188,7 @@ void TFormhcdj::loadOrder(const plat::Dataset& order)
         {"Edit2", order.text(u"cphm"_s)}, {"Edit3", order.text(u"sjxm"_s)}, {"Edit4", plat::dateText(order.asDate(u"drq"_s))},
         {"Edit9", order.text(u"ksaddr"_s)}, {"Edit10", order.text(u"jsaddr"_s)}, {"Edit11", order.text(u"khmc"_s)},
         {"Edit12", order.text(u"bmmc"_s)}, {"Edit5", u"0"_s}, {"Edit13", plat::floatText(order.asFloat(u"ysdj"_s))},
-        {"Edit6", plat::floatText(order.asFloat(u"wddj"_s))}, {"Edit7", u"0"_s}, {"Edit8", u"0"_s}, {"Edit14", u"0"_s},
+        {"Edit6", plat::floatText(order.asFloat(u"wddj"_s))},
         {"Edit15", QString()}, {"Edit16", order.text(u"djh"_s)}, {"Edit17", QString()}, {"Edit18", order.text(u"sscd"_s)}};
     for (const auto& [box, text] : values)
         edit(QLatin1String(box))->setText(text);
@@ -221,9 +231,9 @@ void TFormhcdj::amountsChanged()
     const std::optional<double> ysdj = plat::parseNumber(price->text());
     const std::optional<double> wddj = plat::parseNumber(hiredPrice->text());
     if (sjsl && ysdj) {
-        edit(u"Edit7"_s)->setText(plat::floatText(RoundDecimals(*sjsl * *ysdj, 2)));
+        plat::setBoxNumber(edit(u"Edit7"_s), RoundDecimals(*sjsl * *ysdj, 2));
         if (wddj)
-            edit(u"Edit8"_s)->setText(plat::floatText(RoundDecimals(*sjsl * *wddj, 2)));
+            plat::setBoxNumber(edit(u"Edit8"_s), RoundDecimals(*sjsl * *wddj, 2));
     }
     m_inAmounts = false;
 }

@@ -2,6 +2,7 @@
 
 #include "boxbutton.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dbware.h"
 #include "docnumber.h"
 #include "fieldtext.h"
@@ -45,6 +46,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : QDialog(owner)
     Edit6 = box(u"配件费"_s, u"Edit6"_s, 2, 1);
     Edit7 = box(u"合计金额"_s, u"Edit7"_s, 2, 2);
     Edit8 = box(u"备注说明"_s, u"Edit8"_s, 3, 0, 7);
+    for (QLineEdit* amount : {Edit5, Edit6, Edit7})
+        plat::setBoxContent(amount, plat::ContentKind::Money);
     md::attachDatePicker(Edit1, u"BitBtn7"_s, [this] { Edit2->setFocus(); });
     tq::attachVehicleButton(Edit2, u"BitBtn4"_s, nullptr);
     md::attachBoxButton(Edit3, u"BitBtn5"_s, [this] {
@@ -112,13 +115,13 @@ void TFormxzwx::feesChanged()
     const std::optional<double> gsje = plat::parseNumber(Edit5->text());
     const std::optional<double> pjje = plat::parseNumber(Edit6->text());
     if (gsje && pjje)
-        Edit7->setText(plat::floatText(*gsje + *pjje));
+        plat::setBoxNumber(Edit7, *gsje + *pjje);
     m_inFeesChanged = false;
 }
 
 void TFormxzwx::resumParts()
 {
-    Edit6->setText(plat::floatText(BufferPartsTotal()));
+    plat::setBoxNumber(Edit6, BufferPartsTotal());
 }
 
 void TFormxzwx::BitBtn1Click()
@@ -130,8 +133,8 @@ void TFormxzwx::BitBtn1Click()
     Edit3->clear();
     edjh->setText(NextWXNumber());
     Edit4->clear();
-    Edit5->setText(u"0"_s);
-    Edit6->setText(u"0"_s);
+    plat::setBoxNumber(Edit5, 0);
+    plat::setBoxNumber(Edit6, 0);
     Edit7->clear();
     Edit8->clear();
     m_inFeesChanged = false;
@@ -147,9 +150,9 @@ void TFormxzwx::LoadOrder(const RepairHead& stored)
     Edit2->setText(stored.cphm);
     Edit3->setText(stored.wxcmc);
     Edit4->setText(stored.wxxm);
-    Edit5->setText(plat::floatText(stored.gsje));
-    Edit6->setText(plat::floatText(stored.pjje));
-    Edit7->setText(plat::floatText(stored.hjje));
+    plat::setBoxNumber(Edit5, stored.gsje);
+    plat::setBoxNumber(Edit6, stored.pjje);
+    plat::setBoxNumber(Edit7, stored.hjje);
     Edit8->setText(stored.bzsm);
     edjh->setText(stored.djh);
     m_inFeesChanged = false;

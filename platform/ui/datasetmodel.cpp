@@ -63,6 +63,7 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
     m_columns = columns;
     m_fieldIndex.clear();
     m_shown.clear();
+    m_titles.clear();
     m_sortKeys.clear();
     for (const GridColumn& c : m_columns) {
         m_fieldIndex << (m_dataset ? m_dataset->fieldIndex(c.field) : -1);
@@ -184,11 +185,27 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return section < m_columns.size() ? m_columns.at(section).caption + sortMarker(section) : QVariant();
+    if (orientation == Qt::Horizontal) {
+        if (section >= m_columns.size())
+            return {};
+        const QString shown = m_titles.value(section);
+        return (shown.isEmpty() ? m_columns.at(section).caption : shown) + sortMarker(section);
+    }
     if (m_newRow && section == m_order.size())
         return u"*"_s; // the row being typed
     return section + 1; // row numbers follow the order shown
+}
+
+void DatasetModel::setShownTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    while (m_titles.size() <= column)
+        m_titles << QString();
+    if (m_titles.at(column) == title)
+        return;
+    m_titles[column] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void DatasetModel::sort(int column, Qt::SortOrder order)

@@ -35,6 +35,9 @@ public:
     const QList<QPair<int, Qt::SortOrder>>& sortKeys() const { return m_sortKeys; }
     // The marker a sorted column's title ends with (" ▲", " ▼2"); empty for the others.
     QString sortMarker(int column) const;
+    // The title shown over a column in place of its caption (a caption broken into two lines);
+    // empty: the caption. Captions stay as they are for prints and exports.
+    void setShownTitle(int column, const QString& title);
 
     // An empty row below the dataset's rows, for a record being typed in boxes beside the grid;
     // it maps to no dataset row (-1) and a new opening of the dataset removes it.
@@ -61,6 +64,7 @@ private:
     QVector<int> m_order;      // shown row -> dataset row
     QVector<int> m_position;   // dataset row -> shown row
     QVector<ShownColumn> m_shown;
+    QStringList m_titles; // shown titles by column
     QList<QPair<int, Qt::SortOrder>> m_sortKeys;
     QString m_tickField;
     std::function<bool(int)> m_ticked;

@@ -2,6 +2,7 @@
 
 #include "batchwrite.h"
 #include "dataset.h"
+#include "gridtitle.h"
 #include "messages.h"
 #include "valuecheck.h"
 
@@ -573,31 +574,6 @@ namespace {
 constexpr int CellMargin = 12;
 constexpr int TitleMargin = 16;
 
-// A caption too wide for its content breaks into two lines where the wider line is narrowest;
-// a bracketed part goes whole onto the second line when that is no wider.
-QString twoLineTitle(const QString& caption, const QFontMetrics& metrics)
-{
-    auto widerHalf = [&](int at) {
-        return qMax(metrics.horizontalAdvance(caption.left(at)), metrics.horizontalAdvance(caption.mid(at)));
-    };
-    int best = caption.size() / 2;
-    for (int at = 1; at < caption.size(); ++at)
-        if (widerHalf(at) < widerHalf(best))
-            best = at;
-    const int bracket = caption.indexOf(QLatin1Char('('));
-    if (bracket > 0 && widerHalf(bracket) <= widerHalf(best) + metrics.horizontalAdvance(QChar(0x4E00)))
-        best = bracket;
-    return caption.left(best) + QLatin1Char('\n') + caption.mid(best);
-}
-
-int widestLine(const QString& text, const QFontMetrics& metrics)
-{
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = qMax(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
 } // namespace
 
 int EditBufferGrid::contentWidth(int column) const
@@ -626,9 +602,7 @@ void EditBufferGrid::fitColumns()
     const auto& columns = m_model->config().columns;
     const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
     for (int c = 0; c < columns.size(); ++c) {
-        const QString caption = columns.at(c).caption;
-        const bool wide = titleMetrics.horizontalAdvance(caption) + TitleMargin > contentWidth(c) && caption.size() > 3;
-        m_model->setShownTitle(c, wide ? twoLineTitle(caption, titleMetrics) : QString());
+        m_model->setShownTitle(c, fittedTitle(columns.at(c).caption, contentWidth(c), TitleMargin, titleMetrics));
         setColumnWidth(c, naturalWidth(c));
     }
 }

@@ -1,6 +1,7 @@
 #include "listgrid.h"
 
 #include "datasetmodel.h"
+#include "gridtitle.h"
 #include "messages.h"
 
 #include <QGuiApplication>
@@ -135,7 +136,14 @@ void ListGrid::allRowsRead()
     refreshFooter();
 }
 
-int ListGrid::naturalWidth(const GridColumn& column) const
+namespace {
+
+// Room after a title's last line for a sort marker such as " ▼2".
+const QString kMarkerRoom = u" \u25BC2"_s;
+
+} // namespace
+
+int ListGrid::contentWidth(const GridColumn& column) const
 {
     if (column.width > 0)
         return column.width;
@@ -153,13 +161,24 @@ int ListGrid::naturalWidth(const GridColumn& column) const
         }
     }
     const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 10;
-    return std::max(contentTextWidth(content, fontMetrics()) + margin, titleWidth(column));
+    return contentTextWidth(content, fontMetrics()) + margin;
+}
+
+QString ListGrid::shownTitle(const GridColumn& column) const
+{
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    const int room = metrics.horizontalAdvance(kMarkerRoom) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
+    return fittedTitle(column.caption, contentWidth(column), room, metrics);
+}
+
+int ListGrid::naturalWidth(const GridColumn& column) const
+{
+    return std::max(contentWidth(column), titleWidth(column));
 }
 
 int ListGrid::titleWidth(const GridColumn& column) const
 {
-    // The title with room for a sort marker such as " ▼2".
-    return horizontalHeader()->fontMetrics().horizontalAdvance(column.caption + u" \u25BC2"_s)
+    return widestLine(shownTitle(column) + kMarkerRoom, horizontalHeader()->fontMetrics())
            + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
 }
 
@@ -185,6 +204,7 @@ void ListGrid::applyColumns()
     const int last = lastVisibleColumn();
     for (int i = 0; i < cols.size(); ++i) {
         const GridColumn& c = cols.at(i);
+        m_model->setShownTitle(i, shownTitle(c));
         const int width = i == last && c.width <= 0 ? titleWidth(c) : naturalWidth(c);
         setColumnWidth(i, m_clerkWidths.value(c.field.toLower(), width));
     }

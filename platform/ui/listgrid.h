@@ -21,7 +21,7 @@ class DatasetModel;
 struct GridColumn {
     QString field;
     QString caption;
-    int width = 0; // 0: as wide as its content kind and its title need
+    int width = 0; // the content's width; 0: its content kind's. Wider where its title needs it
     bool visible = true;
     enum class Footer { None, Sum, Count, Text } footer = Footer::None;
     QString footerText;    // Footer::Text, or a caption put before a sum ("合计：")
@@ -77,9 +77,11 @@ public:
     // Sorts by the first key, rows equal in it by the second, and so on; empty: dataset order.
     void sortByFields(const QList<SortKey>& keys);
     QList<SortKey> sortKeys() const { return m_sortKeys; }
-    // The width a column takes before the clerk drags it: its own, or its content's and title's.
+    // The width a column takes before the clerk drags it: its content's, or its title's where
+    // that is wider. A title too wide for the content shows on two lines.
     int naturalWidth(const GridColumn& column) const;
     int titleWidth(const GridColumn& column) const;
+    QString shownTitle(const GridColumn& column) const;
     // Ctrl + a click on a title adds that column to the sort, or turns its order round; on unless
     // a list turns it off. Each sorted title shows its marker and, with several keys, its rank.
     void setMultiColumnSort(bool on) { m_multiSort = on; }
@@ -136,6 +138,7 @@ private:
     void allRowsRead();
     void titleClicked(int logical);
     int lastVisibleColumn() const;
+    int contentWidth(const GridColumn& column) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Dataset* m_dataset = nullptr;

@@ -1,7 +1,8 @@
 // The list grid: columns as configured, sorting by a title click in pinyin or numeric order
 // with the current row mapping back to the dataset, row numbers, footer sums, find, locate;
-// widths from the content kind and kept once the clerk drags them, money as money, several sort
-// keys kept across a refresh, a long result shown before it is read to its end.
+// widths from the content kind and kept once the clerk drags them, long titles on two lines,
+// money as money, several sort keys kept across a refresh, a long result shown before it is read
+// to its end.
 #include "listgrid.h"
 #include "testsystem.h"
 
@@ -155,6 +156,30 @@ TEST_F(ListGridTest, ColumnsAsWideAsTheirContentAndMoneyReadsAsMoney)
     EXPECT_EQ(grid.footerText("hkje"), "933.75");
     // The last column takes the rest of the width.
     EXPECT_EQ(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+}
+
+// A title wider than its column's content shows whole on two lines, with room for a sort marker;
+// a short one stays on one line, and captions stay as they are for prints and exports.
+TEST_F(ListGridTest, ALongTitleOverANarrowColumnShowsWholeOnTwoLines)
+{
+    GridColumn fee{"hkje", "装货费用/抹账/破损", 60};
+    GridColumn number{"zddh", "单号", 80};
+    GridColumn name{"khmc", "客户名称"};
+    name.content = plat::ContentKind::Name;
+    grid.setColumns({fee, number, name});
+    grid.sortByFields({{"hkje", Qt::DescendingOrder}, {"zddh", Qt::AscendingOrder}});
+    QCoreApplication::processEvents();
+
+    const QFontMetrics titles = grid.horizontalHeader()->fontMetrics();
+    const QStringList lines = grid.model()->headerData(0, Qt::Horizontal).toString().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(""), "装货费用/抹账/破损 \u25BC1");
+    for (const QString& line : lines)
+        EXPECT_GE(grid.columnWidth(0), titles.horizontalAdvance(line) + 4) << line.toStdString();
+    EXPECT_GE(grid.horizontalHeader()->height(), 2 * titles.height());
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "单号 \u25B22");
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), "客户名称");
+    EXPECT_EQ(grid.visibleColumns().at(0).caption, "装货费用/抹账/破损");
 }
 
 TEST_F(ListGridTest, AWidthTheClerkDragsSurvivesReloadsAndNewColumns)

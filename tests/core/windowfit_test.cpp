@@ -1,11 +1,12 @@
 // Every registered window at the smallest screen the clerks use: opened in a 1024x768 frame it
 // fits without scroll bars, and no visible box or button is narrower than what it holds. So does
 // every dialog its buttons open (new and modified entries, receipts, payments, the trip, dispatch,
-// return and repair editors), whose grids also show dates, names, addresses and money whole under
+// return and repair editors). The grids of both show dates, names, addresses and money whole under
 // whole titles. New windows are checked as they register. With QCFLEET_SCREENSHOTS set to a
 // folder, the frame is saved there as a picture with each window open.
 #include "clock.h"
 #include "contentkind.h"
+#include "datasetmodel.h"
 #include "editbuffer.h"
 #include "fieldtext.h"
 #include "listgrid.h"
@@ -72,6 +73,16 @@ void seedRealisticRows(TestSystem& sys)
     sys.answers.clear();
 }
 
+// Every line of a column's title fits the column, and the header is tall enough for its lines.
+void expectTitleWhole(const QTableView* grid, int column, const std::string& what)
+{
+    const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
+    const QStringList lines = grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().split('\n');
+    for (const QString& l : lines)
+        EXPECT_GE(grid->columnWidth(column), titles.horizontalAdvance(l) + 4) << what;
+    EXPECT_GE(grid->horizontalHeader()->height(), int(lines.size()) * titles.height()) << what;
+}
+
 // Grids show their dates, names, addresses and money whole, under titles shown whole.
 void expectGridsShowTheirContent(const QWidget* window, const QString& where)
 {
@@ -80,29 +91,30 @@ void expectGridsShowTheirContent(const QWidget* window, const QString& where)
     for (const auto* grid : window->findChildren<plat::EditBufferGrid*>()) {
         if (!grid->isVisible())
             continue;
-        const QFontMetrics cells = grid->fontMetrics();
-        const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
         const auto& columns = grid->buffer()->config().columns;
         for (int c = 0; c < columns.size(); ++c) {
             if (grid->isColumnHidden(c))
                 continue;
             const std::string what = where.toStdString() + ": " + columns.at(c).caption.toStdString();
             if (mustShowWhole(columns.at(c).content))
-                EXPECT_GE(grid->columnWidth(c), plat::contentTextWidth(columns.at(c).content, cells) + 4) << what;
-            const QStringList lines = grid->buffer()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split('\n');
-            for (const QString& l : lines)
-                EXPECT_GE(grid->columnWidth(c), titles.horizontalAdvance(l) + 4) << what;
-            EXPECT_GE(grid->horizontalHeader()->height(), int(lines.size()) * titles.height()) << what;
+                EXPECT_GE(grid->columnWidth(c), plat::contentTextWidth(columns.at(c).content, grid->fontMetrics()) + 4) << what;
+            expectTitleWhole(grid, c, what);
         }
     }
     for (const auto* grid : window->findChildren<plat::ListGrid*>()) {
         if (!grid->isVisible())
             continue;
-        for (const plat::GridColumn& column : grid->visibleColumns()) {
-            const std::string what = where.toStdString() + ": " + column.caption.toStdString();
+        const QList<plat::GridColumn>& columns = static_cast<const plat::DatasetModel*>(grid->model())->columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const plat::GridColumn& column = columns.at(c);
+            const std::string what = where.toStdString() + " " + grid->objectName().toStdString() + ": " + column.caption.toStdString();
             if (mustShowWhole(column.content))
-                EXPECT_GE(column.width, plat::contentTextWidth(column.content, grid->fontMetrics()) + 4) << what;
-            EXPECT_GE(column.width, grid->titleWidth(column)) << what;
+                EXPECT_GE(grid->columnWidth(c), plat::contentTextWidth(column.content, grid->fontMetrics()) + 4) << what;
+            // Room for a sort marker too.
+            EXPECT_GE(grid->columnWidth(c), grid->titleWidth(column)) << what;
+            expectTitleWhole(grid, c, what);
         }
     }
 }
@@ -187,7 +199,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         saveScreenshot(&frame, name);
         // Every dialog the window's buttons open (新增…, 修改…, 回车登记), measured the same way.
         const auto* list = qobject_cast<md::ReferenceListWindow*>(window);
-        // The buttons of every page of the window's tabs.
+        // The grids and the buttons of every page of the window's tabs.
         QList<QPushButton*> openers;
         QList<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
@@ -196,6 +208,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         for (const auto& [tabs, page] : pages) {
             if (tabs)
                 tabs->setCurrentIndex(page);
+            expectGridsShowTheirContent(window, tabs ? name + " " + tabs->tabText(page) : name);
             for (QPushButton* b : window->findChildren<QPushButton*>()) {
                 const QString caption = b->text();
                 const bool opens = caption.contains("新增") || caption.startsWith("修改") || caption == "回车登记";

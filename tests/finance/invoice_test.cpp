@@ -76,23 +76,23 @@ TEST_F(InvoiceTest, TaxAndTotalFollowTheAmountTheRateAndTheTax)
     const struct {
         const char *amount, *rate, *typedTax, *tax, *total;
     } cases[] = {
-        {"1000", "0.13", "", "130", "1130"},
-        {"200", "0.06", "", "12", "212"},
+        {"1000", "0.13", "", "130.00", "1130.00"},
+        {"200", "0.06", "", "12.00", "212.00"},
         {"33.33", "0.03", "", "0.9999", "34.3299"},
         // A typed tax is replaced by the computed one while the rate counts.
-        {"1000", "0.13", "99", "130", "1130"},
+        {"1000", "0.13", "99", "130.00", "1130.00"},
         // The seventh decimal rounds by the binary value of the product.
         {"1000.000005", "0.13", "", "130.0000007", "1130.0000057"},
         {"100.0000025", "0.06", "", "6.0000001", "106.0000026"},
         {"100.0000075", "0.06", "", "6.0000004", "106.0000079"},
         {"50.000005", "0.03", "", "1.5000001", "51.5000051"},
         // Without a rate the typed tax stays and the total adds it.
-        {"1000", "", "5", "5", "1005"},
-        {"1000", "0", "7", "7", "1007"},
+        {"1000", "", "5", "5", "1005.00"},
+        {"1000", "0", "7", "7", "1007.00"},
         // A rate that is no number leaves the tax as typed and the total that the amount made
         // with it; an amount that is no number changes nothing. No message either way.
-        {"1000", "abc", "8", "8", "1008"},
-        {"1000", "nan", "6", "6", "1006"},
+        {"1000", "abc", "8", "8", "1008.00"},
+        {"1000", "nan", "6", "6", "1006.00"},
         {"x", "0.13", "9", "9", "keep"},
     };
     for (const auto& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(InvoiceTest, TaxAndTotalFollowTheAmountTheRateAndTheTax)
     // With a rate in force, typing a tax puts the computed one back at once.
     fill(d, {{"Edit5", "1000"}, {"Edit6", "0.13"}});
     d.edit("Edit7")->setText("1");
-    EXPECT_EQ(box(d, "Edit7"), "130");
+    EXPECT_EQ(box(d, "Edit7"), "130.00");
 }
 
 TEST_F(InvoiceTest, TheComputationSettlesAfterOneWriteOfTheTax)
@@ -124,7 +124,7 @@ TEST_F(InvoiceTest, TheComputationSettlesAfterOneWriteOfTheTax)
     EXPECT_EQ(totalChanges.count(), 1);
     d.edit("Edit6")->setText("0.06");
     EXPECT_EQ(taxChanges.count(), 2);
-    EXPECT_EQ(box(d, "Edit8"), "1060");
+    EXPECT_EQ(box(d, "Edit8"), "1060.00");
 }
 
 TEST_F(InvoiceTest, SaveChecksItsBoxesBeforeWritingAnything)
@@ -262,8 +262,9 @@ TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClicked
         EXPECT_EQ(d->edit("edjh")->text(), "FP2405010700001");
         EXPECT_EQ(d->combo("cbfplx")->currentText(), "专票");
         EXPECT_EQ(d->edit("Edit2")->text(), "2024-05-01");
-        EXPECT_EQ(d->edit("Edit7")->text(), "130");
-        EXPECT_EQ(d->edit("Edit8")->text(), "1100");
+        EXPECT_EQ(d->edit("Edit5")->text(), "1000.00");
+        EXPECT_EQ(d->edit("Edit7")->text(), "130.00");
+        EXPECT_EQ(d->edit("Edit8")->text(), "1100.00");
         d->edit("Edit9")->setText("改");
         d->BitBtn2Click();
         EXPECT_FALSE(d->isVisible());

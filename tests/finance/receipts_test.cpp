@@ -141,7 +141,7 @@ TEST_F(ReceiptsTest, BatchListsRecentOrdersOnceAndSettlesThemInFull)
     EXPECT_EQ(offered, (QStringList{"YS1", "YS2"}));
     inPicker(d, "BitBtn8", {"YS1", "YS2"});
     EXPECT_EQ(listed(d.grid()), (QStringList{"YS1", "YS2"}));
-    EXPECT_EQ(box(d, "Edit2")->text(), "300");
+    EXPECT_EQ(box(d, "Edit2")->text(), "300.00");
     EXPECT_EQ(sys.scalar("select count(*) from w_yshzb where sfxz"), "0"); // ticks stay in the picker
 
     // A cent short is refused and writes nothing.
@@ -194,13 +194,13 @@ TEST_F(ReceiptsTest, BatchListRemovesOneOrAllAndStartsEmptyWhenShownAgain)
     EXPECT_EQ(listed(d.grid()), (QStringList{"YS1", "YS2"}));
     press(d, "BitBtn9");
     EXPECT_EQ(listed(d.grid()), QStringList{"YS2"});
-    EXPECT_EQ(box(d, "Edit2")->text(), "200");
+    EXPECT_EQ(box(d, "Edit2")->text(), "200.00");
 
     inPicker(d, "BitBtn8", {"YS1"});
     press(d, "BitBtn10");
     EXPECT_EQ(sys.answers.lastText(), "您确定要清除列中表全部记录吗？");
     EXPECT_TRUE(listed(d.grid()).isEmpty());
-    EXPECT_EQ(box(d, "Edit2")->text(), "0");
+    EXPECT_EQ(box(d, "Edit2")->text(), "0.00");
 
     // Closed without saving: the next showing starts with an empty list.
     inPicker(d, "BitBtn8", {"YS1"});
@@ -305,7 +305,7 @@ TEST_F(ReceiptsTest, SingleReceiptMovesTheNamedOrderByAnyAmount)
     EXPECT_EQ(box(d, "Edit4")->text(), "甲物流");
     EXPECT_EQ(box(d, "Edit7")->text(), "鄂A1");
     EXPECT_EQ(box(d, "Edit5")->text(), "YS1");
-    EXPECT_EQ(box(d, "Edit2")->text(), "300");
+    EXPECT_EQ(box(d, "Edit2")->text(), "300.00");
 
     // Above the outstanding amount: the order goes below zero, unrounded.
     fill(d, {{"Edit1", "预收运费"}, {"Edit2", "350.5"}});

@@ -217,6 +217,9 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
         ASSERT_EQ(b->rowCount(), 13);
         EXPECT_EQ(b->text(0, "xmmc"), "过桥费");
         EXPECT_EQ(b->text(2, "je"), "0");
+        // Amounts read as money.
+        EXPECT_EQ(b->data(b->index(0, 1), Qt::DisplayRole).toString(), "30.00");
+        EXPECT_EQ(b->data(b->index(2, 1), Qt::DisplayRole).toString(), "0.00");
         // Pick two items: the ticks are read from the picking dialog.
         d->grid()->setCurrentIndex(b->index(3, 0));
         whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* pick) {

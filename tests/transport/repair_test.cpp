@@ -56,8 +56,8 @@ TEST_F(RepairTest, ANewOrderIsStoredWithItsPartsAndTheWindowStartsTheNext)
 {
     EXPECT_EQ(box("Edit1")->text(), "2024-03-05");
     EXPECT_EQ(box("edjh")->text(), "WX240305010001");
-    EXPECT_EQ(box("Edit5")->text(), "0");
-    EXPECT_EQ(box("Edit6")->text(), "0");
+    EXPECT_EQ(box("Edit5")->text(), "0.00");
+    EXPECT_EQ(box("Edit6")->text(), "0.00");
     EXPECT_EQ(box("Edit7")->text(), "");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
 
@@ -67,10 +67,10 @@ TEST_F(RepairTest, ANewOrderIsStoredWithItsPartsAndTheWindowStartsTheNext)
     line(1, "机油", 2, 20);
     line(2, "滤芯", 0, 9); // no amount: dropped
     clickGrid(1);
-    EXPECT_EQ(box("Edit6")->text(), "47.5");
-    EXPECT_EQ(box("Edit7")->text(), "147.5");
+    EXPECT_EQ(box("Edit6")->text(), "47.50");
+    EXPECT_EQ(box("Edit7")->text(), "147.50");
     box("Edit6")->setText("50.5"); // typed over: stored as typed
-    EXPECT_EQ(box("Edit7")->text(), "150.5");
+    EXPECT_EQ(box("Edit7")->text(), "150.50");
     save();
     EXPECT_EQ(sys.answers.texts(), QStringList{"新增保存成功！"});
     EXPECT_EQ(sys.scalar("select cphm||':'||wxcmc from w_wxhzb where djh='WX240305010001'"), "鄂A1:东风修理厂");
@@ -125,11 +125,11 @@ TEST_F(RepairTest, DeletingALineResumsThePartsFeeAtOnce)
 {
     line(0, "刹车片", 1, 30);
     clickGrid(0);
-    EXPECT_EQ(box("Edit6")->text(), "30");
+    EXPECT_EQ(box("Edit6")->text(), "30.00");
     editor->grid()->setCurrentIndex(editor->buffer()->index(0, 0));
     editor->N2Click();
-    EXPECT_EQ(box("Edit6")->text(), "0");
-    EXPECT_EQ(box("Edit7")->text(), "0");
+    EXPECT_EQ(box("Edit6")->text(), "0.00");
+    EXPECT_EQ(box("Edit7")->text(), "0.00");
 }
 
 TEST_F(RepairTest, ANewWindowNeverReplacesAStoredOrderItsTakenNumberGivesWay)
@@ -172,6 +172,9 @@ TEST_F(RepairTest, ListModifiesAndDeletesAndAFailedSaveKeepsTheStoredOrder)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->buffer()->rowCount(), 2);
         EXPECT_FALSE(e->findChild<QPushButton*>("BitBtn1")->isVisible());
+        // The stored fees read as money.
+        for (const auto& [name, shown] : {std::pair{"Edit5", "100.00"}, {"Edit6", "27.50"}, {"Edit7", "127.50"}})
+            EXPECT_EQ(e->findChild<QLineEdit*>(name)->text(), shown) << name;
         e->buffer()->setValue(1, "pjmc", "刹车片");
         e->buffer()->post(1);
         e->findChild<QPushButton*>("BitBtn2")->click(); // refused by the database: nothing changes

@@ -99,7 +99,7 @@ TEST_F(ReturnsTest, ANewRegistrationOpensFromTheOrderAndSavesItsLines)
         const QList<std::pair<const char*, const char*>> expected = {
             {"Edit1", "2024-05-20"}, {"Edit2", "鄂A12345"}, {"Edit3", "张三"}, {"Edit4", "2024-05-18"}, {"Edit9", "武汉"},
             {"Edit10", "长沙"}, {"Edit11", "晴川物流"}, {"Edit12", "运输部"}, {"Edit5", "0"}, {"Edit13", "12.5"},
-            {"Edit6", "10"}, {"Edit7", "0"}, {"Edit8", "0"}, {"Edit14", "0"}, {"Edit15", ""}, {"Edit16", "PC1"},
+            {"Edit6", "10"}, {"Edit7", "0.00"}, {"Edit8", "0.00"}, {"Edit14", "0.00"}, {"Edit15", ""}, {"Edit16", "PC1"},
             {"Edit18", "一车队"}};
         for (const auto& [box, value] : expected)
             EXPECT_EQ(text(*d, box), QString::fromUtf8(value)) << box;
@@ -125,7 +125,7 @@ TEST_F(ReturnsTest, ANewRegistrationOpensFromTheOrderAndSavesItsLines)
         line(*d, 4, "线材", QVariant(), 1.0);
         d->grid()->posted();
         EXPECT_EQ(text(*d, "Edit5"), "14");
-        EXPECT_EQ(text(*d, "Edit7"), "175");
+        EXPECT_EQ(text(*d, "Edit7"), "175.00");
         d->findChild<QPushButton*>("BitBtn1")->click();
         EXPECT_FALSE(d->isVisible());
     });
@@ -146,8 +146,9 @@ TEST_F(ReturnsTest, AmountsFollowTonnageAndPricesWithHalvesToEven)
     const struct {
         const char *sjsl, *ysdj, *wddj, *jsje, *wdje;
     } cases[] = {
-        {"0.125", "1", "1", "0.12", "0.12"}, {"0.375", "1", "2", "0.38", "0.75"}, {"3", "2.5", "", "7.5", "0"},
-        {"", "4", "1", "0", "0"},             {"2", "abc", "1", "0", "0"},       {"2", "3", "x", "6", "0"},
+        {"0.125", "1", "1", "0.12", "0.12"}, {"0.375", "1", "2", "0.38", "0.75"}, {"3", "2.5", "", "7.50", "0.00"},
+        {"", "4", "1", "0.00", "0.00"},       {"2", "abc", "1", "0.00", "0.00"}, {"2", "3", "x", "6.00", "0.00"},
+        {"31.25", "86.4", "80", "2700.00", "2500.00"},
     };
     for (const auto& c : cases) {
         set(d, "Edit5", "1"), set(d, "Edit13", "0"), set(d, "Edit6", "0");
@@ -176,8 +177,9 @@ TEST_F(ReturnsTest, AStoredRegistrationOpensWithItsValuesAndSavingReplacesItsLin
     TFormhcdj d;
     d.loadOrder(list.dataset());
     EXPECT_TRUE(d.openedExisting());
-    EXPECT_EQ(text(d, "Edit7"), "180");
-    EXPECT_EQ(text(d, "Edit8"), "140");
+    EXPECT_EQ(text(d, "Edit7"), "180.00");
+    EXPECT_EQ(text(d, "Edit8"), "140.00");
+    EXPECT_EQ(text(d, "Edit14"), "0.00");
     EXPECT_EQ(text(d, "Edit15"), "TD-7");
     EXPECT_EQ(text(d, "ezdtddjh"), "TD240520010001");
     ASSERT_EQ(d.buffer()->rowCount(), 2);
