@@ -58,11 +58,6 @@ QStringList nextNumbers(const Numbering& n, const QString& base, const QString& 
     return numbersAfter(largest, base, n.width, fullMessage, count);
 }
 
-QString nextNumber(const Numbering& n, const QString& base, const QString& fullMessage)
-{
-    return nextNumbers(n, base, fullMessage, 1).first();
-}
-
 QString dayFullMessage()
 {
     return QStringLiteral("当日单据编号已用完，无法保存！");

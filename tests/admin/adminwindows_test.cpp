@@ -87,8 +87,9 @@ TEST_F(AdminWindowsTest, EveryWindowOpensFromItsMenuItem)
         ASSERT_NE(w, nullptr) << c.className;
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->parentWidget()->isMaximized(), c.maximised) << c.className;
-        if (!c.maximised)
+        if (!c.maximised) {
             EXPECT_EQ(w->parentWidget()->pos(), QPoint(ChildWindowLeft, ChildWindowTop));
+        }
         EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 1);
     }
     EXPECT_TRUE(sys.answers.messages.isEmpty());

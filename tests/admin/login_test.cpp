@@ -105,8 +105,9 @@ TEST_F(LoginTest, AttemptSequenceCountsOnlyRealFailures)
         EXPECT_EQ(sys.answers.texts(), QStringList{s.message}) << i;
         EXPECT_EQ(login->failureCount(), s.failures) << i;
         EXPECT_EQ(logRows(), s.logRows) << i;
-        if (s.loggedCode)
+        if (s.loggedCode) {
             EXPECT_EQ(sys.scalar("select yhmc from yhczrz order by iid desc"), s.loggedCode) << i;
+        }
         EXPECT_TRUE(login->isVisible()) << i;
         EXPECT_FALSE(LoginSucceeded) << i;
         // A failed attempt enables nothing of the business menus.

@@ -174,8 +174,9 @@ TEST_F(OperatorsTest, SaveChecksEachBoxInOrderBeforeAskingForAPassword)
         QTest::qWait(30);
         EXPECT_EQ(sys.answers.texts(), QStringList{c.message}) << c.message;
         EXPECT_EQ(shown, 0) << c.message;
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(sys.answers.messages.first().caption, "提示");
+        }
         press("取消");
     }
     EXPECT_EQ(stored("select count(*) from userk"), "2");
@@ -378,7 +379,7 @@ TEST(PasswordEntryBox, ChecksItsBoxesInOrder)
         Tmmlr1_fm box;
         box.show();
         box.activateWindow();
-        QTest::qWaitForWindowActive(&box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
         box.Edit1->setText(c.old);
         box.Edit2->setText(c.fresh);
         box.Edit3->setText(c.again);

@@ -61,8 +61,9 @@ TEST(FloatText, CasesAcrossThePaths)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plat::floatText(c.value), QString::fromLatin1(c.text)) << c.text;
-        if (c.value != 0)
+        if (c.value != 0) {
             EXPECT_EQ(plat::floatText(c.value), reference(c.value)) << c.text;
+        }
     }
     EXPECT_EQ(plat::fieldText(QVariant(2.5), plat::FieldKind::Float), "2.5");
     EXPECT_EQ(plat::fieldText(QVariant(), plat::FieldKind::Float), "");

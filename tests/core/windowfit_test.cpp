@@ -96,8 +96,9 @@ void expectGridsShowTheirContent(const QWidget* window, const QString& where)
             if (grid->isColumnHidden(c))
                 continue;
             const std::string what = where.toStdString() + ": " + columns.at(c).caption.toStdString();
-            if (mustShowWhole(columns.at(c).content))
+            if (mustShowWhole(columns.at(c).content)) {
                 EXPECT_GE(grid->columnWidth(c), plat::contentTextWidth(columns.at(c).content, grid->fontMetrics()) + 4) << what;
+            }
             expectTitleWhole(grid, c, what);
         }
     }
@@ -110,8 +111,9 @@ void expectGridsShowTheirContent(const QWidget* window, const QString& where)
                 continue;
             const plat::GridColumn& column = columns.at(c);
             const std::string what = where.toStdString() + " " + grid->objectName().toStdString() + ": " + column.caption.toStdString();
-            if (mustShowWhole(column.content))
+            if (mustShowWhole(column.content)) {
                 EXPECT_GE(grid->columnWidth(c), plat::contentTextWidth(column.content, grid->fontMetrics()) + 4) << what;
+            }
             // Room for a sort marker too.
             EXPECT_GE(grid->columnWidth(c), grid->titleWidth(column)) << what;
             expectTitleWhole(grid, c, what);
@@ -245,8 +247,9 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
             opener->click();
             watch.stop();
             QCoreApplication::processEvents();
-            if (list && caption == "新增")
+            if (list && caption == "新增") {
                 EXPECT_EQ(shown.size(), 1) << name.toStdString();
+            }
             for (const QString& dialog : std::as_const(shown))
                 opened << name + " " + caption + " → " + dialog;
             sys.answers.clear();

@@ -234,8 +234,10 @@ TEST_F(InvoiceTest, ATaxOfSevenDecimalsShowsWhole)
     for (int c = 0; c < grid->columns().size(); ++c) {
         const QString text = grid->model()->index(0, c).data().toString();
         shown << text;
-        if (c + 1 < grid->columns().size()) // the last column takes the rest of the width
+        // The last column takes the rest of the width.
+        if (c + 1 < grid->columns().size()) {
             EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 6) << text.toStdString();
+        }
     }
     EXPECT_TRUE(shown.contains("244.034557")) << shown.join("|").toStdString();
     EXPECT_TRUE(shown.contains("1877.1889"));

@@ -232,8 +232,9 @@ TEST_F(ReceivablesTest, ACollectionMovesTheOrderFromItsStoredAmountsInWholeUnits
                 d.findChild<QPushButton*>("BitBtn2")->click();
             else
                 d.Edit9->setText(c.amount);
-            if (c.settle)
+            if (c.settle) {
                 EXPECT_EQ(d.Edit9->text(), "300.00");
+            }
             if (c.bookedMeanwhile)
                 sys.exec(QString("update w_yshzb set yskje=250,wskje=250 where djh='%1'").arg(c.djh));
             d.Edit8->setText("运费收款");

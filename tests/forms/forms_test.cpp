@@ -71,8 +71,9 @@ TEST_F(BoxesTest, ChecksGiveTheValueOrTellAndPutTheFocusOnTheBox)
         EXPECT_EQ(md::requireNumber(first, "不是有效的数值！").has_value(), c.numberOk) << c.text;
         const int refusals = int(!c.textOk) + int(!c.dateOk) + int(!c.numberOk);
         ASSERT_EQ(answers.messages.size(), refusals) << c.text;
-        if (!c.textOk)
+        if (!c.textOk) {
             EXPECT_EQ(answers.messages.first().caption, "系统");
+        }
         EXPECT_EQ(QApplication::focusWidget(), refusals ? static_cast<QWidget*>(first) : second) << c.text;
     }
     first->setText("2024-3-5");

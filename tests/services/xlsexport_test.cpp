@@ -201,8 +201,9 @@ TEST_F(ExportTest, ExportToXlsWritesTitlesAndTypedCellsUnderTheGridColumns)
     int formats = 0;
     for (const XlsRecord& r : records) {
         formats += r.id == 0x001E;
-        if (r.id >= 2 && r.id <= 4)
+        if (r.id >= 2 && r.id <= 4) {
             EXPECT_EQ(r.body.mid(4, 3), QByteArray(3, '\0')) << "one set of cell attributes, all zero";
+        }
     }
     EXPECT_EQ(formats, 22);
     EXPECT_EQ(records[1].id, 0x0042);

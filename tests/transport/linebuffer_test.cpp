@@ -72,8 +72,9 @@ TEST_F(LineBufferTest, TheLineFormulas)
         buffer.post(row);
         for (const auto& [field, value] : c.expected) {
             EXPECT_EQ(buffer.value(row, field).isNull(), value.isNull()) << c.name << " " << qPrintable(field);
-            if (!value.isNull())
+            if (!value.isNull()) {
                 EXPECT_EQ(buffer.value(row, field).toDouble(), value.toDouble()) << c.name << " " << qPrintable(field);
+            }
             // What the buffer shows is what its table holds.
             EXPECT_EQ(stored(row, field).isEmpty(), value.isNull()) << c.name << " " << qPrintable(field);
         }
