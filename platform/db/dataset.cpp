@@ -209,8 +209,39 @@ struct Dataset::Column {
     std::vector<qint64> integers; // Integer, Boolean, WallClock
     std::vector<quint32> texts;   // indexes into the shared strings
     std::vector<QVariant> variants;
-    std::vector<bool> nulls;
+    // A flag per row from the first NULL on; a column without NULLs keeps none.
+    std::vector<quint8> nulls;
+    bool isNull(int row) const { return size_t(row) < nulls.size() && nulls[size_t(row)]; }
+    // Notes whether the value just kept for the row is NULL.
+    void noteNull(int row, bool null)
+    {
+        if (null || !nulls.empty()) [[unlikely]]
+            keepNullFlag(row, null);
+    }
+    void keepNullFlag(int row, bool null)
+    {
+        if (nulls.empty())
+            nulls.resize(size_t(row));
+        nulls.push_back(null);
+    }
 };
+
+// How often a text column's texts are found again among those read before: a column whose
+// texts hardly repeat (document numbers) stops looking them up and keeps each as it comes.
+namespace {
+struct TextLookups {
+    static constexpr int lookAtFirst = 4096;
+    int looked = 0;
+    int found = 0;
+    bool bypass = false;
+    void count(bool wasFound)
+    {
+        found += wasFound;
+        if (++looked == lookAtFirst)
+            bypass = 4 * found < looked;
+    }
+};
+} // namespace
 
 // The reading of a result still under way.
 struct Dataset::Fetch {
@@ -219,6 +250,7 @@ struct Dataset::Fetch {
     QVector<bool> fromValues;
     QHash<QString, quint32> known; // the shared strings so far
     TextIds textIds;
+    std::vector<TextLookups> textLookups; // per column
     QVector<PgText> pgText; // PostgreSQL: how each column's text reads
     std::function<void(int, const QVariant&)> appendValue;
     QMetaObject::Connection hook;
@@ -563,6 +595,7 @@ void Dataset::open()
     f->stmt = stmt;
     f->hasRow = stmt && sqlite3_data_count(stmt) > 0;
     f->fromValues = fromValues;
+    f->textLookups.resize(size_t(n));
     if (m_conn->backend() == Backend::Postgres)
         for (int i = 0; i < n; ++i)
             f->pgText << pgTextOf(rec.field(i).metaType().id());
@@ -579,8 +612,8 @@ void Dataset::open()
     auto toVariants = [this](int i) {
         Column& col = m_columns[i];
         std::vector<QVariant> values;
-        values.reserve(col.nulls.size() + 1);
-        for (int r = 0; r < int(col.nulls.size()); ++r)
+        values.reserve(size_t(m_rowCount) + 1);
+        for (int r = 0; r < m_rowCount; ++r)
             values.push_back(valueRef(r, i));
         col.store = Store::Variant;
         std::vector<double>().swap(col.numbers);
@@ -654,7 +687,7 @@ void Dataset::open()
                 }
                 col.variants.push_back(std::move(kept));
             }
-            col.nulls.push_back(null);
+            col.noteNull(m_rowCount, null);
     };
     // A long result shows its first rows at once; the rest is read while the window waits for
     // input, or as soon as anything needs every row or the connection is used again.
@@ -689,7 +722,7 @@ bool Dataset::keepCell(int column, const DriverCell& cell)
         case Store::Text: col.texts.push_back(0); break;
         default: col.integers.push_back(0); break;
         }
-        col.nulls.push_back(true);
+        col.noteNull(m_rowCount, true);
         return true;
     }
     switch (col.store) {
@@ -718,15 +751,24 @@ bool Dataset::keepCell(int column, const DriverCell& cell)
         if (cell.kind != Kind::Text)
             return false;
         const std::string_view bytes = cell.text;
-        col.texts.push_back(m_fetch->textIds.idOf(bytes, [&] {
+        const auto keepNew = [&] {
             m_strings.append(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
             return quint32(m_strings.size() - 1);
-        }));
+        };
+        TextLookups& lookups = m_fetch->textLookups[size_t(column)];
+        if (lookups.bypass) {
+            col.texts.push_back(keepNew());
+            break;
+        }
+        const quint32 known = quint32(m_strings.size());
+        const quint32 id = m_fetch->textIds.idOf(bytes, keepNew);
+        lookups.count(id < known);
+        col.texts.push_back(id);
         break;
     }
     case Store::Variant: return false;
     }
-    col.nulls.push_back(false);
+    col.noteNull(m_rowCount, false);
     return true;
 }
 
@@ -942,7 +984,7 @@ QVariant Dataset::valueRef(int row, int column) const
     using Store = Column::Store;
     if (col.store == Store::Variant)
         return col.variants[row];
-    if (col.nulls[row]) {
+    if (col.isNull(row)) {
         switch (col.store) {
         case Store::Number: return QVariant(QMetaType(QMetaType::Double));
         case Store::Integer: return QVariant(QMetaType(QMetaType::LongLong));
@@ -971,7 +1013,7 @@ bool Dataset::isNullAt(int row, int column) const
     if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
         return true;
     const Column& col = m_columns[column];
-    return col.store == Column::Store::Variant ? col.variants[row].isNull() : bool(col.nulls[row]);
+    return col.store == Column::Store::Variant ? col.variants[row].isNull() : bool(col.isNull(row));
 }
 
 void Dataset::storedCells(int column, const int* rows, int count, StoredCell* out) const
@@ -999,7 +1041,7 @@ void Dataset::storedCells(int column, const int* rows, int count, StoredCell* ou
     const auto fill = [&](auto bitsOf) {
         for (int i = 0; i < count; ++i) {
             const int row = rows[i];
-            if (row < 0 || row >= m_rowCount || col.nulls[row])
+            if (row < 0 || row >= m_rowCount || col.isNull(row))
                 out[i] = {Kind::Other, 0};
             else
                 out[i] = {kind, bitsOf(row)};
@@ -1086,7 +1128,7 @@ QString Dataset::textAt(int row, int column) const
     if (row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns.size())) {
         const Column& col = m_columns[column];
         if (col.store == Column::Store::Text && m_kinds[column] == FieldKind::Text)
-            return col.nulls[row] ? QString() : m_strings[col.texts[row]]; // shared, not copied
+            return col.isNull(row) ? QString() : m_strings[col.texts[row]]; // shared, not copied
     }
     QString scratch;
     return textView(row, column, scratch).toString();
@@ -1098,7 +1140,7 @@ QStringView Dataset::textView(int row, int column, QString& scratch) const
     if (row >= 0 && row < m_rowCount && column >= 0 && column < int(m_columns.size())) {
         const Column& col = m_columns[column];
         if (col.store == Column::Store::Text && m_kinds[column] == FieldKind::Text) {
-            if (col.nulls[row])
+            if (col.isNull(row))
                 return {};
             return m_strings[col.texts[row]];
         }
@@ -1111,7 +1153,7 @@ QStringView Dataset::textView(int row, int column, QString& scratch) const
         }
         // Numbers straight from their column, without a variant.
         if (col.store == Column::Store::Number || col.store == Column::Store::Integer) {
-            if (col.nulls[row])
+            if (col.isNull(row))
                 return {};
             if (col.store == Column::Store::Number)
                 return numberTextView(col.numbers[row], m_kinds[column], scratch);
@@ -1127,7 +1169,7 @@ int Dataset::sharedTextIndex(int row, int column) const
     if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_columns.size()))
         return -1;
     const Column& col = m_columns[column];
-    if (col.store != Column::Store::Text || m_kinds[column] != FieldKind::Text || col.nulls[row])
+    if (col.store != Column::Store::Text || m_kinds[column] != FieldKind::Text || col.isNull(row))
         return -1;
     return int(col.texts[row]);
 }

@@ -132,8 +132,9 @@ public:
     void storedCells(int column, const int* rows, int count, StoredCell* out) const;
     // The field text of a cell: a view of the stored text, or the text written into scratch.
     QStringView textView(int row, int column, QString& scratch) const;
-    // Texts are kept once each: the index of a text cell's stored text (cells with the same
-    // index hold the same text), or -1 for any other cell (NULL, a value of another kind). For
+    // Texts that repeat are kept once each (a column whose texts hardly repeat keeps each as it
+    // comes): the index of a text cell's stored text (cells with the same index hold the same
+    // text), or -1 for any other cell (NULL, a value of another kind). For
     // walks that do a text's work once (sort keys).
     int sharedTextIndex(int row, int column) const;
     int sharedTextCount() const { return int(m_strings.size()); }
@@ -203,7 +204,7 @@ private:
     struct Fetch;
     std::unique_ptr<Fetch> m_fetch;
     QTimer* m_sliceTimer = nullptr;
-    // The texts of every column, each distinct text once.
+    // The texts of every column, each repeated text once.
     QVector<QString> m_strings;
     int m_current = -1;
     bool m_eof = true;

@@ -330,6 +330,33 @@ TEST_F(DatasetTest, ALongResultShowsItsFirstRowsAndReadsTheRestWhenNeeded)
     }
 }
 
+TEST_F(DatasetTest, LongColumnsOfUniqueTextsAndLateNullsReadBackRight)
+{
+    // Order numbers never repeat, names do; NULLs turn up only after the first thousands of rows.
+    const int rows = 9000;
+    sys.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "insert into dd_hkb(zddh, khmc, lxdh, hkje) select 'N' || i, "
+                            "case when i % 3 = 0 then '甲' else '乙' end, "
+                            "case when i > 6000 and i % 2 = 1 then null else 'T' || (i % 7) end, "
+                            "case when i = 8000 then null else i end from n").arg(rows));
+    q.open("select zddh, khmc, lxdh, hkje from dd_hkb order by iid");
+    ASSERT_EQ(q.recordCount(), rows);
+    for (const int row : {0, 4095, 4096, 4097, 6000, 6001, 7999, 8998, 8999}) {
+        const int i = row + 1;
+        SCOPED_TRACE(row);
+        EXPECT_EQ(q.textAt(row, 0), QStringLiteral("N%1").arg(i));
+        EXPECT_EQ(q.textAt(row, 1), i % 3 == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
+        const bool nullPhone = i > 6000 && i % 2 == 1;
+        EXPECT_EQ(q.isNullAt(row, 2), nullPhone);
+        EXPECT_EQ(q.textAt(row, 2), nullPhone ? QString() : QStringLiteral("T%1").arg(i % 7));
+        EXPECT_EQ(q.isNullAt(row, 3), i == 8000);
+        EXPECT_EQ(q.numberOrZeroAt(row, 3), i == 8000 ? 0 : i);
+    }
+    EXPECT_EQ(q.sharedTextIndex(2, 1), q.sharedTextIndex(8999, 1)); // a repeated name is kept once
+    ASSERT_TRUE(q.locate("zddh", "N8765"));
+    EXPECT_EQ(q.recNo(), 8764);
+}
+
 TEST_F(DatasetTest, FieldTextAndNumbers)
 {
     insertReceipt("CW1", "a", 0.1 + 0.2, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
