@@ -14,8 +14,9 @@ md::LookupConfig TFormdckh::layout()
     s.searchSql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
     s.searchParams = {u"khmc"_s, u"pyzjh"_s};
     s.columns = {
-        md::lookupColumn(u"客户名称"_s, u"khmc"_s),
-        md::lookupColumn(u"联系电话"_s, u"lxdh"_s),
+        // The phone column takes the room left: the name keeps a company name's width.
+        md::lookupColumn(u"客户名称"_s, u"khmc"_s, 0, plat::ContentKind::Name),
+        md::lookupColumn(u"联系电话"_s, u"lxdh"_s, 0, plat::ContentKind::Phone),
     };
     s.confirmNeedsRows = true;
     s.resizable = true;

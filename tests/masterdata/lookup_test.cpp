@@ -97,6 +97,18 @@ TEST_F(LookupTest, ConfirmCopiesTheCurrentRowAndWheelStepsMoveOneRow)
     EXPECT_FALSE(dbhouse->qdckh->active()); // the caller closes its dataset
 }
 
+TEST_F(LookupTest, CustomerNamesShowWhole)
+{
+    const QString name = "广州市天河区一二三物流有限公司";
+    sys.exec(QString("insert into w_khmcb(khmc,pyzjh,bmmc,lxdh,khdz) values('%1','GZ','','020-88888888','')").arg(name));
+    whenShown([name](md::LookupDialog* d) {
+        const plat::ListGrid* grid = d->grid();
+        EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + 4);
+        d->button("BitBtn3")->click();
+    });
+    md::runLookup(nullptr, customers("天河"));
+}
+
 TEST_F(LookupTest, CancelCopiesNothing)
 {
     whenShown([](md::LookupDialog* d) { d->button("BitBtn3")->click(); });
