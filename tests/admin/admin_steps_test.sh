@@ -83,8 +83,10 @@ cp "$home/dat/mbtqdb.db" "$work/before-reinstall.db"
 printf '[Judge]\r\nss_czy=0007\r\n' > "$home/qcfleet.ini"
 edited=$(compgen -G "$home/report/*" | head -n 1 || true)
 [ -z "$edited" ] || echo "edited by a clerk" > "$edited"
-printf 'an earlier build' >> "$home/qcfleet"
+# Made beside it and moved in: the program that just ended may still hold its file for a moment.
 cp "$home/qcfleet" "$work/earlier-qcfleet"
+printf 'an earlier build' >> "$work/earlier-qcfleet"
+cp -p "$work/earlier-qcfleet" "$home/qcfleet.earlier" && mv "$home/qcfleet.earlier" "$home/qcfleet"
 "$src/scripts/install.sh" "$build" "$home" >/dev/null
 cmp -s "$home/dat/mbtqdb.db" "$work/before-reinstall.db" || fail "reinstall changed the database"
 [ "$(cat "$home/qcfleet.ini")" = "$(printf '[Judge]\r\nss_czy=0007\r')" ] || fail "reinstall changed the settings"
