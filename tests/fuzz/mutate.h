@@ -3,11 +3,41 @@
 // bytes as a damaged or hostile file would carry it (bits flipped, bytes, lengths and counts
 // overwritten, pieces cut, repeated and dropped).
 #include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
 
 namespace fuzz {
+
+// What a run is asked: --seconds N and --iterations N bound it, --crashers DIR is where an
+// input that broke the reader is kept (the current folder by default), the rest are seed files
+// and folders.
+struct Run {
+    double seconds = 10;
+    long long iterations = -1;
+    QString crashers = QDir::currentPath();
+    QStringList inputs;
+};
+
+inline Run parseRun(int argc, char** argv)
+{
+    Run run;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--seconds" && i + 1 < argc)
+            run.seconds = QByteArray(argv[++i]).toDouble();
+        else if (a == "--iterations" && i + 1 < argc)
+            run.iterations = QByteArray(argv[++i]).toLongLong();
+        else if (a == "--crashers" && i + 1 < argc)
+            run.crashers = QString::fromLocal8Bit(argv[++i]);
+        else
+            run.inputs << QString::fromLocal8Bit(a);
+    }
+    return run;
+}
 
 struct Random {
     quint64 state;

@@ -116,25 +116,12 @@ void readOnce(const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    double seconds = 10;
-    long long iterations = -1;
-    g_crashers = QDir::currentPath();
-    QStringList inputs;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a = argv[i];
-        if (a == "--seconds" && i + 1 < argc)
-            seconds = QByteArray(argv[++i]).toDouble();
-        else if (a == "--iterations" && i + 1 < argc)
-            iterations = QByteArray(argv[++i]).toLongLong();
-        else if (a == "--crashers" && i + 1 < argc)
-            g_crashers = QString::fromLocal8Bit(argv[++i]);
-        else
-            inputs << QString::fromLocal8Bit(a);
-    }
+    const fuzz::Run run = fuzz::parseRun(argc, argv);
+    g_crashers = run.crashers;
     __sanitizer_set_death_callback(keepCrasher);
 
     std::vector<QByteArray> seeds = builtSeeds();
-    for (const QString& input : inputs) {
+    for (const QString& input : run.inputs) {
         QStringList files;
         if (QFileInfo(input).isDir()) {
             for (const QFileInfo& f : QDir(input).entryInfoList({QStringLiteral("*.rpf")}, QDir::Files, QDir::Name))
@@ -155,7 +142,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     long long done = 0;
-    while ((iterations < 0 || done < iterations) && clock.elapsed() < seconds * 1000) {
+    while ((run.iterations < 0 || done < run.iterations) && clock.elapsed() < run.seconds * 1000) {
         QByteArray bytes = seeds[size_t(random.below(qsizetype(seeds.size())))];
         fuzz::mutate(bytes, random);
         readOnce(bytes);

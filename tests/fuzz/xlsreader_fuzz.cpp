@@ -82,27 +82,14 @@ void readOnce(const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    double seconds = 10;
-    long long iterations = -1;
-    g_crashers = QDir::currentPath();
-    QStringList inputs;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a = argv[i];
-        if (a == "--seconds" && i + 1 < argc)
-            seconds = QByteArray(argv[++i]).toDouble();
-        else if (a == "--iterations" && i + 1 < argc)
-            iterations = QByteArray(argv[++i]).toLongLong();
-        else if (a == "--crashers" && i + 1 < argc)
-            g_crashers = QString::fromLocal8Bit(argv[++i]);
-        else
-            inputs << QString::fromLocal8Bit(a);
-    }
+    const fuzz::Run run = fuzz::parseRun(argc, argv);
+    g_crashers = run.crashers;
     __sanitizer_set_death_callback(keepCrasher);
     // libgsf warns about every damaged compound file it is given.
     g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
 
     std::vector<QByteArray> seeds;
-    for (const QString& input : inputs) {
+    for (const QString& input : run.inputs) {
         QStringList files;
         if (QFileInfo(input).isDir()) {
             for (const QFileInfo& f : QDir(input).entryInfoList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name))
@@ -129,7 +116,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     long long done = 0;
-    while ((iterations < 0 || done < iterations) && clock.elapsed() < seconds * 1000) {
+    while ((run.iterations < 0 || done < run.iterations) && clock.elapsed() < run.seconds * 1000) {
         QByteArray bytes = seeds[size_t(random.below(qsizetype(seeds.size())))];
         fuzz::mutate(bytes, random);
         readOnce(bytes);
