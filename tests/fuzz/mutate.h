@@ -4,10 +4,16 @@
 // overwritten, pieces cut, repeated and dropped).
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
+#include <sanitizer/common_interface_defs.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace fuzz {
@@ -37,6 +43,57 @@ inline Run parseRun(int argc, char** argv)
             run.inputs << QString::fromLocal8Bit(a);
     }
     return run;
+}
+
+// The seed files named on the command line: each file as given, and in each folder its files
+// matching pattern, by name.
+inline QStringList seedFiles(const QStringList& inputs, const QString& pattern)
+{
+    QStringList files;
+    for (const QString& input : inputs) {
+        if (QFileInfo(input).isDir()) {
+            for (const QFileInfo& f : QDir(input).entryInfoList({pattern}, QDir::Files, QDir::Name))
+                files << f.filePath();
+        } else {
+            files << input;
+        }
+    }
+    return files;
+}
+
+// The input being read, kept as crash-<hash><suffix> in folder when the reader breaks on it.
+struct Crasher {
+    QByteArray current;
+    QString folder;
+    QString suffix;
+};
+inline Crasher crasher;
+
+inline void keepCrasher()
+{
+    const QByteArray hash = QByteArray::number(qHash(crasher.current), 16);
+    const QString path = QDir(crasher.folder).filePath(QStringLiteral("crash-%1%2").arg(QString::fromLatin1(hash), crasher.suffix));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(crasher.current);
+    std::fprintf(stderr, "the input that failed is kept as %s\n", qPrintable(path));
+}
+
+// Keeps the crasher also when a sanitizer ends the process.
+inline void keepCrashers(const QString& folder, const QString& suffix)
+{
+    crasher.folder = folder;
+    crasher.suffix = suffix;
+    __sanitizer_set_death_callback(keepCrasher);
+}
+
+// The reader did what it must not: says what, where, keeps the input and ends the process.
+[[noreturn]] inline void broken(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    __sanitizer_print_stack_trace();
+    keepCrasher();
+    std::abort();
 }
 
 struct Random {

@@ -9,13 +9,8 @@
 #include "mutate.h"
 #include "reportfile.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
-
-#include <sanitizer/common_interface_defs.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,26 +18,7 @@
 
 namespace {
 
-QByteArray g_current;
-QString g_crashers;
-
-void keepCrasher()
-{
-    const QByteArray hash = QByteArray::number(qHash(g_current), 16);
-    const QString path = QDir(g_crashers).filePath(QStringLiteral("crash-%1.rpf").arg(QString::fromLatin1(hash)));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(g_current);
-    std::fprintf(stderr, "the input that failed is kept as %s\n", qPrintable(path));
-}
-
-[[noreturn]] void broken(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    __sanitizer_print_stack_trace();
-    keepCrasher();
-    std::abort();
-}
+using fuzz::broken;
 
 // Reports as the preview saves them: a bill of a few pages with texts, frames, lines and boxes.
 std::vector<QByteArray> builtSeeds()
@@ -90,7 +66,7 @@ std::vector<QByteArray> builtSeeds()
 
 void readOnce(const QByteArray& bytes)
 {
-    g_current = bytes;
+    fuzz::crasher.current = bytes;
     QString error;
     const auto r = plat::parsePreparedReport(bytes, &error);
     if (!r) {
@@ -117,23 +93,13 @@ void readOnce(const QByteArray& bytes)
 int main(int argc, char** argv)
 {
     const fuzz::Run run = fuzz::parseRun(argc, argv);
-    g_crashers = run.crashers;
-    __sanitizer_set_death_callback(keepCrasher);
+    fuzz::keepCrashers(run.crashers, QStringLiteral(".rpf"));
 
     std::vector<QByteArray> seeds = builtSeeds();
-    for (const QString& input : run.inputs) {
-        QStringList files;
-        if (QFileInfo(input).isDir()) {
-            for (const QFileInfo& f : QDir(input).entryInfoList({QStringLiteral("*.rpf")}, QDir::Files, QDir::Name))
-                files << f.filePath();
-        } else {
-            files << input;
-        }
-        for (const QString& file : files) {
-            QFile f(file);
-            if (f.open(QIODevice::ReadOnly))
-                seeds.push_back(f.readAll());
-        }
+    for (const QString& file : fuzz::seedFiles(run.inputs, QStringLiteral("*.rpf"))) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            seeds.push_back(f.readAll());
     }
     for (const QByteArray& seed : seeds)
         readOnce(seed); // every seed and kept crasher as it is

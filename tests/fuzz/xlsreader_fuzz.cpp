@@ -9,36 +9,18 @@
 #include "xlsreader.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
-
-#include <sanitizer/common_interface_defs.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-QByteArray g_current;
-QString g_crashers;
-
-void keepCrasher()
-{
-    const QByteArray hash = QByteArray::number(qHash(g_current), 16);
-    const QString path = QDir(g_crashers).filePath(QStringLiteral("crash-%1.xls").arg(QString::fromLatin1(hash)));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(g_current);
-    std::fprintf(stderr, "the input that failed is kept as %s\n", qPrintable(path));
-}
 
 // The workbook stream inside a compound file, to be mutated on its own as well.
 QByteArray streamOf(const QByteArray& file)
@@ -64,17 +46,14 @@ QByteArray streamOf(const QByteArray& file)
 
 void readOnce(const QByteArray& bytes)
 {
-    g_current = bytes;
+    fuzz::crasher.current = bytes;
     plat::XlsReader sheet;
     QString error;
     if (sheet.read(bytes, QStringLiteral("fuzz.xls"), &error)) {
         for (int r = 0; r < sheet.rowCount(); ++r)
             (void)sheet.text(r, 0);
     } else if (error.isEmpty()) {
-        std::fprintf(stderr, "a refused input gave no message\n");
-        __sanitizer_print_stack_trace();
-        keepCrasher();
-        std::abort();
+        fuzz::broken("a refused input gave no message");
     }
 }
 
@@ -83,29 +62,19 @@ void readOnce(const QByteArray& bytes)
 int main(int argc, char** argv)
 {
     const fuzz::Run run = fuzz::parseRun(argc, argv);
-    g_crashers = run.crashers;
-    __sanitizer_set_death_callback(keepCrasher);
+    fuzz::keepCrashers(run.crashers, QStringLiteral(".xls"));
     // libgsf warns about every damaged compound file it is given.
     g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
 
     std::vector<QByteArray> seeds;
-    for (const QString& input : run.inputs) {
-        QStringList files;
-        if (QFileInfo(input).isDir()) {
-            for (const QFileInfo& f : QDir(input).entryInfoList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name))
-                files << f.filePath();
-        } else {
-            files << input;
-        }
-        for (const QString& file : files) {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            seeds.push_back(f.readAll());
-            readOnce(seeds.back()); // every seed and kept crasher as it is
-            if (QByteArray stream = streamOf(seeds.back()); !stream.isEmpty())
-                seeds.push_back(stream);
-        }
+    for (const QString& file : fuzz::seedFiles(run.inputs, QStringLiteral("*.xls"))) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        seeds.push_back(f.readAll());
+        readOnce(seeds.back()); // every seed and kept crasher as it is
+        if (QByteArray stream = streamOf(seeds.back()); !stream.isEmpty())
+            seeds.push_back(stream);
     }
     if (seeds.empty()) {
         std::fprintf(stderr, "no seed workbooks\n");
