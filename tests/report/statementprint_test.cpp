@@ -262,7 +262,6 @@ TEST_F(StatementPrintTest, HistoryPrintsTheSelectedSavedStatement)
     EXPECT_EQ(local("select bzsm from tb_khb"), "账期：2024-03-01 到 2024-03-31");
 }
 
-// Dark pixels inside the rectangle of an item: its text was drawn as glyphs.
 // Amounts with more than two decimals: each line's figure reads the same in the grid and on the
 // paper, and it is the stored amount whole; the subtotal and total are the run's own.
 TEST_F(StatementPrintTest, GridAndPaperShowTheStoredFiguresAlike)
@@ -328,6 +327,7 @@ TEST_F(StatementPrintTest, GridAndPaperShowTheStoredFiguresAlike)
     }
 }
 
+// Dark pixels inside the rectangle of an item: its text was drawn as glyphs.
 int inkIn(const QImage& image, const QRectF& mm, double dotsPerMm)
 {
     const QRect r = QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm)
