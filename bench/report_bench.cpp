@@ -3,9 +3,9 @@
 // it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
 // preview (the other pages are laid out on the next turn of the event loop) against a bare
 // QPrintPreviewWidget showing one page; find in its preview against a plain scan of the texts,
-// and saving and opening it as a prepared report against writing and reading its bytes. Then a receivable statement of 10,000 lines, built and
-// drawn against the same direct drawing, and its print tables written from the working
-// statement against one insert ... select of the same rows.
+// and saving and opening it as a prepared report against writing and reading its bytes. Then a
+// receivable statement of 10,000 lines, built and drawn against the same direct drawing, and its
+// print tables written from the working statement against one insert ... select of the same rows.
 #include "apppaths.h"
 #include "benchsupport.h"
 #include "dataset.h"
