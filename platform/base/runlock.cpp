@@ -16,7 +16,12 @@ namespace plat {
 
 QString dataFolderLockPath()
 {
-    return programDir() + QStringLiteral("/dat/qcfleet.lock");
+    return dataFolderLockPath(programDir() + QStringLiteral("/dat"));
+}
+
+QString dataFolderLockPath(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("/qcfleet.lock");
 }
 
 DataFolderLock::~DataFolderLock()

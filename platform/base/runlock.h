@@ -8,6 +8,7 @@
 namespace plat {
 
 QString dataFolderLockPath(); // dat/qcfleet.lock beside the program
+QString dataFolderLockPath(const QString& dataFolder); // qcfleet.lock in that folder
 
 class DataFolderLock {
 public:

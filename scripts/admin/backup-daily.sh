@@ -17,8 +17,9 @@ copies="${2:-14}"
 backups="$dir/backup"
 mkdir -p "$backups"
 made=()
+# What the embedded backup says (its version, or why it failed) goes to the caller: cron mails it.
 if "$dir/qcfleet-setup" --embedded-file >/dev/null 2>&1; then
-  made+=("$("$here/backup-embedded.sh" "$dir" 2>/dev/null)")
+  made+=("$("$here/backup-embedded.sh" "$dir")")
 else
   echo "设置指定的是服务器上的数据库：它由服务器上的 backup-server.sh 备份；这里只备份设置和打印模板"
 fi

@@ -63,67 +63,64 @@ QAction* item(TFormmain& w, const char* name)
     return w.findChild<QAction*>(QString::fromUtf8(name));
 }
 
+// The program started from a fresh folder with the login replaced by a probe.
+struct ProgramStart {
+    QTemporaryDir dir;
+    bool loginRan = false;
+    ProgramStart() { plat::setProgramFilePath(dir.filePath("qcfleet")); }
+    ~ProgramStart()
+    {
+        plat::setProgramFilePath(QString());
+        plat::WindowRegistry::instance().setLogin(nullptr);
+    }
+    int run()
+    {
+        plat::WindowRegistry::instance().setLogin([this](QWidget*, plat::MainFrame&) { loginRan = true; });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(7); }); // a hang fails, never blocks
+        return runProgram();
+    }
+};
+
 TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
 {
-    QTemporaryDir dir;
-    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    ProgramStart start;
     plat::ScriptedAnswerer answers;
-    bool loginRan = false;
-    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); }); // a hang fails, never blocks
-    const int rc = runProgram();
-    plat::setProgramFilePath(QString());
-    plat::WindowRegistry::instance().setLogin(nullptr);
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(start.run(), 0);
     // The usual text, then the cause; the driver's text in the details.
     EXPECT_EQ(answers.texts(), QStringList{"bddata error\n数据库文件不存在。请用安装程序建立数据库。"});
     EXPECT_FALSE(answers.messages.first().details.isEmpty());
-    EXPECT_FALSE(loginRan);
-    EXPECT_TRUE(QFile::exists(dir.filePath("qcfleet.ini")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("dat/tqvdemo.db")));
+    EXPECT_FALSE(start.loginRan);
+    EXPECT_TRUE(QFile::exists(start.dir.filePath("qcfleet.ini")));
+    EXPECT_FALSE(QFile::exists(start.dir.filePath("dat/tqvdemo.db")));
 }
 
 TEST(Startup, DoesNotStartWhileARestoreHoldsTheDataFolder)
 {
-    QTemporaryDir dir;
-    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    ProgramStart start;
     plat::DataFolderLock restore;
     ASSERT_TRUE(restore.acquire(plat::dataFolderLockPath(), plat::DataFolderLock::Mode::Exclusive, nullptr));
     plat::ScriptedAnswerer answers;
-    bool loginRan = false;
-    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
-    const int rc = runProgram();
-    plat::setProgramFilePath(QString());
-    plat::WindowRegistry::instance().setLogin(nullptr);
-    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(start.run(), 1);
     ASSERT_EQ(answers.texts().size(), 1);
     EXPECT_TRUE(answers.texts().first().startsWith("管理员正在恢复或升级数据")) << qPrintable(answers.texts().first());
-    EXPECT_FALSE(loginRan);
+    EXPECT_FALSE(start.loginRan);
 }
 
 TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)
 {
-    QTemporaryDir dir;
-    plat::setProgramFilePath(dir.filePath("qcfleet"));
+    ProgramStart start;
     const QByteArray damaged("[Judge]\r\nserver_type=postgres\r\n\0\0\r\n", 35); // zero bytes: no text
     {
-        QFile f(dir.filePath("qcfleet.ini"));
+        QFile f(start.dir.filePath("qcfleet.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(damaged);
     }
     plat::ScriptedAnswerer answers;
-    bool loginRan = false;
-    plat::WindowRegistry::instance().setLogin([&](QWidget*, plat::MainFrame&) { loginRan = true; });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
-    const int rc = runProgram();
-    plat::setProgramFilePath(QString());
-    plat::WindowRegistry::instance().setLogin(nullptr);
-    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(start.run(), 1);
     ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts().first().contains(dir.filePath("qcfleet.ini"))) << qPrintable(answers.texts().first());
-    EXPECT_FALSE(loginRan);
-    QFile f(dir.filePath("qcfleet.ini"));
+    EXPECT_TRUE(answers.texts().first().contains(start.dir.filePath("qcfleet.ini"))) << qPrintable(answers.texts().first());
+    EXPECT_FALSE(start.loginRan);
+    QFile f(start.dir.filePath("qcfleet.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), damaged);
 }

@@ -27,6 +27,12 @@ void writeGbk(const QString& path, const QString& text)
     f.write(plat::toGbk(text));
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 struct ProgramFolder {
     QTemporaryDir dir;
     explicit ProgramFolder(const QString& programName = QStringLiteral("qcfleet"))
@@ -138,11 +144,7 @@ TEST(Settings, HandWrittenFilesWithoutTheLastLineEndOrEmptyAreRead)
     for (const auto& c : cases) {
         ProgramFolder folder;
         const QString path = folder.file("qcfleet.ini");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.bytes);
-        }
+        ASSERT_TRUE(writeBytes(path, c.bytes)) << c.what;
         TGlobal settings;
         EXPECT_TRUE(settings.loadError().isEmpty()) << c.what << qPrintable(settings.loadError());
         EXPECT_EQ(settings.server_type, c.type) << c.what;
@@ -164,11 +166,7 @@ TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
     for (const auto& c : cases) {
         ProgramFolder folder;
         const QString path = folder.file("qcfleet.ini");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.bytes);
-        }
+        ASSERT_TRUE(writeBytes(path, c.bytes)) << c.what;
         {
             TGlobal settings;
             EXPECT_TRUE(settings.loadError().contains(path)) << c.what;
