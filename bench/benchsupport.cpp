@@ -101,6 +101,14 @@ namespace {
 
 using Visitor = std::function<void(const std::vector<plat::DriverCell>& cells)>;
 
+// The rows read, with a warning when their cells were never really touched.
+qint64 checkedRows(qint64 rows, qint64 touched)
+{
+    if (touched == 0 && rows > 0)
+        std::fprintf(stderr, "nothing read\n");
+    return rows;
+}
+
 qint64 readEverySqliteCell(sqlite3* db, const RawStatement& statement, const Visitor& visit)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -136,9 +144,7 @@ qint64 readEverySqliteCell(sqlite3* db, const RawStatement& statement, const Vis
             visit(cells);
     }
     sqlite3_finalize(stmt);
-    if (touched == 0 && rows > 0)
-        std::fprintf(stderr, "nothing read\n");
-    return rows;
+    return checkedRows(rows, touched);
 }
 
 // The statement with its '?' placeholders numbered as PostgreSQL's ($1, $2 ...), quoted texts
@@ -187,9 +193,7 @@ qint64 readEveryPostgresCell(PGconn* conn, const RawStatement& statement, const 
             visit(cells);
     }
     PQclear(result);
-    if (touched == 0 && rows > 0)
-        std::fprintf(stderr, "nothing read\n");
-    return rows;
+    return checkedRows(rows, touched);
 }
 
 } // namespace

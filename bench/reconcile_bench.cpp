@@ -110,7 +110,15 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
                        -1, &insert, nullptr);
     const char* start = "2023-01-01 00:00:00";
     const char* end = "2023-12-31 00:00:00";
-    auto step = [&] {
+    // Every line starts with the customer, the date and one more column, and covers the year.
+    auto step = [&](const std::vector<plat::DriverCell>& c) {
+        for (int p : {1, 2})
+            bindCell(insert, p, c[0]);
+        for (int p : {3, 4, 18})
+            bindCell(insert, p, c[1]);
+        bindCell(insert, 5, c[2]);
+        bindText(insert, 16, start);
+        bindText(insert, 17, end);
         if (sqlite3_step(insert) != SQLITE_DONE)
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         sqlite3_reset(insert);
@@ -122,38 +130,24 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
                        values({from, to})},
                       [&](const std::vector<plat::DriverCell>& c) {
                           // khbh, khmc, drq, strdrq, djh, spmc, xhgg, je, bzsm, ksrq, jsrq, pxdrq
-                          for (int p : {1, 2})
-                              bindCell(insert, p, c[0]);
-                          for (int p : {3, 4, 18})
-                              bindCell(insert, p, c[1]);
-                          bindCell(insert, 5, c[2]);
                           bindCell(insert, 6, c[3]);
                           bindCell(insert, 7, c[4]);
                           bindText(insert, 8, "");
                           bindCell(insert, 11, c[5]);
                           bindCell(insert, 15, c[6]);
-                          bindText(insert, 16, start);
-                          bindText(insert, 17, end);
-                          step();
+                          step(c);
                       });
     bench::forEachRow(server.database(),
                       {QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 "
                                       "order by zddh").arg(cond),
                        values({from, to, kind})},
                       [&](const std::vector<plat::DriverCell>& c) {
-                          for (int p : {1, 2})
-                              bindCell(insert, p, c[0]);
-                          for (int p : {3, 4, 18})
-                              bindCell(insert, p, c[1]);
-                          bindCell(insert, 5, c[2]);
                           bindText(insert, 6, "客户付款");
                           bindText(insert, 7, "");
                           bindText(insert, 8, "");
                           bindCell(insert, 12, c[3]);
                           bindCell(insert, 15, c[4]);
-                          bindText(insert, 16, start);
-                          bindText(insert, 17, end);
-                          step();
+                          step(c);
                       });
     sqlite3_finalize(insert);
     t.commit();

@@ -16,8 +16,7 @@ namespace plat {
 
 namespace {
 
-// libpq's readers of a result, taken from the libpq that Qt's PostgreSQL driver loaded: the
-// program itself links no libpq (its libraries would load at every start, server or not).
+// libpq's readers of a result.
 struct PgReaders {
     char* (*value)(const pg_result*, int, int) = nullptr;
     int (*length)(const pg_result*, int, int) = nullptr;
@@ -29,14 +28,10 @@ const PgReaders& pgReaders()
 {
     static const PgReaders readers = [] {
         PgReaders r;
-        void* libpq = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        if (!libpq)
-            return r;
-        r.value = reinterpret_cast<decltype(r.value)>(dlsym(libpq, "PQgetvalue"));
-        r.length = reinterpret_cast<decltype(r.length)>(dlsym(libpq, "PQgetlength"));
-        r.isNull = reinterpret_cast<decltype(r.isNull)>(dlsym(libpq, "PQgetisnull"));
+        loadLibpqFunction(r.value, "PQgetvalue");
+        loadLibpqFunction(r.length, "PQgetlength");
+        loadLibpqFunction(r.isNull, "PQgetisnull");
         r.ok = r.value && r.length && r.isNull;
-        dlclose(libpq); // the driver keeps it loaded
         return r;
     }();
     return readers;
@@ -51,6 +46,16 @@ T* driverPointer(const QVariant& handle, const char* typeName)
 }
 
 } // namespace
+
+void* libpqSymbol(const char* name)
+{
+    void* libpq = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    if (!libpq)
+        return nullptr;
+    void* symbol = dlsym(libpq, name);
+    dlclose(libpq); // the driver keeps it loaded
+    return symbol;
+}
 
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
 {

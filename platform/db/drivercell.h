@@ -39,4 +39,14 @@ PgText pgTextOf(int metaType);
 const pg_result* pgRow(const QSqlQuery& query, int* row);
 DriverCell postgresCell(const pg_result* result, int row, int column, PgText text);
 
+// A function of the libpq that Qt's PostgreSQL driver loaded, null when none is loaded or it
+// lacks the name: the program itself links no libpq (its libraries would load at every start,
+// server or not).
+void* libpqSymbol(const char* name);
+template <typename F>
+void loadLibpqFunction(F& function, const char* name)
+{
+    function = reinterpret_cast<F>(libpqSymbol(name));
+}
+
 } // namespace plat

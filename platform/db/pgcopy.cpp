@@ -2,11 +2,11 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "drivercell.h"
 
 #include <QSqlDriver>
 #include <QVariant>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,32 +40,22 @@ struct PgCopyApi {
     bool ok = false;
 };
 
-template <typename F>
-void load(void* library, F& f, const char* name)
-{
-    f = reinterpret_cast<F>(dlsym(library, name));
-}
-
 const PgCopyApi& api()
 {
     static const PgCopyApi pq = [] {
         PgCopyApi a;
-        void* libpq = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        if (!libpq)
-            return a;
-        load(libpq, a.exec, "PQexec");
-        load(libpq, a.putCopyData, "PQputCopyData");
-        load(libpq, a.putCopyEnd, "PQputCopyEnd");
-        load(libpq, a.getResult, "PQgetResult");
-        load(libpq, a.resultStatus, "PQresultStatus");
-        load(libpq, a.resultErrorField, "PQresultErrorField");
-        load(libpq, a.cmdTuples, "PQcmdTuples");
-        load(libpq, a.clear, "PQclear");
-        load(libpq, a.errorMessage, "PQerrorMessage");
-        load(libpq, a.parameterStatus, "PQparameterStatus");
+        loadLibpqFunction(a.exec, "PQexec");
+        loadLibpqFunction(a.putCopyData, "PQputCopyData");
+        loadLibpqFunction(a.putCopyEnd, "PQputCopyEnd");
+        loadLibpqFunction(a.getResult, "PQgetResult");
+        loadLibpqFunction(a.resultStatus, "PQresultStatus");
+        loadLibpqFunction(a.resultErrorField, "PQresultErrorField");
+        loadLibpqFunction(a.cmdTuples, "PQcmdTuples");
+        loadLibpqFunction(a.clear, "PQclear");
+        loadLibpqFunction(a.errorMessage, "PQerrorMessage");
+        loadLibpqFunction(a.parameterStatus, "PQparameterStatus");
         a.ok = a.exec && a.putCopyData && a.putCopyEnd && a.getResult && a.resultStatus && a.resultErrorField
                && a.cmdTuples && a.clear && a.errorMessage && a.parameterStatus;
-        dlclose(libpq); // the driver keeps it loaded
         return a;
     }();
     return pq;
