@@ -55,11 +55,9 @@ plat::GridColumn amountCol(const QString& caption, const QString& field)
     return kindCol(caption, field, plat::ContentKind::Money);
 }
 
-plat::GridColumn moneyCol(const QString& caption, const QString& field, int width)
+plat::GridColumn moneyCol(const QString& caption, const QString& field)
 {
-    plat::GridColumn c = holding(sumCol(caption, field), plat::ContentKind::Money);
-    c.width = width;
-    return c;
+    return holding(sumCol(caption, field), plat::ContentKind::Money);
 }
 
 plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width)

@@ -36,7 +36,7 @@ plat::GridColumn kindCol(const QString& caption, const QString& field, plat::Con
 // A column of money, as wide as an amount and its title.
 plat::GridColumn amountCol(const QString& caption, const QString& field);
 // A summed column of money: read as money, right-aligned, its footer too.
-plat::GridColumn moneyCol(const QString& caption, const QString& field, int width = 0);
+plat::GridColumn moneyCol(const QString& caption, const QString& field);
 plat::GridColumn textCol(const QString& caption, const QString& field, const QString& footer, int width = 90);
 
 // A query grid: read-only, whole rows, row numbers, sorting by a title click, Enter moving like

@@ -152,6 +152,26 @@ void inform(QWidget* parent, Message::Kind kind, const QString& text, const QStr
 {
     inform(parent, Message{kind, caption, text, {}});
 }
+
+struct Choice {
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+
+// A question with two answers: true when the first was chosen.
+bool askBetween(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+                const Choice& yes, const Choice& no)
+{
+    const Message m{Message::Question, caption, text, {}};
+    if (current())
+        return current()->ask(parent, m);
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* chosen = box.addButton(yes.text, yes.role);
+    box.addButton(no.text, no.role);
+    keepCaptionWhole(box);
+    box.exec();
+    return box.clickedButton() == chosen;
+}
 } // namespace
 
 void installAnswerer(MessageAnswerer* answerer)
@@ -182,28 +202,14 @@ void showWithDetails(QWidget* parent, Message::Kind kind, const QString& text, c
 
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
 {
-    const Message m{Message::Question, caption, text, {}};
-    if (current())
-        return current()->ask(parent, m);
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
-    keepCaptionWhole(box);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askBetween(parent, text, caption, QMessageBox::Question, {QStringLiteral("是"), QMessageBox::YesRole},
+                      {QStringLiteral("否"), QMessageBox::NoRole});
 }
 
 bool askOkCancel(QWidget* parent, const QString& text, const QString& caption)
 {
-    const Message m{Message::Question, caption, text, {}};
-    if (current())
-        return current()->ask(parent, m);
-    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
-    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    keepCaptionWhole(box);
-    box.exec();
-    return box.clickedButton() == ok;
+    return askBetween(parent, text, caption, QMessageBox::Information,
+                      {QStringLiteral("确定"), QMessageBox::AcceptRole}, {QStringLiteral("取消"), QMessageBox::RejectRole});
 }
 
 FileAnswer chooseFile(QWidget* parent, const FileRequest& request)
