@@ -5,6 +5,7 @@
 #include "benchsupport.h"
 #include "dbware.h"
 #include "khzlcx.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 #include "pinyin.h"
@@ -80,7 +81,7 @@ void measure(const char* label, const plat::ConnectionParams& params)
     const QString code = QStringLiteral("zw");
     const double lookupRaw = rawMs(module.adoacccon,
                                    QStringLiteral("select * from w_khmcb where khmc %1 ? or  pyzjh %1 ? order by khmc ").arg(like),
-                                   md::contains(code));
+                                   plat::likeContains(code));
     static int shownRows = 0;
     const double lookup = bench::medianMs(5, [&] {
         const md::LookupRequest r(md::Lookup::Customer, code, {QStringLiteral("khmc")});

@@ -5,6 +5,7 @@
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
+#include "likepattern.h"
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
@@ -164,7 +165,7 @@ void TFormcwlsdz::BitBtn10Click()
         plat::Dataset& heads = *dbhouse->qckhzcx;
         heads.close();
         heads.setSql(QStringLiteral("select * from x_cwhzb where khmc like :khmc  and ksrq>= :rq0  and ksrq<= :rq1  order by iid "));
-        heads.setText(QStringLiteral("khmc"), md::contains(Edit5->text()));
+        heads.setText(QStringLiteral("khmc"), plat::likeContains(Edit5->text()));
         heads.setDate(QStringLiteral("rq0"), *first);
         heads.setDate(QStringLiteral("rq1"), *last);
         heads.open();

@@ -8,6 +8,7 @@
 #include "fieldtext.h"
 #include "guard.h"
 #include "ledger.h"
+#include "likepattern.h"
 #include "listwindow.h"
 #include "lookupcall.h"
 #include "messages.h"
@@ -370,13 +371,13 @@ void TFormcwszgl::runQuery(const Page& page)
     // A refused date leaves the list closed and the total as it was.
     page.list->close();
     tq::Filters filters;
-    filters.add(QString(), page.param, md::contains(page.search->text()));
+    filters.add(QString(), page.param, plat::likeContains(page.search->text()));
     const QString refused = u"日期不是有效的日期！"_s;
     filters.addDate(page.from, u" and %1>= :rq0 "_s.arg(page.dateColumn), u"rq0"_s, refused);
     filters.addDate(page.to, u" and %1<= :rq1 "_s.arg(page.dateColumn), u"rq1"_s, refused);
     if (page.extra && !page.extra->text().isEmpty()) {
         for (int i = 0; i < page.extraParams.size(); ++i)
-            filters.add(i == 0 ? page.extraCondition : QString(), page.extraParams.at(i), md::contains(page.extra->text()));
+            filters.add(i == 0 ? page.extraCondition : QString(), page.extraParams.at(i), plat::likeContains(page.extra->text()));
     }
     if (!page.kind.isEmpty())
         filters.add(u" and bz= :bz "_s, u"bz"_s, page.kind);

@@ -9,6 +9,7 @@
 #include "entrydialog.h"
 #include "guard.h"
 #include "ledger.h"
+#include "likepattern.h"
 #include "lookupcall.h"
 #include "messages.h"
 
@@ -57,7 +58,7 @@ void PickOrderByPlateOrNumber(QWidget* owner, const QString& pattern,
 
 void PickTransportOrder(QWidget* owner, QLineEdit* plate, QLineEdit* orderNumber)
 {
-    PickOrderByPlateOrNumber(owner, md::contains(plate->text()), [&](const plat::Dataset& order) {
+    PickOrderByPlateOrNumber(owner, plat::likeContains(plate->text()), [&](const plat::Dataset& order) {
         plate->setText(order.text(u"cphm"_s));
         orderNumber->setText(order.text(u"djh"_s));
     });

@@ -10,6 +10,7 @@
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "ledger.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "orderpick.h"
 
@@ -180,7 +181,7 @@ void TFormxzzc::BitBtn5Click()
     request.dataset = dbhouse->qty;
     request.ownVehicles = false;
     request.sql = u"select * from w_wdclxxb where cphm like :cphm or sscd like :sscd order by cphm "_s;
-    request.params = {{u"cphm"_s, md::contains(typed)}, {u"sscd"_s, md::contains(typed)}};
+    request.params = {{u"cphm"_s, plat::likeContains(typed)}, {u"sscd"_s, plat::likeContains(typed)}};
     const md::LookupResult picked = md::runLookup(this, request);
     if (picked.confirmed())
         edit(u"Edit4"_s)->setText(picked.value(u"sscd"_s));

@@ -106,7 +106,7 @@ void DateRangeListWindow::search()
             continue;
         const FilterBox& filter = m_range.filters[i];
         conditions += filter.condition;
-        filterParams.append({filter.param, filter.prefix ? plat::likePrefix(text) : contains(text)});
+        filterParams.append({filter.param, filter.prefix ? plat::likePrefix(text) : plat::likeContains(text)});
     }
     addFilters(conditions, filterParams);
     QList<std::pair<QString, QDate>> days;

@@ -170,7 +170,7 @@ void ReferenceListWindow::bindSearch(plat::Dataset& dataset) const
     for (const QString& param : m_config.searchParams)
         dataset.setText(param, searchPattern(m_search->text()));
     if (m_phone && !m_phone->text().isEmpty())
-        dataset.setText(m_config.phoneParam, contains(m_phone->text()));
+        dataset.setText(m_config.phoneParam, plat::likeContains(m_phone->text()));
 }
 
 void ReferenceListWindow::search()

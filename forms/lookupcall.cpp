@@ -11,11 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace md {
 
-QString contains(const QString& text)
-{
-    return plat::likeContains(text);
-}
-
 LookupResult runLookupDialog(QWidget* owner, const LookupConfig& declaration, const LookupCall& call,
                              const LookupDialogFactory& makeDialog)
 {

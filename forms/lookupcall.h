@@ -45,10 +45,6 @@ struct LookupResult {
     QString value(const QString& field) const { return values.value(field); }
 };
 
-// "%" + the typed text (its "%", "_" and "\\" escaped) + "%": the contains pattern of the
-// callers' searches.
-QString contains(const QString& text);
-
 // Makes the lookup dialog over the dataset the caller's search filled.
 using LookupDialogFactory = std::function<LookupDialog*(QWidget* owner, plat::Dataset* dataset)>;
 

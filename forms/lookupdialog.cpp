@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookupcall.h"
 #include "wheelrows.h"
 
@@ -79,7 +80,7 @@ void LookupConfig::search(plat::Dataset& into, const QString& text) const
     into.close();
     into.setSql(searchSql);
     for (const QString& param : searchParams)
-        into.setText(param, contains(text));
+        into.setText(param, plat::likeContains(text));
     into.open();
 }
 

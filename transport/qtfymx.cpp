@@ -3,6 +3,7 @@
 #include "dbware.h"
 #include "fieldtext.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 #include "inlist.h"
@@ -151,7 +152,7 @@ void TFormqtfymx::DBGrid1EditButtonClick(int column)
     plat::Dataset& qty = *dbhouse->qty;
     qty.close();
     qty.setSql(u"select * from w_sfxmb where xmmc like :xmmc order by xmmc "_s);
-    qty.setText(u"xmmc"_s, md::contains(m_buffer->text(row, u"xmmc"_s)));
+    qty.setText(u"xmmc"_s, plat::likeContains(m_buffer->text(row, u"xmmc"_s)));
     qty.open();
     const bool found = !qty.isEmpty();
     qty.close();

@@ -158,7 +158,7 @@ void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* nex
             request.lookup = md::Lookup::Vehicle;
             request.dataset = dbhouse->qty;
             request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-            request.params = {{u"cphm"_s, md::contains(box->text())}};
+            request.params = {{u"cphm"_s, plat::likeContains(box->text())}};
             request.fields = {u"cphm"_s};
             const md::LookupResult result = md::runLookup(box->window(), request);
             if (result.confirmed()) {
@@ -178,7 +178,7 @@ void attachCustomerButton(QLineEdit* box, const QString& buttonName, QWidget* ne
             md::LookupRequest request;
             request.lookup = md::Lookup::Customer;
             request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
-            request.params = {{u"khmc"_s, md::contains(box->text())}, {u"pyzjh"_s, md::contains(box->text())}};
+            request.params = {{u"khmc"_s, plat::likeContains(box->text())}, {u"pyzjh"_s, plat::likeContains(box->text())}};
             request.fields = {u"khmc"_s};
             const md::LookupResult result = md::runLookup(box->window(), request);
             if (result.confirmed()) {

@@ -5,6 +5,7 @@
 #include "contentkind.h"
 #include "dbware.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 #include "querysupport.h"
@@ -42,7 +43,7 @@ void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, md::Loo
         request.lookup = lookup;
         request.sql = sql;
         for (const QString& p : params)
-            request.params.append({p, md::contains(box->text())});
+            request.params.append({p, plat::likeContains(box->text())});
         request.fields = {field};
         request.dataset = dbhouse->qty;
         request.ownVehicles = ownVehicles;
@@ -174,7 +175,7 @@ void QueryWindow::addContains(Filters& f, const QString& name, const QString& fi
     if (text.isEmpty())
         return;
     f.conditions += u" and %1 like :%1 "_s.arg(field);
-    f.params.append({field, md::contains(text)});
+    f.params.append({field, plat::likeContains(text)});
 }
 
 std::optional<QueryWindow::Filters> QueryWindow::dateFilters(const QString& field)
@@ -244,7 +245,7 @@ void TFormclwxcx::search()
     if (!f)
         return;
     addContains(*f, u"Edit4"_s, u"wxcmc"_s);
-    f->params.append({u"cphm"_s, md::contains(box(u"Edit1"_s)->text())});
+    f->params.append({u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text())});
     list.setSql(u"select * from w_wxhzb where cphm like :cphm "_s + f->conditions + u" order by djh"_s);
     f->bind(list);
     list.open();
@@ -284,7 +285,7 @@ void TFormclwxcxgys::search()
     if (!f)
         return;
     addContains(*f, u"Edit4"_s, u"gysmc"_s);
-    f->params.append({u"cphm"_s, md::contains(box(u"Edit1"_s)->text())});
+    f->params.append({u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text())});
     list.setSql(u"select * from w_wxmxb where cphm like :cphm "_s + f->conditions + u" order by djh"_s);
     f->bind(list);
     list.open();
@@ -344,7 +345,7 @@ void TFormwdhcmx::search()
     // Only external fleet dispatches come back with freight to pay.
     f->conditions += u" and pclb= :pclb "_s;
     f->params.append({u"pclb"_s, u"外调"_s});
-    f->params.append({u"cphm"_s, md::contains(box(u"Edit1"_s)->text())});
+    f->params.append({u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text())});
     list.setSql(u"select * from w_hchzb where cphm like :cphm "_s + f->conditions + u" order by zdtddjh "_s);
     f->bind(list);
     list.open();

@@ -46,7 +46,7 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
             request.lookup = md::Lookup::RepairShop;
             request.dataset = dbhouse->qty;
             request.sql = u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s;
-            request.params = {{u"wxcmc"_s, md::contains(Edit4->text())}, {u"pyzjh"_s, md::contains(Edit4->text())}};
+            request.params = {{u"wxcmc"_s, plat::likeContains(Edit4->text())}, {u"pyzjh"_s, plat::likeContains(Edit4->text())}};
             request.fields = {u"wxcmc"_s};
             const md::LookupResult result = md::runLookup(this, request);
             if (result.confirmed())

@@ -9,6 +9,7 @@
 #include "fieldtext.h"
 #include "guard.h"
 #include "keyfilter.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 #include "pickdate.h"
@@ -330,7 +331,7 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
     case ColCustomer:
         request.lookup = md::Lookup::Customer;
         request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
-        request.params = {{u"khmc"_s, md::contains(cell)}, {u"pyzjh"_s, md::contains(cell)}};
+        request.params = {{u"khmc"_s, plat::likeContains(cell)}, {u"pyzjh"_s, plat::likeContains(cell)}};
         request.fields = {u"khmc"_s};
         break;
     case ColVehicle:
@@ -338,7 +339,7 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
         request.lookup = md::Lookup::Vehicle;
         request.dataset = dbhouse->qdcty;
         request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-        request.params = {{u"cphm"_s, md::contains(cell)}};
+        request.params = {{u"cphm"_s, plat::likeContains(cell)}};
         request.fields = {u"cphm"_s};
         break;
     case ColLoadingPlace:
@@ -346,7 +347,7 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
         request.lookup = md::Lookup::LoadingPlace;
         request.dataset = dbhouse->qty;
         request.sql = u"select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr "_s;
-        request.params = {{u"ksaddr"_s, md::contains(cell)}};
+        request.params = {{u"ksaddr"_s, plat::likeContains(cell)}};
         request.fields = {u"ksaddr"_s};
         request.quietWhenNothingFound = true;
         break;
@@ -354,7 +355,7 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
         request.lookup = md::Lookup::Goods;
         request.dataset = dbhouse->qty;
         request.sql = u"select * from w_spmcb where spmc like :spmc  order by spmc "_s;
-        request.params = {{u"spmc"_s, md::contains(cell)}};
+        request.params = {{u"spmc"_s, plat::likeContains(cell)}};
         request.fields = {u"spmc"_s};
         request.quietWhenNothingFound = true;
         break;
@@ -432,7 +433,7 @@ void TFormxzclys::BitBtn5Click()
     VehicleSourceFlag = true;
     request.dataset = dbhouse->qdcty;
     request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, md::contains(Edit2->text())}};
+    request.params = {{u"cphm"_s, plat::likeContains(Edit2->text())}};
     request.fields = {u"cphm"_s};
     const md::LookupResult result = md::runLookup(this, request);
     if (result.confirmed()) {

@@ -7,6 +7,7 @@
 #include "dispatch.h"
 #include "docnumber.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "report.h"
 
@@ -124,7 +125,7 @@ void TFormxzpc::vehicleLookup(bool own)
     md::LookupRequest request;
     request.lookup = md::Lookup::Vehicle;
     request.sql = own ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s : u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, md::contains(edit(u"Edit5"_s)->text())}};
+    request.params = {{u"cphm"_s, plat::likeContains(edit(u"Edit5"_s)->text())}};
     request.fields = {u"cphm"_s, u"sscd"_s, u"pclb"_s};
     request.dataset = dbhouse->qty;
     request.ownVehicles = own;
@@ -151,7 +152,7 @@ void TFormxzpc::BitBtn6Click()
     md::LookupRequest request;
     request.lookup = md::Lookup::Driver;
     request.sql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
-    request.params = {{u"sjxm"_s, md::contains(edit(u"Edit8"_s)->text())}};
+    request.params = {{u"sjxm"_s, plat::likeContains(edit(u"Edit8"_s)->text())}};
     request.fields = {u"sjxm"_s};
     request.dataset = dbhouse->qty;
     const md::LookupResult picked = md::runLookup(this, request);
@@ -167,7 +168,7 @@ void TFormxzpc::BitBtn5Click()
     md::LookupRequest request;
     request.lookup = md::Lookup::StartAddress;
     request.sql = u"select * from w_ksaddrb where ksaddr like :ksaddr or  pyzjh like :pyzjh order by ksaddr "_s;
-    request.params = {{u"ksaddr"_s, md::contains(edit(u"Edit9"_s)->text())}, {u"pyzjh"_s, md::contains(edit(u"Edit9"_s)->text())}};
+    request.params = {{u"ksaddr"_s, plat::likeContains(edit(u"Edit9"_s)->text())}, {u"pyzjh"_s, plat::likeContains(edit(u"Edit9"_s)->text())}};
     request.fields = {u"ksaddr"_s};
     request.dataset = dbhouse->qty;
     request.quietWhenNothingFound = true;
@@ -183,7 +184,7 @@ void TFormxzpc::BitBtn7Click()
     md::LookupRequest request;
     request.lookup = md::Lookup::ArrivalAddress;
     request.sql = u"select * from w_jsaddrb where jsaddr like :jsaddr or  pyzjh like :pyzjh order by jsaddr "_s;
-    request.params = {{u"jsaddr"_s, md::contains(edit(u"Edit10"_s)->text())}, {u"pyzjh"_s, md::contains(edit(u"Edit10"_s)->text())}};
+    request.params = {{u"jsaddr"_s, plat::likeContains(edit(u"Edit10"_s)->text())}, {u"pyzjh"_s, plat::likeContains(edit(u"Edit10"_s)->text())}};
     request.fields = {u"jsaddr"_s};
     request.dataset = dbhouse->qty;
     request.quietWhenNothingFound = true;
@@ -197,7 +198,7 @@ void TFormxzpc::BitBtn4Click()
     md::LookupRequest request;
     request.lookup = md::Lookup::Customer;
     request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
-    request.params = {{u"khmc"_s, md::contains(edit(u"Edit11"_s)->text())}, {u"pyzjh"_s, md::contains(edit(u"Edit11"_s)->text())}};
+    request.params = {{u"khmc"_s, plat::likeContains(edit(u"Edit11"_s)->text())}, {u"pyzjh"_s, plat::likeContains(edit(u"Edit11"_s)->text())}};
     request.fields = {u"khmc"_s, u"bmmc"_s};
     request.dataset = dbhouse->qdckh;
     const md::LookupResult picked = md::runLookup(this, request);

@@ -7,6 +7,7 @@
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "guard.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
 #include "querysupport.h"
@@ -57,7 +58,7 @@ TFormxzwx::TFormxzwx(QWidget* owner) : QDialog(owner)
             request.lookup = md::Lookup::RepairShop;
             request.dataset = dbhouse->qty;
             request.sql = u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s;
-            request.params = {{u"wxcmc"_s, md::contains(Edit3->text())}, {u"pyzjh"_s, md::contains(Edit3->text())}};
+            request.params = {{u"wxcmc"_s, plat::likeContains(Edit3->text())}, {u"pyzjh"_s, plat::likeContains(Edit3->text())}};
             request.fields = {u"wxcmc"_s};
             const md::LookupResult result = md::runLookup(this, request);
             if (result.confirmed())
@@ -234,7 +235,7 @@ void TFormxzwx::partLookup(int row)
     request.lookup = md::Lookup::Part;
     request.dataset = dbhouse->qdcsp;
     request.sql = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc "_s;
-    request.params = {{u"spmc"_s, md::contains(name)}, {u"xhgg"_s, md::contains(name)}};
+    request.params = {{u"spmc"_s, plat::likeContains(name)}, {u"xhgg"_s, plat::likeContains(name)}};
     request.fields = {u"spmc"_s, u"xhgg"_s, u"dw"_s, u"dj"_s};
     const md::LookupResult result = md::runLookup(this, request);
     if (result.outcome == md::LookupResult::NothingFound) {
@@ -257,7 +258,7 @@ void TFormxzwx::supplierLookup(int row)
     request.lookup = md::Lookup::PartsSupplier;
     request.dataset = dbhouse->qty;
     request.sql = u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s;
-    request.params = {{u"gysmc"_s, md::contains(m_buffer->text(row, u"gysmc"_s))}};
+    request.params = {{u"gysmc"_s, plat::likeContains(m_buffer->text(row, u"gysmc"_s))}};
     request.fields = {u"gysmc"_s};
     const md::LookupResult result = md::runLookup(this, request);
     if (!result.confirmed())

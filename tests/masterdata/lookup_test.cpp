@@ -4,6 +4,7 @@
 #include "dbware.h"
 #include "dcld.h"
 #include "dcqtxmxx.h"
+#include "likepattern.h"
 #include "lookup.h"
 #include "lookupdialog.h"
 #include "pinyin.h"
@@ -55,7 +56,7 @@ protected:
         LookupRequest r;
         r.lookup = Lookup::Customer;
         r.sql = "select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc ";
-        r.params = {{"khmc", md::contains(text)}, {"pyzjh", md::contains(text)}};
+        r.params = {{"khmc", plat::likeContains(text)}, {"pyzjh", plat::likeContains(text)}};
         r.fields = {"khmc", "bmmc"};
         return r;
     }
@@ -155,7 +156,7 @@ TEST_F(LookupTest, DoubleClickAndEnterOnAnEmptyGridConfirmOnlyWhereTheyMayBeEmpt
     LookupRequest drivers;
     drivers.lookup = Lookup::Driver;
     drivers.sql = "select * from w_jsyb where sjxm like :sjxm order by sjxm ";
-    drivers.params = {{"sjxm", md::contains("王")}};
+    drivers.params = {{"sjxm", plat::likeContains("王")}};
     drivers.fields = {"sjxm"};
     r = md::runLookup(nullptr, drivers);
     EXPECT_TRUE(r.confirmed());
@@ -178,7 +179,7 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
     r.lookup = Lookup::Vehicle;
     r.dataset = dbhouse->qdcty;
     r.sql = "select * from w_wdclxxb where cphm like :cphm or sscd like :sscd order by cphm";
-    r.params = {{"cphm", md::contains("车队")}, {"sscd", md::contains("车队")}};
+    r.params = {{"cphm", plat::likeContains("车队")}, {"sscd", plat::likeContains("车队")}};
     r.fields = {"cphm", "sscd", "pclb"};
     const LookupResult result = md::runLookup(nullptr, r);
     EXPECT_EQ(result.value("cphm") + result.value("sscd") + result.value("pclb"), "鄂B2一车队外调");
@@ -193,7 +194,7 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
     });
     r.dataset = dbhouse->qty;
     r.sql = "select * from w_clxxb where cphm like :cphm order by cphm";
-    r.params = {{"cphm", md::contains("")}};
+    r.params = {{"cphm", plat::likeContains("")}};
     r.ownVehicles = true;
     EXPECT_EQ(md::runLookup(nullptr, r).outcome, LookupResult::Cancelled);
     VehicleSourceFlag = true;
@@ -219,7 +220,7 @@ TEST_F(LookupTest, NewPlaceIsListedByTheOwnSearchAfterItsDialog)
     LookupRequest r;
     r.lookup = Lookup::LoadingPlace;
     r.sql = "select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr";
-    r.params = {{"ksaddr", md::contains("武")}};
+    r.params = {{"ksaddr", plat::likeContains("武")}};
     r.fields = {"ksaddr"};
     EXPECT_EQ(md::runLookup(nullptr, r).value("ksaddr"), "长沙");
 }
