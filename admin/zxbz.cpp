@@ -44,11 +44,13 @@ TFormzxbz::TFormzxbz(QWidget* parent) : plat::ChildWindow(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    showCompany();
 }
 
-void TFormzxbz::firstShow()
+void TFormzxbz::showCompany()
 {
-    // The company's own name and phone, as 其它参数 keeps them for the report headers.
+    // The company's own name and phone, as 其它参数 keeps them for the report headers. Filled
+    // before the window is shown, so that it takes its size with them.
     QStringList lines;
     if (GlobalSettings && !GlobalSettings->s_gsmc.trimmed().isEmpty())
         lines << QStringLiteral("公司名称：") + GlobalSettings->s_gsmc.trimmed();

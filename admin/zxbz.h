@@ -13,10 +13,9 @@ public:
     explicit TFormzxbz(QWidget* parent = nullptr);
     void BitBtn1Click();
 
-protected:
-    void firstShow() override;
-
 private:
+    void showCompany();
+
     QLabel* m_company;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;

@@ -10,6 +10,7 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <memory>
 
@@ -45,6 +46,9 @@ int runProgram()
         TFormmain formmain;
         Tdbhouse module;
         dbhouse = &module;
+        // Maximised by the desktop's window manager, and as large by itself where none runs:
+        // a frame smaller than the screen shows its status bar below the centred dialogs.
+        formmain.setGeometry(formmain.screen()->availableGeometry());
         formmain.showMaximized();
         rc = QApplication::exec();
         dbhouse = nullptr;

@@ -61,7 +61,8 @@ QLabel* redLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-// Subtotal rows in fuchsia, the total row in red, every other row in black.
+// Subtotal rows in fuchsia, the total row in red, every other row in black; a selected row reads
+// in the selection's own text colour, since red on the selection's blue cannot be read.
 class StatementRowColours : public QStyledItemDelegate {
 public:
     StatementRowColours(plat::ListGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -79,7 +80,6 @@ protected:
                               : label == reconcile::TotalLabel  ? QColor(Qt::red)
                                                                 : QColor(Qt::black);
         option->palette.setColor(QPalette::Text, colour);
-        option->palette.setColor(QPalette::HighlightedText, colour);
     }
 
 private:

@@ -318,7 +318,7 @@ TFormwdhcmx::TFormwdhcmx(QWidget* parent) : QueryWindow(u"外调回车明细查�
     m_goods->setObjectName(u"dbgrid2"_s);
     m_goods->setDataset(dbhouse->qhcmx);
     m_goods->setFindEnabled(false);
-    m_goods->setColumns({col(u"票据日期"_s, u"drq"_s), col(u"派车单号"_s, u"pcdjh"_s, 140), col(u"物资名称"_s, u"wzmc"_s, 140),
+    m_goods->setColumns({col(u"票据日期"_s, u"drq"_s), col(u"派车单号"_s, u"pcdjh"_s, 140), tq::kindCol(u"物资名称"_s, u"wzmc"_s, plat::ContentKind::Name),
                          col(u"卷号"_s, u"jh"_s), col(u"票据吨位"_s, u"sl"_s), col(u"系数"_s, u"xs"_s, 70),
                          col(u"实际吨位"_s, u"sjsl"_s), col(u"备注"_s, u"bzsm"_s, 200)});
     goodsLayout->addWidget(m_goods);

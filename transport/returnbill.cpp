@@ -72,7 +72,7 @@ plat::BufferConfig ReturnGoodsBuffer()
     config.table = u"w_yswzb"_s;
     config.blankRows = 15;
     config.columns = {
-        bufferColumn("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis),
+        bufferColumn("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis, plat::ContentKind::Name),
         bufferColumn("jh", "卷号", 120, C::Plain),
         bufferColumn("sl", "票据吨位", 90, C::Number),
         bufferColumn("xs", "系数", 70, C::Number),

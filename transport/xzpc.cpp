@@ -33,6 +33,8 @@ QString dispatchTemplate()
 TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
 {
     setWindowTitle(u"编辑派车"_s);
+    // Left through 保存 and 返回 only: no close button or system menu on its title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* grid = new QGridLayout;
     auto* kind = new QComboBox(this);
     kind->setObjectName(u"cbcclb"_s);

@@ -55,7 +55,7 @@ plat::BufferConfig TransportLineBuffer()
         col("drqc", "发车日期", K::Date, C::Ellipsis),
         col("gls", "本趟行驶公里数", K::Count),
         col("avgyj", "平均公里油价", K::Price),
-        col("hwmc", "货物名称", K::Text, C::Ellipsis),
+        col("hwmc", "货物名称", K::Name, C::Ellipsis),
         col("zl", "重量(吨位)", K::Litres),
         col("yfdj", "吨价", K::Price),
         col("yfje", "运费金额", K::Money),

@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTextEdit>
 #include <QLocale>
 #include <QTranslator>
@@ -45,6 +46,28 @@ protected:
         if (palette.color(QPalette::Base) != base) {
             palette.setColor(QPalette::Base, base);
             box->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+// Gives a progress bar a grey trough: the style fills an idle bar with the colour of a box, and
+// under a row of filter boxes it looked like one more empty box.
+class ProgressTroughLook : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* bar = event->type() == QEvent::Polish ? qobject_cast<QProgressBar*>(watched) : nullptr;
+        if (!bar)
+            return false;
+        QPalette palette = bar->palette();
+        const QColor trough = QApplication::palette().color(QPalette::Window).darker(106);
+        if (palette.color(QPalette::Base) != trough) {
+            palette.setColor(QPalette::Base, trough);
+            bar->setPalette(palette);
         }
         return false;
     }
@@ -96,6 +119,7 @@ void setUpAppearance(QApplication& app)
         QApplication::setFont(font);
     }
     app.installEventFilter(new ReadOnlyLook(&app));
+    app.installEventFilter(new ProgressTroughLook(&app));
     app.installEventFilter(new EnterPressesButton(&app));
 }
 

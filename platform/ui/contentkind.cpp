@@ -39,8 +39,10 @@ const KindLook looks[] = {
     {ContentKind::Name, u"广州市天河区一二三物流有限公司", -1, false},
     {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
     {ContentKind::Note, u"一二三四五六七八九十", -1, false},
-    {ContentKind::Money, u"1234567.89", MoneyDecimals, true},
-    {ContentKind::Tax, u"123456.1234567", MoneyDecimals, true},
+    // Money: the largest amount a box or an import takes, below zero (moneyText(-MaxAmount)).
+    {ContentKind::Money, u"-10000000000.00", MoneyDecimals, true},
+    // A tax keeps its seven decimals as far as a float's 15 significant digits reach.
+    {ContentKind::Tax, u"-9999999999.99999", MoneyDecimals, true},
     {ContentKind::Litres, u"12345.678", -1, true},
     {ContentKind::Price, u"123456.78", -1, true},
     {ContentKind::Count, u"1234567", -1, true},

@@ -160,8 +160,12 @@ int ListGrid::contentWidth(const GridColumn& column) const
         default: break;
         }
     }
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 10;
-    return contentTextWidth(content, fontMetrics()) + margin;
+    return contentTextWidth(content, fontMetrics()) + cellMargin();
+}
+
+int ListGrid::cellMargin() const
+{
+    return 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 10;
 }
 
 QString ListGrid::shownTitle(const GridColumn& column) const
@@ -199,14 +203,12 @@ void ListGrid::applyColumns()
     m_applyingWidths = true;
     for (int i = 0; i < cols.size(); ++i)
         setColumnHidden(i, !cols.at(i).visible);
-    // The last column stretches over the room the others leave; where there is none it keeps to
-    // its title rather than push the grid into scrolling.
-    const int last = lastVisibleColumn();
+    // The last column stretches over the room the others leave; where there is none it keeps
+    // its content's width too and the grid scrolls sideways.
     for (int i = 0; i < cols.size(); ++i) {
         const GridColumn& c = cols.at(i);
         m_model->setShownTitle(i, shownTitle(c));
-        const int width = i == last && c.width <= 0 ? titleWidth(c) : naturalWidth(c);
-        setColumnWidth(i, m_clerkWidths.value(c.field.toLower(), width));
+        setColumnWidth(i, m_clerkWidths.value(c.field.toLower(), naturalWidth(c)));
     }
     m_applyingWidths = false;
 }
@@ -284,7 +286,69 @@ void ListGrid::refreshFooter()
         cell->setVisible(m_footerVisible);
         m_footerCells << cell;
     }
+    if (m_footerVisible)
+        widenForFigures(0, -1);
     layoutFooter();
+}
+
+bool ListGrid::holdsFigures(int column) const
+{
+    const GridColumn& c = m_model->columns().at(column);
+    if (contentIsNumber(c.content))
+        return true;
+    const int field = m_dataset ? m_dataset->fieldIndex(c.field) : -1;
+    if (field < 0)
+        return false;
+    const FieldKind kind = m_dataset->fieldKind(field);
+    return kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt;
+}
+
+void ListGrid::widenForFigures(int firstRow, int lastRow)
+{
+    // A figure cut short reads as another figure: a column too narrow for a number in one of
+    // these rows, or for its footer, grows to it and the grid scrolls sideways. A column the
+    // clerk dragged grows as well.
+    const QList<GridColumn>& cols = m_model->columns();
+    const QFontMetrics metrics = fontMetrics();
+    const int margin = cellMargin();
+    QString scratch;
+    QList<QPair<int, int>> wider;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        int needed = 0;
+        if (m_footerVisible && i < m_footerCells.size() && !m_footerCells.at(i)->text().isEmpty())
+            needed = QFontMetrics(m_footerCells.at(i)->font()).horizontalAdvance(m_footerCells.at(i)->text()) + margin;
+        if (lastRow >= firstRow && holdsFigures(i)) {
+            const ShownColumn shown = m_model->shownColumn(cols.at(i));
+            for (int r = firstRow; r <= lastRow; ++r)
+                needed = std::max(needed, metrics.horizontalAdvance(m_model->cellText(m_model->datasetRow(r), shown, scratch).toString()) + margin);
+        }
+        if (needed > columnWidth(i))
+            wider << qMakePair(i, needed);
+    }
+    if (wider.isEmpty())
+        return;
+    m_applyingWidths = true;
+    for (const auto& [column, width] : std::as_const(wider))
+        setColumnWidth(column, width);
+    m_applyingWidths = false;
+}
+
+void ListGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // The rows in sight are the ones whose figures must show whole; a column that grows paints
+    // again.
+    const int first = rowAt(0);
+    if (first < 0)
+        return;
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    QMetaObject::invokeMethod(this, [this, first, last] {
+        widenForFigures(first, std::min(last, m_model->rowCount() - 1));
+    }, Qt::QueuedConnection);
 }
 
 void ListGrid::updateGeometries()

@@ -126,6 +126,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
 
 private:
@@ -139,6 +140,11 @@ private:
     void titleClicked(int logical);
     int lastVisibleColumn() const;
     int contentWidth(const GridColumn& column) const;
+    int cellMargin() const;
+    bool holdsFigures(int column) const;
+    // Widens the columns whose figures in the shown rows firstRow to lastRow, or whose footer,
+    // need more room than they have.
+    void widenForFigures(int firstRow, int lastRow);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Dataset* m_dataset = nullptr;

@@ -203,7 +203,10 @@ TEST_F(AdminWindowsTest, SupportWindowNamesOnlyTheCompanysOwnContactAndClaimsNoU
     } cases[] = {
         {"", "", {}},
         {"晴川货运公司", "027-1", {"公司名称：晴川货运公司", "公司电话：027-1"}},
+        {"湖北省武汉市晴川货运物流有限责任公司第二分公司", "027-88889999-8001",
+         {"公司名称：湖北省武汉市晴川货运物流有限责任公司第二分公司", "公司电话：027-88889999-8001"}},
     };
+    frame.resize(1024, 768);
     for (const auto& c : cases) {
         GlobalSettings->s_gsmc = c.name;
         GlobalSettings->s_gsdh = c.phone;
@@ -213,6 +216,16 @@ TEST_F(AdminWindowsTest, SupportWindowNamesOnlyTheCompanysOwnContactAndClaimsNoU
         EXPECT_TRUE(texts.contains("请与贵公司的系统管理员联系")) << texts.toStdString();
         for (const QString& line : c.shown)
             EXPECT_TRUE(texts.contains(line)) << texts.toStdString();
+        // Every line whole: each label as tall and wide as its text, inside the window, and the
+        // window inside the frame.
+        for (const QLabel* label : w->findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            EXPECT_TRUE(w->rect().contains(QRect(label->mapTo(w, QPoint(0, 0)), label->size()))) << label->text().toStdString();
+        }
+        EXPECT_TRUE(frame.mdiArea()->viewport()->rect().contains(w->parentWidget()->geometry()));
         // Nothing to click through to, and no number but the company's own.
         EXPECT_FALSE(texts.contains("href")) << texts.toStdString();
         QString rest = texts;

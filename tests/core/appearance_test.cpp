@@ -1,6 +1,6 @@
 // The program's look and language as every window gets it: Qt's own texts, the calendar and the
 // file dialogs in Chinese, one CJK font for Latin and Han alike, read-only boxes that look
-// read-only, and Enter on a focused button.
+// read-only, idle progress bars that look like bars, and Enter on a focused button.
 #include "testsystem.h"
 
 #include "messages.h"
@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +68,24 @@ TEST(AppearanceTest, ReadOnlyBoxesLookReadOnly)
     EXPECT_NE(editable.palette().color(QPalette::Base), window);
     readOnly.setReadOnly(false); // and back
     EXPECT_EQ(readOnly.palette().color(QPalette::Base), editable.palette().color(QPalette::Base));
+}
+
+// An idle bar under a row of filter boxes must not look like one more empty box: its trough is
+// darker than the window, where a box is white.
+TEST(AppearanceTest, AnIdleProgressBarReadsAsABarNotAsABox)
+{
+    QLineEdit box;
+    for (int value : {-1, 0}) { // never started, and set back to the start
+        QProgressBar bar;
+        bar.setTextVisible(false);
+        bar.setValue(value);
+        bar.resize(300, 20);
+        bar.show();
+        const QImage shot = bar.grab().toImage();
+        const QColor inside = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        EXPECT_NE(inside, box.palette().color(QPalette::Base)) << value;
+        EXPECT_LT(inside.lightness(), QApplication::palette().color(QPalette::Window).lightness()) << value;
+    }
 }
 
 // Tab to a button, Enter: it is pressed, as with Space. Enter in a box presses nothing.

@@ -2,11 +2,16 @@
 // with the current row mapping back to the dataset, row numbers, footer sums, find, locate;
 // widths from the content kind and kept once the clerk drags them, long titles on two lines,
 // money as money, several sort keys kept across a refresh, a long result shown before it is read
-// to its end.
+// to its end, figures never cut.
+#include "fieldtext.h"
 #include "listgrid.h"
 #include "testsystem.h"
+#include "valuecheck.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -156,6 +161,81 @@ TEST_F(ListGridTest, ColumnsAsWideAsTheirContentAndMoneyReadsAsMoney)
     EXPECT_EQ(grid.footerText("hkje"), "933.75");
     // The last column takes the rest of the width.
     EXPECT_EQ(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+}
+
+// The room a cell's text has: the column less the margins the style draws inside a cell.
+int cellRoom(const ListGrid& grid, int column)
+{
+    return grid.columnWidth(column) - 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+}
+
+// The footer's label that shows this text.
+const QLabel* footerCell(const ListGrid& grid, const QString& text)
+{
+    for (const QLabel* cell : grid.findChild<QWidget*>("footer")->findChildren<QLabel*>())
+        if (cell->text() == text)
+            return cell;
+    return nullptr;
+}
+
+// A figure cut short reads as another figure: the bound's widest amount, a figure above it with
+// every decimal the stored amount holds, narrow columns and their sums all show whole, where the
+// grid has to scroll sideways for them.
+TEST_F(ListGridTest, NoFigureIsEverCutInACellOrAFooter)
+{
+    EXPECT_EQ(plat::contentSample(plat::ContentKind::Money), plat::moneyText(-plat::MaxAmount));
+    for (const char* amount : {"-10000000000", "1000075725.14", "-999999999.123456", "1000000000.01"})
+        sys.exec(QStringLiteral("insert into dd_hkb(zddh,khmc,hkje) values('M%1','%1',%1)").arg(QLatin1String(amount)));
+    reopen();
+    GridColumn money{"hkje", "金额"};
+    money.content = plat::ContentKind::Money;
+    money.footer = GridColumn::Footer::Sum;
+    GridColumn narrow{"hkje", "收款", 40}; // a width a window gave it
+    narrow.footer = GridColumn::Footer::Sum;
+    GridColumn name{"khmc", "客户名称"};
+    name.content = plat::ContentKind::Name;
+    grid.setColumns({money, narrow, name});
+    grid.resize(420, 300);
+    grid.scrollToBottom();
+    grid.grab(); // paints the rows in sight
+    QCoreApplication::processEvents();
+
+    const QFontMetrics metrics = grid.fontMetrics();
+    EXPECT_GE(cellRoom(grid, 0), metrics.horizontalAdvance(plat::moneyText(-plat::MaxAmount)));
+    const int first = grid.rowAt(0), last = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GE(first, 0);
+    for (int r = first; r <= (last < 0 ? grid.rowCountShown() - 1 : last); ++r)
+        for (int c : {0, 1}) {
+            const QString text = grid.model()->index(r, c).data().toString();
+            EXPECT_GE(cellRoom(grid, c), metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+    const QString sum = grid.footerText("hkje");
+    double expected = 0; // added in the grid's order
+    for (double amount : {30.0, 5.5, 100.0, -2.0, 0.25, -10000000000.0, 1000075725.14, -999999999.123456, 1000000000.01})
+        expected += amount;
+    EXPECT_EQ(sum, plat::moneyText(expected));
+    const QLabel* cell = footerCell(grid, sum);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_GE(cell->contentsRect().width(), cell->fontMetrics().horizontalAdvance(sum)) << sum.toStdString();
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+}
+
+// The last column keeps its content's width where the others leave it no room: a remark shows
+// whole and the grid scrolls sideways.
+TEST_F(ListGridTest, TheLastColumnKeepsItsContentsWidthAndTheGridScrolls)
+{
+    GridColumn name{"khmc", "客户名称"};
+    name.content = plat::ContentKind::Name;
+    GridColumn note{"zddh", "备注说明"};
+    note.content = plat::ContentKind::Note;
+    grid.setColumns({name, note});
+    grid.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(1), grid.naturalWidth(note));
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+    grid.resize(1000, 200); // with room to spare it stretches over the rest
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.columnViewportPosition(1) + grid.columnWidth(1), grid.viewport()->width());
 }
 
 // A title wider than its column's content shows whole on two lines, with room for a sort marker;

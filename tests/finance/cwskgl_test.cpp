@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -87,6 +91,74 @@ TEST_F(CwskglTest, RunShowsTheStatementAndReopeningShowsItInInsertionOrder)
     EXPECT_FALSE(sys.module->qcwhzbd->active());
     again.BitBtn3Click();
     EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb"), "0");
+}
+
+// The darkest or lightest against the background: the contrast ratio (1 to 21) between the
+// cell's background and the pixel of its text that stands out most.
+double textContrast(const QImage& cell)
+{
+    const auto luminance = [](QRgb c) {
+        const auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    const double background = luminance(cell.pixel(1, cell.height() / 2));
+    double best = 1;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const double l = luminance(cell.pixel(x, y));
+            best = std::max(best, (std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
+        }
+    return best;
+}
+
+// Subtotals and the total stand out in their colours, and a selected one still reads on the
+// selection's colour.
+TEST_F(CwskglTest, SubtotalAndTotalLinesReadInTheirColoursAndWhenSelected)
+{
+    TFormcwskgl window;
+    window.show();
+    window.Edit1->setText(Jia);
+    window.Edit2->setText("2024-03-01");
+    window.Edit3->setText("2024-05-31");
+    press(window, "BitBtn1");
+    const QStringList labels = column(sys.module->qcwhzbd, "strdrq");
+    plat::ListGrid* grid = window.findChild<plat::ListGrid*>("DBGridEh2");
+    ASSERT_NE(grid, nullptr);
+    const struct {
+        const char* label;
+        QColor colour;
+    } lines[] = {{"小计", Qt::magenta}, {"总计", Qt::red}, {"2024-03-05", Qt::black}};
+    for (const auto& line : lines) {
+        const int row = grid->shownRow(int(labels.indexOf(line.label)));
+        ASSERT_GE(row, 0) << line.label;
+        const QModelIndex index = grid->model()->index(row, 0);
+        for (bool selected : {false, true}) {
+            QStyleOptionViewItem option;
+            option.initFrom(grid->viewport());
+            option.rect = QRect(0, 0, 90, 22);
+            option.state |= QStyle::State_Enabled;
+            if (selected)
+                option.state |= QStyle::State_Selected;
+            option.showDecorationSelected = true;
+            QImage cell(option.rect.size(), QImage::Format_RGB32);
+            cell.fill(grid->palette().color(QPalette::Base));
+            QPainter painter(&cell);
+            grid->itemDelegate()->paint(&painter, option, index);
+            painter.end();
+            if (!selected) {
+                // The text's own colour is among the cell's pixels.
+                bool found = false;
+                for (int y = 0; y < cell.height() && !found; ++y)
+                    for (int x = 0; x < cell.width() && !found; ++x)
+                        found = QColor(cell.pixel(x, y)) == line.colour;
+                EXPECT_TRUE(found) << line.label;
+            }
+            EXPECT_GE(textContrast(cell), 3.0) << line.label << (selected ? " selected" : "");
+        }
+    }
 }
 
 TEST_F(CwskglTest, AllCustomersWithFiltersAndDelete)

@@ -172,13 +172,17 @@ TEST_F(DispatchTest, LookupsWithoutMatchesKeepTheTypedText)
 
 // The list opens without title buttons; in the dialog 内调 and 外调 stand in the row of 车牌号码,
 // right of its box.
-TEST_F(DispatchTest, ListHasNoTitleButtonsAndThePlateLookupsStandBesideThePlate)
+TEST_F(DispatchTest, ListAndEditorHaveNoTitleButtonsAndThePlateLookupsStandBesideThePlate)
 {
     TFormpcdgl list;
     EXPECT_EQ(list.titleButtons(), plat::ChildWindow::TitleButtons::None);
 
     TFormxzpc dialog;
     dialog.show();
+    // A title, but nothing on it that closes the editor: no close button, no system menu.
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowTitleHint);
+    for (const Qt::WindowType offer : {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowMinMaxButtonsHint})
+        EXPECT_FALSE(dialog.windowFlags() & offer) << offer;
     const QWidget* plate = dialog.findChild<QLineEdit*>("Edit5");
     const QRect plateBox(plate->mapTo(&dialog, QPoint(0, 0)), plate->size());
     for (const char* name : {"BitBtn2", "BitBtn3"}) {
