@@ -122,11 +122,6 @@ void storePostgresFloor(plat::Connection& connection, const plat::XlsReader& she
     transaction.commit();
 }
 
-sqlite3* sqliteOf(plat::Connection& connection)
-{
-    return *static_cast<sqlite3* const*>(connection.database().driver()->handle().constData());
-}
-
 void stepOnce(sqlite3* db, sqlite3_stmt* stmt)
 {
     if (sqlite3_step(stmt) != SQLITE_DONE)
@@ -137,7 +132,7 @@ void stepOnce(sqlite3* db, sqlite3_stmt* stmt)
 // SQLite's first way: a prepared delete and insert, each stepped once per row.
 void storeSqliteRowByRow(plat::Connection& connection, const QList<QByteArray>& values)
 {
-    sqlite3* db = sqliteOf(connection);
+    sqlite3* db = plat::sqliteHandle(connection.database());
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "delete from w_jsyb where sjxm=?", -1, &del, nullptr);
@@ -195,7 +190,7 @@ void stepManyRows(sqlite3* db, const QList<QByteArray>& values, int width, const
 // per statement.
 void storeSqliteManyRows(plat::Connection& connection, const QList<QByteArray>& values)
 {
-    sqlite3* db = sqliteOf(connection);
+    sqlite3* db = plat::sqliteHandle(connection.database());
     stepManyRows(db, values, 1, "delete from w_jsyb where (sjxm) in (values ", ")");
     stepManyRows(db, values, 6, QByteArray("insert into w_jsyb(") + kColumns + ") values ", "");
 }
