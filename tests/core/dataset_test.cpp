@@ -5,6 +5,7 @@
 #include "dberror.h"
 #include "fieldtext.h"
 #include "likepattern.h"
+#include "statementscan.h"
 #include "valuecheck.h"
 #include "testsystem.h"
 
@@ -201,6 +202,33 @@ TEST_F(DatasetTest, EveryOrderByTermSortsInPinyinOnSqlite)
     for (const auto& c : cases) {
         q.setSql(QString::fromUtf8(c.sql));
         EXPECT_EQ(q.preparedSql(), QString::fromUtf8(c.prepared));
+    }
+}
+
+TEST(StatementScan, ParametersQuotedTextsCastsAndLikeOnEachBackend)
+{
+    using plat::Backend;
+    const struct {
+        Backend backend;
+        const char *sql, *scanned;
+        QStringList params;
+        QVector<bool> like;
+    } cases[] = {
+        {Backend::Sqlite, "select ':x', \"a\"\"b:y\" from t where k= :Khmc and m like :m",
+         "select ':x', \"a\"\"b:y\" from t where k= ? and m like ? escape '\\'", {"khmc", "m"}, {false, true}},
+        {Backend::Postgres, "select ':x', \"a\"\"b:y\" from t where k= :Khmc and m like :m",
+         "select ':x', \"a\"\"b:y\" from t where k= ? and m ilike ?", {"khmc", "m"}, {false, true}},
+        {Backend::Postgres, "select djrq::date from t where 'it''s :no' <> :a order by khmc",
+         "select djrq::date from t where 'it''s :no' <> ? order by khmc", {"a"}, {false}},
+        {Backend::Sqlite, "select * from t where a LIKE  :a or b like upper(:b) order  By khmc",
+         "select * from t where a LIKE  ? escape '\\' or b like upper(?) order  By khmc collate pinyin", {"a", "b"},
+         {true, false}},
+    };
+    for (const auto& c : cases) {
+        const plat::ScannedStatement s = plat::scanStatement(QString::fromUtf8(c.sql), c.backend);
+        EXPECT_EQ(s.sql, QString::fromUtf8(c.scanned));
+        EXPECT_EQ(s.params, c.params) << c.sql;
+        EXPECT_EQ(s.likeParam, c.like) << c.sql;
     }
 }
 
