@@ -49,11 +49,14 @@ int RebuildTripStatistics(const tq::Filters& filters, const std::function<void(i
     for (int r = 0; r < total; ++r) {
         if (progress)
             progress(r + 1, total);
-        QVariantList values = {qcx.textAt(r, zdjh), qcx.valueRef(r, nf).toLongLong(), qcx.valueRef(r, yf).toLongLong(),
-                               qcx.valueRef(r, djrq), qcx.textAt(r, cphm)};
-        for (int f : sumFields)
-            values << qcx.valueRef(r, f).toDouble(); // an empty sum is 0
-        rows.append(values);
+        plat::ColumnValues values = {{u"zdjh"_s, qcx.textAt(r, zdjh)},
+                                     {u"nf"_s, qcx.valueRef(r, nf).toLongLong()},
+                                     {u"yf"_s, qcx.valueRef(r, yf).toLongLong()},
+                                     {u"djrq"_s, qcx.valueRef(r, djrq)},
+                                     {u"cphm"_s, qcx.textAt(r, cphm)}};
+        for (int s = 0; s < sums.size(); ++s)
+            values.append({sums.at(s), qcx.valueRef(r, sumFields.at(s)).toDouble()}); // an empty sum is 0
+        rows.appendByName(values);
     }
     qcx.close();
 
