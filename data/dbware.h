@@ -56,6 +56,8 @@ public:
     // Reopens the server connection with exactly the parameters of the login. Failures are
     // swallowed: the caller's next statement reports them.
     void EnsureServerConnection();
+    // Before a window reads or writes the server: reconnects only when the connection is lost.
+    void ReconnectIfServerLost();
     // The connection is there and answers (a lost server counts as closed).
     bool serverConnected() { return adoacccon.connected(); }
 

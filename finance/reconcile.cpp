@@ -442,8 +442,7 @@ void report(const Progress& progress, int position, int maximum)
 
 void RunOneCustomer(const QString& customer, const QDate& start, const QDate& end, const Progress& progress)
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     report(progress, 10, 100);
     const QList<Sources> sources = ReadSources(start, end, &customer);
     report(progress, 70, 100);
@@ -456,8 +455,7 @@ void RunOneCustomer(const QString& customer, const QDate& start, const QDate& en
 
 void RunAllCustomers(const QDate& start, const QDate& end, const Progress& progress)
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     report(progress, 10, 100);
     QStringList customers;
     {
