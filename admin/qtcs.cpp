@@ -3,7 +3,6 @@
 
 #include "checks.h"
 #include "dbware.h"
-#include "gbk.h"
 #include "global.h"
 #include "guard.h"
 #include "messages.h"
@@ -19,15 +18,15 @@
 #include <optional>
 
 namespace {
-// The box's text as the settings file can hold it: one line of code page 936 (a line break
-// would cut the value in two, a character outside the code page would come back as "?").
+// The box's text as the settings file can hold it: one line in the file's code page (a line
+// break would cut the value in two, a character outside the code page would come back as "?").
 // Empty texts are stored as they are.
 std::optional<QString> settingsText(QLineEdit* box, const QString& label)
 {
     const QString text = box->text();
     if (const QString why = plat::textRefusal(text); !why.isEmpty())
         return md::refuse(box, QStringLiteral("“%1”：%2").arg(label, why));
-    if (const QString missing = plat::outsideGbk(text); !missing.isEmpty())
+    if (const QString missing = GlobalSettings->cannotHold(text); !missing.isEmpty())
         return md::refuse(box, QStringLiteral("“%1”：设置文件存不下这些字符：%2，无法保存！请删除后重新输入。").arg(label, missing));
     return text;
 }

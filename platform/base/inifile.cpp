@@ -20,8 +20,9 @@ constexpr qint64 kLargestFile = 1 << 20;
 
 // The text of the file's bytes. Windows programs mark the UTF-8 and UTF-16 files they write
 // with a byte-order mark (Notepad, files copied from Windows); such a file is read in what the
-// mark says, every other file in code page 936. Empty when the bytes are not text.
-std::optional<QString> decode(const QByteArray& bytes, QString* why)
+// mark says (marked tells which), every other file in code page 936. Empty when the bytes are
+// not text.
+std::optional<QString> decode(const QByteArray& bytes, QString* why, std::optional<QStringConverter::Encoding>& marked)
 {
     static const struct {
         QByteArrayView mark;
@@ -45,6 +46,7 @@ std::optional<QString> decode(const QByteArray& bytes, QString* why)
             *why = QStringLiteral("文件里有零字节（文件已损坏）");
             return std::nullopt;
         }
+        marked = m.encoding;
         return text;
     }
     // Zero bytes are no text at all.
@@ -59,6 +61,7 @@ std::optional<QString> decode(const QByteArray& bytes, QString* why)
 bool IniFile::load(const QString& path, QString* problem)
 {
     m_lines.clear();
+    m_marked.reset();
     const QFileInfo info(path);
     if (!info.exists())
         return false;
@@ -82,7 +85,7 @@ bool IniFile::load(const QString& path, QString* problem)
     // saves go through a renamed temporary, so none is left half written): a missing key takes
     // its default.
     QString why;
-    const std::optional<QString> decoded = decode(bytes, &why);
+    const std::optional<QString> decoded = decode(bytes, &why, m_marked);
     if (!decoded)
         return refuse(why);
     const QString& text = *decoded;
@@ -126,8 +129,18 @@ bool IniFile::save(const QString& path) const
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(toGbk(text));
+    if (m_marked) {
+        QStringEncoder encoder(*m_marked, QStringEncoder::Flag::WriteBom);
+        f.write(encoder.encode(text));
+    } else {
+        f.write(toGbk(text));
+    }
     return f.commit();
+}
+
+QString IniFile::cannotHold(const QString& text) const
+{
+    return m_marked ? QString() : outsideGbk(text);
 }
 
 int IniFile::findSection(const QString& section) const

@@ -1,11 +1,15 @@
 #pragma once
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace plat {
 
-// A Windows ini file in code page 936 (read in UTF-8 or UTF-16 when it starts with their mark). Section and key names compare without regard to letter
+// A Windows ini file in code page 936, or in UTF-8 or UTF-16 when it starts with their
+// byte-order mark (it is written back in the encoding it was read in). Section and key names compare without regard to letter
 // case; every line that is not touched (other sections, unknown keys, comments) is written
 // back as it was read.
 class IniFile {
@@ -18,6 +22,8 @@ public:
     // Through a temporary file renamed into place, readable by its owner only (it may hold
     // a password).
     bool save(const QString& path) const;
+    // The characters of text that the file's encoding cannot hold (they would be saved as "?").
+    QString cannotHold(const QString& text) const;
 
     bool contains(const QString& section, const QString& key) const;
     // True when the key stands in the file outside the section: before any header, or under
@@ -36,6 +42,7 @@ private:
     int findSection(const QString& section) const;
     int findKey(int sectionLine, const QString& key) const;
     QVector<Line> m_lines;
+    std::optional<QStringConverter::Encoding> m_marked; // none: code page 936
 };
 
 } // namespace plat

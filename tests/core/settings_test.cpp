@@ -161,7 +161,8 @@ TEST(Settings, HandWrittenFilesWithoutTheLastLineEndOrEmptyAreRead)
 
 TEST(Settings, FilesWithAByteOrderMarkAreReadInTheirEncoding)
 {
-    // Notepad's UTF-8 and "Unicode" (UTF-16) files; saved back, the section stays one.
+    // Notepad's UTF-8 and "Unicode" (UTF-16) files; saved back in their own encoding, with a
+    // character GBK has not, the section stays one.
     const QString text = QStringLiteral("[Judge]\r\nserver_type=postgres\r\nserver_name=db-host\r\ns_gsdz=武汉市青山区\r\n");
     QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     const struct {
@@ -181,10 +182,20 @@ TEST(Settings, FilesWithAByteOrderMarkAreReadInTheirEncoding)
             EXPECT_EQ(settings.server_type, "postgres") << c.what;
             EXPECT_EQ(settings.server_name, "db-host") << c.what;
             EXPECT_EQ(settings.s_gsdz, "武汉市青山区") << c.what;
+            EXPECT_EQ(settings.cannotHold("晴川₩"), "") << c.what;
+            settings.s_gsmc = "晴川₩";
         }
-        const QString saved = readGbk(path);
-        EXPECT_EQ(saved.count("[Judge]", Qt::CaseInsensitive), 1) << c.what << qPrintable(saved);
-        EXPECT_EQ(TGlobal(path).server_type, "postgres") << c.what;
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        ASSERT_TRUE(bytes.startsWith(c.bytes.left(2))) << c.what;
+        const QString savedText = c.bytes.startsWith("\xEF")
+                                      ? QString::fromUtf8(bytes.mid(3))
+                                      : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        EXPECT_EQ(savedText.count("[Judge]", Qt::CaseInsensitive), 1) << c.what << qPrintable(savedText);
+        const TGlobal again(path);
+        EXPECT_EQ(again.s_gsmc, "晴川₩") << c.what;
+        EXPECT_EQ(again.server_type, "postgres") << c.what;
     }
 }
 
