@@ -38,7 +38,9 @@ int runProgram()
         GlobalSettings = nullptr;
         return 1;
     }
-    plat::setLogOperatorSource([] { return OperatorCode; });
+    // The code in the login box is no operator until its password was right: before that the
+    // log says nobody has logged in.
+    plat::setLogOperatorSource([] { return LoginSucceeded ? OperatorCode : QString(); });
 
     registerAllWindows();
     int rc = 0;

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "apppaths.h"
 #include "collation.h"
 #include "dberror.h"
 #include "drivercell.h"
@@ -8,11 +9,25 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QVariant>
 
 namespace plat {
 namespace {
 int savepointCounter = 0;
+
+// How the server's session list (pg_stat_activity) names this connection: the program and the
+// workstation, as "qcfleet@ws3". The server keeps printable ASCII only, and the driver passes
+// the value unquoted: anything else becomes "_".
+QString applicationName()
+{
+    QString name = QFileInfo(programFilePath()).fileName() + QLatin1Char('@') + QSysInfo::machineHostName();
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('@') && c != QLatin1Char('.') &&
+            c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    return name.left(63);
+}
 } // namespace
 
 Connection::Connection(QString name) : m_name(std::move(name)) {}
@@ -70,7 +85,7 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         db.setDatabaseName(params.database);
         db.setUserName(params.user);
         db.setPassword(params.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.connectTimeoutSeconds));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2").arg(params.connectTimeoutSeconds).arg(applicationName()));
     }
     if (!db.open())
         return fail(failureText(db.lastError()));

@@ -3,17 +3,43 @@
 # The company's data: every file these scripts write is readable by its owner only.
 umask 077
 
-# The embedded server database file that the program folder's settings name. When they name a
-# PostgreSQL server, the embedded file is not the company's data: the scripts refuse.
+# The embedded server database file that the program folder's settings name, asked of the
+# folder's set-up program: it prints the file, or ends with status 2 when the settings name a
+# PostgreSQL server (the embedded file is not the company's data then: the scripts refuse).
+# Any other failure (a damaged settings file; a set-up program of an earlier release, which
+# does not know the question) ends the script with the set-up program's own words.
 embedded_file() {
-  local dir="$1" file
+  local dir="$1" file rc=0
   [ -x "$dir/qcfleet-setup" ] || { echo "不是程序文件夹（没有 qcfleet-setup）：$dir" >&2; exit 1; }
-  if ! file=$("$dir/qcfleet-setup" --embedded-file 2>&1); then
-    echo "$file" >&2
-    echo "服务器上的数据库请用 scripts/admin/backup-server.sh 和 scripts/admin/restore-server.sh" >&2
-    exit 1
+  file=$("$dir/qcfleet-setup" --embedded-file 2>&1) || rc=$?
+  case $rc in
+    0) printf '%s\n' "$file" ;;
+    2)
+      echo "$file" >&2
+      echo "服务器上的数据库请用 scripts/admin/backup-server.sh 和 scripts/admin/restore-server.sh" >&2
+      exit 2
+      ;;
+    *)
+      echo "$dir/qcfleet-setup 没有说出数据库在哪里（退出码 $rc）：" >&2
+      echo "$file" >&2
+      echo "（设置文件损坏时请修复或从备份恢复；若它是旧版的设置程序，请先装好新版程序，见管理说明第 7 节）" >&2
+      exit 1
+      ;;
+  esac
+}
+
+# Says in Chinese why a backup could not be written when the disk is full (or the file would
+# pass the size the account may write, or the disk fails), then the tool's own words.
+explain_write_failure() {
+  local what="$1" words="$2"
+  if grep -qiE 'no space left|disk is full|file too large|SQLITE_FULL' <<<"$words"; then
+    echo "磁盘空间不足（或超过允许的文件大小），$what没有做成，也没有留下不完整的文件。请腾出空间后再做。" >&2
+  elif grep -qiE 'I/O error|could not write' <<<"$words"; then
+    echo "写入磁盘出错（磁盘已满、超过允许的文件大小或磁盘故障），$what没有做成，也没有留下不完整的文件。" >&2
+  else
+    echo "$what没有做成，也没有留下不完整的文件。" >&2
   fi
-  printf '%s\n' "$file"
+  [ -z "$words" ] || echo "$words" >&2
 }
 
 # Takes the lock that every running program holds on the data folder, on descriptor 9 for the

@@ -1,4 +1,5 @@
 // The dataset's binding and field-text rules, on SQLite and on PostgreSQL alike.
+#include "apppaths.h"
 #include "connection.h"
 #include "dataset.h"
 #include "datasetmodel.h"
@@ -10,8 +11,10 @@
 #include "testsystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <QTest>
 
@@ -537,6 +540,9 @@ TEST_F(DatasetTest, ReconnectUsesTheLoginParametersAndNoticesALostServer)
         EXPECT_TRUE(dbhouse->serverConnected());
         q.open("select * from dd_hkb");
         EXPECT_EQ(q.recordCount(), 1);
+        // The server's session list tells the program and the workstation, after a reconnect too.
+        q.open("select application_name as name from pg_stat_activity where pid = pg_backend_pid()");
+        EXPECT_EQ(q.text("name"), QFileInfo(plat::programFilePath()).fileName() + "@" + QSysInfo::machineHostName());
     }
 }
 

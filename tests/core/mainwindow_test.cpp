@@ -92,6 +92,11 @@ TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
     EXPECT_FALSE(start.loginRan);
     EXPECT_TRUE(QFile::exists(start.dir.filePath("qcfleet.ini")));
     EXPECT_FALSE(QFile::exists(start.dir.filePath("dat/tqvdemo.db")));
+    // Nobody has logged in yet: the log does not name the code of the login box.
+    QFile log(start.dir.filePath("qcfleet.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(line.contains("操作员 (未登录)\t")) << qPrintable(line);
 }
 
 TEST(Startup, DoesNotStartWhileARestoreHoldsTheDataFolder)
