@@ -50,6 +50,21 @@ QPageLayout::Orientation orientationOf(const ReportPage& page)
 
 constexpr int jpegDpi = 150;
 
+// The spreadsheet's number format that shows a number as the page prints it: its decimals
+// and its thousands groups ("1,234.50" -> "#,##0.00"); a number in powers of ten keeps the
+// general format.
+QString numberFormatOf(const QString& printed)
+{
+    if (printed.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return {};
+    const qsizetype dot = printed.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = dot < 0 ? 0 : printed.size() - dot - 1;
+    QString format = printed.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return format;
+}
+
 // The text items of a page in reading order: by line (to the half millimetre), then from the left.
 QVector<int> readingOrder(const QVector<ReportOp>& page)
 {
@@ -250,7 +265,7 @@ bool writeReportXls(const PreparedReport& report, const QString& path, QString* 
                 bool isNumber = false;
                 const double v = QString(op->text).remove(QLatin1Char(',')).toDouble(&isNumber);
                 if (op->numeric && isNumber)
-                    book.setNumber(row, it.key(), v);
+                    book.setNumber(row, it.key(), v, numberFormatOf(op->text));
                 else
                     book.setText(row, it.key(), op->text);
             }
