@@ -296,9 +296,16 @@ void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& t
     qToLittleEndian(serial, cellEntry(row, column, msecs / 1000 == 0 ? dateCellKind : dateTimeCellKind, 8));
 }
 
+void XlsBook::setColumnWidth(int column, int characters)
+{
+    if (column >= 0 && column < maxColumns)
+        m_widths[column] = std::clamp(characters, 1, 255);
+}
+
 void XlsBook::addSheet(const QString& name)
 {
-    m_doneSheets.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd});
+    m_doneSheets.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd, m_widths});
+    m_widths.clear();
     m_sheetName = name.left(31);
     m_recordBytes = 0;
     m_rowEnd = m_columnEnd = 0;
@@ -308,7 +315,7 @@ void XlsBook::addSheet(const QString& name)
 std::vector<XlsBook::SheetPart> XlsBook::sheets() const
 {
     std::vector<SheetPart> all = m_doneSheets;
-    all.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd});
+    all.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd, m_widths});
     return all;
 }
 
@@ -345,6 +352,8 @@ QByteArray XlsBook::sheetHead(const SheetPart& sheet)
 {
     Records g;
     bof(g, 0x0010);
+    for (auto it = sheet.widths.cbegin(); it != sheet.widths.cend(); ++it) // COLINFO
+        g.whole(0x007D, body({quint16(it.key()), quint16(it.key()), quint16(it.value() * 256), 15, 0, 0}));
     g.begin(0x0200); // DIMENSIONS
     g.u32(0);
     g.u32(quint32(sheet.rowEnd));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QMap>
 #include <QTime>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ public:
     static constexpr int maxNumberFormats = 64;
     // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
     void setDateTime(int row, int column, const QDate& date, const QTime& time);
+    // The width of a column of the current sheet, in characters of the book's font (at most 255):
+    // wide enough that a number shows whole rather than as "###".
+    void setColumnWidth(int column, int characters);
     // Starts another sheet after the last one: the cells set from now on go to it, with their
     // rows and columns counted from 0 again.
     void addSheet(const QString& name);
@@ -108,6 +112,7 @@ private:
         qsizetype recordBytes = 0;
         int rowEnd = 0;
         int columnEnd = 0;
+        QMap<int, int> widths; // column -> characters
     };
     std::vector<SheetPart> sheets() const;
     // The workbook's records before the sheets (with each sheet's position in the stream), and
@@ -144,6 +149,7 @@ private:
     quint32 m_stringUses = 0;
     std::vector<qint32> m_keyed;
     QStringList m_numberFormats;
+    QMap<int, int> m_widths;
 };
 
 inline char* XlsBook::cellEntry(int row, int column, quint8 kind, int payload)

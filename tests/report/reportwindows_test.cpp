@@ -191,17 +191,26 @@ TEST_F(ReportWindows, ExcelExportShowsNumbersAsPrinted)
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    QProcess convert;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANG", "C.UTF-8");
-    env.insert("LC_ALL", "C.UTF-8");
-    convert.setProcessEnvironment(env);
-    convert.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
-                            "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.filePath("out"), xls});
-    ASSERT_TRUE(convert.waitForFinished(300000));
+    auto convert = [&](const QString& to) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANG", "C.UTF-8");
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to", to,
+                          "--outdir", dir.filePath("out"), xls});
+        EXPECT_TRUE(p.waitForFinished(300000));
+    };
+    // The cells as LibreOffice shows them, and the sheet as it prints it: each number whole in
+    // its column, never "###".
+    convert("csv:Text - txt - csv (StarCalc):44,34,76");
     QFile csv(dir.filePath("out/金额.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(csv.readAll()).remove('\r').toStdString(), expected.toStdString());
+    convert("pdf");
+    const QString printed = pdfText(dir.filePath("out/金额.pdf"), true);
+    for (const QString& n : numbers)
+        EXPECT_TRUE(printed.contains(n)) << n.toStdString() << "\n" << printed.toStdString();
 }
 
 // Waits until the preview shows every page.
