@@ -14,12 +14,12 @@ namespace {
 // ligature for a row of glyphs. Every offset and count is checked against the table's bytes.
 class SubstitutionTable {
 public:
-    struct Ligature {
-        std::vector<quint32> parts;
-        quint32 glyph;
-    };
+    explicit SubstitutionTable(QByteArray bytes) : m_t(std::move(bytes)) {}
 
-    explicit SubstitutionTable(QByteArray bytes) : m_t(std::move(bytes))
+    // Calls single(glyph, substitute) for each glyph that may stand in another's place, and
+    // ligature(parts, glyph) for each ligature with the glyphs it joins.
+    template <typename Single, typename Ligature>
+    void visit(Single&& single, Ligature&& ligature) const
     {
         if (u16(0) != 1)
             return;
@@ -30,12 +30,9 @@ public:
             const int type = u16(lookup);
             const int subtables = u16(lookup + 4);
             for (int s = 0; s < subtables; ++s)
-                readSubtable(type, lookup + u16(lookup + 6 + 2 * s));
+                visitSubtable(type, lookup + u16(lookup + 6 + 2 * s), single, ligature);
         }
     }
-
-    std::vector<std::pair<quint32, quint32>> singles; // glyph, what may stand in its place
-    std::vector<Ligature> ligatures;
 
 private:
     quint16 u16(qsizetype at) const
@@ -68,24 +65,25 @@ private:
         }
     }
 
-    void readSubtable(int type, qsizetype at)
+    template <typename Single, typename Ligature>
+    void visitSubtable(int type, qsizetype at, Single& single, Ligature& ligature) const
     {
         if (type == 7) { // an extension: the real subtable further on
             const int real = u16(at + 2);
             if (u16(at) == 1 && real != 7)
-                readSubtable(real, at + qsizetype(u32(at + 4)));
+                visitSubtable(real, at + qsizetype(u32(at + 4)), single, ligature);
             return;
         }
         const qsizetype cover = at + u16(at + 2);
         const int format = u16(at);
         if (type == 1 && format == 1) {
             const quint16 delta = u16(at + 4);
-            coverage(cover, [&](int, quint32 g) { singles.push_back({g, quint16(g + delta)}); });
+            coverage(cover, [&](int, quint32 g) { single(g, quint32(quint16(g + delta))); });
         } else if (type == 1 && format == 2) {
             const int count = u16(at + 4);
             coverage(cover, [&](int i, quint32 g) {
                 if (i < count)
-                    singles.push_back({g, u16(at + 6 + 2 * i)});
+                    single(g, quint32(u16(at + 6 + 2 * i)));
             });
         } else if (type == 3 && format == 1) {
             const int sets = u16(at + 4);
@@ -95,7 +93,7 @@ private:
                 const qsizetype set = at + u16(at + 6 + 2 * i);
                 const int n = u16(set);
                 for (int k = 0; k < n; ++k)
-                    singles.push_back({g, u16(set + 2 + 2 * k)});
+                    single(g, quint32(u16(set + 2 + 2 * k)));
             });
         } else if (type == 4 && format == 1) {
             const int sets = u16(at + 4);
@@ -104,13 +102,14 @@ private:
                     return;
                 const qsizetype set = at + u16(at + 6 + 2 * i);
                 const int n = u16(set);
+                std::vector<quint32> parts;
                 for (int k = 0; k < n; ++k) {
                     const qsizetype lig = set + u16(set + 2 + 2 * k);
-                    Ligature l{{g}, u16(lig)};
-                    const int parts = u16(lig + 2);
-                    for (int p = 1; p < parts; ++p)
-                        l.parts.push_back(u16(lig + 4 + 2 * (p - 1)));
-                    ligatures.push_back(std::move(l));
+                    const int count = u16(lig + 2);
+                    parts.assign(1, g);
+                    for (int p = 1; p < count; ++p)
+                        parts.push_back(u16(lig + 4 + 2 * (p - 1)));
+                    ligature(parts, quint32(u16(lig)));
                 }
             });
         }
@@ -124,41 +123,35 @@ private:
 QHash<quint32, QString> withSubstitutes(const QRawFont& font, QHash<quint32, QString> known)
 {
     const SubstitutionTable table(font.fontTable("GSUB"));
-    if (table.singles.empty() && table.ligatures.empty())
-        return known;
-    QMultiHash<quint32, quint32> next;
-    for (const auto& [from, to] : table.singles)
-        next.insert(from, to);
-    // Glyphs reached from glyphs reached: a form of a form (a ligature of alternates) too.
-    std::vector<quint32> open(known.keyBegin(), known.keyEnd());
-    for (int round = 0; round < 4 && !open.empty(); ++round) {
-        while (!open.empty()) {
-            const quint32 g = open.back();
-            open.pop_back();
-            const QString text = known.value(g);
-            for (auto it = next.constFind(g); it != next.cend() && it.key() == g; ++it)
-                if (!known.contains(it.value())) {
-                    known.insert(it.value(), text);
-                    open.push_back(it.value());
+    // Glyphs reached from glyphs reached, a form of a form or a ligature of forms, in a few
+    // rounds over the table; only the glyphs of the printed characters are followed.
+    bool grew = true;
+    for (int round = 0; round < 4 && grew; ++round) {
+        grew = false;
+        table.visit(
+            [&](quint32 from, quint32 to) {
+                if (known.contains(to))
+                    return;
+                const auto it = known.constFind(from);
+                if (it != known.cend()) {
+                    const QString text = *it; // copied before the insert may move it
+                    known.insert(to, text);
+                    grew = true;
                 }
-        }
-        for (const auto& l : table.ligatures) {
-            if (known.contains(l.glyph))
-                continue;
-            QString text;
-            bool whole = true;
-            for (quint32 part : l.parts) {
-                const auto it = known.constFind(part);
-                whole = whole && it != known.cend();
-                if (!whole)
-                    break;
-                text += *it;
-            }
-            if (whole) {
-                known.insert(l.glyph, text);
-                open.push_back(l.glyph);
-            }
-        }
+            },
+            [&](const std::vector<quint32>& parts, quint32 glyph) {
+                if (known.contains(glyph))
+                    return;
+                QString text;
+                for (quint32 part : parts) {
+                    const auto it = known.constFind(part);
+                    if (it == known.cend())
+                        return;
+                    text += *it;
+                }
+                known.insert(glyph, text);
+                grew = true;
+            });
     }
     return known;
 }

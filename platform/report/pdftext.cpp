@@ -209,54 +209,55 @@ QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>
         const auto it = std::lower_bound(embeddedAdvances.begin(), embeddedAdvances.end(), advance - advanceTolerance);
         return it != embeddedAdvances.end() && *it <= advance + advanceTolerance;
     };
-    QVector<Candidate> out;
-    QSet<QString> faces;
-    auto addFace = [&](QRawFont raw, const QHash<quint32, QString>& direct) {
-        const QString face = QStringLiteral("%1|%2|%3").arg(raw.familyName(), raw.styleName()).arg(raw.weight());
-        if (faces.contains(face))
-            return;
-        faces.insert(face);
-        raw.setPixelSize(glyphPixels);
-        const QHash<quint32, QString> all = withSubstitutes(raw, direct);
-        QList<quint32> glyphs = all.keys();
-        // The direct glyphs first: where a substitute looks the same, the character's own glyph wins.
-        std::stable_partition(glyphs.begin(), glyphs.end(), [&](quint32 g) { return direct.contains(g); });
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-        for (qsizetype i = 0; i < glyphs.size() && i < advances.size(); ++i)
-            if (worthComparing(advances[i].x()))
-                out.push_back({all.value(glyphs[i]), glyphOutline(raw, glyphs[i]), direct.contains(glyphs[i])});
+    // Each face once, with the glyphs of every character it draws, whether it was printed with
+    // or a text fell back to it.
+    struct Face {
+        QRawFont font;
+        QHash<quint32, QString> direct;
     };
+    QHash<QString, Face> faces;
+    auto note = [&](const QRawFont& raw, quint32 glyph, const QString& c) {
+        Face& face = faces[QStringLiteral("%1|%2|%3").arg(raw.familyName(), raw.styleName()).arg(raw.weight())];
+        if (!face.font.isValid())
+            face.font = raw;
+        if (!face.direct.contains(glyph))
+            face.direct.insert(glyph, c);
+    };
+    QSet<QString> printedWith;
     for (QFont f : fonts) {
         f.setHintingPreference(QFont::PreferNoHinting);
+        // The size does not matter: glyphs are compared at one size.
+        const QString face = QStringLiteral("%1|%2|%3").arg(f.family()).arg(f.bold()).arg(f.italic());
         const QRawFont raw = QRawFont::fromFont(f);
-        if (!raw.isValid())
+        if (!raw.isValid() || printedWith.contains(face))
             continue;
-        QHash<quint32, QString> direct;
-        QHash<QString, QHash<quint32, QString>> fallbacks; // face -> its glyphs of the characters this one lacks
-        QHash<QString, QRawFont> fallbackFonts;
+        printedWith.insert(face);
         for (const QString& c : characters) {
             const QList<quint32> g = raw.glyphIndexesForString(c);
             if (g.size() == 1 && g.first() != 0) {
-                if (!direct.contains(g.first()))
-                    direct.insert(g.first(), c);
+                note(raw, g.first(), c);
                 continue;
             }
             QTextLayout layout(c, f);
             layout.beginLayout();
             layout.createLine();
             layout.endLayout();
-            for (const QGlyphRun& run : layout.glyphRuns()) {
-                const QList<quint32> indexes = run.glyphIndexes();
-                if (indexes.size() != 1 || indexes.first() == 0)
-                    continue;
-                const QString key = run.rawFont().familyName() + QLatin1Char('|') + run.rawFont().styleName();
-                fallbackFonts.insert(key, run.rawFont());
-                fallbacks[key].insert(indexes.first(), c);
-            }
+            for (const QGlyphRun& run : layout.glyphRuns())
+                if (run.glyphIndexes().size() == 1 && run.glyphIndexes().first() != 0)
+                    note(run.rawFont(), run.glyphIndexes().first(), c);
         }
-        addFace(raw, direct);
-        for (auto it = fallbacks.cbegin(); it != fallbacks.cend(); ++it)
-            addFace(fallbackFonts.value(it.key()), it.value());
+    }
+    QVector<Candidate> out;
+    for (Face& face : faces) {
+        face.font.setPixelSize(glyphPixels);
+        const QHash<quint32, QString> all = withSubstitutes(face.font, face.direct);
+        QList<quint32> glyphs = all.keys();
+        // The direct glyphs first: where a substitute looks the same, the character's own glyph wins.
+        std::stable_partition(glyphs.begin(), glyphs.end(), [&](quint32 g) { return face.direct.contains(g); });
+        const QList<QPointF> advances = face.font.advancesForGlyphIndexes(glyphs);
+        for (qsizetype i = 0; i < glyphs.size() && i < advances.size(); ++i)
+            if (worthComparing(advances[i].x()))
+                out.push_back({all.value(glyphs[i]), glyphOutline(face.font, glyphs[i]), face.direct.contains(glyphs[i])});
     }
     std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.outline.advance < b.outline.advance; });
     return out;
