@@ -148,7 +148,7 @@ QString buildingName(const QString& file, qint64 pid)
 // folder may be running (they would go on saving into the replaced file).
 bool lockFolderOf(plat::DataFolderLock& lock, const QString& file, QString* error)
 {
-    return lock.acquire(plat::dataFolderLockPath(QFileInfo(file).absolutePath()), plat::DataFolderLock::Mode::Exclusive, error);
+    return lock.acquire(QFileInfo(file).absolutePath(), plat::DataFolderLock::Mode::Exclusive, error);
 }
 
 // Files that a set-up killed while building left behind: their process is gone.
