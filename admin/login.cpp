@@ -3,7 +3,6 @@
 
 #include "checks.h"
 #include "clock.h"
-#include "dbcause.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "global.h"
@@ -213,8 +212,7 @@ void Tloginfm::attempt()
     QString error;
     if (!connectServer(&error)) {
         // The cause in our words under the usual text; the driver's own text in the details.
-        const plat::DbError failure(error);
-        plat::reportFailure(this, QStringLiteral("登录"), QStringLiteral("SQL数据库连接不对！\n") + plat::failureCause(failure), failure);
+        Tdbhouse::ReportServerRefusal(this, QStringLiteral("登录"), error);
         postProgramEnd();
         return;
     }

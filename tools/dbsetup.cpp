@@ -151,8 +151,9 @@ QString buildingName(const QString& file, qint64 pid)
 // has the file itself open is refused as well.
 bool lockFolderOf(plat::DataFolderLock& lock, const QString& file, QString* error)
 {
-    const QString lockFile = plat::dataFolderLockPath(QFileInfo(file).absolutePath());
-    if (!lock.acquire(lockFile, plat::DataFolderLock::Mode::Exclusive, error)) {
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString lockFile = plat::dataFolderLockPath(folder);
+    if (!lock.acquire(folder, plat::DataFolderLock::Mode::Exclusive, error)) {
         const QString holders = describeOpeners(processesWithOpen({lockFile}));
         if (error && !holders.isEmpty())
             *error += QStringLiteral("\n正在使用的进程：\n") + holders;

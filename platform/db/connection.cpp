@@ -164,6 +164,23 @@ void Connection::reopen()
         m_lost = true; // the next action tries again
         throw DbError(error);
     }
+    if (!m_reopenCheck)
+        return;
+    QString problem;
+    try {
+        problem = m_reopenCheck(*this);
+    } catch (const DbError&) {
+        close();
+        m_lost = true; // not read: the next action tries again
+        throw;
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (!problem.isEmpty()) {
+        close();
+        throw DbError(problem);
+    }
 }
 
 void Connection::run(const QString& statement)

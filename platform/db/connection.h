@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -88,6 +89,11 @@ public:
         }
         return statement();
     }
+    // Asked after every reopen the connection makes by itself: why the program cannot work on
+    // the database now reached (another database may have been put in the old one's place),
+    // empty when it can. A refusal closes the connection, and it is not reopened by itself again.
+    // The check may also throw, to stop the action that reached the database.
+    void setReopenCheck(std::function<QString(Connection&)> check) { m_reopenCheck = std::move(check); }
     // Runs one statement without parameters (used for savepoints and session settings).
     void run(const QString& statement);
     // Holds the key (a numbering base, a table's key value) for the rest of the transaction:
@@ -116,6 +122,7 @@ private:
     ConnectionEvents m_events;
     // The statement of lockKeys, prepared once while the connection is open.
     std::unique_ptr<QSqlQuery> m_lockQuery;
+    std::function<QString(Connection&)> m_reopenCheck;
 };
 
 // One writing action = one transaction. Commit explicitly at the end; leaving the scope

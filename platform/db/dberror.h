@@ -59,4 +59,11 @@ private:
     QString m_text;
 };
 
+// The program is ending and the clerk has been told why: the action that ran into it stops
+// here, without a box of its own.
+class ProgramEnding : public std::runtime_error {
+public:
+    ProgramEnding() : std::runtime_error("program ending") {}
+};
+
 } // namespace plat

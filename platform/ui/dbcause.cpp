@@ -51,6 +51,8 @@ const Cause causes[] = {
     {nullptr, "malformed", "数据库文件已损坏。请从备份恢复数据库文件。"},
     {nullptr, "no such table", "数据库中缺少数据表，数据库不完整。请用安装程序重建数据库。"},
     {nullptr, "数据库文件不存在", "数据库文件不存在。请用安装程序建立数据库。"},
+    {nullptr, "数据库是旧版本", "数据库是旧版本，本程序不能使用它：请管理员先升级数据库。"},
+    {nullptr, "比本程序", "数据库的版本比本程序新：请先安装新版程序。"},
     {nullptr, "password authentication failed", "数据库服务器的用户名或密码不对。"},
     {nullptr, "no password supplied", "数据库服务器的用户名或密码不对。"},
     {nullptr, "does not exist", "数据库服务器上没有这个数据库或用户。"},

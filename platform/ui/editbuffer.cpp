@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -179,6 +180,30 @@ void EditBufferModel::reset(const QString& number, bool blankRows)
         transaction.commit();
     }
     reload();
+}
+
+QString EditBufferModel::foreignChangeText()
+{
+    return QStringLiteral("别的程序改动了本地数据库里的编辑区。请关闭使用同一数据文件夹的其它程序，重新打开这个窗口后再录入。");
+}
+
+bool EditBufferModel::tableHoldsShownRows()
+{
+    // Shown rows are posted rows (a row not stored yet is no line of the table); the table may
+    // hold no row the grid does not show.
+    QList<qint64> shown;
+    for (const Row& r : std::as_const(m_rows))
+        if (r.iid != 0)
+            shown << r.iid;
+    Dataset& q = dataset();
+    q.close();
+    q.open(QStringLiteral("select iid from %1 order by iid").arg(m_config.table));
+    QList<qint64> stored;
+    for (q.first(); !q.eof(); q.next())
+        stored << q.asInteger(QStringLiteral("iid"));
+    q.close();
+    std::sort(shown.begin(), shown.end());
+    return shown == stored;
 }
 
 int EditBufferModel::rowCount(const QModelIndex& parent) const
@@ -391,7 +416,8 @@ void EditBufferModel::post(int row)
     for (int c = 0; c < m_fields.size(); ++c)
         if (m_fields.at(c) != QLatin1String("iid"))
             q.setParam(m_fields.at(c), r.values.at(c));
-    q.execSql();
+    if (q.execSql() == 0 && r.iid != 0)
+        throw DbError(QStringLiteral("本地数据库里已没有这一行：%1").arg(foreignChangeText()));
     if (r.iid == 0) {
         q.open(QStringLiteral("select last_insert_rowid() as iid"));
         r.iid = q.asInteger(QStringLiteral("iid"));
@@ -678,7 +704,16 @@ bool EditBufferGrid::postForSave()
         }
         m_posting = false;
     }
-    return true;
+    // The save stores what the table holds: it must be what the clerk sees.
+    QString problem;
+    try {
+        if (!m_model->tableHoldsShownRows())
+            problem = QStringLiteral("表格里的明细与本地数据库里的不一致，这次没有保存任何数据：%1").arg(EditBufferModel::foreignChangeText());
+    } catch (const DbError& e) {
+        problem = QStringLiteral("无法读取本地数据库里的明细，这次没有保存任何数据：%1").arg(e.text());
+    }
+    tell(problem);
+    return problem.isEmpty();
 }
 
 void EditBufferGrid::goHome()

@@ -42,24 +42,30 @@ explain_write_failure() {
   [ -z "$words" ] || echo "$words" >&2
 }
 
-# Takes the lock that every running program holds on the data folder, on descriptor 9 for the
-# rest of the script (and of the programs it starts). exclusive: no program may be running;
-# shared: no restore or upgrade may be under way.
+# Takes the lock that every running program holds on the data folder: on the folder itself
+# (descriptor 8) and on its file qcfleet.lock (descriptor 9, which the earlier releases take),
+# for the rest of the script (and of the programs it starts). exclusive: no program may be
+# running, nor any other process have a database file of the folder open; shared: no restore
+# or upgrade may be under way. The lock file is never removed by hand: deleting it lets
+# nothing past the folder's own lock, and the next program makes it again.
 hold_data_lock() {
-  local folder="$1" how="$2" lock="$1/qcfleet.lock"
+  local folder="$1" how="$2" lock="$1/qcfleet.lock" files=() f
   mkdir -p "$folder"
   # Anyone who runs the program from this folder must be able to open the lock.
   [ -e "$lock" ] || (umask 022 && : >>"$lock")
-  exec 9<"$lock"
+  exec 8<"$folder" 9<"$lock"
   if [ "$how" = exclusive ]; then
-    flock -n -x 9 && return 0
-    exec 9<&-
-    echo "程序正在使用数据文件夹 $folder（锁文件 $lock 被占用）：请先关闭所有打开它的程序。" >&2
+    for f in "$folder"/*.db; do [ ! -e "$f" ] || files+=("$f"); done
+    if flock -n -x 8 && flock -n -x 9 && { [ ${#files[@]} = 0 ] || ! fuser -s "${files[@]}" 2>/dev/null; }; then
+      return 0
+    fi
+    exec 8<&- 9<&-
+    echo "程序正在使用数据文件夹 $folder（它的锁 $lock 被占用，或数据库文件正被打开）：请先关闭所有打开它的程序。" >&2
     echo "正在使用的进程（账户、进程号、程序）：" >&2
-    fuser -v "$lock" 2>&1 | grep -v -e '^Cannot stat' -e "^ *$lock:\$" -e '^ *USER ' | sed 's/^ */  /' >&2 || true
+    fuser -v "$folder" "$lock" "${files[@]}" 2>&1 | grep -v -e '^Cannot stat' -e '^Specified filename' -e '^ *USER ' | sed 's/^ */  /' >&2 || true
   else
-    flock -n -s 9 && return 0
-    echo "数据文件夹 $folder 正在恢复或升级（锁文件 $lock 被占用）：请稍后再做。" >&2
+    flock -n -s 8 && flock -n -s 9 && return 0
+    echo "数据文件夹 $folder 正在恢复或升级（它的锁 $lock 被占用）：请稍后再做。" >&2
   fi
   exit 1
 }

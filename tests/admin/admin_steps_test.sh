@@ -138,6 +138,8 @@ step "a restore while the program is open is refused, naming the lock; closed, t
 save_embedded "$db" 备份后的客户 close
 open_program "$home"
 refuses qcfleet.lock "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
+rm "$home/dat/qcfleet.lock" # an empty file that looks stale: the folder stays locked
+refuses 程序正在使用数据文件夹 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
 [ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
 close_program
 says 完好 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"

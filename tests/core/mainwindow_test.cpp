@@ -103,7 +103,7 @@ TEST(Startup, DoesNotStartWhileARestoreHoldsTheDataFolder)
 {
     ProgramStart start;
     plat::DataFolderLock restore;
-    ASSERT_TRUE(restore.acquire(plat::dataFolderLockPath(), plat::DataFolderLock::Mode::Exclusive, nullptr));
+    ASSERT_TRUE(restore.acquire(plat::dataFolder(), plat::DataFolderLock::Mode::Exclusive, nullptr));
     plat::ScriptedAnswerer answers;
     EXPECT_EQ(start.run(), 1);
     ASSERT_EQ(answers.texts().size(), 1);

@@ -107,6 +107,42 @@ TEST_F(EditorTest, ALineThatCannotBeStoredStopsTheWholeSaveAndKeepsEveryLine)
     EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "3");
 }
 
+// Something else on the folder (a program of an earlier release, which holds no lock of its
+// own) emptied the buffer and offered its own blank row: the save stores nothing and says so,
+// where it said "新增成功" with no line stored.
+TEST_F(EditorTest, ABufferEmptiedBehindTheGridIsNeverReportedAsSaved)
+{
+    for (int row = 0; row < 3; ++row)
+        type(row, {{"hwmc", QStringLiteral("货物%1").arg(row)}, {"zl", 1.0}, {"yfdj", 10.0}});
+    dbhouse->qupbd->execSql("delete from w_ysmxb");
+    dbhouse->qupbd->execSql("insert into w_ysmxb(hwmc) values('')");
+    save();
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
+    EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0");
+    EXPECT_EQ(sys.scalar("select count(*) from w_yshzb"), "0");
+    EXPECT_EQ(editor->buffer()->text(2, "hwmc"), "货物2");
+}
+
+// The trip expense dialog's 确定 likewise takes no emptied buffer into the line.
+TEST_F(EditorTest, AnExpenseBufferEmptiedBehindTheGridIsNotTakenIntoTheLine)
+{
+    editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
+    editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;");
+    bool confirmed = true;
+    whenShown<TFormqtfymx>([&confirmed](TFormqtfymx* d) {
+        dbhouse->qupbd->execSql("delete from w_qtmxb");
+        d->findChild<QPushButton*>("BitBtn1")->click();
+        confirmed = !d->isVisible();
+        d->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    EXPECT_FALSE(confirmed);
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
+    EXPECT_EQ(editor->buffer()->text(0, "qtzcmx"), "过桥费,30;");
+}
+
 TEST_F(EditorTest, HeaderValuesAreCheckedAndConvertedBeforeAnythingIsWritten)
 {
     type(0, {{"hwmc", "钢材"}});
