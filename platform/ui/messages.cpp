@@ -132,9 +132,21 @@ void keepCaptionWhole(QMessageBox& box)
                   grid->columnCount());
 }
 
-void inform(QWidget* parent, const Message& m)
+// Input typed before a box comes waits in the queue addressed to the window the box then
+// blocks, and Qt drops it there. Delivered first, from the window system as well (a round trip),
+// each key reaches the control it was typed into.
+void deliverTypedInput()
+{
+    QGuiApplication::sync();
+}
+
+enum class TypedInput { Dropped, DeliveredFirst };
+
+void inform(QWidget* parent, const Message& m, TypedInput typed = TypedInput::Dropped)
 {
     if (current()) {
+        if (typed == TypedInput::DeliveredFirst)
+            deliverTypedInput();
         current()->inform(parent, m);
         return;
     }
@@ -145,6 +157,9 @@ void inform(QWidget* parent, const Message& m)
     QMessageBox box(iconOf(m.kind), m.caption, m.text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     keepCaptionWhole(box);
+    // Made before, since making the first box of a run takes a while.
+    if (typed == TypedInput::DeliveredFirst)
+        deliverTypedInput();
     box.exec();
 }
 
@@ -182,6 +197,11 @@ void installAnswerer(MessageAnswerer* answerer)
 void showInfo(QWidget* parent, const QString& text, const QString& caption)
 {
     inform(parent, Message::Information, text, caption);
+}
+
+void showRefusal(QWidget* parent, const QString& text)
+{
+    inform(parent, Message{Message::Information, QStringLiteral("提示"), text, {}}, TypedInput::DeliveredFirst);
 }
 
 void showWarning(QWidget* parent, const QString& text, const QString& caption)
