@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "dcqtxmxx.h"
 #include "lookupdialog.h"
+#include "messages.h"
 #include "qtfymx.h"
 #include "testsystem.h"
 #include "xzclys.h"
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,18 +44,33 @@ void whenShown(F fn)
     });
 }
 
-// Shows every message as a modal box for a moment, as the clerk meets it: while it is up, the
-// window under it takes no input, and what was addressed to that window is lost.
-class ModalBoxes : public plat::ScriptedAnswerer {
+// The program's own boxes, as the clerk meets them, each closed a moment after it came; their
+// texts are kept. The scripted answers are set aside meanwhile.
+class RealBoxes {
 public:
-    void inform(QWidget* parent, const plat::Message& m) override
+    explicit RealBoxes(plat::MessageAnswerer& scripted) : m_scripted(scripted)
     {
-        ScriptedAnswerer::inform(parent, m);
-        QDialog box(parent);
-        box.setModal(true);
-        QTimer::singleShot(100, &box, &QDialog::accept);
-        box.exec();
+        plat::installAnswerer(nullptr);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || m_seen.contains(box))
+                    continue;
+                m_seen << box;
+                texts << box->text();
+                QTimer::singleShot(100, box, [box] { box->buttons().first()->click(); });
+            }
+        });
+        m_watch.start(10);
     }
+    ~RealBoxes() { plat::installAnswerer(&m_scripted); }
+
+    QStringList texts;
+
+private:
+    QTimer m_watch;
+    QList<QPointer<QMessageBox>> m_seen;
+    plat::MessageAnswerer& m_scripted;
 };
 
 // Queues a key press and release for the window, as the window system does with keys typed
@@ -150,7 +168,7 @@ TEST_F(EditorTest, ALineThatCannotBeStoredStopsTheWholeSaveAndKeepsEveryLine)
 // the goods cell comes, and the weight typed meanwhile is in its cell.
 TEST_F(EditorTest, KeysTypedInOneBurstAfterARefusedCellReachTheNextCell)
 {
-    ModalBoxes boxes;
+    RealBoxes boxes(sys.answers);
     QApplication::setActiveWindow(editor.get());
     QGuiApplication::clipboard()->setText("钢材\n第二行");
     plat::EditBufferGrid* grid = editor->grid();
@@ -163,7 +181,7 @@ TEST_F(EditorTest, KeysTypedInOneBurstAfterARefusedCellReachTheNextCell)
     queueKey(editor.get(), Qt::Key_0, Qt::NoModifier, "0");
     QTest::qWait(500);
     grid->commitEditor();
-    EXPECT_EQ(boxes.texts(), QStringList{"第1行“货物名称”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"});
+    EXPECT_EQ(boxes.texts, QStringList{"第1行“货物名称”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"});
     EXPECT_EQ(editor->buffer()->text(0, "hwmc"), "钢材\n第二行");
     EXPECT_EQ(editor->buffer()->text(0, "zl"), "30");
 }
@@ -191,7 +209,7 @@ TEST_F(EditorTest, ARefusedSavePutsTheCursorOnTheRefusedCell)
     for (const Editor& e : editors) {
         for (const bool byKey : {false, true}) {
             const std::string what = std::string(e.name) + (byKey ? ", by key" : ", by mouse");
-            ModalBoxes boxes;
+            RealBoxes boxes(sys.answers);
             QDialog* dialog = e.open();
             dialog->show();
             QApplication::setActiveWindow(dialog);
@@ -211,7 +229,7 @@ TEST_F(EditorTest, ARefusedSavePutsTheCursorOnTheRefusedCell)
                 QTest::mouseClick(save, Qt::LeftButton);
             }
             QTest::qWait(300);
-            EXPECT_TRUE(boxes.lastText().startsWith("第2行")) << what << ": " << boxes.lastText().toStdString();
+            EXPECT_TRUE(!boxes.texts.isEmpty() && boxes.texts.last().startsWith("第2行")) << what << ": " << boxes.texts.join('|').toStdString();
             const QModelIndex refused = buffer->index(1, column);
             EXPECT_EQ(grid->currentIndex(), refused) << what;
             // The control that has the keyboard once the window is active again.
