@@ -36,7 +36,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
+TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
 {
     setObjectName(QStringLiteral("Formdczyxx"));
     setWindowTitle(QStringLiteral("摘要信息查询"));
@@ -82,7 +82,7 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
 
 void TFormdczyxx::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    plat::WorkDialog::showEvent(event);
     DBGrid1->setFocus();
 }
 
@@ -95,7 +95,7 @@ bool TFormdczyxx::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return plat::WorkDialog::eventFilter(watched, event);
 }
 
 void TFormdczyxx::choose()

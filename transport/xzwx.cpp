@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzwx::TFormxzwx(QWidget* owner) : QDialog(owner)
+TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
 {
     setObjectName(u"Formxzwx"_s);
     setWindowTitle(u"编辑维修单"_s);

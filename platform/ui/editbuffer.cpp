@@ -665,7 +665,7 @@ QString EditBufferGrid::tryPost(int row)
 void EditBufferGrid::tell(const QString& text)
 {
     if (!text.isEmpty())
-        showInfo(window(), text);
+        showRefusal(window(), text);
 }
 
 bool EditBufferGrid::postCurrent()
