@@ -48,12 +48,10 @@ std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const 
     return md::refuse(box, name + QStringLiteral("不是有效的日期！"));
 }
 
-// The number typed in a correction box, or a message naming the box.
+// The amount typed in a correction box, or a message naming the box.
 std::optional<double> boxNumber(QLineEdit* box, const QString& name)
 {
-    if (const auto value = plat::parseNumber(box->text()))
-        return value;
-    return md::refuse(box, name + QStringLiteral("不是有效的数字！"));
+    return md::requireNumber(box, name + QStringLiteral("不是有效的数字！"));
 }
 
 } // namespace

@@ -15,6 +15,9 @@ class QWidget;
 // the order's line carries the same two amounts as its head. Every window that books or
 // removes money goes through one operation here, each moving the order in its own way; each
 // operation is one transaction (a savepoint inside the caller's transaction, when there is one).
+// A booking keeps the bound of the money boxes (plat::MaxAmount) on its amount and on the
+// order's received and outstanding totals it leaves; one that would not is refused
+// (plat::UserError) and stores nothing.
 namespace ledger {
 
 // w_ysmxb.jldjlx of a stored transport line: the line the ledger keeps in step with its head.

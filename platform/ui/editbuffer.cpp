@@ -34,7 +34,13 @@ QVariant BufferRecord::value(const QString& field) const
 double BufferRecord::number(const QString& field) const
 {
     const QVariant v = value(field);
-    return v.isNull() ? 0.0 : v.toDouble();
+    if (v.isNull())
+        return 0.0;
+    // Text typed into a number cell that is no amount is no figure: nothing is derived from it.
+    const double d = v.metaType().id() == QMetaType::QString ? std::nan("") : v.toDouble();
+    if (!isAmount(d))
+        throw UserError(amountRangeText());
+    return d;
 }
 
 QString BufferRecord::text(const QString& field) const
@@ -64,12 +70,6 @@ bool isText(const QVariant& v)
     return v.metaType().id() == QMetaType::QString;
 }
 
-// The boxes' words for an amount beyond MaxAmount.
-QString beyondRange()
-{
-    return amountRefusal(QString::number(MaxAmount * 10, 'f', 0), QString());
-}
-
 // Why a field's value cannot be stored: a number field holding typed text that is no amount, a
 // number beyond the amounts the boxes take, a text the databases would mangle.
 QString valueRefusalOf(const QVariant& v, FieldKind kind)
@@ -82,11 +82,10 @@ QString valueRefusalOf(const QVariant& v, FieldKind kind)
         // A long run of digits is a number too large, not a mistyped one.
         static const QRegularExpression digits(QStringLiteral("^\\s*-?\\d+\\.?\\d*\\s*$"));
         const QString typed = v.toString();
-        return digits.match(typed).hasMatch() ? beyondRange() : amountRefusal(typed, QStringLiteral("不是有效的数值！"));
+        return digits.match(typed).hasMatch() ? amountRangeText() : amountRefusal(typed, QStringLiteral("不是有效的数值！"));
     }
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > MaxAmount)
-        return beyondRange();
+    if (!isAmount(v.toDouble()))
+        return amountRangeText();
     return {};
 }
 

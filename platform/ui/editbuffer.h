@@ -38,7 +38,9 @@ public:
     BufferRecord(QVector<QVariant>* values, const QHash<QString, int>* index) : m_values(values), m_index(index) {}
     QVariant value(const QString& field) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
-    double number(const QString& field) const; // NULL reads as 0
+    // NULL reads as 0. A value that is no amount (typed text the cell refused, a number beyond
+    // MaxAmount) throws UserError: the hook stops there, and nothing is derived from it.
+    double number(const QString& field) const;
     QString text(const QString& field) const;  // NULL reads as ""
     void setValue(const QString& field, const QVariant& value);
     void setNull(const QString& field) { setValue(field, QVariant()); }

@@ -278,6 +278,32 @@ TEST_F(EditorTest, ARefusedSavePutsTheCursorOnTheRefusedCell)
     }
 }
 
+// Invisible characters pasted with a name (a byte-order mark before it, a zero-width space or a
+// direction override inside) are refused like line breaks, never dropped or stored as typed.
+TEST_F(EditorTest, InvisibleCharactersInACellAreRefusedAndKept)
+{
+    const QString said = "文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。";
+    const struct {
+        const char* field;
+        QString typed;
+        const char* told;
+    } cases[] = {
+        {"hwmc", QChar(0xFEFF) + QString("钢材"), "第1行“货物名称”："},
+        {"khmc", QString("阿里") + QChar(0x200B) + "物流", "第1行“客户名称(必填字段)”："},
+        {"khmc", QChar(0x202E) + QString("流物里阿"), "第1行“客户名称(必填字段)”："},
+    };
+    for (const auto& c : cases) {
+        sys.answers.clear();
+        type(0, {{"hwmc", "钢材"}, {"khmc", "阿里物流"}});
+        const int column = c.field == QString("hwmc") ? ColGoods : ColCustomer;
+        editor->buffer()->setData(editor->buffer()->index(0, column), c.typed, Qt::EditRole); // as the cell's editor commits it
+        save();
+        EXPECT_EQ(sys.answers.texts(), QStringList{QString::fromUtf8(c.told) + said}) << c.field;
+        EXPECT_EQ(editor->buffer()->text(0, c.field), c.typed) << c.field;
+        EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0") << c.field;
+    }
+}
+
 TEST_F(EditorTest, HeaderValuesAreCheckedAndConvertedBeforeAnythingIsWritten)
 {
     type(0, {{"hwmc", "钢材"}});
