@@ -20,11 +20,21 @@ public:
     QString code() const { return m_code; }
     // The statement broke a unique index: another workstation stored the same key meanwhile.
     bool isUniqueViolation() const { return m_unique; }
+    // The failure ended the transaction it ran in: the database took back everything the
+    // transaction had written, and nothing more may run in it (Connection::send).
+    bool transactionLost() const { return m_lost; }
+    DbError endingTransaction() const
+    {
+        DbError e(m_text, false, m_code);
+        e.m_lost = true;
+        return e;
+    }
 
 private:
     QString m_text;
     bool m_unique;
     QString m_code;
+    bool m_lost = false;
 };
 
 // The database's own text of a failure, else the driver's; never empty, since the details of
