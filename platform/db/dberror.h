@@ -38,14 +38,16 @@ private:
 };
 
 // The database's own text of a failure, else the driver's; never empty, since the details of
-// the clerk's message and the log are all there is to go on.
+// the clerk's message and the log are all there is to go on. The drivers give no text at all
+// only where they refuse a statement on a connection that is no longer open (the server went
+// away under it).
 inline QString failureText(const QSqlError& e)
 {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("数据库驱动没有说明原因（错误类型 %1）").arg(int(e.type()));
+        text = QStringLiteral("数据库连接已断开（错误类型 %1）").arg(int(e.type()));
     return text;
 }
 
