@@ -7,7 +7,6 @@
 #include "dyzl.h"
 #include "workbooktest.h"
 
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -49,13 +48,13 @@ protected:
                      "perform pg_terminate_backend(pg_backend_pid()); return new; end $$");
             sys.exec("create trigger end_session before insert on " + table + " for each statement execute function end_session()");
         } else {
-            // A full disk: no file of the program may grow past the size the database has now,
-            // its write-ahead log emptied. SQLite then takes the whole transaction back by itself.
+            // A full disk: the write-ahead log, emptied, may not grow past 128 KB (nor may any
+            // other file of the program). SQLite then takes the whole transaction back by itself.
             std::signal(SIGXFSZ, SIG_IGN);
             dbhouse->adoacccon.run("pragma wal_checkpoint(truncate)");
             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &m_limit), 0);
             rlimit full = m_limit;
-            full.rlim_cur = rlim_t(QFileInfo(dbhouse->adoacccon.params().file).size());
+            full.rlim_cur = 128 * 1024;
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
         }
     }
