@@ -2,6 +2,7 @@
 
 #include "boxbutton.h"
 #include "checks.h"
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -71,7 +72,7 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
             if (r.confirmed())
                 Edit5->setText(r.value(QStringLiteral("khmc")));
         } catch (const plat::DbError& e) {
-            plat::showError(this, e.text());
+            plat::reportFailure(this, e);
         }
     });
     md::attachDatePicker(Edit6, QStringLiteral("BitBtn14"), [this] { Edit7->setFocus(); });
@@ -170,7 +171,7 @@ void TFormcwlsdz::BitBtn10Click()
         heads.first();
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -200,7 +201,7 @@ void TFormcwlsdz::DBGridEh1CellClick()
     try {
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -238,7 +239,7 @@ void TFormcwlsdz::N1Click()
         lines.refresh();
         lines.locateIid(CurrentRowId);
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -267,7 +268,7 @@ void TFormcwlsdz::BitBtn21Click()
         heads.first();
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
         return;
     }
     plat::showInfo(this, QStringLiteral("数据删除成功！"));

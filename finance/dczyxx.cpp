@@ -1,5 +1,6 @@
 #include "dczyxx.h"
 
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "likepattern.h"
@@ -110,7 +111,7 @@ void TFormdczyxx::spSkinButton1Click()
     try {
         openSearch(plat::likePrefix(Edit1->text()));
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -128,7 +129,7 @@ void TFormdczyxx::BitBtn3Click()
         qup.execSql();
         qzy.refresh();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -140,7 +141,7 @@ void PickSummary(QWidget* parent, QLineEdit* box, Match match)
     try {
         openSearch(match == Match::Contains ? plat::likeContains(text) : plat::likePrefix(text));
     } catch (const plat::DbError& e) {
-        plat::showError(parent, e.text());
+        plat::reportFailure(parent, e);
         return;
     }
     plat::Dataset& qzy = *dbhouse->qzy;

@@ -221,6 +221,11 @@ bool DeleteSettlementMethod(QWidget* parent, QComboBox* box)
     return true;
 }
 
+void HoldOrder(const QString& djh)
+{
+    server().lockKey(u"w_yshzb "_s + djh);
+}
+
 OrderMoney ReadOrderMoney(const QString& djh)
 {
     plat::Dataset& qcx = *dbhouse->qcx;
@@ -240,11 +245,25 @@ OrderMoney ReadOrderMoney(const QString& djh)
     return money;
 }
 
+namespace {
+
+// The stored order a receipt settles, held until the booking ends.
+OrderMoney heldOrder(const QString& djh)
+{
+    HoldOrder(djh);
+    const OrderMoney money = ReadOrderMoney(djh);
+    if (!money.found)
+        throw plat::UserError(u"没有运输单号为“%1”的运输单（可能刚被删除），不能收款！"_s.arg(djh));
+    return money;
+}
+
+} // namespace
+
 QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding)
 {
     plat::Transaction transaction(server());
-    const OrderMoney money = ReadOrderMoney(receipt.qkdh);
-    if (money.found && RoundDecimals(money.wskje, 2) != RoundDecimals(listedOutstanding, 2))
+    const OrderMoney money = heldOrder(receipt.qkdh);
+    if (RoundDecimals(money.wskje, 2) != RoundDecimals(listedOutstanding, 2))
         throw plat::UserError(u"运输单“%1”的欠款金额已在别处变动，请重新选择！"_s.arg(receipt.qkdh));
     Receipt r = receipt;
     r.hkje = listedOutstanding;
@@ -258,6 +277,8 @@ QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding)
 QString BookSingleReceipt(const Receipt& receipt)
 {
     plat::Transaction transaction(server());
+    if (!receipt.qkdh.isEmpty())
+        heldOrder(receipt.qkdh);
     const QString zddh = storeNumbered(receipt.zddh, [&](const QString& number) { insertReceipt(receipt, number); });
     if (!receipt.qkdh.isEmpty()) {
         moveOrder(u"update w_yshzb set yskje=yskje+ :t0,wskje=wskje+ :t1  where djh= :djh "_s, receipt.qkdh,
@@ -271,7 +292,7 @@ QString BookSingleReceipt(const Receipt& receipt)
 QString BookCollection(const Receipt& receipt)
 {
     plat::Transaction transaction(server());
-    const OrderMoney money = ReadOrderMoney(receipt.qkdh);
+    const OrderMoney money = heldOrder(receipt.qkdh);
     const double received = RoundDecimals(money.yskje + receipt.hkje, 0);
     const double outstanding = RoundDecimals(money.wskje - receipt.hkje, 0);
     requireOrderAmounts(receipt.qkdh, received, outstanding);

@@ -60,6 +60,8 @@ struct Payment {
 };
 
 // Each returns the receipt number that was stored.
+// A receipt that names an order no longer stored (deleted meanwhile elsewhere) is refused with
+// a message (plat::UserError): the ledger holds no receipt without its order.
 // Batch receipt: the order was listed with outstanding amount listedOutstanding; the receipt
 // is that amount and the order becomes fully received. An order whose outstanding amount
 // changed since it was listed refuses the batch with a message (plat::UserError).
@@ -78,6 +80,11 @@ void DeleteFromLedger(qint64 iid);
 // Transport receivables window: removes the row; a receipt is taken back off the order it
 // names by its amount rounded to whole units.
 void DeleteFromReceivables(qint64 iid);
+
+// Holds the transport order for the rest of the transaction: every booking of a receipt that
+// names the order, and the order's delete, take turns on it, so no receipt is ever booked on an
+// order deleted meanwhile.
+void HoldOrder(const QString& djh);
 
 // The order's two amounts as stored now (read for update on PostgreSQL).
 struct OrderMoney {

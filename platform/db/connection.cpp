@@ -12,6 +12,8 @@
 #include <QSysInfo>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 namespace plat {
 namespace {
 int savepointCounter = 0;
@@ -27,6 +29,19 @@ QString applicationName()
             c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
     return name.left(63);
+}
+
+// libpq's PQtransactionStatus, from the libpq that Qt's PostgreSQL driver loaded.
+int pgTransactionStatus(pg_conn* conn)
+{
+    static int (*status)(const pg_conn*) = nullptr;
+    static const bool loaded = [] {
+        loadLibpqFunction(status, "PQtransactionStatus");
+        return true;
+    }();
+    (void)loaded;
+    constexpr int unknown = 4; // PQTRANS_UNKNOWN: the connection is gone
+    return status && conn ? status(conn) : unknown;
 }
 } // namespace
 
@@ -107,9 +122,40 @@ bool Connection::open(const ConnectionParams& params, QString* error)
     return true;
 }
 
+bool Connection::transactionStands() const
+{
+    if (m_depth == 0 || m_lostBy || !isOpen())
+        return false;
+    if (m_params.backend == Backend::Sqlite) {
+        sqlite3* handle = sqliteHandle(database());
+        return handle && sqlite3_get_autocommit(handle) == 0;
+    }
+    // Active, idle in a transaction, or in a failed transaction that a rollback to a savepoint
+    // recovers; idle or unknown means the transaction is gone.
+    const int status = pgTransactionStatus(pgConnection(database()));
+    return status == 1 || status == 2 || status == 3;
+}
+
+DbError Connection::failedInTransaction(const DbError& e)
+{
+    if (e.transactionLost())
+        return e;
+    if (transactionStands())
+        return e;
+    m_lostBy = std::make_unique<DbError>(e.endingTransaction());
+    return *m_lostBy;
+}
+
+void Connection::refuseInLostTransaction() const
+{
+    if (m_depth > 0 && m_lostBy)
+        throw *m_lostBy;
+}
+
 void Connection::close()
 {
     m_closedByProgram = true;
+    m_lostBy.reset();
     ++m_generation;
     emit m_events.aboutToClose();
     m_lockQuery.reset();
@@ -256,6 +302,12 @@ void Connection::commit()
     emit m_events.aboutToRun();
     if (m_depth == 0)
         return;
+    if (m_lostBy) {
+        // Nothing of the transaction is left to commit.
+        const DbError lost = *m_lostBy;
+        rollback();
+        throw lost;
+    }
     if (--m_depth == 0) {
         QSqlDatabase db = database();
         if (!db.commit()) {
@@ -272,6 +324,7 @@ void Connection::rollback()
     if (m_depth == 0)
         return;
     m_depth = 0;
+    m_lostBy.reset();
     database().rollback();
 }
 
