@@ -1,5 +1,6 @@
 #include "dczyxx.h"
 
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "likepattern.h"
@@ -29,7 +30,7 @@ void openSearch(const QString& pattern)
 
 } // namespace
 
-TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
+TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
 {
     setObjectName(QStringLiteral("Formdczyxx"));
     setWindowTitle(QStringLiteral("摘要信息查询"));
@@ -78,7 +79,7 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
 
 void TFormdczyxx::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    plat::WorkDialog::showEvent(event);
     DBGrid1->setFocus();
 }
 
@@ -91,7 +92,7 @@ bool TFormdczyxx::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return plat::WorkDialog::eventFilter(watched, event);
 }
 
 void TFormdczyxx::choose()
@@ -106,7 +107,7 @@ void TFormdczyxx::spSkinButton1Click()
     try {
         openSearch(plat::likePrefix(Edit1->text()));
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -124,7 +125,7 @@ void TFormdczyxx::BitBtn3Click()
         qup.execSql();
         qzy.refresh();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -136,7 +137,7 @@ void PickSummary(QWidget* parent, QLineEdit* box, Match match)
     try {
         openSearch(match == Match::Contains ? plat::likeContains(text) : plat::likePrefix(text));
     } catch (const plat::DbError& e) {
-        plat::showError(parent, e.text());
+        plat::reportFailure(parent, e);
         return;
     }
     plat::Dataset& qzy = *dbhouse->qzy;

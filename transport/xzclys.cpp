@@ -27,7 +27,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzclys::TFormxzclys(QWidget* owner) : QDialog(owner)
+TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
 {
     setObjectName(u"Formxzclys"_s);
     setWindowTitle(u"编辑车辆运输管理"_s);

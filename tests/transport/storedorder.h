@@ -1,6 +1,6 @@
 #pragma once
-// Transport orders set up for a test: stored as the trip editor leaves them, or typed into the
-// line buffer as the grid posts them.
+// The set-up of transport tests: orders stored as the trip editor leaves them, and lines typed
+// into an editor's line buffer as its grid posts them.
 #include "editbuffer.h"
 #include "testsystem.h"
 
