@@ -120,6 +120,12 @@ bool Tdbhouse::OpenServerDatabase(const QString& serverName, QString* error)
     return adoacccon.open(m_serverParams, error) && usableSchema(adoacccon, true, error);
 }
 
+void Tdbhouse::ReconnectIfServerLost()
+{
+    if (!serverConnected())
+        EnsureServerConnection();
+}
+
 void Tdbhouse::EnsureServerConnection()
 {
     if (!m_serverParamsSet)

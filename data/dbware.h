@@ -59,6 +59,8 @@ public:
     // swallowed: the caller's next statement reports them. A database the program cannot work
     // on (of another version) ends the program, as any reopen of the connection does.
     void EnsureServerConnection();
+    // Before a window reads or writes the server: reconnects only when the connection is lost.
+    void ReconnectIfServerLost();
     // What the login shows when the server database cannot be used: the usual text, the cause
     // in the clerk's words, the reason in the details.
     static void ReportServerRefusal(QWidget* parent, const QString& action, const QString& error);

@@ -10,6 +10,7 @@
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
+#include "pushbutton.h"
 #include "querysupport.h"
 #include "statementprint.h"
 #include "xgcwdz.h"
@@ -21,17 +22,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 QLineEdit* edit(QWidget* parent, const QString& name)
 {
@@ -84,12 +77,12 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel(QStringLiteral("截止日期"), group), 0, 4);
     grid->addWidget(Edit7, 0, 5);
 
-    QPushButton* query = button(this, QStringLiteral("BitBtn10"), QStringLiteral("查询历史记录"));
-    QPushButton* exportXls = button(this, QStringLiteral("BitBtn11"), QStringLiteral("导出明细到Excel"));
-    QPushButton* remove = button(this, QStringLiteral("BitBtn21"), QStringLiteral("删除对账数据"));
-    QPushButton* back = button(this, QStringLiteral("BitBtn12"), QStringLiteral("返回"));
-    QPushButton* print = button(this, QStringLiteral("BitBtn13"), QStringLiteral("打印"));
-    QPushButton* key = button(this, QStringLiteral("btnfh2"), QStringLiteral("btnfh2"));
+    QPushButton* query = plat::pushButton(this, QStringLiteral("BitBtn10"), QStringLiteral("查询历史记录"));
+    QPushButton* exportXls = plat::pushButton(this, QStringLiteral("BitBtn11"), QStringLiteral("导出明细到Excel"));
+    QPushButton* remove = plat::pushButton(this, QStringLiteral("BitBtn21"), QStringLiteral("删除对账数据"));
+    QPushButton* back = plat::pushButton(this, QStringLiteral("BitBtn12"), QStringLiteral("返回"));
+    QPushButton* print = plat::pushButton(this, QStringLiteral("BitBtn13"), QStringLiteral("打印"));
+    QPushButton* key = plat::pushButton(this, QStringLiteral("btnfh2"), QStringLiteral("btnfh2"));
     key->setVisible(false);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {query, exportXls, back, print, remove, key})

@@ -11,6 +11,7 @@
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
+#include "pushbutton.h"
 #include "querysupport.h"
 #include "reconcile.h"
 #include "statementprint.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -40,12 +40,6 @@ const QString LinesInSortOrder = QStringLiteral("select * from x_cwmxb order by 
 const QString HeadsInOrder = QStringLiteral("select * from x_cwhzb    order by iid ");
 const QString LinesOfHead = QStringLiteral("select * from x_cwmxb where khbh= :khbh  order by iid ");
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 QLineEdit* edit(QWidget* parent, const QString& name)
 {
@@ -116,7 +110,7 @@ plat::ListGrid* statementGrid(QWidget* parent, const QString& name, plat::Datase
 // A hidden group-key button of a print.
 QPushButton* keyButton(QWidget* tab, const QString& name, std::function<QString()> press)
 {
-    QPushButton* b = button(tab, name, name);
+    QPushButton* b = plat::pushButton(tab, name, name);
     b->setVisible(false);
     QObject::connect(b, &QPushButton::clicked, tab, [tab, press] {
         try {
@@ -213,13 +207,13 @@ QWidget* TFormcwskgl::buildSingleTab()
     grid->addWidget(pgg1, 1, 2, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* run = button(tab, QStringLiteral("BitBtn1"), QStringLiteral("查询统计"));
-    QPushButton* exportXls = button(tab, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
-    QPushButton* print = button(tab, QStringLiteral("BitBtn17"), QStringLiteral("打印"));
-    QPushButton* design = button(tab, QStringLiteral("BitBtn2"), QStringLiteral("报表设计"));
-    QPushButton* remove = button(tab, QStringLiteral("BitBtn4"), QStringLiteral("删除当前对账数据"));
-    QPushButton* back = button(tab, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
-    BitBtn3 = button(tab, QStringLiteral("BitBtn3"), QStringLiteral("保存对账数据"));
+    QPushButton* run = plat::pushButton(tab, QStringLiteral("BitBtn1"), QStringLiteral("查询统计"));
+    QPushButton* exportXls = plat::pushButton(tab, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
+    QPushButton* print = plat::pushButton(tab, QStringLiteral("BitBtn17"), QStringLiteral("打印"));
+    QPushButton* design = plat::pushButton(tab, QStringLiteral("BitBtn2"), QStringLiteral("报表设计"));
+    QPushButton* remove = plat::pushButton(tab, QStringLiteral("BitBtn4"), QStringLiteral("删除当前对账数据"));
+    QPushButton* back = plat::pushButton(tab, QStringLiteral("BitBtn6"), QStringLiteral("返回"));
+    BitBtn3 = plat::pushButton(tab, QStringLiteral("BitBtn3"), QStringLiteral("保存对账数据"));
     BitBtn3->setVisible(false);
     QPushButton* key = keyButton(tab, QStringLiteral("btnfh"), [this] { return btnfhClick(); });
     for (QPushButton* b : {run, exportXls, print, back, design, remove, BitBtn3, key})
@@ -273,12 +267,12 @@ QWidget* TFormcwskgl::buildBatchTab()
     grid->addWidget(pgg2, 1, 0, 1, 7);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* run = button(tab, QStringLiteral("BitBtn18"), QStringLiteral("查询统计"));
-    QPushButton* exportXls = button(tab, QStringLiteral("BitBtn19"), QStringLiteral("导出Excel"));
-    QPushButton* print = button(tab, QStringLiteral("BitBtn22"), QStringLiteral("打印"));
-    QPushButton* design = button(tab, QStringLiteral("BitBtn26"), QStringLiteral("报表设计"));
-    QPushButton* remove = button(tab, QStringLiteral("BitBtn29"), QStringLiteral("删除当前对账数据"));
-    QPushButton* back = button(tab, QStringLiteral("BitBtn20"), QStringLiteral("返回"));
+    QPushButton* run = plat::pushButton(tab, QStringLiteral("BitBtn18"), QStringLiteral("查询统计"));
+    QPushButton* exportXls = plat::pushButton(tab, QStringLiteral("BitBtn19"), QStringLiteral("导出Excel"));
+    QPushButton* print = plat::pushButton(tab, QStringLiteral("BitBtn22"), QStringLiteral("打印"));
+    QPushButton* design = plat::pushButton(tab, QStringLiteral("BitBtn26"), QStringLiteral("报表设计"));
+    QPushButton* remove = plat::pushButton(tab, QStringLiteral("BitBtn29"), QStringLiteral("删除当前对账数据"));
+    QPushButton* back = plat::pushButton(tab, QStringLiteral("BitBtn20"), QStringLiteral("返回"));
     QPushButton* key = keyButton(tab, QStringLiteral("btnfh3"), [this] { return btnfh3Click(); });
     for (QPushButton* b : {run, exportXls, print, back, design, remove, key})
         buttons->addWidget(b);
@@ -644,7 +638,7 @@ QString TFormcwskgl::btnfh3Click()
 
 void TFormcwskgl::printStatement(const plat::Dataset& shown, const std::function<void()>& writePrint)
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     statementprint::PrintShown(this, shown, writePrint);
 }
 

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "ledger.h"
@@ -298,7 +299,7 @@ QWidget* TFormcwszgl::buildPage(Page& page)
 
     auto* buttons = new QHBoxLayout;
     for (const Page::Button& b : page.buttons) {
-        QPushButton* button = tq::button(tab, b.name, b.caption, b.handler ? b.handler : [] {});
+        QPushButton* button = md::makeGuardedButton(tab, b.name, b.caption, b.handler ? b.handler : [] {});
         button->setVisible(bool(b.handler));
         buttons->addWidget(button);
     }
@@ -348,7 +349,7 @@ QString TFormcwszgl::expensesTotal() const
 
 void TFormcwszgl::firstShow()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     Edit1->clear();
     for (const auto& page : m_pages)
         page->setMonth();
@@ -384,13 +385,7 @@ void TFormcwszgl::runQuery(const Page& page)
 
     // The total is read first: a long list then shows its first rows at once and reads the
     // rest while the clerk looks at them.
-    plat::Dataset& sum = *dbhouse->qsum;
-    sum.close();
-    sum.setSql(page.sumHead + filters.sql());
-    filters.bind(sum);
-    sum.open();
-    const double total = sum.asFloat(u"expr1001"_s);
-    sum.close();
+    const double total = tq::readTotals(page.sumHead + filters.sql(), filters).at(0);
 
     page.list->setSql(page.listHead + filters.sql() + page.order);
     filters.bind(*page.list);
@@ -433,7 +428,7 @@ void TFormcwszgl::openReceiptDialog()
     // The receipts are queried again after each save in the dialog, and once more afterwards,
     // also when the dialog failed.
     plat::guarded(this, [this] {
-        tq::ensureServer();
+        dbhouse->ReconnectIfServerLost();
         Dialog dialog(this);
         dialog.ini();
         dialog.setAfterSave([this] { BitBtn1Click(); });
@@ -473,7 +468,7 @@ void TFormcwszgl::BitBtn11Click()
 void TFormcwszgl::BitBtn12Click()
 {
     plat::guarded(this, [this] {
-        tq::ensureServer();
+        dbhouse->ReconnectIfServerLost();
         TFormxzzc dialog(this);
         dialog.ini();
         dialog.exec();

@@ -6,13 +6,13 @@
 #include "likepattern.h"
 #include "listgrid.h"
 #include "messages.h"
+#include "pushbutton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,13 +26,6 @@ void openSearch(const QString& pattern)
     qzy.setSql(SearchSql);
     qzy.setText(QStringLiteral("zymc"), pattern);
     qzy.open();
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 } // namespace
@@ -50,7 +43,7 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     row->addWidget(Edit1);
     row->addWidget(new QLabel(QStringLiteral("(支持模糊查询)"), group));
-    QPushButton* search = button(group, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
+    QPushButton* search = plat::pushButton(group, QStringLiteral("spSkinButton1"), QStringLiteral("查询"));
     row->addWidget(search);
 
     DBGrid1 = new plat::ListGrid(this);
@@ -61,9 +54,12 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
 
-    QPushButton* pick = button(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"));
-    QPushButton* back = button(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-    QPushButton* remove = button(this, QStringLiteral("BitBtn3"), QStringLiteral("删除"));
+    QPushButton* pick = plat::pushButton(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"));
+    QPushButton* back = plat::pushButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    QPushButton* remove = plat::pushButton(this, QStringLiteral("BitBtn3"), QStringLiteral("删除"));
+    // Enter presses the button that has the focus, and Enter in the name box searches.
+    for (QPushButton* b : {search, pick, back, remove})
+        b->setAutoDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(pick);

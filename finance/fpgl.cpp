@@ -85,18 +85,18 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
     if (auto* toButton = toBox()->findChild<QPushButton*>(u"BitBtn8"_s))
         connect(toButton, &QPushButton::clicked, this, [this] { m_fplx->setFocus(); });
 
-    md::attachBoxButton(searchBox(), u"BitBtn9"_s, plat::guard(this, [this] {
+    md::attachBoxButton(searchBox(), u"BitBtn9"_s, [this] { plat::guarded(this, [this] {
         const md::LookupResult picked = md::runLookup(this, {md::Lookup::Customer, searchBox()->text(), {u"khmc"_s}});
         if (picked.confirmed())
             searchBox()->setText(picked.value(u"khmc"_s));
-    }), md::ButtonShown::OnceFocused);
+    }); }, md::ButtonShown::OnceFocused);
     grid()->setFindEnabled(false);
     // After the editor closes, the list is searched again, also when the editor failed.
-    connect(button(u"BitBtn2"_s), &QPushButton::clicked, this, plat::guard(this, [this] { search(); }));
-    connect(button(u"BitBtn3"_s), &QPushButton::clicked, this, plat::guard(this, [this] {
+    connect(button(u"BitBtn2"_s), &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { search(); }); });
+    connect(button(u"BitBtn3"_s), &QPushButton::clicked, this, [this] { plat::guarded(this, [this] {
         search();
         grid()->locateIid(CurrentRowId);
-    }));
+    }); });
 }
 
 void TFormfpgl::firstShow()

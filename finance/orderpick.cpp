@@ -70,7 +70,7 @@ QGroupBox* NewTransportOrderGroup(QWidget* dialog, std::function<void()> pick)
     order->setObjectName(u"GroupBox2"_s);
     QLineEdit* plate = md::contentBox(order, u"Edit5"_s, plat::ContentKind::Plate);
     QLineEdit* orderNumber = md::contentBox(order, u"Edit8"_s, plat::ContentKind::Code);
-    md::attachBoxButton(plate, u"BitBtn11"_s, plat::guard(dialog, std::move(pick)));
+    md::attachBoxButton(plate, u"BitBtn11"_s, [dialog, pick = std::move(pick)] { plat::guarded(dialog, pick); });
     auto* orderRow = new QHBoxLayout(order);
     orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
     orderRow->addWidget(plate);

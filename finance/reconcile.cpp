@@ -397,11 +397,18 @@ void StoreStatements(const QList<Statement>& statements)
     for (const Statement& st : statements) {
         const QVariant ksrq = at(st.head.ksrq), jsrq = at(st.head.jsrq);
         for (const Line& l : st.lines)
-            lines.append({l.khbh, l.khmc, l.drq, l.strdrq, l.djh, l.spmc, l.xhgg, QString(), QVariant(), QVariant(), l.je,
-                          l.yfkje, l.qkje, l.ye, l.bzsm, ksrq, jsrq, l.pxdrq});
+            lines.appendByName({{"khbh", l.khbh},   {"khmc", l.khmc},   {"drq", l.drq},     {"strdrq", l.strdrq},
+                                {"djh", l.djh},     {"spmc", l.spmc},   {"xhgg", l.xhgg},   {"dw", QString()},
+                                {"sl", QVariant()}, {"dj", QVariant()}, {"je", l.je},       {"yfkje", l.yfkje},
+                                {"qkje", l.qkje},   {"ye", l.ye},       {"bzsm", l.bzsm},   {"ksrq", ksrq},
+                                {"jsrq", jsrq},     {"pxdrq", l.pxdrq}});
         const Head& h = st.head;
-        heads.append({h.customer, h.customer, QString(), QString(), QString(), ksrq, jsrq, h.sqje, h.sqye, h.bqxsje,
-                      h.bqfkje, h.bqjyje, h.ye, at(h.dzrq), h.zdr, QString(), QString()});
+        heads.appendByName({{"khbh", h.customer}, {"khmc", h.customer},   {"lxr", QString()},
+                            {"lxdh", QString()},  {"czhm", QString()},    {"ksrq", ksrq},
+                            {"jsrq", jsrq},       {"sqje", h.sqje},       {"sqye", h.sqye},
+                            {"bqxsje", h.bqxsje}, {"bqfkje", h.bqfkje},   {"bqjyje", h.bqjyje},
+                            {"ye", h.ye},         {"dzrq", at(h.dzrq)},   {"zdr", h.zdr},
+                            {"zdjh", QString()},  {"bzsm", QString()}});
     }
     plat::Connection& local = dbhouse->bdado;
     plat::Transaction transaction(local);
@@ -435,8 +442,7 @@ void report(const Progress& progress, int position, int maximum)
 
 void RunOneCustomer(const QString& customer, const QDate& start, const QDate& end, const Progress& progress)
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     report(progress, 10, 100);
     const QList<Sources> sources = ReadSources(start, end, &customer);
     report(progress, 70, 100);
@@ -449,8 +455,7 @@ void RunOneCustomer(const QString& customer, const QDate& start, const QDate& en
 
 void RunAllCustomers(const QDate& start, const QDate& end, const Progress& progress)
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     report(progress, 10, 100);
     QStringList customers;
     {

@@ -115,12 +115,24 @@ void writeLines(const Print& print)
         const QVariant credit = ye < 0 ? QVariant() : numberOrNull(lines, r, ye);
         const bool firstTotal = label == reconcile::TotalLabel && !totalSeen;
         totalSeen = totalSeen || label == reconcile::TotalLabel;
-        rows.append({label, lines.textAt(r, djh), print.customerKey.value_or(lines.textAt(r, khbh)),
-                     print.customerName.value_or(lines.textAt(r, khmc)), lines.textAt(r, spmc), lines.textAt(r, xhgg),
-                     lines.textAt(r, dw), numberOrNull(lines, r, sl), numberOrNull(lines, r, dj), numberOrNull(lines, r, je),
-                     today, lines.textAt(r, bzsm), print.key.value_or(lines.textAt(r, zdjh)), r + 1,
-                     numberOrNull(lines, r, yfkje), numberOrNull(lines, r, qkje),
-                     !credit.isNull() && credit.toDouble() != 0 ? credit : firstTotal ? QVariant(0.0) : QVariant()});
+        rows.appendByName({
+            {"strdrq", label},
+            {"ddbh", lines.textAt(r, djh)},
+            {"khbh", print.customerKey.value_or(lines.textAt(r, khbh))},
+            {"khmc", print.customerName.value_or(lines.textAt(r, khmc))},
+            {"spmc", lines.textAt(r, spmc)},
+            {"xhgg", lines.textAt(r, xhgg)},
+            {"dw", lines.textAt(r, dw)},
+            {"ddsl", numberOrNull(lines, r, sl)},
+            {"dj", numberOrNull(lines, r, dj)},
+            {"ddje", numberOrNull(lines, r, je)},
+            {"drq", today},
+            {"bzsm", lines.textAt(r, bzsm)},
+            {"zdjh", print.key.value_or(lines.textAt(r, zdjh))},
+            {"ixh", r + 1},
+            {"yfkje", numberOrNull(lines, r, yfkje)},
+            {"qkje", numberOrNull(lines, r, qkje)},
+            {"ye", !credit.isNull() && credit.toDouble() != 0 ? credit : firstTotal ? QVariant(0.0) : QVariant()}});
     }
     plat::insertRows(dbhouse->bdado, QStringLiteral("tb_mxb"), rows);
     for (const char* column : {"ddsl", "dj", "ddje"})

@@ -72,7 +72,7 @@ TFormxzfp::TFormxzfp(QWidget* owner) : md::EntryDialog(owner)
     m_djh->setReadOnly(true);
     m_djh->hide();
 
-    md::attachBoxButton(edit(u"Edit1"_s), u"BitBtn9"_s, plat::guard(this, [this] { BitBtn9Click(); }));
+    md::attachBoxButton(edit(u"Edit1"_s), u"BitBtn9"_s, [this] { plat::guarded(this, [this] { BitBtn9Click(); }); });
     md::attachDatePicker(edit(u"Edit2"_s), u"BitBtn7"_s, [this] { edit(u"Edit3"_s)->setFocus(); });
     for (const char* name : {"Edit5", "Edit6", "Edit7"})
         connect(edit(QString::fromLatin1(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });

@@ -74,7 +74,7 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
     Edit4->setObjectName(u"Edit4"_s);
     Edit7 = new QLineEdit(plateGroup);
     Edit7->setObjectName(u"Edit7"_s);
-    md::attachBoxButton(Edit4, u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
+    md::attachBoxButton(Edit4, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
     auto* plateRow = new QHBoxLayout(plateGroup);
     plateRow->addWidget(new QLabel(u"车牌号码"_s, plateGroup));
     plateRow->addWidget(Edit4);
@@ -102,7 +102,7 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
     body->addWidget(listGroup, 1);
     body->addWidget(plateGroup);
     body->addLayout(boxes);
-    connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
     finishLayout(body, {BitBtn7, BitBtn1, BitBtn2});
     resize(960, 560);
 }
@@ -140,7 +140,7 @@ void TFormxzsr::showList()
 
 void TFormxzsr::BitBtn8Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     // The orders registered within the last year, today included.
     PickOrders(
         this, u"select * from w_yshzb where djrq>= :rq0 and djrq<= :rq1 order by cphm,djh "_s,
@@ -184,7 +184,7 @@ void TFormxzsr::addTicked(const TFormdcysxx& picker)
 
 void TFormxzsr::BitBtn9Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     if (!tq::hasRows(selection()))
         return;
     const int row = dbgrid1->currentDatasetRow();
@@ -210,7 +210,7 @@ void TFormxzsr::BitBtn10Click()
 
 void TFormxzsr::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     const std::optional<Typed> typed = readTyped();
     if (!typed)
         return;

@@ -30,7 +30,7 @@ TFormxzsrdg::TFormxzsrdg(QWidget* parent) : ReceiptEntry(parent)
     Edit7->setObjectName(u"Edit7"_s);
     Edit5 = new QLineEdit(orderGroup);
     Edit5->setObjectName(u"Edit5"_s);
-    md::attachBoxButton(Edit4, u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
+    md::attachBoxButton(Edit4, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
     auto* orderBoxes = new QGridLayout(orderGroup);
     orderBoxes->addWidget(new QLabel(u"客户名称"_s, orderGroup), 0, 0);
     orderBoxes->addWidget(Edit4, 0, 1, 1, 3);
@@ -56,7 +56,7 @@ TFormxzsrdg::TFormxzsrdg(QWidget* parent) : ReceiptEntry(parent)
     for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit7})
         box->setMinimumWidth(std::max(box->minimumWidth(), 160));
 
-    connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
     finishLayout(boxes, {BitBtn7, BitBtn1, BitBtn2});
     setFixedSize(sizeHint());
 }

@@ -180,6 +180,7 @@ void TFormxzzc::BitBtn5Click()
     md::LookupRequest request(md::Lookup::Vehicle, typed, {u"sscd"_s});
     request.dataset = dbhouse->qty;
     request.ownVehicles = false;
+    // External fleet vehicles by plate or by fleet, where the lookup's own search takes the plate.
     request.sql = u"select * from w_wdclxxb where cphm like :cphm or sscd like :sscd order by cphm "_s;
     request.params = {{u"cphm"_s, plat::likeContains(typed)}, {u"sscd"_s, plat::likeContains(typed)}};
     const md::LookupResult picked = md::runLookup(this, request);

@@ -6,6 +6,7 @@
 #include "contentkind.h"
 #include "dberror.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "gridexport.h"
 #include "guard.h"
@@ -145,7 +146,7 @@ QWidget* TFormysyskgl::buildFilters()
     rbb2->setObjectName(u"rbb2"_s);
     rbb3 = new QRadioButton(u"未收清"_s, box);
     rbb3->setObjectName(u"rbb3"_s);
-    BitBtn1 = tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); });
+    BitBtn1 = md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); });
     tq::attachCustomerButton(Edit6, u"BitBtn4"_s, BitBtn1);
 
     // The date range is kept but not shown; the query does not read it.
@@ -171,8 +172,8 @@ QWidget* TFormysyskgl::buildFilters()
     states->addWidget(rbb3);
     states->addSpacing(20);
     states->addWidget(BitBtn1);
-    states->addWidget(tq::button(this, u"BitBtn5"_s, u"导出运输汇总到Excel"_s, [this] { BitBtn5Click(); }));
-    states->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    states->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出运输汇总到Excel"_s, [this] { BitBtn5Click(); }));
+    states->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     states->addStretch();
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addLayout(boxes);
@@ -195,9 +196,9 @@ QWidget* TFormysyskgl::buildLowerTabs()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(hint);
     buttons->addStretch();
-    buttons->addWidget(tq::button(this, u"spSkinButton9"_s, u"新增单个收款"_s, [this] { spSkinButton9Click(); }));
-    buttons->addWidget(tq::button(this, u"spSkinButton10"_s, u"删除收款"_s, [this] { spSkinButton10Click(); }));
-    buttons->addWidget(tq::button(this, u"spSkinButton11"_s, u"导出收款"_s, [this] { spSkinButton11Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"spSkinButton9"_s, u"新增单个收款"_s, [this] { spSkinButton9Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"spSkinButton10"_s, u"删除收款"_s, [this] { spSkinButton10Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"spSkinButton11"_s, u"导出收款"_s, [this] { spSkinButton11Click(); }));
     auto* receiptsLayout = new QVBoxLayout(receipts);
     receiptsLayout->addWidget(dbgrid2);
     receiptsLayout->addLayout(buttons);
@@ -211,7 +212,7 @@ QWidget* TFormysyskgl::buildLowerTabs()
 
     pgg1->addTab(receipts, u"应收款记录"_s);
     pgg1->addTab(lines, u"运输明细记录"_s);
-    connect(pgg1, &QTabWidget::currentChanged, this, plat::guard(this, [this] { pgg1Change(); }));
+    connect(pgg1, &QTabWidget::currentChanged, this, [this] { plat::guarded(this, [this] { pgg1Change(); }); });
     return pgg1;
 }
 
@@ -236,7 +237,7 @@ void TFormysyskgl::closeDatasets()
 
 void TFormysyskgl::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
     tq::Filters filters = m_plateYearMonth.filters();

@@ -3,6 +3,7 @@
 #include "checks.h"
 #include "dbware.h"
 #include "guard.h"
+#include "pushbutton.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -32,12 +33,9 @@ QString distinctListSql(const QString& statement)
 
 QPushButton* makeGuardedButton(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    QPushButton* b = plat::pushButton(parent, name, caption);
     if (handler)
-        QObject::connect(b, &QPushButton::clicked, parent, plat::guard(parent, std::move(handler)));
+        QObject::connect(b, &QPushButton::clicked, parent, [parent, handler = std::move(handler)] { plat::guarded(parent, handler); });
     return b;
 }
 

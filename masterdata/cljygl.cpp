@@ -51,8 +51,7 @@ TFormcljygl::TFormcljygl(QWidget* parent) : md::DateRangeListWindow(layout(), ra
 
 void TFormcljygl::search()
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     md::DateRangeListWindow::search();
 }
 

@@ -47,9 +47,9 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget
     if (config.hasReset) {
         QPushButton* ini = makeButton(QStringLiteral("ini"), QStringLiteral("ini"));
         ini->hide();
-        connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+        connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { reset(); }); });
     }
-    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
+    connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { save(); }); });
     connect(returnButton, &QPushButton::clicked, this, &QDialog::close);
     finishLayout(form, {saveButton, returnButton});
 }

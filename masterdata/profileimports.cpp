@@ -34,16 +34,16 @@ SheetImport goodsImport()
                       {QStringLiteral("kcsl"), BatchType::Number}, {QStringLiteral("kcje"), BatchType::Number}};
     import.collect = [](const SheetRow& row) {
         const QString spmc = row.text(1);
-        return QVariantList{row.text(0),
-                            spmc,
-                            plat::PinyinInitials(spmc),
-                            row.text(2),
-                            plat::parseNumber(row.text(3)).value_or(0),
-                            plat::parseNumber(row.text(4)).value_or(0),
-                            0,
-                            QString(),
-                            0.0,
-                            0.0};
+        return plat::ColumnValues{{QStringLiteral("spbh"), row.text(0)},
+                                  {QStringLiteral("spmc"), spmc},
+                                  {QStringLiteral("pyzjh"), plat::PinyinInitials(spmc)},
+                                  {QStringLiteral("dw"), row.text(2)},
+                                  {QStringLiteral("jhdj"), plat::parseNumber(row.text(3)).value_or(0)},
+                                  {QStringLiteral("dj"), plat::parseNumber(row.text(4)).value_or(0)},
+                                  {QStringLiteral("jf"), 0},
+                                  {QStringLiteral("ckmc"), QString()},
+                                  {QStringLiteral("kcsl"), 0.0},
+                                  {QStringLiteral("kcje"), 0.0}};
     };
     import.write = [](plat::BatchRows rows) {
         // Every row removes the goods and stock rows of its code and name; a row without either
@@ -82,10 +82,23 @@ SheetImport customerImport()
     import.collect = [](const SheetRow& row) {
         const QString khxm = row.text(0);
         const QDate today = plat::today();
-        return QVariantList{khxm, plat::PinyinInitials(khxm), row.text(1), QString(), row.text(3), row.text(4),
-                            0, 0, 0, 0, QString(), today, today, QString(), birthdayText(row.cell(2)),
-                            QString(), // the number, drawn when the rows are stored
-                            row.text(5)};
+        return plat::ColumnValues{{QStringLiteral("khxm"), khxm},
+                                  {QStringLiteral("pyzjh"), plat::PinyinInitials(khxm)},
+                                  {QStringLiteral("khxb"), row.text(1)},
+                                  {QStringLiteral("khdh"), QString()},
+                                  {QStringLiteral("khsj"), row.text(3)},
+                                  {QStringLiteral("addr"), row.text(4)},
+                                  {QStringLiteral("zjfs"), 0},
+                                  {QStringLiteral("zxhje"), 0},
+                                  {QStringLiteral("zcbje"), 0},
+                                  {QStringLiteral("zylje"), 0},
+                                  {QStringLiteral("bz"), QString()},
+                                  {QStringLiteral("xhrq"), today},
+                                  {QStringLiteral("djrq"), today},
+                                  {QStringLiteral("khkh"), QString()},
+                                  {QStringLiteral("csrq"), birthdayText(row.cell(2))},
+                                  {QStringLiteral("djh"), QString()}, // the number, drawn when the rows are stored
+                                  {QStringLiteral("ygxm"), row.text(5)}};
     };
     import.write = [](plat::BatchRows rows) {
         // Every row removes the profiles of its name; a row without a name stores none. The

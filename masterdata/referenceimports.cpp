@@ -28,10 +28,10 @@ SheetImport textColumnsImport(const QString& table, const QStringList& names, co
     for (int c = 0; c < headings.size(); ++c)
         import.checks.push_back({c, headings[c], c == 0});
     import.skip = [](const SheetRow& row) { return row.text(0).isEmpty(); };
-    import.collect = [count = names.size()](const SheetRow& row) {
-        QVariantList values;
-        for (int c = 0; c < count; ++c)
-            values.append(row.text(c));
+    import.collect = [names](const SheetRow& row) {
+        plat::ColumnValues values;
+        for (int c = 0; c < names.size(); ++c)
+            values.append({names.at(c), row.text(c)});
         return values;
     };
     import.write = [=](plat::BatchRows rows) { replaceByKey(std::move(rows), table, {names.first()}); };
@@ -70,7 +70,11 @@ SheetImport partImport()
     import.collect = [](const SheetRow& row) {
         // A price that is empty or no number is imported as 0.
         const double dj = plat::parseNumber(row.text(3)).value_or(0);
-        return QVariantList{row.text(0), row.text(1), row.text(2), dj, 0};
+        return plat::ColumnValues{{QStringLiteral("spmc"), row.text(0)},
+                                  {QStringLiteral("xhgg"), row.text(1)},
+                                  {QStringLiteral("dw"), row.text(2)},
+                                  {QStringLiteral("dj"), dj},
+                                  {QStringLiteral("jf"), 0}};
     };
     import.write = [](plat::BatchRows rows) {
         replaceByKey(std::move(rows), QStringLiteral("jf_spmcbd"), {QStringLiteral("spmc"), QStringLiteral("xhgg")});

@@ -104,7 +104,7 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
         if (progress)
             progress(r);
         try {
-            batch.append(collect(row), r);
+            batch.appendByName(collect(row), r);
         } catch (const plat::UserError& e) {
             throw rowFailure(r, e.text());
         }

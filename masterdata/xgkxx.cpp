@@ -38,9 +38,9 @@ TFormxgkxx::TFormxgkxx(QWidget* owner) : md::EntryDialog(owner)
     QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s);
     QPushButton* ini = makeButton(u"ini"_s, u"ini"_s);
     ini->hide();
-    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
+    connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { save(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-    connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+    connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { reset(); }); });
 
     installDecimalKeyFilter(edit(u"Edit2"_s));
     finishLayout(form, {saveButton, back});

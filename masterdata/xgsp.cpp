@@ -41,7 +41,7 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
 
     QPushButton* saveButton = makeButton(u"spSkinButton4"_s, u"保存"_s);
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);
-    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
+    connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { save(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     finishLayout(form, {saveButton, back});
 }

@@ -38,15 +38,15 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
                                         std::pair{u"Edit8", plat::ContentKind::Litres}})
         plat::setBoxContent(edit(QString::fromUtf16(name)), content);
     md::attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
-    md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
-    md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, plat::guard(this, [this] { BitBtn6Click(); }));
-    md::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, plat::guard(this, [this] { BitBtn7Click(); }));
+    md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, [this] { plat::guarded(this, [this] { BitBtn6Click(); }); });
+    md::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, [this] { plat::guarded(this, [this] { BitBtn7Click(); }); });
 
     QPushButton* refill = makeButton(u"BitBtn1"_s, u"重填"_s);
     QPushButton* saveButton = makeButton(u"BitBtn2"_s, u"保存"_s);
     QPushButton* back = makeButton(u"BitBtn3"_s, u"返回"_s);
     connect(refill, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
+    connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::close);
 
     installDecimalKeyFilter(edit(u"Edit7"_s));

@@ -64,11 +64,11 @@ TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
     QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s);
     QPushButton* ini = makeButton(u"ini"_s, u"ini"_s);
     ini->hide();
-    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
-    connect(choose, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn3Click(); }));
+    connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
+    connect(choose, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn3Click(); }); });
     connect(pick, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-    connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+    connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { reset(); }); });
 
     installDecimalKeyFilter(edit(u"Edit2"_s));
     finishLayout(grid, {saveButton, back});

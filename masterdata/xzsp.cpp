@@ -46,9 +46,9 @@ TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);
     QPushButton* ini = makeButton(u"ini"_s, u"ini"_s);
     ini->hide();
-    connect(saveButton, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
+    connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { save(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::close);
-    connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { reset(); }));
+    connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { reset(); }); });
     // Enter moves on from name to model to price; from the price (the points box beyond it is
     // hidden) to 保存.
     connect(name, &QLineEdit::returnPressed, model, [model] { model->setFocus(); });

@@ -483,8 +483,20 @@ void StoreEditorReceipts(const EditorPlan& plan, const QDate& djrq, const QStrin
         const EditorPlan::NewReceipt& n = plan.inserts.at(k);
         const EditorOrder& o = plan.orders.at(n.order);
         plat::requireAmount(n.hkje, u"收款金额"_s);
-        rows.append({numbers.at(k), QString(), o.djh, u"运费收款"_s, n.hkje, djrq, o.khmc, QString(), ReceiptKind,
-                     OperatorName, QString(), o.cphm, o.jzfs, 1});
+        rows.appendByName({{u"zddh"_s, numbers.at(k)},
+                           {u"sgdh"_s, QString()},
+                           {u"qkdh"_s, o.djh},
+                           {u"zy"_s, u"运费收款"_s},
+                           {u"hkje"_s, n.hkje},
+                           {u"djrq"_s, djrq},
+                           {u"khmc"_s, o.khmc},
+                           {u"lxdh"_s, QString()},
+                           {u"bz"_s, ReceiptKind},
+                           {u"czy"_s, OperatorName},
+                           {u"bzsm"_s, QString()},
+                           {u"khbh"_s, o.cphm},
+                           {u"skfs"_s, o.jzfs},
+                           {u"xh"_s, 1}});
     }
     plat::insertRows(server(), u"dd_hkb"_s, rows);
 }

@@ -1,6 +1,7 @@
 #include "pickdate.h"
 
 #include "clock.h"
+#include "pushbutton.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -24,14 +24,6 @@ QSpinBox* partBox(QWidget* parent, const char* name, int lo, int hi)
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setFocusPolicy(Qt::NoFocus);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -51,13 +43,13 @@ TBrDateForm::TBrDateForm(QWidget* owner)
     nf = partBox(this, "nf", 1, 9999);
     yf = partBox(this, "yf", 1, 12);
     rq = partBox(this, "rq", 1, 31);
-    PrevMonthBtn = button(this, "PrevMonthBtn", QStringLiteral("上月&S"));
-    NextMonthBtn = button(this, "NextMonthBtn", QStringLiteral("下月&X"));
-    prioryear = button(this, "prioryear", QStringLiteral("上年&P"));
-    nextyear = button(this, "nextyear", QStringLiteral("下年&N"));
-    OKBtn = button(this, "OKBtn", QStringLiteral("确定&Y"));
+    PrevMonthBtn = plat::pushButton(this, QStringLiteral("PrevMonthBtn"), QStringLiteral("上月&S"));
+    NextMonthBtn = plat::pushButton(this, QStringLiteral("NextMonthBtn"), QStringLiteral("下月&X"));
+    prioryear = plat::pushButton(this, QStringLiteral("prioryear"), QStringLiteral("上年&P"));
+    nextyear = plat::pushButton(this, QStringLiteral("nextyear"), QStringLiteral("下年&N"));
+    OKBtn = plat::pushButton(this, QStringLiteral("OKBtn"), QStringLiteral("确定&Y"));
     OKBtn->setDefault(true);
-    cancelBtn = button(this, "cancelBtn", QStringLiteral("关闭&C "));
+    cancelBtn = plat::pushButton(this, QStringLiteral("cancelBtn"), QStringLiteral("关闭&C "));
 
     auto* parts = new QHBoxLayout;
     parts->addWidget(nf);

@@ -88,7 +88,7 @@ void TFormclllcx::closeDatasets()
 
 void TFormclllcx::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
     const tq::Filters filters = m_detail.filters();
@@ -102,7 +102,7 @@ void TFormclllcx::BitBtn1Click()
 
 void TFormclllcx::BitBtn2Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     dbgrid2->setFooterVisible(false);
     qgzhz.close();
     const tq::Filters filters = m_summary.filters();

@@ -2,6 +2,7 @@
 
 #include "batchwrite.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "gridexport.h"
 #include "guard.h"
 
@@ -49,11 +50,14 @@ int RebuildTripStatistics(const tq::Filters& filters, const std::function<void(i
     for (int r = 0; r < total; ++r) {
         if (progress)
             progress(r + 1, total);
-        QVariantList values = {qcx.textAt(r, zdjh), qcx.valueRef(r, nf).toLongLong(), qcx.valueRef(r, yf).toLongLong(),
-                               qcx.valueRef(r, djrq), qcx.textAt(r, cphm)};
-        for (int f : sumFields)
-            values << qcx.valueRef(r, f).toDouble(); // an empty sum is 0
-        rows.append(values);
+        plat::ColumnValues values = {{u"zdjh"_s, qcx.textAt(r, zdjh)},
+                                     {u"nf"_s, qcx.valueRef(r, nf).toLongLong()},
+                                     {u"yf"_s, qcx.valueRef(r, yf).toLongLong()},
+                                     {u"djrq"_s, qcx.valueRef(r, djrq)},
+                                     {u"cphm"_s, qcx.textAt(r, cphm)}};
+        for (int s = 0; s < sums.size(); ++s)
+            values.append({sums.at(s), qcx.valueRef(r, sumFields.at(s)).toDouble()}); // an empty sum is 0
+        rows.appendByName(values);
     }
     qcx.close();
 
@@ -74,9 +78,9 @@ TFormclmttj::TFormclmttj(QWidget* parent) : plat::ChildWindow(parent), qmttj(*db
     auto* bitBtn9 = new QPushButton(u">>>"_s, this);
     bitBtn9->setObjectName(u"BitBtn9"_s);
     bitBtn9->hide();
-    row->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    row->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    row->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    row->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    row->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    row->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     auto* hint = new QLabel(u"提示：要查询数据请先点击查询按钮！"_s, this);
     hint->setStyleSheet(u"color: red;"_s);
     row->addWidget(hint);

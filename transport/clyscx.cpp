@@ -1,15 +1,15 @@
 #include "clyscx.h"
 
-#include "wraprow.h"
-
 #include "boxbutton.h"
 #include "clock.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "gridexport.h"
 #include "guard.h"
 #include "likepattern.h"
 #include "querysupport.h"
+#include "wraprow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,9 +42,9 @@ TFormclyscx::TFormclyscx(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     auto* wrap = new md::WrapRow(box);
     wrap->addPart(tq::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
     wrap->addPart(tq::labelledBoxes(box, {{u"运输单号"_s, Edit6},
-                                          {QString(), tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); })},
-                                          {QString(), tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); })},
-                                          {QString(), tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); })}}));
+                                          {QString(), md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); })},
+                                          {QString(), md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); })},
+                                          {QString(), md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); })}}));
     (new QHBoxLayout(box))->addWidget(wrap);
 
     dbgrid1 = tq::queryGrid(
@@ -82,7 +82,7 @@ void TFormclyscx::closeDatasets()
 
 void TFormclyscx::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
     tq::Filters filters;

@@ -1,10 +1,9 @@
 #include "clysgl.h"
 
-#include "wraprow.h"
-
 #include "boxbutton.h"
 #include "clock.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "gridexport.h"
 #include "guard.h"
@@ -12,6 +11,7 @@
 #include "messages.h"
 #include "orderdelete.h"
 #include "querysupport.h"
+#include "wraprow.h"
 #include "xzclys.h"
 
 #include <QGroupBox>
@@ -89,12 +89,12 @@ TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     filters->addPart(tq::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
     filters->addPart(tq::labelledBoxes(box, {{u"运输单号"_s, Edit6}, {u"客户名称"_s, Edit4}}));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn2"_s, u"新增整趟运输单"_s, [this] { BitBtn2Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn3"_s, u"修改"_s, [this] { BitBtn3Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn4"_s, u"删除"_s, [this] { BitBtn4Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn2"_s, u"新增整趟运输单"_s, [this] { BitBtn2Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn3"_s, u"修改"_s, [this] { BitBtn3Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn4"_s, u"删除"_s, [this] { BitBtn4Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     auto* hint = new QLabel(u"提示：请先点击“新增运输单”按钮！"_s, box);
     hint->setStyleSheet(u"color: red;"_s);
     buttons->addWidget(hint);
@@ -128,7 +128,7 @@ void TFormclysgl::closeDatasets()
 
 void TFormclysgl::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
     tq::Filters filters;
@@ -190,7 +190,7 @@ void TFormclysgl::BitBtn4Click()
     if (!plat::askYesNo(this, u"您确定要删除运输单号为：%1的运输单吗？"_s.arg(djh)))
         return;
     const int shown = dbgrid1->shownRow(qhchz.recNo());
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     DeleteTransportOrder(djh);
     BitBtn1Click();
     // The list stays where the deleted order was: on the order below it, or the last one.

@@ -2,11 +2,13 @@
 
 #include "boxbutton.h"
 #include "clock.h"
-#include "dbware.h"
 #include "dberror.h"
+#include "dbware.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "likepattern.h"
+#include "pushbutton.h"
 #include "querysupport.h"
 
 #include <QGroupBox>
@@ -60,7 +62,7 @@ TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
     row->addWidget(new QLabel(u"到"_s, box));
     row->addWidget(Edit3);
     row->addWidget(paid);
-    row->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    row->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
     row->addStretch();
 
     DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &m_orders,
@@ -74,13 +76,9 @@ TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
     DBGridEh1->setTickColumn(
         u"sfxz"_s, [this](int row) { return isTicked(row); }, [this](int row, bool on) { setTicked(row, on); });
 
-    auto* choose = new QPushButton(u"选择"_s, this);
-    choose->setObjectName(u"BitBtn2"_s);
-    choose->setAutoDefault(false);
+    QPushButton* choose = plat::pushButton(this, u"BitBtn2"_s, u"选择"_s);
     connect(choose, &QPushButton::clicked, this, [this] { done(Confirmed); });
-    auto* cancel = new QPushButton(u"取消"_s, this);
-    cancel->setObjectName(u"BitBtn3"_s);
-    cancel->setAutoDefault(false);
+    QPushButton* cancel = plat::pushButton(this, u"BitBtn3"_s, u"取消"_s);
     connect(cancel, &QPushButton::clicked, this, [this] { done(Cancelled); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -140,7 +138,7 @@ void TFormdcysxx::BitBtn1Click()
             ++tick;
     }
 
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     tq::Filters filters;
     filters.add(QString(), u"khmc"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, QString());

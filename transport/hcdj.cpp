@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,13 +35,7 @@ QString returnTemplate()
     return QDir(plat::programDir()).filePath(u"report/sdghc.rmf"_s);
 }
 
-void ensureServer()
-{
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
-}
-
-// The head's boxes in the order of the form: label, box.
+// The head's boxes in the order the window shows them: label, box.
 const struct {
     const char* label;
     const char* box;
@@ -102,28 +95,19 @@ TFormhcdj::TFormhcdj(QWidget* owner) : md::EntryDialog(owner)
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, ReturnGoodsBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);
     m_grid->setObjectName(u"DBGrid1"_s);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &plat::EditBufferGrid::ellipsisClicked, this, [this](int column) {
         if (column == ColGoodsName)
             plat::guarded(this, [this] { DBGrid1EditButtonClick(); });
     });
-    // Errors of the posts on a click or when leaving the grid are not shown.
+    // The tonnage summed again once a line is stored on a click or on leaving the grid; a
+    // failure of that sum shows no message.
     connect(m_grid, &plat::EditBufferGrid::posted, this, [this] {
         try {
             resum();
         } catch (...) {
         }
     });
-    m_menu = new QMenu(this);
-    QAction* n1 = m_menu->addAction(u"新增一条记录"_s);
-    n1->setObjectName(u"N1"_s);
-    m_menu->addSeparator();
-    QAction* n2 = m_menu->addAction(u"删除一条记录"_s);
-    n2->setObjectName(u"N2"_s);
-    connect(n1, &QAction::triggered, this, plat::guard(this, [this] { N1Click(); }));
-    connect(n2, &QAction::triggered, this, plat::guard(this, [this] { N2Click(); }));
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& point) { m_menu->popup(m_grid->viewport()->mapToGlobal(point)); });
+    plat::attachRowMenu(this, m_grid, plat::RowMenuWording::Record, [this] { N1Click(); }, [this] { N2Click(); });
     auto* goods = new QGroupBox(u"运输物资信息"_s, this);
     auto* goodsLayout = new QVBoxLayout(goods);
     goodsLayout->addWidget(m_grid);
@@ -164,7 +148,7 @@ void TFormhcdj::iniClick()
 
 void TFormhcdj::loadOrder(const plat::Dataset& order)
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     iniClick();
     const std::optional<ReturnHead> stored = StoredReturn(order.text(u"djh"_s));
     if (stored) {
@@ -306,7 +290,7 @@ std::optional<ReturnHead> TFormhcdj::checkedHead()
 
 void TFormhcdj::BitBtn1Click()
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     const std::optional<ReturnHead> head = checkedHead();
     if (!head || !m_grid->postForSave())
         return;
@@ -378,13 +362,14 @@ void TFormhcdj::N2Click()
 
 void TFormhcdj::DBGrid1EditButtonClick()
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
     md::LookupRequest request;
     request.lookup = md::Lookup::Goods;
     request.dataset = dbhouse->qty;
+    // Every goods row, whatever was typed.
     request.sql = u"select * from w_spmcb order by spmc "_s;
     request.fields = {u"spmc"_s};
     const md::LookupResult picked = md::runLookup(this, request);

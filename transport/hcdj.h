@@ -9,7 +9,6 @@ class Dataset;
 class EditBufferGrid;
 class EditBufferModel;
 } // namespace plat
-class QMenu;
 
 // Lets the clerk register the return of one dispatch order: the ticket date, the goods carried
 // (up to 15 lines to start with), tonnage, amounts and the driver's wage; prints the return bill
@@ -45,7 +44,6 @@ private:
 
     plat::EditBufferModel* m_buffer = nullptr;
     plat::EditBufferGrid* m_grid = nullptr;
-    QMenu* m_menu = nullptr;
     bool m_existing = false;
     bool m_inAmounts = false;
 };

@@ -113,8 +113,7 @@ void TFormpcdgl::firstShow()
 
 void TFormpcdgl::search()
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     plat::Dataset& list = dataset();
     list.close();
     // The plate box matches the end of the plate.

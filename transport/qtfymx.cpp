@@ -1,17 +1,17 @@
 #include "qtfymx.h"
 
+#include "batchwrite.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "guard.h"
+#include "inlist.h"
 #include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
-#include "inlist.h"
-#include "batchwrite.h"
+#include "pushbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,25 +94,12 @@ TFormqtfymx::TFormqtfymx(QWidget* owner) : plat::WorkDialog(owner)
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, expenseBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);
     m_grid->setObjectName(u"DBGrid1"_s);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &plat::EditBufferGrid::ellipsisClicked, this,
             [this](int column) { plat::guarded(this, [&] { DBGrid1EditButtonClick(column); }); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this, &TFormqtfymx::showMenu);
+    plat::attachRowMenu(this, m_grid, plat::RowMenuWording::Line, [this] { N1Click(); }, [this] { N2Click(); });
 
-    m_menu = new QMenu(this);
-    QAction* n1 = m_menu->addAction(u"新增一行"_s);
-    n1->setObjectName(u"N1"_s);
-    QAction* n2 = m_menu->addAction(u"删除一行"_s);
-    n2->setObjectName(u"N2"_s);
-    connect(n1, &QAction::triggered, this, [this] { N1Click(); });
-    connect(n2, &QAction::triggered, this, [this] { plat::guarded(this, [this] { N2Click(); }); });
-
-    auto* ok = new QPushButton(u"确定"_s, this);
-    ok->setObjectName(u"BitBtn1"_s);
-    auto* back = new QPushButton(u"返回"_s, this);
-    back->setObjectName(u"BitBtn2"_s);
-    for (QPushButton* b : {ok, back})
-        b->setAutoDefault(false);
+    QPushButton* ok = plat::pushButton(this, u"BitBtn1"_s, u"确定"_s);
+    QPushButton* back = plat::pushButton(this, u"BitBtn2"_s, u"返回"_s);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (m_grid->postForSave())
             done(Confirmed);
@@ -199,11 +186,6 @@ void TFormqtfymx::N2Click()
     if (!plat::askYesNo(this, u"您确定要删除你选择的这行记录吗？"_s))
         return;
     m_buffer->deleteRow(row);
-}
-
-void TFormqtfymx::showMenu(const QPoint& at)
-{
-    m_menu->popup(m_grid->viewport()->mapToGlobal(at));
 }
 
 QList<TripExpense> TFormqtfymx::confirmedItems()

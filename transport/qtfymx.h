@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QMenu;
 
 // One other trip expense of a transport line: a charge item and its amount.
 struct TripExpense {
@@ -52,9 +51,7 @@ public:
     QList<TripExpense> confirmedItems();
 
 private:
-    void showMenu(const QPoint& at);
 
     plat::EditBufferModel* m_buffer = nullptr;
     plat::EditBufferGrid* m_grid = nullptr;
-    QMenu* m_menu = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "querysupport.h"
 
 #include "boxbutton.h"
-#include "contentkind.h"
 #include "clock.h"
+#include "contentkind.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -10,6 +10,7 @@
 #include "likepattern.h"
 #include "lookup.h"
 #include "messages.h"
+#include "pushbutton.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -96,21 +97,12 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
     return grid;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, parent, plat::guard(parent, std::move(handler)));
-    return b;
-}
-
 void queryButtons(QWidget* window, QBoxLayout* row, const std::array<QString, 3>& names,
                   std::function<void()> onQuery, std::function<void()> onExport)
 {
-    row->addWidget(button(window, names[0], u"查询"_s, std::move(onQuery)));
-    row->addWidget(button(window, names[1], u"导出Excel"_s, std::move(onExport)));
-    row->addWidget(button(window, names[2], u"返回"_s, [window] { window->close(); }));
+    row->addWidget(md::makeGuardedButton(window, names[0], u"查询"_s, std::move(onQuery)));
+    row->addWidget(md::makeGuardedButton(window, names[1], u"导出Excel"_s, std::move(onExport)));
+    row->addWidget(md::makeGuardedButton(window, names[2], u"返回"_s, [window] { window->close(); }));
     row->addStretch();
 }
 
@@ -151,12 +143,13 @@ void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* nex
 {
     md::attachBoxButton(box, buttonName, [box, next, setsVehicleSource] {
         plat::guarded(box->window(), [&] {
-            ensureServer();
+            dbhouse->ReconnectIfServerLost();
             if (setsVehicleSource)
                 VehicleSourceFlag = true;
             md::LookupRequest request;
             request.lookup = md::Lookup::Vehicle;
             request.dataset = dbhouse->qty;
+            // Own vehicles even where the lookup's own search (its 查询) follows VehicleSourceFlag.
             request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
             request.params = {{u"cphm"_s, plat::likeContains(box->text())}};
             request.fields = {u"cphm"_s};
@@ -174,11 +167,10 @@ void attachCustomerButton(QLineEdit* box, const QString& buttonName, QWidget* ne
 {
     md::attachBoxButton(box, buttonName, [box, next] {
         plat::guarded(box->window(), [&] {
-            ensureServer();
+            dbhouse->ReconnectIfServerLost();
             md::LookupRequest request;
             request.lookup = md::Lookup::Customer;
-            request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
-            request.params = {{u"khmc"_s, plat::likeContains(box->text())}, {u"pyzjh"_s, plat::likeContains(box->text())}};
+            request.text = box->text();
             request.fields = {u"khmc"_s};
             const md::LookupResult result = md::runLookup(box->window(), request);
             if (result.confirmed()) {
@@ -284,10 +276,25 @@ PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString
     return boxes;
 }
 
-void ensureServer()
+QList<double> readTotals(const QString& statement, const Filters& filters)
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    plat::Dataset& sums = *dbhouse->qsum;
+    sums.close();
+    sums.setSql(statement);
+    filters.bind(sums);
+    sums.open();
+    QList<double> totals;
+    for (int c = 0; c < sums.fieldCount(); ++c)
+        totals << sums.asFloat(sums.fieldName(c));
+    sums.close();
+    return totals;
+}
+
+QList<double> openListWithTotals(plat::ListGrid* grid, plat::Dataset& list, const QString& listHead,
+                                 const QString& listTail, const QString& totalsHead, const Filters& filters)
+{
+    openWithFooter(grid, list, listHead + filters.sql() + listTail, filters);
+    return readTotals(totalsHead + filters.sql(), filters);
 }
 
 bool hasRows(const plat::Dataset& dataset)

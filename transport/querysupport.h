@@ -15,7 +15,6 @@
 class QBoxLayout;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace plat {
@@ -44,8 +43,6 @@ plat::GridColumn textCol(const QString& caption, const QString& field, const QSt
 plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* dataset,
                           const QList<plat::GridColumn>& columns);
 
-// A push button that runs its handler inside the error guard.
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, std::function<void()> handler);
 QLineEdit* lineBox(QWidget* parent, const QString& name, int width = 120);
 // The 查询, 导出Excel and 返回 buttons of a query row, named as given in that order, then the
 // row's stretch; 返回 closes the window.
@@ -99,9 +96,14 @@ PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString
 
 // Runs the statement on the dataset with the grid's footer switched off while it opens.
 void openWithFooter(plat::ListGrid* grid, plat::Dataset& dataset, const QString& sql, const Filters& filters);
+// A list's totals under the list's own filters, read once on qsum: the statement's one row in
+// its column order (a sum over no rows is 0).
+QList<double> readTotals(const QString& statement, const Filters& filters);
+// A query's list and its totals under the same filters: listHead + conditions + listTail opened
+// on the grid (openWithFooter), then totalsHead + conditions read (readTotals).
+QList<double> openListWithTotals(plat::ListGrid* grid, plat::Dataset& list, const QString& listHead,
+                                 const QString& listTail, const QString& totalsHead, const Filters& filters);
 
-// The server connection before a query (a lost server is reopened).
-void ensureServer();
 // The dataset is open and has rows: what export and modify test first.
 bool hasRows(const plat::Dataset& dataset);
 

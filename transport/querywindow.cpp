@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "guard.h"
 #include "likepattern.h"
 #include "lookup.h"
@@ -33,24 +34,24 @@ plat::GridColumn col(const QString& caption, const QString& field, int width = 1
 }
 
 // A filter box whose ">>>" opens a lookup and copies one field back.
-void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, md::Lookup lookup, const QString& sql,
-                  const QStringList& params, const QString& field, std::optional<bool> ownVehicles = std::nullopt)
+void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, md::Lookup lookup, const QString& field,
+                  std::optional<bool> ownVehicles = std::nullopt)
 {
-    md::attachBoxButton(box, button, plat::guard(w, [=] {
-        if (ownVehicles)
-            VehicleSourceFlag = *ownVehicles;
-        md::LookupRequest request;
-        request.lookup = lookup;
-        request.sql = sql;
-        for (const QString& p : params)
-            request.params.append({p, plat::likeContains(box->text())});
-        request.fields = {field};
-        request.dataset = dbhouse->qty;
-        request.ownVehicles = ownVehicles;
-        const md::LookupResult picked = md::runLookup(w, request);
-        if (picked.confirmed())
-            box->setText(picked.value(field));
-    }));
+    md::attachBoxButton(box, button, [=] {
+        plat::guarded(w, [=] {
+            if (ownVehicles)
+                VehicleSourceFlag = *ownVehicles;
+            md::LookupRequest request;
+            request.lookup = lookup;
+            request.text = box->text();
+            request.fields = {field};
+            request.dataset = dbhouse->qty;
+            request.ownVehicles = ownVehicles;
+            const md::LookupResult picked = md::runLookup(w, request);
+            if (picked.confirmed())
+                box->setText(picked.value(field));
+        });
+    });
 }
 
 } // namespace
@@ -82,11 +83,7 @@ QueryWindow::QueryWindow(const QString& caption, const QString& dateLabel, QWidg
         {"BitBtn6", "返回", [this] { close(); }},
     };
     for (const auto& a : actions) {
-        auto* b = new QPushButton(QString::fromUtf8(a.caption), m_group);
-        b->setObjectName(QLatin1String(a.name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, plat::guard(this, a.action));
-        buttons->addWidget(b);
+        buttons->addWidget(md::makeGuardedButton(m_group, QLatin1String(a.name), QString::fromUtf8(a.caption), a.action));
     }
     groupLayout->addLayout(buttons);
     m_body = new QVBoxLayout(this);
@@ -163,19 +160,12 @@ QString QueryWindow::totalText(int panel) const
     return l ? l->text() : QString();
 }
 
-void QueryWindow::Filters::bind(plat::Dataset& dataset) const
-{
-    for (const auto& [name, value] : params)
-        dataset.setParam(name, value);
-}
-
 void QueryWindow::addContains(Filters& f, const QString& name, const QString& field) const
 {
     const QString text = box(name)->text();
     if (text.isEmpty())
         return;
-    f.conditions += u" and %1 like :%1 "_s.arg(field);
-    f.params.append({field, plat::likeContains(text)});
+    f.add(u" and %1 like :%1 "_s.arg(field), field, plat::likeContains(text));
 }
 
 std::optional<QueryWindow::Filters> QueryWindow::dateFilters(const QString& field)
@@ -196,8 +186,8 @@ std::optional<QueryWindow::Filters> QueryWindow::dateFilters(const QString& fiel
             edit->setFocus();
             return std::nullopt;
         }
-        f.conditions += u" and %1%2 :%3 "_s.arg(field, QLatin1String(b.op), QLatin1String(b.param));
-        f.params.append({QLatin1String(b.param), QVariant(*day)});
+        f.add(u" and %1%2 :%3 "_s.arg(field, QLatin1String(b.op), QLatin1String(b.param)), QLatin1String(b.param),
+              QVariant(*day));
     }
     return f;
 }
@@ -226,10 +216,8 @@ TFormclwxcx::TFormclwxcx(QWidget* parent) : QueryWindow(u"车辆维修查询统�
     QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
     addDateRange();
     QLineEdit* shop = addTextFilter(u"维修厂"_s, u"Edit4"_s);
-    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"select * from w_clxxb where cphm like :cphm order by cphm "_s,
-                 {u"cphm"_s}, u"cphm"_s, true);
-    attachLookup(this, shop, u"BitBtn2"_s, md::Lookup::RepairShop,
-                 u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s, {u"wxcmc"_s, u"pyzjh"_s}, u"wxcmc"_s);
+    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"cphm"_s, true);
+    attachLookup(this, shop, u"BitBtn2"_s, md::Lookup::RepairShop, u"wxcmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s),
                              tq::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name), col(u"维修项目"_s, u"wxxm"_s, 160),
                              tq::amountCol(u"工时费"_s, u"gsje"_s), tq::amountCol(u"配件费"_s, u"pjje"_s),
@@ -245,16 +233,11 @@ void TFormclwxcx::search()
     if (!f)
         return;
     addContains(*f, u"Edit4"_s, u"wxcmc"_s);
-    f->params.append({u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text())});
-    list.setSql(u"select * from w_wxhzb where cphm like :cphm "_s + f->conditions + u" order by djh"_s);
-    f->bind(list);
-    list.open();
-    plat::Dataset& sum = *dbhouse->qsum;
-    sum.setSql(u"select sum(hjje) as expr1001  from w_wxhzb where cphm like :cphm "_s + f->conditions);
-    f->bind(sum);
-    sum.open();
-    setTotal(1, sum.value(u"expr1001"_s));
-    sum.close();
+    f->add(QString(), u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text()));
+    const QString from = u" from w_wxhzb where cphm like :cphm "_s;
+    const QList<double> totals =
+        tq::openListWithTotals(grid(), list, u"select *"_s + from, u" order by djh"_s, u"select sum(hjje) as expr1001 "_s + from, *f);
+    setTotal(1, totals.at(0));
 }
 
 // ---- 车辆维修查询(按供应商查询) ----
@@ -265,10 +248,8 @@ TFormclwxcxgys::TFormclwxcxgys(QWidget* parent) : QueryWindow(u"车辆维修查�
     QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
     addDateRange();
     QLineEdit* supplier = addTextFilter(u"供应商名称"_s, u"Edit4"_s);
-    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"select * from w_clxxb where cphm like :cphm order by cphm "_s,
-                 {u"cphm"_s}, u"cphm"_s, true);
-    attachLookup(this, supplier, u"BitBtn2"_s, md::Lookup::PartsSupplier, u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s,
-                 {u"gysmc"_s}, u"gysmc"_s);
+    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"cphm"_s, true);
+    attachLookup(this, supplier, u"BitBtn2"_s, md::Lookup::PartsSupplier, u"gysmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"配件名称"_s, u"pjmc"_s, 140),
                              col(u"规格型号"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60), col(u"数量"_s, u"sl"_s, 70),
                              col(u"单价"_s, u"dj"_s, 80), tq::amountCol(u"金额"_s, u"je"_s),
@@ -285,16 +266,11 @@ void TFormclwxcxgys::search()
     if (!f)
         return;
     addContains(*f, u"Edit4"_s, u"gysmc"_s);
-    f->params.append({u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text())});
-    list.setSql(u"select * from w_wxmxb where cphm like :cphm "_s + f->conditions + u" order by djh"_s);
-    f->bind(list);
-    list.open();
-    plat::Dataset& sum = *dbhouse->qsum;
-    sum.setSql(u"select sum(je) as expr1001  from w_wxmxb where cphm like :cphm "_s + f->conditions);
-    f->bind(sum);
-    sum.open();
-    setTotal(1, sum.value(u"expr1001"_s));
-    sum.close();
+    f->add(QString(), u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text()));
+    const QString from = u" from w_wxmxb where cphm like :cphm "_s;
+    const QList<double> totals =
+        tq::openListWithTotals(grid(), list, u"select *"_s + from, u" order by djh"_s, u"select sum(je) as expr1001 "_s + from, *f);
+    setTotal(1, totals.at(0));
 }
 
 // ---- 外调回车明细查询 ----
@@ -324,16 +300,15 @@ TFormwdhcmx::TFormwdhcmx(QWidget* parent) : QueryWindow(u"外调回车明细查�
     goodsLayout->addWidget(m_goods);
     body()->addWidget(goodsBox, 1);
     setTotals({{u"合计外调金额"_s, plat::ContentKind::Money}, {u"合计实际吨数"_s, plat::ContentKind::Text}});
-    connect(grid(), &QAbstractItemView::clicked, this, plat::guard(this, [this] {
+    connect(grid(), &QAbstractItemView::clicked, this, [this] { plat::guarded(this, [this] {
         if (dbhouse->qhchz->active() && !dbhouse->qhchz->isEmpty())
             showGoods();
-    }));
+    }); });
 }
 
 void TFormwdhcmx::search()
 {
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
+    dbhouse->ReconnectIfServerLost();
     plat::Dataset& list = *dbhouse->qhchz;
     list.close();
     std::optional<Filters> f = dateFilters();
@@ -343,20 +318,15 @@ void TFormwdhcmx::search()
     addContains(*f, u"Edit5"_s, u"tddjh"_s);
     addContains(*f, u"Edit6"_s, u"pcdjh"_s);
     // Only external fleet dispatches come back with freight to pay.
-    f->conditions += u" and pclb= :pclb "_s;
-    f->params.append({u"pclb"_s, u"外调"_s});
-    f->params.append({u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text())});
-    list.setSql(u"select * from w_hchzb where cphm like :cphm "_s + f->conditions + u" order by zdtddjh "_s);
-    f->bind(list);
-    list.open();
+    f->add(u" and pclb= :pclb "_s, u"pclb"_s, u"外调"_s);
+    f->add(QString(), u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text()));
+    const QString from = u" from w_hchzb where cphm like :cphm "_s;
+    const QList<double> totals =
+        tq::openListWithTotals(grid(), list, u"select *"_s + from, u" order by zdtddjh "_s,
+                               u"select sum(jsje) as expr1001,sum(wdje) as expr1002,sum(sjsl) as expr1003"_s + from, *f);
     list.first();
-    plat::Dataset& sum = *dbhouse->qsum;
-    sum.setSql(u"select sum(jsje) as expr1001,sum(wdje) as expr1002,sum(sjsl) as expr1003 from w_hchzb where cphm like :cphm "_s + f->conditions);
-    f->bind(sum);
-    sum.open();
-    setTotal(1, sum.value(u"expr1002"_s));
-    setTotal(3, sum.value(u"expr1003"_s));
-    sum.close();
+    setTotal(1, totals.at(1));
+    setTotal(3, totals.at(2));
     showGoods();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "childwindow.h"
 #include "listgrid.h"
+#include "querysupport.h"
 
 #include <QDate>
 #include <QList>
@@ -32,11 +33,7 @@ public:
 
 protected:
     // The conditions of the filled filter boxes, the same for the list and its total.
-    struct Filters {
-        QString conditions;
-        QList<std::pair<QString, QVariant>> params;
-        void bind(plat::Dataset& dataset) const;
-    };
+    using Filters = tq::Filters;
     QLineEdit* addTextFilter(const QString& label, const QString& name);
     // The date range boxes Edit2 and Edit3 after the filters added so far.
     void addDateRange();

@@ -102,17 +102,13 @@ void TFormsjgzcx::closeDatasets()
 void TFormsjgzcx::run(plat::Dataset& list, plat::ListGrid* grid, const tq::PlateYearMonth& boxes, const QString& head,
                       const QString& tail, QLabel* total)
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     list.close();
     const tq::Filters filters = boxes.filters();
-    tq::openWithFooter(grid, list, head + u" from w_yshzb where cphm like :cphm "_s + filters.sql() + tail, filters);
-    plat::Dataset& qsum = *dbhouse->qsum;
-    qsum.close();
-    qsum.setSql(u"select sum(gzje) as expr1001 from w_yshzb where cphm like :cphm "_s + filters.sql());
-    filters.bind(qsum);
-    qsum.open();
-    plat::setBoxNumber(total, qsum.asFloat(u"expr1001"_s));
-    qsum.close();
+    const QString from = u" from w_yshzb where cphm like :cphm "_s;
+    const QList<double> totals =
+        tq::openListWithTotals(grid, list, head + from, tail, u"select sum(gzje) as expr1001"_s + from, filters);
+    plat::setBoxNumber(total, totals.at(0));
 }
 
 void TFormsjgzcx::BitBtn1Click()

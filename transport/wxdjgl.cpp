@@ -3,6 +3,7 @@
 #include "boxbutton.h"
 #include "clock.h"
 #include "dbware.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "likepattern.h"
@@ -41,12 +42,11 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     md::attachDatePicker(Edit3, u"BitBtn8"_s);
     md::attachBoxButton(Edit4, u"BitBtn10"_s, [this] {
         plat::guarded(this, [this] {
-            tq::ensureServer();
+            dbhouse->ReconnectIfServerLost();
             md::LookupRequest request;
             request.lookup = md::Lookup::RepairShop;
             request.dataset = dbhouse->qty;
-            request.sql = u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s;
-            request.params = {{u"wxcmc"_s, plat::likeContains(Edit4->text())}, {u"pyzjh"_s, plat::likeContains(Edit4->text())}};
+            request.text = Edit4->text();
             request.fields = {u"wxcmc"_s};
             const md::LookupResult result = md::runLookup(this, request);
             if (result.confirmed())
@@ -61,12 +61,12 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     }
     filters->addStretch();
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(tq::button(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn2"_s, u"新增维修"_s, [this] { BitBtn2Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn3"_s, u"修改维修"_s, [this] { BitBtn3Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn4"_s, u"删除维修"_s, [this] { BitBtn4Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    buttons->addWidget(tq::button(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn2"_s, u"新增维修"_s, [this] { BitBtn2Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn3"_s, u"修改维修"_s, [this] { BitBtn3Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn4"_s, u"删除维修"_s, [this] { BitBtn4Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     buttons->addStretch();
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addLayout(filters);
@@ -128,7 +128,7 @@ void TFormwxdjgl::closeDatasets()
 
 void TFormwxdjgl::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     qwxhz.close();
     tq::Filters filters;
     filters.add(QString(), u"cphm"_s, plat::likeContains(Edit1->text()));
@@ -136,14 +136,10 @@ void TFormwxdjgl::BitBtn1Click()
     filters.addDate(Edit3, u" and drq<= :rq1 "_s, u"rq1"_s, u"维修日期不是有效的日期！"_s);
     if (!Edit4->text().isEmpty())
         filters.add(u" and wxcmc like :wxcmc "_s, u"wxcmc"_s, plat::likeContains(Edit4->text()));
-    tq::openWithFooter(dbgrid1, qwxhz, u"select * from w_wxhzb where cphm like :cphm "_s + filters.sql() + u" order by djh"_s, filters);
-    plat::Dataset& qsum = *dbhouse->qsum;
-    qsum.close();
-    qsum.setSql(u"select sum(hjje) as expr1001  from w_wxhzb where cphm like :cphm "_s + filters.sql());
-    filters.bind(qsum);
-    qsum.open();
-    plat::setBoxNumber(m_total, qsum.asFloat(u"expr1001"_s));
-    qsum.close();
+    const QString from = u" from w_wxhzb where cphm like :cphm "_s;
+    const QList<double> totals = tq::openListWithTotals(dbgrid1, qwxhz, u"select *"_s + from, u" order by djh"_s,
+                                                        u"select sum(hjje) as expr1001 "_s + from, filters);
+    plat::setBoxNumber(m_total, totals.at(0));
     showParts();
 }
 
@@ -210,7 +206,7 @@ void TFormwxdjgl::BitBtn4Click()
         return;
     if (!plat::askYesNo(this, u"您确定要删除你选择的这条记录吗？"_s))
         return;
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     DeleteRepair(qwxhz.text(u"djh"_s));
     BitBtn1Click();
 }

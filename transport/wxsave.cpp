@@ -53,10 +53,15 @@ plat::BatchRows linesOf(plat::Dataset& lines, const RepairHead* head)
 {
     plat::BatchRows rows(kLineColumns);
     for (lines.first(); !lines.eof(); lines.next()) {
-        rows.append({lines.text(u"pjmc"_s), lines.text(u"pjgg"_s), lines.text(u"dw"_s), lines.asFloat(u"sl"_s),
-                     lines.asFloat(u"dj"_s), lines.asFloat(u"je"_s), lines.text(u"gysmc"_s), lines.text(u"bzsm"_s),
-                     head ? QVariant(QDateTime(head->drq, QTime(0, 0))) : lines.value(u"drq"_s),
-                     head ? head->djh : lines.text(u"djh"_s), head ? head->cphm : lines.text(u"cphm"_s)});
+        plat::ColumnValues row;
+        for (const QString& text : {u"pjmc"_s, u"pjgg"_s, u"dw"_s, u"gysmc"_s, u"bzsm"_s})
+            row.append({text, lines.text(text)});
+        for (const QString& number : {u"sl"_s, u"dj"_s, u"je"_s})
+            row.append({number, lines.asFloat(number)});
+        row.append({u"drq"_s, head ? QVariant(QDateTime(head->drq, QTime(0, 0))) : lines.value(u"drq"_s)});
+        row.append({u"djh"_s, head ? head->djh : lines.text(u"djh"_s)});
+        row.append({u"cphm"_s, head ? head->cphm : lines.text(u"cphm"_s)});
+        rows.appendByName(row);
     }
     return rows;
 }

@@ -3,8 +3,8 @@
 #include "boxbutton.h"
 #include "clock.h"
 #include "contentkind.h"
-#include "dbware.h"
 #include "dberror.h"
+#include "dbware.h"
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "guard.h"
@@ -13,6 +13,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "pickdate.h"
+#include "pushbutton.h"
 #include "qtfymx.h"
 #include "ysline.h"
 
@@ -21,30 +22,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void ensureServer()
-{
-    if (!dbhouse->serverConnected())
-        dbhouse->EnsureServerConnection();
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
 {
@@ -98,8 +79,8 @@ TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
     installNumericKeyFilter(Edit4);
     installNumericKeyFilter(Edit5);
     connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });
-    auto* bitBtn7 = button(this, u"BitBtn7"_s, u">>>"_s);
-    auto* comje = button(this, u"comje"_s, QString());
+    auto* bitBtn7 = plat::pushButton(this, u"BitBtn7"_s, u">>>"_s);
+    auto* comje = plat::pushButton(this, u"comje"_s, QString());
     for (QWidget* hidden : {static_cast<QWidget*>(edjh), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit4),
                             static_cast<QWidget*>(Edit5), static_cast<QWidget*>(bitBtn7), static_cast<QWidget*>(comje)})
         hidden->hide();
@@ -108,20 +89,11 @@ TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, TransportLineBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);
     m_grid->setObjectName(u"DBGrid2"_s);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &plat::EditBufferGrid::ellipsisClicked, this,
             [this](int column) { plat::guarded(this, [&] { DBGrid2EditButtonClick(column); }); });
     connect(m_grid, &plat::EditBufferGrid::posted, this, [this] { plat::guarded(this, [this] { showTotal(); }); });
     connect(m_buffer, &plat::EditBufferModel::afterPost, this, [this] { plat::guarded(this, [this] { showTotal(); }); });
-    m_menu = new QMenu(this);
-    QAction* n1 = m_menu->addAction(u"新增一行"_s);
-    n1->setObjectName(u"N1"_s);
-    QAction* n2 = m_menu->addAction(u"删除一行"_s);
-    n2->setObjectName(u"N2"_s);
-    connect(n1, &QAction::triggered, this, [this] { N1Click(); });
-    connect(n2, &QAction::triggered, this, [this] { plat::guarded(this, [this] { N2Click(); }); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    plat::attachRowMenu(this, m_grid, plat::RowMenuWording::Line, [this] { N1Click(); }, [this] { N2Click(); });
 
     auto* sb1 = new QStatusBar(this);
     sb1->setObjectName(u"sb1"_s);
@@ -145,10 +117,10 @@ TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
     // Bottom.
     auto* hint = new QLabel(u"提示：输入好数据后，请点“保存”按钮！"_s, this);
     hint->setStyleSheet(u"color: red;"_s);
-    auto* save = button(this, u"BitBtn2"_s, u"保存"_s);
-    auto* back = button(this, u"BitBtn3"_s, u"返回"_s);
-    auto* refill = button(this, u"BitBtn1"_s, u"重填"_s);
-    auto* refillEmpty = button(this, u"BitBtn4"_s, QString());
+    auto* save = plat::pushButton(this, u"BitBtn2"_s, u"保存"_s);
+    auto* back = plat::pushButton(this, u"BitBtn3"_s, u"返回"_s);
+    auto* refill = plat::pushButton(this, u"BitBtn1"_s, u"重填"_s);
+    auto* refillEmpty = plat::pushButton(this, u"BitBtn4"_s, QString());
     refill->hide();
     refillEmpty->hide();
     connect(save, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
@@ -208,7 +180,7 @@ void TFormxzclys::resetHeader()
 
 void TFormxzclys::BitBtn1Click()
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     resetHeader();
     m_buffer->reset(edjh->text());
     showTotal();
@@ -246,7 +218,7 @@ void TFormxzclys::LoadTrip(const StoredTripHeader& clicked)
 
 void TFormxzclys::BitBtn2Click()
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     if (Edit1->text().isEmpty()) {
         plat::showInfo(this, u"登记日期不能为空！"_s);
         Edit1->setFocus();
@@ -327,33 +299,29 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
     const int row = m_grid->currentRow();
     const QString cell = m_buffer->text(row, m_buffer->config().columns.at(column).field);
     md::LookupRequest request;
+    request.text = cell;
     switch (column) {
     case ColCustomer:
         request.lookup = md::Lookup::Customer;
-        request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
-        request.params = {{u"khmc"_s, plat::likeContains(cell)}, {u"pyzjh"_s, plat::likeContains(cell)}};
         request.fields = {u"khmc"_s};
         break;
     case ColVehicle:
         VehicleSourceFlag = true;
         request.lookup = md::Lookup::Vehicle;
         request.dataset = dbhouse->qdcty;
-        request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-        request.params = {{u"cphm"_s, plat::likeContains(cell)}};
         request.fields = {u"cphm"_s};
         break;
     case ColLoadingPlace:
     case ColUnloadingPlace:
         request.lookup = md::Lookup::LoadingPlace;
         request.dataset = dbhouse->qty;
-        request.sql = u"select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr "_s;
-        request.params = {{u"ksaddr"_s, plat::likeContains(cell)}};
         request.fields = {u"ksaddr"_s};
         request.quietWhenNothingFound = true;
         break;
     case ColGoods:
         request.lookup = md::Lookup::Goods;
         request.dataset = dbhouse->qty;
+        // Goods by name only: the lookup's own search also matches the pinyin initials.
         request.sql = u"select * from w_spmcb where spmc like :spmc  order by spmc "_s;
         request.params = {{u"spmc"_s, plat::likeContains(cell)}};
         request.fields = {u"spmc"_s};
@@ -377,7 +345,7 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
 
 void TFormxzclys::DBGrid2EditButtonClick(int column)
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
@@ -427,13 +395,12 @@ void TFormxzclys::N2Click()
 
 void TFormxzclys::BitBtn5Click()
 {
-    ensureServer();
+    dbhouse->ReconnectIfServerLost();
     md::LookupRequest request;
     request.lookup = md::Lookup::Vehicle;
     VehicleSourceFlag = true;
     request.dataset = dbhouse->qdcty;
-    request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, plat::likeContains(Edit2->text())}};
+    request.text = Edit2->text();
     request.fields = {u"cphm"_s};
     const md::LookupResult result = md::runLookup(this, request);
     if (result.confirmed()) {

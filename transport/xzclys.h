@@ -8,7 +8,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 
 // Lets the clerk enter a whole trip, or change a stored one: the header values and up to 30
@@ -59,7 +58,6 @@ private:
     QLineEdit* Edit4 = nullptr;
     QLineEdit* Edit5 = nullptr;
     QLabel* m_total = nullptr;
-    QMenu* m_menu = nullptr;
     bool m_modifying = false;
     bool m_inEdit4Change = false;
     // 收款金额 of each stored order as 修改 loaded it.

@@ -8,7 +8,6 @@
 #include "dispatch.h"
 #include "docnumber.h"
 #include "guard.h"
-#include "likepattern.h"
 #include "lookup.h"
 #include "report.h"
 
@@ -82,13 +81,13 @@ TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
     grid->addWidget(remark, remarkRow, 1, 1, 3);
     edit(u"Edit3"_s)->setReadOnly(true);
 
-    connect(own, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
-    connect(hired, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn3Click(); }));
+    connect(own, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
+    connect(hired, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn3Click(); }); });
     md::attachDatePicker(edit(u"Edit2"_s), u"BitBtn1"_s, [this] { edit(u"Edit5"_s)->setFocus(); });
-    md::attachBoxButton(edit(u"Edit8"_s), u"BitBtn6"_s, plat::guard(this, [this] { BitBtn6Click(); }));
-    md::attachBoxButton(edit(u"Edit9"_s), u"BitBtn5"_s, plat::guard(this, [this] { BitBtn5Click(); }));
-    md::attachBoxButton(edit(u"Edit10"_s), u"BitBtn7"_s, plat::guard(this, [this] { BitBtn7Click(); }));
-    md::attachBoxButton(edit(u"Edit11"_s), u"BitBtn4"_s, plat::guard(this, [this] { BitBtn4Click(); }));
+    md::attachBoxButton(edit(u"Edit8"_s), u"BitBtn6"_s, [this] { plat::guarded(this, [this] { BitBtn6Click(); }); });
+    md::attachBoxButton(edit(u"Edit9"_s), u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    md::attachBoxButton(edit(u"Edit10"_s), u"BitBtn7"_s, [this] { plat::guarded(this, [this] { BitBtn7Click(); }); });
+    md::attachBoxButton(edit(u"Edit11"_s), u"BitBtn4"_s, [this] { plat::guarded(this, [this] { BitBtn4Click(); }); });
 
     QPushButton* print = makeButton(u"spSkinButton2"_s, u"打印派车单"_s);
     QPushButton* save = makeButton(u"spSkinButton4"_s, u"保存"_s);
@@ -96,11 +95,11 @@ TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
     QPushButton* design = makeButton(u"spSkinButton3"_s, u"派车单设计"_s);
     QPushButton* ini = makeButton(u"ini"_s, u"ini"_s);
     ini->hide();
-    connect(print, &QPushButton::clicked, this, plat::guard(this, [this] { spSkinButton2Click(); }));
-    connect(save, &QPushButton::clicked, this, plat::guard(this, [this] { spSkinButton4Click(); }));
+    connect(print, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { spSkinButton2Click(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { spSkinButton4Click(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(design, &QPushButton::clicked, this, plat::guard(this, [this] { spSkinButton3Click(); }));
-    connect(ini, &QPushButton::clicked, this, plat::guard(this, [this] { iniClick(); }));
+    connect(design, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { spSkinButton3Click(); }); });
+    connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { iniClick(); }); });
     finishLayout(grid, {print, save, back, design});
     setFixedSize(sizeHint());
 }
@@ -127,8 +126,7 @@ void TFormxzpc::vehicleLookup(bool own)
     VehicleSourceFlag = own;
     md::LookupRequest request;
     request.lookup = md::Lookup::Vehicle;
-    request.sql = own ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s : u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
-    request.params = {{u"cphm"_s, plat::likeContains(edit(u"Edit5"_s)->text())}};
+    request.text = edit(u"Edit5"_s)->text();
     request.fields = {u"cphm"_s, u"sscd"_s, u"pclb"_s};
     request.dataset = dbhouse->qty;
     request.ownVehicles = own;
@@ -154,8 +152,7 @@ void TFormxzpc::BitBtn6Click()
 {
     md::LookupRequest request;
     request.lookup = md::Lookup::Driver;
-    request.sql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
-    request.params = {{u"sjxm"_s, plat::likeContains(edit(u"Edit8"_s)->text())}};
+    request.text = edit(u"Edit8"_s)->text();
     request.fields = {u"sjxm"_s};
     request.dataset = dbhouse->qty;
     const md::LookupResult picked = md::runLookup(this, request);
@@ -170,8 +167,7 @@ void TFormxzpc::BitBtn5Click()
     // An address not in the list stays as typed: no message, the focus moves on.
     md::LookupRequest request;
     request.lookup = md::Lookup::StartAddress;
-    request.sql = u"select * from w_ksaddrb where ksaddr like :ksaddr or  pyzjh like :pyzjh order by ksaddr "_s;
-    request.params = {{u"ksaddr"_s, plat::likeContains(edit(u"Edit9"_s)->text())}, {u"pyzjh"_s, plat::likeContains(edit(u"Edit9"_s)->text())}};
+    request.text = edit(u"Edit9"_s)->text();
     request.fields = {u"ksaddr"_s};
     request.dataset = dbhouse->qty;
     request.quietWhenNothingFound = true;
@@ -186,8 +182,7 @@ void TFormxzpc::BitBtn7Click()
 {
     md::LookupRequest request;
     request.lookup = md::Lookup::ArrivalAddress;
-    request.sql = u"select * from w_jsaddrb where jsaddr like :jsaddr or  pyzjh like :pyzjh order by jsaddr "_s;
-    request.params = {{u"jsaddr"_s, plat::likeContains(edit(u"Edit10"_s)->text())}, {u"pyzjh"_s, plat::likeContains(edit(u"Edit10"_s)->text())}};
+    request.text = edit(u"Edit10"_s)->text();
     request.fields = {u"jsaddr"_s};
     request.dataset = dbhouse->qty;
     request.quietWhenNothingFound = true;
@@ -200,8 +195,7 @@ void TFormxzpc::BitBtn4Click()
 {
     md::LookupRequest request;
     request.lookup = md::Lookup::Customer;
-    request.sql = u"select * from w_khmcb where khmc like :khmc or  pyzjh like :pyzjh order by khmc "_s;
-    request.params = {{u"khmc"_s, plat::likeContains(edit(u"Edit11"_s)->text())}, {u"pyzjh"_s, plat::likeContains(edit(u"Edit11"_s)->text())}};
+    request.text = edit(u"Edit11"_s)->text();
     request.fields = {u"khmc"_s, u"bmmc"_s};
     request.dataset = dbhouse->qdckh;
     const md::LookupResult picked = md::runLookup(this, request);

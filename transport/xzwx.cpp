@@ -6,6 +6,7 @@
 #include "contentkind.h"
 #include "dbware.h"
 #include "docnumber.h"
+#include "entrydialog.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "likepattern.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,12 +55,11 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
     tq::attachVehicleButton(Edit2, u"BitBtn4"_s, nullptr);
     md::attachBoxButton(Edit3, u"BitBtn5"_s, [this] {
         plat::guarded(this, [this] {
-            tq::ensureServer();
+            dbhouse->ReconnectIfServerLost();
             md::LookupRequest request;
             request.lookup = md::Lookup::RepairShop;
             request.dataset = dbhouse->qty;
-            request.sql = u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by  wxcmc "_s;
-            request.params = {{u"wxcmc"_s, plat::likeContains(Edit3->text())}, {u"pyzjh"_s, plat::likeContains(Edit3->text())}};
+            request.text = Edit3->text();
             request.fields = {u"wxcmc"_s};
             const md::LookupResult result = md::runLookup(this, request);
             if (result.confirmed())
@@ -73,31 +72,21 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, RepairPartsBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);
     m_grid->setObjectName(u"DBGrid1"_s);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &plat::EditBufferGrid::ellipsisClicked, this,
             [this](int column) { plat::guarded(this, [&] { DBGrid1EditButtonClick(column); }); });
     connect(m_grid, &plat::EditBufferGrid::posted, this, [this] { plat::guarded(this, [this] { resumParts(); }); });
     connect(m_grid, &plat::EditBufferGrid::resumRequested, this, [this] { plat::guarded(this, [this] { resumParts(); }); });
-    m_menu = new QMenu(this);
-    QAction* n1 = m_menu->addAction(u"新增一条记录"_s);
-    n1->setObjectName(u"N1"_s);
-    m_menu->addSeparator();
-    QAction* n2 = m_menu->addAction(u"删除一条记录"_s);
-    n2->setObjectName(u"N2"_s);
-    connect(n1, &QAction::triggered, this, [this] { plat::guarded(this, [this] { N1Click(); }); });
-    connect(n2, &QAction::triggered, this, [this] { plat::guarded(this, [this] { N2Click(); }); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    plat::attachRowMenu(this, m_grid, plat::RowMenuWording::Record, [this] { N1Click(); }, [this] { N2Click(); });
     auto* group = new QGroupBox(u"维修配件信息"_s, this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_grid);
 
-    m_refill = tq::button(this, u"BitBtn1"_s, u"重填"_s, [this] { BitBtn1Click(); });
+    m_refill = md::makeGuardedButton(this, u"BitBtn1"_s, u"重填"_s, [this] { BitBtn1Click(); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(m_refill);
-    bottom->addWidget(tq::button(this, u"BitBtn2"_s, u"保存"_s, [this] { BitBtn2Click(); }));
-    bottom->addWidget(tq::button(this, u"BitBtn3"_s, u"返回"_s, [this] { done(QDialog::Rejected); }));
+    bottom->addWidget(md::makeGuardedButton(this, u"BitBtn2"_s, u"保存"_s, [this] { BitBtn2Click(); }));
+    bottom->addWidget(md::makeGuardedButton(this, u"BitBtn3"_s, u"返回"_s, [this] { done(QDialog::Rejected); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -129,7 +118,7 @@ void TFormxzwx::resumParts()
 
 void TFormxzwx::BitBtn1Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     m_inFeesChanged = true;
     Edit1->setText(plat::dateText(plat::today()));
     Edit2->clear();
@@ -166,7 +155,7 @@ void TFormxzwx::LoadOrder(const RepairHead& stored)
 
 void TFormxzwx::BitBtn2Click()
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     if (Edit1->text().isEmpty()) {
         plat::showInfo(this, u"日期不能为空！"_s);
         Edit1->setFocus();
@@ -233,6 +222,7 @@ void TFormxzwx::partLookup(int row)
     md::LookupRequest request;
     request.lookup = md::Lookup::Part;
     request.dataset = dbhouse->qdcsp;
+    // Ordered by name alone, where the lookup's own search also orders by model.
     request.sql = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc "_s;
     request.params = {{u"spmc"_s, plat::likeContains(name)}, {u"xhgg"_s, plat::likeContains(name)}};
     request.fields = {u"spmc"_s, u"xhgg"_s, u"dw"_s, u"dj"_s};
@@ -256,8 +246,7 @@ void TFormxzwx::supplierLookup(int row)
     md::LookupRequest request;
     request.lookup = md::Lookup::PartsSupplier;
     request.dataset = dbhouse->qty;
-    request.sql = u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s;
-    request.params = {{u"gysmc"_s, plat::likeContains(m_buffer->text(row, u"gysmc"_s))}};
+    request.text = m_buffer->text(row, u"gysmc"_s);
     request.fields = {u"gysmc"_s};
     const md::LookupResult result = md::runLookup(this, request);
     if (!result.confirmed())
@@ -271,7 +260,7 @@ void TFormxzwx::supplierLookup(int row)
 
 void TFormxzwx::DBGrid1EditButtonClick(int column)
 {
-    tq::ensureServer();
+    dbhouse->ReconnectIfServerLost();
     const int row = m_grid->currentRow();
     if (row < 0)
         return;

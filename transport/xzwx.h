@@ -4,7 +4,6 @@
 #include "workdialog.h"
 
 class QLineEdit;
-class QMenu;
 class QPushButton;
 
 // Lets the clerk enter a repair order, or change a stored one: date, plate, repair shop, items
@@ -48,7 +47,6 @@ private:
     QLineEdit* Edit7 = nullptr;
     QLineEdit* Edit8 = nullptr;
     QPushButton* m_refill = nullptr;
-    QMenu* m_menu = nullptr;
     bool m_modifying = false;
     bool m_inFeesChanged = false;
 };

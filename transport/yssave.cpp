@@ -173,32 +173,32 @@ QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeade
     return row;
 }
 
-QVariantList headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
-                          bool routeNote)
+plat::ColumnValues headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
+                           bool routeNote)
 {
-    return {djh,
-            u""_s,
-            u""_s,
-            line.text(u"cphm"_s),
-            line.text(u"zhdd"_s),
-            line.text(u"xhdd"_s),
-            line.number(u"zsrje"_s),
-            line.number(u"zzcje"_s),
-            line.number(u"btllje"_s),
-            line.number(u"yskje"_s),
-            line.number(u"wskje"_s),
-            h.nf,
-            h.yf,
-            h.djrq,
-            routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s,
-            u""_s,
-            u""_s,
-            line.number(u"gzje"_s),
-            line.text(u"hwmc"_s),
-            line.text(u"drqc"_s),
-            line.text(u"khmc"_s),
-            h.skr,
-            zdjh};
+    return {{u"djh"_s, djh},
+            {u"djhc"_s, u""_s},
+            {u"djhh"_s, u""_s},
+            {u"cphm"_s, line.text(u"cphm"_s)},
+            {u"zhdd"_s, line.text(u"zhdd"_s)},
+            {u"xhdd"_s, line.text(u"xhdd"_s)},
+            {u"srje"_s, line.number(u"zsrje"_s)},
+            {u"zcje"_s, line.number(u"zzcje"_s)},
+            {u"llje"_s, line.number(u"btllje"_s)},
+            {u"yskje"_s, line.number(u"yskje"_s)},
+            {u"wskje"_s, line.number(u"wskje"_s)},
+            {u"nf"_s, h.nf},
+            {u"yf"_s, h.yf},
+            {u"djrq"_s, h.djrq},
+            {u"qtsm"_s, routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s},
+            {u"bzsm"_s, u""_s},
+            {u"jldjlx"_s, u""_s},
+            {u"gzje"_s, line.number(u"gzje"_s)},
+            {u"hwmc"_s, line.text(u"hwmc"_s)},
+            {u"drqc"_s, line.text(u"drqc"_s)},
+            {u"khmc"_s, line.text(u"khmc"_s)},
+            {u"skr"_s, h.skr},
+            {u"zdjh"_s, zdjh}};
 }
 
 } // namespace
@@ -283,7 +283,7 @@ TripSaveResult SaveTrip(const TripHeader& header)
             if (!orders.at(i).stored)
                 djh = numbers.at(next++);
             lineRows.append(lineRow(lines.at(i), djh, header, zdjh), i);
-            headRows.append(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
+            headRows.appendByName(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
         }
         plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineRows);
         plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headRows);

@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace plat {
@@ -38,6 +39,28 @@ void BatchRows::append(const QVariantList& values, int sourceRow)
     Q_ASSERT_X(values.size() == m_columns.size(), "BatchRows", "one value per column");
     for (int c = 0; c < m_columns.size(); ++c)
         m_values[c].append(values.value(c));
+    m_source.append(sourceRow);
+}
+
+void BatchRows::appendByName(const ColumnValues& values, int sourceRow)
+{
+    const qsizetype width = m_columns.size();
+    QVector<const QVariant*> placed(width, nullptr);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto& [name, value] = values.at(i);
+        // Values given in column order are placed without a search.
+        const int c = i < width && m_columns.at(i).name == name ? int(i) : columnIndex(name);
+        if (c < 0)
+            throw std::logic_error(QStringLiteral("写入的行有未知的列 %1").arg(name).toStdString());
+        if (placed.at(c))
+            throw std::logic_error(QStringLiteral("写入的行两次给出列 %1").arg(name).toStdString());
+        placed[c] = &value;
+    }
+    for (qsizetype c = 0; c < width; ++c)
+        if (!placed.at(c))
+            throw std::logic_error(QStringLiteral("写入的行缺少列 %1").arg(m_columns.at(c).name).toStdString());
+    for (qsizetype c = 0; c < width; ++c)
+        m_values[c].append(*placed.at(c));
     m_source.append(sourceRow);
 }
 

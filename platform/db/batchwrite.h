@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 namespace plat {
 
@@ -48,6 +49,9 @@ struct BatchColumn {
     BatchType type = BatchType::Text;
 };
 
+// A row's values by column name.
+using ColumnValues = QList<std::pair<QString, QVariant>>;
+
 // The rows of one batch, kept by column. Each row may carry the place it came from (a sheet
 // row, a line of the editor) so that a refusal can name it.
 class BatchRows {
@@ -59,8 +63,12 @@ public:
     int size() const { return int(m_source.size()); }
     bool isEmpty() const { return m_source.isEmpty(); }
 
-    // One value per column, in column order.
+    // One value per column, in column order: for rows of a few columns.
     void append(const QVariantList& values, int sourceRow = -1);
+    // One value per column, each beside its column's name, in any order: for wide rows, where
+    // a value slipped by one place would land in another column. Every column once and no
+    // other name, or std::logic_error.
+    void appendByName(const ColumnValues& values, int sourceRow = -1);
     QVariant value(int row, const QString& column) const;
     QString text(int row, const QString& column) const { return value(row, column).toString(); }
     void setValue(int row, const QString& column, const QVariant& value);

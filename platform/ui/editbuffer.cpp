@@ -3,6 +3,7 @@
 #include "batchwrite.h"
 #include "dataset.h"
 #include "gridtitle.h"
+#include "guard.h"
 #include "messages.h"
 #include "valuecheck.h"
 
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
@@ -826,6 +828,24 @@ void EditBufferGrid::enterPressed()
     }
     if (column + 1 < m_model->columnCount())
         goToColumn(column + 1);
+}
+
+void attachRowMenu(QWidget* window, EditBufferGrid* grid, RowMenuWording wording, std::function<void()> add,
+                   std::function<void()> remove)
+{
+    const bool records = wording == RowMenuWording::Record;
+    auto* menu = new QMenu(window);
+    QAction* n1 = menu->addAction(records ? QStringLiteral("新增一条记录") : QStringLiteral("新增一行"));
+    n1->setObjectName(QStringLiteral("N1"));
+    if (records)
+        menu->addSeparator();
+    QAction* n2 = menu->addAction(records ? QStringLiteral("删除一条记录") : QStringLiteral("删除一行"));
+    n2->setObjectName(QStringLiteral("N2"));
+    QObject::connect(n1, &QAction::triggered, window, [window, add = std::move(add)] { guarded(window, add); });
+    QObject::connect(n2, &QAction::triggered, window, [window, remove = std::move(remove)] { guarded(window, remove); });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
 } // namespace plat

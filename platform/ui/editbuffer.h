@@ -238,4 +238,13 @@ private:
     EditBufferGrid* m_grid;
 };
 
+// The grid's right-click menu that adds and deletes a line (actions N1 and N2, in one of the two
+// wordings the editors use), each action run inside the handler guard of the window.
+enum class RowMenuWording {
+    Record, // 新增一条记录 / 删除一条记录, apart
+    Line,   // 新增一行 / 删除一行
+};
+void attachRowMenu(QWidget* window, EditBufferGrid* grid, RowMenuWording wording, std::function<void()> add,
+                   std::function<void()> remove);
+
 } // namespace plat

@@ -12,7 +12,8 @@ namespace plat {
 
 // Every handler that reaches the data layer runs inside this guard: a database error becomes
 // an error box with its cause (the driver's text in its details, and in the support log) and
-// ends the handler; nothing is thrown across the event loop.
+// ends the handler; nothing is thrown across the event loop. A slot guards its body:
+//     connect(button, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { save(); }); });
 template <typename F>
 void guarded(QWidget* parent, F&& handler)
 {
@@ -26,13 +27,6 @@ void guarded(QWidget* parent, F&& handler)
     } catch (const std::exception& e) {
         showError(parent, QString::fromUtf8(e.what()));
     }
-}
-
-// A slot wrapped in the guard, for connect().
-template <typename F>
-auto guard(QWidget* parent, F handler)
-{
-    return [parent, handler = std::move(handler)](auto&&...) { guarded(parent, handler); };
 }
 
 } // namespace plat

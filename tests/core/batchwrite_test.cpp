@@ -67,6 +67,40 @@ TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
     EXPECT_TRUE(q.isNull("djrq"));
 }
 
+TEST_F(BatchWriteTest, NamedValuesLandInTheirColumnsWhateverTheirOrderAndASlipIsRefused)
+{
+    BatchRows rows = receipts();
+    rows.appendByName({{"zddh", "CW1"}, {"khmc", "甲"}, {"hkje", 12.5}, {"djrq", QVariant()},
+                       {"xh", 3}, {"bz", "b"}});
+    rows.appendByName({{"bz", "x"}, {"xh", 7}, {"hkje", 99.0}, {"khmc", "乙"}, {"zddh", "CW2"},
+                       {"djrq", QVariant()}});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.value(1, "hkje").toDouble(), 99.0);
+    EXPECT_EQ(rows.text(1, "khmc"), "乙");
+    EXPECT_EQ(rows.value(1, "xh").toInt(), 7);
+
+    const struct {
+        const char* slip;
+        plat::ColumnValues values;
+    } slips[] = {
+        {"unknown column", {{"zddh", "CW3"}, {"khmc", ""}, {"hje", 1.0}, {"djrq", QVariant()}, {"xh", 1}, {"bz", ""}}},
+        {"column missing", {{"zddh", "CW3"}, {"khmc", ""}, {"djrq", QVariant()}, {"xh", 1}, {"bz", ""}}},
+        {"column twice", {{"zddh", "CW3"}, {"khmc", ""}, {"hkje", 1.0}, {"hkje", 2.0}, {"xh", 1}, {"bz", ""}}},
+    };
+    for (const auto& s : slips)
+        EXPECT_THROW(rows.appendByName(s.values), std::logic_error) << s.slip;
+    EXPECT_EQ(rows.size(), 2) << "a refused row adds nothing";
+
+    plat::insertRows(db, "dd_hkb", rows);
+    plat::Dataset& q = *dbhouse->qcx;
+    q.open("select zddh, khmc, hkje, xh, bz from dd_hkb order by zddh");
+    ASSERT_EQ(q.recordCount(), 2);
+    q.last();
+    EXPECT_EQ(q.text("zddh"), "CW2");
+    EXPECT_DOUBLE_EQ(q.asFloat("hkje"), 99.0);
+    EXPECT_EQ(q.text("bz"), "x");
+}
+
 TEST_F(BatchWriteTest, ALargeBatchStoresWhatRowsWrittenOneAtATimeStore)
 {
     // A large batch takes another way to the server than a row alone (on PostgreSQL COPY,

@@ -562,6 +562,19 @@ TEST_F(DatasetTest, ReconnectUsesTheLoginParametersAndNoticesALostServer)
     }
 }
 
+TEST_F(DatasetTest, AWindowReconnectsOnlyALostServer)
+{
+    // A session's temporary table lives as long as the session: it shows whether one was kept.
+    dbhouse->adoacccon.run("create temporary table session_mark(x integer)");
+    dbhouse->ReconnectIfServerLost();
+    EXPECT_EQ(sys.scalar("select count(*) from session_mark"), "0") << "a live session is kept";
+
+    dbhouse->adoacccon.close();
+    dbhouse->ReconnectIfServerLost();
+    ASSERT_TRUE(dbhouse->serverConnected());
+    EXPECT_THROW(dbhouse->adoacccon.run("select count(*) from session_mark"), plat::DbError);
+}
+
 TEST_F(DatasetTest, EnsureServerConnectionWithTheServerGoneReturnsQuietly)
 {
     if (TestSystem::postgres()) {

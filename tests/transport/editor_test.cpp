@@ -6,6 +6,7 @@
 #include "lookupdialog.h"
 #include "messages.h"
 #include "qtfymx.h"
+#include "storedorder.h"
 #include "testsystem.h"
 #include "xzclys.h"
 #include "xzwx.h"
@@ -105,12 +106,7 @@ protected:
     template <class T = QLineEdit>
     T* box(const QString& name) { return editor->findChild<T*>(name); }
     void save() { editor->findChild<QPushButton*>("BitBtn2")->click(); }
-    void type(int row, const QList<QPair<QString, QVariant>>& values)
-    {
-        for (const auto& [field, value] : values)
-            editor->buffer()->setValue(row, field, value);
-        editor->buffer()->post(row);
-    }
+    void type(int row, const QList<QPair<QString, QVariant>>& values) { typeLine(*editor->buffer(), row, values); }
 };
 
 TEST_F(EditorTest, ANewTripIsSavedAndTheWindowStartsTheNextOne)

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dberror.h"
 #include "ledger.h"
+#include "storedorder.h"
 #include "testsystem.h"
 
 #include <QComboBox>
@@ -22,8 +23,9 @@ protected:
     // An order with its head and its line, as the editor stores them.
     void order(const QString& djh, double srje, double yskje, double wskje)
     {
-        sys.exec(QString("insert into w_yshzb(djh,srje,yskje,wskje) values('%1',%2,%3,%4)").arg(djh).arg(srje).arg(yskje).arg(wskje));
-        sys.exec(QString("insert into w_ysmxb(djh,zsrje,yskje,wskje,jldjlx) values('%1',%2,%3,%4,1)").arg(djh).arg(srje).arg(yskje).arg(wskje));
+        StoredOrder o;
+        o.djh = djh, o.income = srje, o.received = yskje, o.outstanding = wskje, o.lineKind = 1;
+        storeOrder(sys, o);
     }
     // Received and outstanding of head and line; both must agree.
     std::pair<double, double> money(const QString& djh)

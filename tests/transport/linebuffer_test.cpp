@@ -1,12 +1,15 @@
 // The transport line buffer: the line formulas on posted rows, and the edit-buffer grid's posts
 // (clicked rows, rows left, the grid left), its cancelled new rows and its ellipsis buttons.
+#include "dberror.h"
 #include "editbuffer.h"
 #include "testsystem.h"
 #include "ysline.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -359,6 +362,43 @@ TEST(EditBufferConfigTest, EnterActionsAndAddingOnAnEmptyBuffer)
     EXPECT_EQ(resums.count(), 1);
     grid.appendRow();
     EXPECT_EQ(buffer.rowCount(), 3);
+}
+
+TEST(RowMenuTest, BothWordingsAddAndDeleteThroughTheGuard)
+{
+    TestSystem sys{true, false};
+    const struct {
+        plat::RowMenuWording wording;
+        QString add, remove;
+        int separators;
+    } cases[] = {{plat::RowMenuWording::Record, "新增一条记录", "删除一条记录", 1},
+                 {plat::RowMenuWording::Line, "新增一行", "删除一行", 0}};
+    for (const auto& c : cases) {
+        QWidget window;
+        plat::EditBufferModel buffer(dbhouse->bdado, TransportLineBuffer());
+        auto* grid = new plat::EditBufferGrid(&buffer, &window);
+        int added = 0;
+        plat::attachRowMenu(&window, grid, c.wording, [&] { ++added; },
+                            [] { throw plat::DbError("no such table: w_ysmxb"); });
+        auto* n1 = window.findChild<QAction*>("N1");
+        auto* n2 = window.findChild<QAction*>("N2");
+        ASSERT_TRUE(n1 && n2) << qPrintable(c.add);
+        EXPECT_EQ(n1->text(), c.add);
+        EXPECT_EQ(n2->text(), c.remove);
+        auto* menu = qobject_cast<QMenu*>(n1->parent());
+        ASSERT_NE(menu, nullptr);
+        int separators = 0;
+        for (QAction* a : menu->actions())
+            separators += a->isSeparator() ? 1 : 0;
+        EXPECT_EQ(separators, c.separators) << qPrintable(c.add);
+        EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+
+        n1->trigger();
+        EXPECT_EQ(added, 1);
+        sys.answers.clear();
+        n2->trigger(); // a database error becomes the error box; nothing escapes the event loop
+        ASSERT_EQ(sys.answers.messages.size(), 1) << qPrintable(c.remove);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "hcdj.h"
 #include "pcdgl.h"
 #include "returnbill.h"
+#include "storedorder.h"
 #include "testsystem.h"
 #include "wxsave.h"
 #include "xzpc.h"
@@ -49,12 +50,6 @@ protected:
         return sys.answers.lastText();
     }
     QString count(const char* table) { return sys.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table))); }
-    static void line(plat::EditBufferModel* buffer, int row, const QList<std::pair<const char*, QVariant>>& values)
-    {
-        for (const auto& [field, value] : values)
-            buffer->setValue(row, QString::fromUtf8(field), value);
-        buffer->post(row);
-    }
 };
 
 TEST_F(MoneyBoundsTest, EveryMoneyBoxRefusesMoreThanTenBillion)
@@ -110,8 +105,8 @@ TEST_F(MoneyBoundsTest, SumsPastTheBoundAreRefusedWhereTheyAreStored)
     repair.BitBtn1Click();
     repair.show();
     box(repair, "Edit2")->setText("鄂A1");
-    line(repair.buffer(), 0, {{"pjmc", QString("发动机")}, {"sl", 1.0}, {"dj", 6e9}});
-    line(repair.buffer(), 1, {{"pjmc", QString("变速箱")}, {"sl", 1.0}, {"dj", 6e9}});
+    typeLine(*repair.buffer(), 0, {{"pjmc", QString("发动机")}, {"sl", 1.0}, {"dj", 6e9}});
+    typeLine(*repair.buffer(), 1, {{"pjmc", QString("变速箱")}, {"sl", 1.0}, {"dj", 6e9}});
     emit repair.grid()->posted();
     EXPECT_EQ(box(repair, "Edit6")->text(), "12000000000.00");
     sys.answers.clear();
@@ -126,8 +121,8 @@ TEST_F(MoneyBoundsTest, SumsPastTheBoundAreRefusedWhereTheyAreStored)
     TFormhcdj registration;
     registration.loadOrder(list.dataset());
     registration.show();
-    line(registration.buffer(), 0, {{"wzmc", QString("钢卷")}, {"sl", 6e9}, {"xs", 1.0}});
-    line(registration.buffer(), 1, {{"wzmc", QString("盘螺")}, {"sl", 6e9}, {"xs", 1.0}});
+    typeLine(*registration.buffer(), 0, {{"wzmc", QString("钢卷")}, {"sl", 6e9}, {"xs", 1.0}});
+    typeLine(*registration.buffer(), 1, {{"wzmc", QString("盘螺")}, {"sl", 6e9}, {"xs", 1.0}});
     emit registration.grid()->posted();
     EXPECT_EQ(box(registration, "Edit5")->text(), "12000000000");
     sys.answers.clear();

@@ -9,6 +9,7 @@
 #include "ledger.h"
 #include "listgrid.h"
 #include "orderdelete.h"
+#include "storedorder.h"
 #include "testsystem.h"
 #include "xzclys.h"
 
@@ -52,15 +53,12 @@ protected:
     void SetUp() override { plat::fixClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0))); }
     void store(const Order& o)
     {
-        const QString values = QStringLiteral("'%1','%2','%3','%4','%5 00:00:00',%6,%7,%8,%9,%10,'货'")
-                                   .arg(o.djh, o.zdjh, o.khmc, o.cphm, o.djrq)
-                                   .arg(o.zsrje)
-                                   .arg(o.gzje)
-                                   .arg(o.wskje)
-                                   .arg(o.djrq.left(4))
-                                   .arg(o.djrq.mid(5, 2).toInt());
-        sys.exec("insert into w_ysmxb(djh,zdjh,khmc,cphm,djrq,zsrje,gzje,wskje,nf,yf,hwmc) values(" + values + ")");
-        sys.exec(QStringLiteral("insert into w_yshzb(djh,zdjh,khmc,cphm,djrq,srje,gzje,wskje,nf,yf,hwmc) values(") + values + ")");
+        StoredOrder s;
+        s.djh = o.djh, s.zdjh = o.zdjh, s.khmc = o.khmc, s.cphm = o.cphm, s.djrq = o.djrq;
+        s.nf = o.djrq.left(4).toInt(), s.yf = o.djrq.mid(5, 2).toInt();
+        s.income = o.zsrje, s.wage = o.gzje, s.outstanding = o.wskje;
+        s.hwmc = "货";
+        storeOrder(sys, s);
     }
     static QStringList column(const plat::ListGrid* grid, const QString& field)
     {

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "clyscx.h"
 #include "sjgzcx.h"
+#include "storedorder.h"
 #include "testsystem.h"
 
 #include <QComboBox>
@@ -30,18 +31,11 @@ protected:
     // A stored order: its line and its head, with the money that the queries sum.
     void store(const Line& l)
     {
-        const QString values = QStringLiteral("'%1','%2','%3','%4 00:00:00',%5,%6,%7,%8,%9")
-                                   .arg(l.djh, l.zdjh, l.cphm, l.djrq)
-                                   .arg(l.nf)
-                                   .arg(l.yf)
-                                   .arg(l.zsrje)
-                                   .arg(l.gzje)
-                                   .arg(l.zsrje - l.zzcje);
-        sys.exec(QStringLiteral("insert into w_ysmxb(djh,zdjh,cphm,djrq,nf,yf,zsrje,gzje,btllje,yfje,zzcje,hwmc) values(%1,%2,%3,'货')")
-                     .arg(values)
-                     .arg(l.zsrje)
-                     .arg(l.zzcje));
-        sys.exec("insert into w_yshzb(djh,zdjh,cphm,djrq,nf,yf,srje,gzje,llje) values(" + values + ")");
+        StoredOrder o;
+        o.djh = l.djh, o.zdjh = l.zdjh, o.cphm = l.cphm, o.djrq = l.djrq, o.nf = l.nf, o.yf = l.yf;
+        o.income = l.zsrje, o.expense = l.zzcje, o.profit = l.zsrje - l.zzcje, o.wage = l.gzje, o.freight = l.zsrje;
+        o.hwmc = "货";
+        storeOrder(sys, o);
     }
     void storeSample()
     {

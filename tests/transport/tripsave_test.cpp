@@ -5,6 +5,7 @@
 #include "dberror.h"
 #include "editbuffer.h"
 #include "ledger.h"
+#include "storedorder.h"
 #include "testsystem.h"
 #include "ysline.h"
 #include "yssave.h"
@@ -41,16 +42,9 @@ protected:
     }
     void typeLine(int row, const Line& l)
     {
-        buffer->setValue(row, "khmc", l.khmc);
-        buffer->setValue(row, "cphm", l.cphm);
-        buffer->setValue(row, "zhdd", l.zhdd);
-        buffer->setValue(row, "xhdd", l.xhdd);
-        buffer->setValue(row, "hwmc", l.hwmc);
-        buffer->setValue(row, "jzfs", l.jzfs);
-        buffer->setValue(row, "zl", l.zl);
-        buffer->setValue(row, "yfdj", l.yfdj);
-        buffer->setValue(row, "yskje", l.yskje);
-        buffer->post(row);
+        ::typeLine(*buffer, row,
+                   {{"khmc", l.khmc}, {"cphm", l.cphm}, {"zhdd", l.zhdd}, {"xhdd", l.xhdd}, {"hwmc", l.hwmc},
+                    {"jzfs", l.jzfs}, {"zl", l.zl}, {"yfdj", l.yfdj}, {"yskje", l.yskje}});
     }
     TripHeader header(const QString& zdjh, bool modifying = false)
     {
