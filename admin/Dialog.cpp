@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDialogfm::TDialogfm(QWidget* parent) : QDialog(parent)
+TDialogfm::TDialogfm(QWidget* parent) : plat::WorkDialog(parent)
 {
     setObjectName(QStringLiteral("Dialogfm"));
     setWindowTitle(QStringLiteral("对话输入框"));

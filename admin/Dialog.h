@@ -1,11 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "workdialog.h"
 
 class QLineEdit;
 class QPushButton;
 
 // Asks for the password of the operator being saved in the operator window.
-class TDialogfm : public QDialog {
+class TDialogfm : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit TDialogfm(QWidget* parent = nullptr);

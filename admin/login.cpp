@@ -3,7 +3,6 @@
 
 #include "checks.h"
 #include "clock.h"
-#include "dbcause.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "global.h"
@@ -18,7 +17,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +54,7 @@ QLabel* note(const QString& text, const char* colour, QWidget* parent)
 } // namespace
 
 Tloginfm::Tloginfm(QWidget* owner, plat::MainFrame& frame)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    : plat::WorkDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_owner(owner),
       m_frame(frame)
 {
@@ -147,7 +145,7 @@ Tloginfm::~Tloginfm() = default;
 
 void Tloginfm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    plat::WorkDialog::showEvent(event);
     if (GlobalSettings) {
         Edit3->setText(GlobalSettings->server_name);
         Edit1->setText(GlobalSettings->ss_czy);
@@ -159,16 +157,6 @@ void Tloginfm::showEvent(QShowEvent* event)
         move(frame.topLeft());
     }
     Edit1->setFocus();
-}
-
-void Tloginfm::keyPressEvent(QKeyEvent* event)
-{
-    // Esc would close the window, and closing before any attempt ends the program.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Tloginfm::done(int result)
@@ -213,8 +201,7 @@ void Tloginfm::attempt()
     QString error;
     if (!connectServer(&error)) {
         // The cause in our words under the usual text; the driver's own text in the details.
-        const plat::DbError failure(error);
-        plat::reportFailure(this, QStringLiteral("登录"), QStringLiteral("SQL数据库连接不对！\n") + plat::failureCause(failure), failure);
+        Tdbhouse::ReportServerRefusal(this, QStringLiteral("登录"), error);
         postProgramEnd();
         return;
     }

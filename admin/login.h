@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "workdialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ class MainFrame;
 
 // The login window: the clerk types the operator code, the password and the server computer;
 // a correct password lets the operator work with the menu items that the rights grant.
-class Tloginfm : public QDialog {
+class Tloginfm : public plat::WorkDialog {
     Q_OBJECT
 public:
     Tloginfm(QWidget* owner, plat::MainFrame& frame);
@@ -32,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void attempt();

@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : QDialog(parent)
+Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : plat::WorkDialog(parent)
 {
     setObjectName(QStringLiteral("mmlr1_fm"));
     setWindowTitle(QStringLiteral("密码录入框"));

@@ -1,11 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "workdialog.h"
 
 class QLineEdit;
 class QPushButton;
 
 // Asks for an operator's old password and twice for the new one.
-class Tmmlr1_fm : public QDialog {
+class Tmmlr1_fm : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit Tmmlr1_fm(QWidget* parent = nullptr);

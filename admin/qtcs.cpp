@@ -1,10 +1,12 @@
 // 其它参数: lets the clerk set the company name, address and phone printed in report headers.
 #include "qtcs.h"
 
+#include "checks.h"
 #include "dbware.h"
 #include "global.h"
 #include "guard.h"
 #include "messages.h"
+#include "valuecheck.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +14,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+// The box's text as the settings file can hold it: one line in the file's code page (a line
+// break would cut the value in two, a character outside the code page would come back as "?").
+// Empty texts are stored as they are.
+std::optional<QString> settingsText(QLineEdit* box, const QString& label)
+{
+    const QString text = box->text();
+    if (const QString why = plat::textRefusal(text); !why.isEmpty())
+        return md::refuse(box, QStringLiteral("“%1”：%2").arg(label, why));
+    if (const QString missing = GlobalSettings->cannotHold(text); !missing.isEmpty())
+        return md::refuse(box, QStringLiteral("“%1”：设置文件存不下这些字符：%2，无法保存！请删除后重新输入。").arg(label, missing));
+    return text;
+}
+} // namespace
 
 TFormqtcs::TFormqtcs(QWidget* parent) : plat::ChildWindow(parent)
 {
@@ -68,9 +87,18 @@ void TFormqtcs::closeDatasets()
 
 void TFormqtcs::BitBtn5Click()
 {
-    GlobalSettings->s_gsmc = Edit5->text();
-    GlobalSettings->s_gsdz = Edit6->text();
-    GlobalSettings->s_gsdh = Edit7->text();
+    const auto name = settingsText(Edit5, QStringLiteral("公司名称"));
+    if (!name)
+        return;
+    const auto address = settingsText(Edit6, QStringLiteral("公司地址"));
+    if (!address)
+        return;
+    const auto phone = settingsText(Edit7, QStringLiteral("公司电话"));
+    if (!phone)
+        return;
+    GlobalSettings->s_gsmc = *name;
+    GlobalSettings->s_gsdz = *address;
+    GlobalSettings->s_gsdh = *phone;
     if (!GlobalSettings->SaveSettings()) {
         plat::showError(this, QStringLiteral("设置文件无法写入，保存失败！"));
         return;

@@ -316,7 +316,7 @@ void Tuserfm::save()
         if (e.isUniqueViolation())
             plat::showInfo(this, QStringLiteral("用户重复，请重新输入!"), kHint);
         else
-            plat::showError(this, e.text());
+            plat::reportFailure(this, e);
         return;
     }
 

@@ -6,13 +6,18 @@
 #include "global.h"
 #include "main.h"
 #include "messages.h"
-#include "runlock.h"
 #include "windows.h"
 
 #include <QApplication>
 #include <QScreen>
 
 #include <memory>
+
+bool RunningProgramLocks::acquire(QString* error)
+{
+    return m_folder.acquire(plat::dataFolder(), plat::DataFolderLock::Mode::Shared, error) &&
+           m_local.acquire(Tdbhouse::localDatabasePath(), error);
+}
 
 int runProgram()
 {
@@ -30,15 +35,19 @@ int runProgram()
     }
 
     // Held while the program runs: a restore or an upgrade of the data folder waits for the
-    // program to close, and the program does not start while one is under way.
-    plat::DataFolderLock running;
+    // program to close, and the program does not start while one is under way. A second
+    // program on the same folder does not start at all: opening an editor empties the local
+    // buffer that the first one's clerk may be typing into.
+    RunningProgramLocks running;
     QString lockError;
-    if (!running.acquire(plat::dataFolderLockPath(), plat::DataFolderLock::Mode::Shared, &lockError)) {
+    if (!running.acquire(&lockError)) {
         plat::showError(nullptr, lockError, kApplicationTitle);
         GlobalSettings = nullptr;
         return 1;
     }
-    plat::setLogOperatorSource([] { return OperatorCode; });
+    // The code in the login box is no operator until its password was right: before that the
+    // log says nobody has logged in.
+    plat::setLogOperatorSource([] { return LoginSucceeded ? OperatorCode : QString(); });
 
     registerAllWindows();
     int rc = 0;

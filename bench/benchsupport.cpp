@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -67,12 +66,8 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
 std::pair<double, double> inTurns(int runs, const std::function<void()>& prepareA, const std::function<void()>& a,
                                   const std::function<void()>& prepareB, const std::function<void()>& b)
 {
-    std::vector<double> ta, tb;
-    for (int i = 0; i < runs; ++i) {
-        ta.push_back(medianMs(1, prepareA, a));
-        tb.push_back(medianMs(1, prepareB, b));
-    }
-    return {median(std::move(ta)), median(std::move(tb))};
+    const Alternated turns = alternate(runs, prepareA, a, prepareB, b);
+    return {turns.ours.median, turns.floor.median};
 }
 
 std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b)
@@ -214,18 +209,6 @@ qint64 readEveryValue(const QSqlDatabase& db, const RawStatement& statement)
     return forEachRow(db, statement, {});
 }
 
-void psqlCopyToNull(const plat::ConnectionParams& params, const QString& sql)
-{
-    QProcess psql;
-    psql.setProgram(QStringLiteral("psql"));
-    psql.setArguments({QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), params.host, QStringLiteral("-p"),
-                       QString::number(params.port), QStringLiteral("-U"), params.user, QStringLiteral("-d"), params.database,
-                       QStringLiteral("-c"), QStringLiteral("\\copy (%1) to '/dev/null'").arg(sql)});
-    psql.start();
-    if (!psql.waitForFinished(600000) || psql.exitCode() != 0)
-        std::fprintf(stderr, "psql: %s\n", psql.readAllStandardError().constData());
-}
-
 double loadAverage()
 {
     double load = 0;
@@ -248,8 +231,13 @@ Alternated alternate(int runs, const std::function<void()>& prepareOurs, const s
 {
     std::vector<double> a, b, ratios;
     for (int i = 0; i < runs; ++i) {
-        a.push_back(medianMs(1, prepareOurs, ours));
-        b.push_back(medianMs(1, prepareFloor, floor));
+        if (i % 2 == 0) {
+            a.push_back(medianMs(1, prepareOurs, ours));
+            b.push_back(medianMs(1, prepareFloor, floor));
+        } else {
+            b.push_back(medianMs(1, prepareFloor, floor));
+            a.push_back(medianMs(1, prepareOurs, ours));
+        }
         ratios.push_back(a.back() / b.back());
     }
     return {spreadOf(a), spreadOf(b), spreadOf(ratios)};

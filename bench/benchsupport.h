@@ -26,8 +26,9 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
 // The median of the figures.
 double median(std::vector<double> figures);
 
-// Two operations timed in turns, run after run, each after its own untimed preparation, so that
-// other work on the computer weighs on both alike: the median of each, in milliseconds.
+// Two operations timed in turns, run after run, each after its own untimed preparation, the one
+// that goes first changing from run to run, so that other work on the computer and whatever one
+// leaves warm for the next weigh on both alike: the median of each, in milliseconds.
 std::pair<double, double> inTurns(int runs, const std::function<void()>& prepareA, const std::function<void()>& a,
                                   const std::function<void()>& prepareB, const std::function<void()>& b);
 std::pair<double, double> inTurns(int runs, const std::function<void()>& a, const std::function<void()>& b);
@@ -50,10 +51,6 @@ qint64 readEveryValue(const QSqlDatabase& db, const RawStatement& statement);
 qint64 forEachRow(const QSqlDatabase& db, const RawStatement& statement,
                   const std::function<void(const std::vector<plat::DriverCell>& cells)>& visit);
 
-// The whole-process floor of a PostgreSQL read: psql copying the statement's rows to /dev/null,
-// the process started and ended included. The statement takes no values.
-void psqlCopyToNull(const plat::ConnectionParams& params, const QString& sql);
-
 // The load average over the last minute, the second figure every bench prints beside its own.
 double loadAverage();
 
@@ -65,8 +62,9 @@ struct Spread {
 };
 Spread spreadOf(std::vector<double> figures);
 
-// Two operations timed in turns, run after run (the program's side first, then its floor), each
-// after its own untimed preparation: each side's spread and the spread of the runs' ratios.
+// Two operations timed in turns as inTurns times them (the side that goes first changing from run
+// to run), each after its own untimed preparation: each side's spread and the spread of the runs'
+// ratios.
 struct Alternated {
     Spread ours;
     Spread floor;

@@ -1,8 +1,8 @@
-// Opening 10,000 and 100,000 transport lines (w_ysmxb) into a list grid, alternated with the
-// fastest honest floor: every cell of the same statement read through SQLite's or libpq's own C
-// API, and on PostgreSQL also a whole psql process copying the rows to /dev/null. SQLite always;
-// PostgreSQL too when QCFLEET_PG_PORT names a server (as scripts/test.sh sets it). With
-// QCFLEET_BENCH_MILLION set, also how a million rows keep the window answering.
+// Opening 10,000 and 100,000 transport lines (w_ysmxb, every column) into a list grid, alternated
+// with the fastest honest floor: every cell of the same statement read in the same process
+// through SQLite's or libpq's own C API. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names
+// a server (as scripts/test.sh sets it). With QCFLEET_BENCH_MILLION set, also how a million rows
+// keep the window answering.
 #include "benchsupport.h"
 #include "dataset.h"
 #include "listgrid.h"
@@ -69,7 +69,6 @@ void measure(const char* label, const plat::ConnectionParams& params)
     plat::Connection c(QStringLiteral("bench-%1").arg(QLatin1String(label)));
     c.open(params);
     const QString sql = QStringLiteral("select * from w_ysmxb order by iid");
-    const bool postgres = params.backend == plat::Backend::Postgres;
     plat::Dataset ds(QStringLiteral("bench"), &c);
     plat::ListGrid grid;
     grid.resize(1200, 800);
@@ -91,14 +90,14 @@ void measure(const char* label, const plat::ConnectionParams& params)
         ds.close();
         fill(c, filled, rows);
         filled = rows;
-        const QString size = QStringLiteral("%1k rows x 29 columns, %2").arg(rows / 1000).arg(QLatin1String(label));
+        ds.open(sql);
+        const QString size =
+            QStringLiteral("%1k rows x %2 columns, %3").arg(rows / 1000).arg(ds.fieldCount()).arg(QLatin1String(label));
+        ds.close();
         bench::printFigure(QStringLiteral("list open (dataset alone), ") + size, QStringLiteral("C API, every cell"),
                            bench::alternate(7, openAlone, floor));
         bench::printFigure(QStringLiteral("list open into the grid, ") + size, QStringLiteral("C API, every cell"),
                            bench::alternate(7, openIntoGrid, floor));
-        if (postgres)
-            bench::printFigure(QStringLiteral("list open into the grid, ") + size, QStringLiteral("psql \\copy to /dev/null"),
-                               bench::alternate(5, openIntoGrid, [&] { bench::psqlCopyToNull(params, sql); }));
     }
 
     // What the rows hold: the allocator's count and the process's resident growth.

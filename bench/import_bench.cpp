@@ -1,8 +1,9 @@
 // Importing a driver workbook of 1,000, 10,000 and 60,000 rows (one transaction: every key's
 // stored rows deleted, the rows inserted), alternated with the fastest honest floor for the same
 // work: our reader reading the workbook, then the rows stored through the database's own C API.
-// On SQLite that is a prepared delete by key and insert stepped once per row; on PostgreSQL one
-// delete by a key array and a COPY of the rows through libpq. Each into an emptied table and
+// On SQLite that is the faster, measured before each size's runs, of a prepared delete by key and
+// insert stepped once per row and the program's own statements of 200 rows each; on PostgreSQL
+// one delete by a key array and a COPY of the rows through libpq. Each into an emptied table and
 // over a table holding every key, the floor alike. Also: 20,000 customers, each with a drawn
 // number. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server (as
 // scripts/test.sh sets it).
@@ -22,6 +23,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -120,30 +122,117 @@ void storePostgresFloor(plat::Connection& connection, const plat::XlsReader& she
     transaction.commit();
 }
 
-// SQLite's floor: the C API, a prepared delete and insert stepped once per row.
-void storeSqliteFloor(plat::Connection& connection, const plat::XlsReader& sheet)
+void stepOnce(sqlite3* db, sqlite3_stmt* stmt)
 {
-    const QList<QByteArray> values = sheetTexts(sheet);
-    const QVariant h = connection.database().driver()->handle();
-    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
-    plat::Transaction transaction(connection);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+    sqlite3_reset(stmt);
+}
+
+// SQLite's first way: a prepared delete and insert, each stepped once per row.
+void storeSqliteRowByRow(plat::Connection& connection, const QList<QByteArray>& values)
+{
+    sqlite3* db = plat::sqliteHandle(connection.database());
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "delete from w_jsyb where sjxm=?", -1, &del, nullptr);
     sqlite3_prepare_v2(db, QByteArray("insert into w_jsyb(") + kColumns + ") values(?,?,?,?,?,?)", -1, &ins, nullptr);
     for (qsizetype i = 0; i < values.size(); i += 6) {
         sqlite3_bind_text(del, 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
-        sqlite3_step(del);
-        sqlite3_reset(del);
+        stepOnce(db, del);
         for (int c = 0; c < 6; ++c)
             sqlite3_bind_text(ins, c + 1, values[i + c].constData(), int(values[i + c].size()), SQLITE_STATIC);
-        if (sqlite3_step(ins) != SQLITE_DONE)
-            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
-        sqlite3_reset(ins);
+        stepOnce(db, ins);
     }
     sqlite3_finalize(del);
     sqlite3_finalize(ins);
-    transaction.commit();
+}
+
+// "(?,?..),(?,?..)": count rows of width placeholders.
+QByteArray placeholderRows(int count, int width)
+{
+    QByteArray row = "(?";
+    row += QByteArray(",?").repeated(width - 1) + ')';
+    QByteArray rows = row;
+    for (int r = 1; r < count; ++r)
+        rows += ',' + row;
+    return rows;
+}
+
+// Steps head + placeholderRows over the rows' first width values, as many rows per statement as
+// the program writes (200, fewer when the placeholders run short), each size prepared once.
+void stepManyRows(sqlite3* db, const QList<QByteArray>& values, int width, const QByteArray& head, const char* tail)
+{
+    const int rows = int(values.size() / 6);
+    const int perStatement = std::max(1, std::min(200, sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / width));
+    sqlite3_stmt* full = nullptr;
+    for (int first = 0; first < rows; first += perStatement) {
+        const int count = std::min(perStatement, rows - first);
+        sqlite3_stmt* stmt = count == perStatement ? full : nullptr;
+        if (!stmt)
+            sqlite3_prepare_v2(db, head + placeholderRows(count, width) + tail, -1, &stmt, nullptr);
+        int p = 1;
+        for (int r = first; r < first + count; ++r)
+            for (int c = 0; c < width; ++c, ++p) {
+                const QByteArray& text = values[qsizetype(r) * 6 + c];
+                sqlite3_bind_text(stmt, p, text.constData(), int(text.size()), SQLITE_STATIC);
+            }
+        stepOnce(db, stmt);
+        if (count == perStatement)
+            full = stmt;
+        else
+            sqlite3_finalize(stmt);
+    }
+    sqlite3_finalize(full);
+}
+
+// SQLite's second way, the program's own: every key deleted, then every row inserted, many rows
+// per statement.
+void storeSqliteManyRows(plat::Connection& connection, const QList<QByteArray>& values)
+{
+    sqlite3* db = plat::sqliteHandle(connection.database());
+    stepManyRows(db, values, 1, "delete from w_jsyb where (sjxm) in (values ", ")");
+    stepManyRows(db, values, 6, QByteArray("insert into w_jsyb(") + kColumns + ") values ", "");
+}
+
+// SQLite's floor: our reader's rows stored in one transaction by the faster of the C API's two
+// ways, as measured before the runs on this computer and table.
+struct SqliteFloor {
+    bool manyRows = true;
+    QString name() const
+    {
+        return manyRows ? QStringLiteral("our reader + C API delete/insert 200 rows per statement")
+                        : QStringLiteral("our reader + C API delete/insert per row");
+    }
+    void store(plat::Connection& connection, const plat::XlsReader& sheet) const
+    {
+        const QList<QByteArray> values = sheetTexts(sheet);
+        plat::Transaction transaction(connection);
+        if (manyRows)
+            storeSqliteManyRows(connection, values);
+        else
+            storeSqliteRowByRow(connection, values);
+        transaction.commit();
+    }
+};
+
+// Times both ways a few times, into an emptied table and replacing every row: the faster one
+// over both.
+SqliteFloor fasterSqliteFloor(plat::Connection& connection, const QString& workbook)
+{
+    plat::XlsReader sheet;
+    sheet.open(workbook);
+    const SqliteFloor perRow{false}, manyRows{true};
+    auto rowByRow = [&] { perRow.store(connection, sheet); };
+    auto inChunks = [&] { manyRows.store(connection, sheet); };
+    auto empty = [&] { connection.run(QStringLiteral("delete from w_jsyb")); };
+    const auto [intoEmptyPerRow, intoEmptyChunks] = bench::inTurns(5, empty, rowByRow, empty, inChunks);
+    const auto [replacingPerRow, replacingChunks] = bench::inTurns(5, rowByRow, inChunks);
+    std::printf("import floor on SQLite, %lld rows: per row %.1f ms into an empty table, %.1f ms replacing; "
+                "200 rows per statement %.1f ms and %.1f ms\n",
+                qint64(sheet.rowCount() - 1), intoEmptyPerRow, replacingPerRow, intoEmptyChunks, replacingChunks);
+    empty();
+    return intoEmptyChunks + replacingChunks <= intoEmptyPerRow + replacingPerRow ? manyRows : perRow;
 }
 
 QString writeCustomers(const QString& path)
@@ -176,17 +265,17 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
     plat::Connection& db = module.adoacccon;
     const bool postgres = params.backend == plat::Backend::Postgres;
     const md::SheetImport import = md::driverImport();
-    const QString floorName = postgres ? QStringLiteral("our reader + delete by key array + COPY (libpq)")
-                                       : QStringLiteral("our reader + C API delete/insert per row");
     for (const int rows : {1000, 10000, 60000}) {
         const QString workbook = writeWorkbook(QStringLiteral("%1/drivers%2.xls").arg(folder).arg(rows), rows);
+        const SqliteFloor sqliteFloor = postgres ? SqliteFloor{} : fasterSqliteFloor(db, workbook);
+        const QString floorName = postgres ? QStringLiteral("our reader + delete by key array + COPY (libpq)") : sqliteFloor.name();
         auto floor = [&] {
             plat::XlsReader sheet;
             sheet.open(workbook);
             if (postgres)
                 storePostgresFloor(db, sheet);
             else
-                storeSqliteFloor(db, sheet);
+                sqliteFloor.store(db, sheet);
         };
         auto empty = [&] { db.run(QStringLiteral("delete from w_jsyb")); };
         const int runs = rows > 10000 ? 5 : 9;

@@ -1,7 +1,6 @@
-// The period reconciliation alternated with its floor: reading the period's orders, its
-// receipts and the sums before it once through the database's own C API, and writing as many
-// statement lines through SQLite's C API, one prepared insert stepped per line. One customer
-// with 10,000 orders and 20,000 receipts; 1,000 customers with 20 orders and 20 receipts each.
+// The period reconciliation alternated with its floor: the same reading, sums, balances and
+// writing done as directly as the C APIs allow (lowerBound). One customer with 10,000 orders and
+// 20,000 receipts; 1,000 customers with 20 orders and 20 receipts each.
 // Also where a run spends its time, as its progress bar shows it: the milliseconds at which the
 // bar reaches 10 (start), 70 (sources read), 90 (statements built) and 0 (stored).
 #include "batchwrite.h"
@@ -18,7 +17,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -81,9 +87,63 @@ void bindText(sqlite3_stmt* insert, int parameter, const char* text)
     sqlite3_bind_text(insert, parameter, text, -1, SQLITE_STATIC);
 }
 
-// Reads what a statement is made of once, every cell through the database's own C API, and
-// writes as many lines into the local database through SQLite's C API, one prepared insert
-// stepped per line, in one transaction.
+void bindText(sqlite3_stmt* insert, int parameter, const std::string& text)
+{
+    sqlite3_bind_text(insert, parameter, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+// A cell as a number: SQLite's as stored, PostgreSQL's from its text.
+double numberOf(const plat::DriverCell& cell)
+{
+    switch (cell.kind) {
+    case plat::DriverCell::Kind::Integer: return double(cell.integer);
+    case plat::DriverCell::Kind::Number: return cell.number;
+    case plat::DriverCell::Kind::Text: return std::strtod(std::string(cell.text).c_str(), nullptr);
+    default: return 0;
+    }
+}
+
+// The year and month of a stored date ("2023-01-05 ..."): 202301.
+int monthOf(const plat::DriverCell& cell)
+{
+    const std::string_view t = cell.text;
+    if (cell.kind != plat::DriverCell::Kind::Text || t.size() < 7)
+        return 0;
+    return std::atoi(std::string(t.substr(0, 4)).c_str()) * 100 + std::atoi(std::string(t.substr(5, 2)).c_str());
+}
+
+double round2(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+// What the floor keeps of a customer while it reads: its sums before the period and by month.
+struct MonthSums {
+    double freight = 0;
+    double received = 0;
+    bool hasOrders = false;
+};
+struct CustomerSums {
+    double priorFreight = 0;
+    double priorReceived = 0;
+    std::map<int, MonthSums> months;
+};
+
+void step(sqlite3* db, sqlite3_stmt* insert)
+{
+    if (sqlite3_step(insert) != SQLITE_DONE)
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+}
+
+// The same work as the reconciliation, done as directly as the C APIs allow: the sums before the
+// period, the period's orders and receipts and (for every customer) the customer list read once,
+// every cell through the database's own C API; each order and receipt written as a statement line
+// as it is read, the month sums kept on the way; then per customer the opening balance, a
+// subtotal per month with orders, the total with the closing balance and the statement's head.
+// Every line and head through SQLite's C API, one prepared insert stepped per line, in one
+// transaction.
 void lowerBound(plat::Connection& server, plat::Connection& local, const QString* customer)
 {
     const QString cond = customer ? QStringLiteral(" and khmc= ?") : QString();
@@ -94,24 +154,43 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
             v << *customer;
         return v;
     };
-    bench::readEveryValue(server.database(),
-                          {QStringLiteral("select khmc,sum(srje) from w_yshzb where djrq< ?%1 group by khmc").arg(cond), values({from})});
-    bench::readEveryValue(server.database(),
-                          {QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc").arg(cond),
-                           values({from, kind})});
+    auto key = [](const plat::DriverCell& cell) { return std::string(cell.text); };
+    std::unordered_map<std::string, CustomerSums> sums;
+    std::vector<std::string> customers;
+    if (customer)
+        customers.push_back(customer->toStdString());
+    else
+        bench::forEachRow(server.database(), {QStringLiteral("select distinct khmc from w_khmcb order by khmc"), {}},
+                          [&](const std::vector<plat::DriverCell>& c) { customers.push_back(key(c[0])); });
+    bench::forEachRow(server.database(),
+                      {QStringLiteral("select khmc,sum(srje) from w_yshzb where djrq< ?%1 group by khmc").arg(cond), values({from})},
+                      [&](const std::vector<plat::DriverCell>& c) { sums[key(c[0])].priorFreight = numberOf(c[1]); });
+    bench::forEachRow(server.database(),
+                      {QStringLiteral("select khmc,sum(hkje) from dd_hkb where djrq< ? and bz= ?%1 group by khmc").arg(cond),
+                       values({from, kind})},
+                      [&](const std::vector<plat::DriverCell>& c) { sums[key(c[0])].priorReceived = numberOf(c[1]); });
+
     plat::Transaction t(local);
     sqlite3* db = plat::sqliteHandle(local.database());
     sqlite3_exec(db, "delete from x_cwmxb", nullptr, nullptr, nullptr);
-    // The same columns as the statement's lines.
+    sqlite3_exec(db, "delete from x_cwhzb", nullptr, nullptr, nullptr);
+    // The same columns as the statement's lines and heads.
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
                        "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq,pxdrq) "
                        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &insert, nullptr);
+    sqlite3_stmt* head = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,sqye,bqxsje,bqfkje,bqjyje,ye,dzrq,zdr,"
+                       "zdjh,bzsm) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &head, nullptr);
     const char* start = "2023-01-01 00:00:00";
     const char* end = "2023-12-31 00:00:00";
-    // Every line starts with the customer, the date and one more column, and covers the year.
-    auto step = [&](const std::vector<plat::DriverCell>& c) {
+    const std::string receiptText = reconcile::ReceiptText.toStdString(),
+                      lateText = reconcile::LateReceiptText.toStdString();
+    // A dated line: the customer, the date and one more column, and the year it covers.
+    auto dated = [&](const std::vector<plat::DriverCell>& c) {
         for (int p : {1, 2})
             bindCell(insert, p, c[0]);
         for (int p : {3, 4, 18})
@@ -119,37 +198,96 @@ void lowerBound(plat::Connection& server, plat::Connection& local, const QString
         bindCell(insert, 5, c[2]);
         bindText(insert, 16, start);
         bindText(insert, 17, end);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        sqlite3_reset(insert);
-        sqlite3_clear_bindings(insert);
+        step(db, insert);
     };
     bench::forEachRow(server.database(),
                       {QStringLiteral("select khmc,djrq,cphm,zhdd,xhdd,srje,bzsm from w_yshzb where djrq>= ? and djrq<= ?%1 "
                                       "order by djrq,djh,iid").arg(cond),
                        values({from, to})},
                       [&](const std::vector<plat::DriverCell>& c) {
+                          MonthSums& month = sums[key(c[0])].months[monthOf(c[1])];
+                          month.freight += numberOf(c[5]);
+                          month.hasOrders = true;
                           // khbh, khmc, drq, strdrq, djh, spmc, xhgg, je, bzsm, ksrq, jsrq, pxdrq
                           bindCell(insert, 6, c[3]);
                           bindCell(insert, 7, c[4]);
                           bindText(insert, 8, "");
                           bindCell(insert, 11, c[5]);
                           bindCell(insert, 15, c[6]);
-                          step(c);
+                          dated(c);
                       });
     bench::forEachRow(server.database(),
                       {QStringLiteral("select khmc,djrq,khbh,hkje,zy from dd_hkb where djrq>= ? and djrq<= ? and bz= ?%1 "
                                       "order by zddh").arg(cond),
                        values({from, to, kind})},
                       [&](const std::vector<plat::DriverCell>& c) {
-                          bindText(insert, 6, "客户付款");
+                          MonthSums& month = sums[key(c[0])].months[monthOf(c[1])];
+                          const double amount = round2(numberOf(c[3]));
+                          month.received += amount;
+                          bindText(insert, 6, month.hasOrders ? receiptText : lateText);
                           bindText(insert, 7, "");
                           bindText(insert, 8, "");
-                          bindCell(insert, 12, c[3]);
+                          sqlite3_bind_double(insert, 12, amount);
                           bindCell(insert, 15, c[4]);
-                          step(c);
+                          dated(c);
                       });
+
+    const std::string opening = reconcile::OpeningLabel.toStdString(), subtotal = reconcile::SubtotalLabel.toStdString(),
+                      total = reconcile::TotalLabel.toStdString();
+    // A line of sums: the customer, its label and amounts, the year and where it sorts; a
+    // negative balance moves into the credit column.
+    auto sumLine = [&](const std::string& name, const std::string& label, double freight, double received,
+                       const double* balance) {
+        bindText(insert, 1, name);
+        bindText(insert, 4, label);
+        sqlite3_bind_double(insert, 11, freight);
+        sqlite3_bind_double(insert, 12, received);
+        if (balance) {
+            sqlite3_bind_double(insert, 13, *balance < 0 ? 0 : *balance);
+            if (*balance < 0)
+                sqlite3_bind_double(insert, 14, -*balance);
+        }
+        bindText(insert, 16, start);
+        bindText(insert, 17, end);
+        bindText(insert, 18, end);
+        step(db, insert);
+    };
+    for (const std::string& name : customers) {
+        const CustomerSums& s = sums[name];
+        const double priorFreight = round2(s.priorFreight), priorReceived = round2(s.priorReceived);
+        const double prior = priorFreight - priorReceived;
+        sumLine(name, opening, priorFreight, priorReceived, &prior);
+        double freight = 0, received = 0;
+        for (const auto& [month, m] : s.months) {
+            received += m.received;
+            if (!m.hasOrders)
+                continue;
+            freight += m.freight;
+            sumLine(name, subtotal, round2(m.freight), round2(m.received), nullptr);
+        }
+        freight = round2(freight);
+        received = round2(received);
+        const double closing = std::max(prior, 0.0) + freight - received - std::max(-prior, 0.0);
+        sumLine(name, total, freight, received, &closing);
+        // khbh, khmc, ksrq, jsrq, sqje, sqye, bqxsje, bqfkje, bqjyje, ye, dzrq, zdr; the rest empty
+        for (int p : {1, 2})
+            bindText(head, p, name);
+        for (int p : {3, 4, 5, 16, 17})
+            bindText(head, p, "");
+        bindText(head, 6, start);
+        bindText(head, 7, end);
+        sqlite3_bind_double(head, 8, std::max(prior, 0.0));
+        sqlite3_bind_double(head, 9, std::max(-prior, 0.0));
+        sqlite3_bind_double(head, 10, freight);
+        sqlite3_bind_double(head, 11, received);
+        sqlite3_bind_double(head, 12, std::max(closing, 0.0));
+        sqlite3_bind_double(head, 13, std::max(-closing, 0.0));
+        bindText(head, 14, "2024-03-05 00:00:00");
+        bindText(head, 15, "管理员");
+        step(db, head);
+    }
     sqlite3_finalize(insert);
+    sqlite3_finalize(head);
     t.commit();
 }
 
@@ -175,7 +313,7 @@ void measure(const char* label, Tdbhouse& module, bool all)
     bench::printFigure(QStringLiteral("%1, %2").arg(all ? QStringLiteral("reconciliation of 1,000 customers x 20 orders + 20 receipts")
                                                         : QStringLiteral("reconciliation of one customer, 10,000 orders + 20,000 receipts"),
                                                     QLatin1String(label)),
-                       QStringLiteral("C API reads + C API insert per line"), figure);
+                       QStringLiteral("C API reads, sums + C API insert per line"), figure);
     QElapsedTimer clock;
     QStringList marks;
     const reconcile::Progress progress = [&](int position, int maximum) {

@@ -1,16 +1,18 @@
 // The report engine on a return bill of 2,000 goods lines (67 A4 pages): building and drawing
 // its pages against drawing the same items straight onto the same pages with QPainter, writing
-// it as PDF against the same direct drawing into a PDF printer, and the first page shown in the
-// preview (the other pages are laid out on the next turn of the event loop) against a bare
-// QPrintPreviewWidget showing one page; find in its preview against a plain scan of the texts,
-// and saving and opening it as a prepared report against writing and reading its bytes. Then a
-// receivable statement of 10,000 lines, built and drawn against the same direct drawing, and its
-// print tables written from the working statement against one insert ... select of the same rows.
+// it as PDF against the same direct drawing into a PDF printer (and the part that mends the PDF's
+// text), and the first page shown in the preview (the other pages are laid out on the next turn
+// of the event loop) against a bare QPrintPreviewWidget showing one page; find in its preview
+// against a plain scan of the texts, and saving and opening it as a prepared report against
+// writing and reading its bytes. Then a receivable statement of 10,000 lines, built and drawn
+// against the same direct drawing, and its print tables written from the working statement
+// against one insert ... select of the same rows.
 #include "apppaths.h"
 #include "benchsupport.h"
 #include "dataset.h"
 #include "dbsetup.h"
 #include "dbware.h"
+#include "pdftext.h"
 #include "reportfile.h"
 #include "reportpages.h"
 #include "reportpreview.h"
@@ -294,6 +296,19 @@ int main(int argc, char** argv)
         }
     });
     line("pages built and written as PDF", pdfReport, pdfDirect);
+    {
+        // The part of it that makes the PDF's text read as printed, on the directly drawn file.
+        QFile drawn(dir.filePath(QStringLiteral("direct.pdf")));
+        const QByteArray bytes = drawn.open(QIODevice::ReadOnly) ? drawn.readAll() : QByteArray();
+        QString printed;
+        for (const auto& page : pages.pages)
+            for (const auto& op : page)
+                if (op.kind == plat::ReportOp::Text)
+                    printed += op.text;
+        const QVector<QFont> reportFonts = plat::reportQFonts(pages);
+        std::printf("%-58s %9.1f ms\n", "  of which the text map",
+                    bench::medianMs(7, [&] { plat::mendPdfTextMap(bytes, printed, reportFonts); }));
+    }
 
     // 3. The first page shown in the preview.
     const plat::PreparedReport one = *plat::buildReportPages(*order, sources, &error);

@@ -1,6 +1,6 @@
 // Exporting a list of 65,000 rows × 12 columns: the Excel 2.1 sheet of ExportToXls and the
 // Excel 97-2003 workbooks of ExportGridToFile and ExportGridToExcel, each against writing the
-// same bytes with a plain buffered file write (the floor any export has to pay).
+// same bytes in one write to a new file (the floor any export has to pay), the two in turns.
 #include "benchsupport.h"
 #include "dataset.h"
 #include "gridexport.h"
@@ -14,11 +14,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -53,17 +52,28 @@ void settle()
     ::sync();
 }
 
-// The same bytes through a buffered stdio stream, in 4 KB chunks.
+// The same bytes written to a new file in one write (more only when the system takes them in
+// parts).
 void plainWrite(const QByteArray& bytes, const QString& to)
 {
-    std::FILE* f = std::fopen(QFile::encodeName(to).constData(), "wb");
-    for (qsizetype at = 0; at < bytes.size(); at += 4096)
-        std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(4096, bytes.size() - at)), f);
-    std::fclose(f);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        std::perror("plain write");
+        return;
+    }
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (written <= 0) {
+            std::perror("plain write");
+            break;
+        }
+        at += written;
+    }
+    ::close(fd);
 }
 
-// The export and the plain write of the file it wrote, in turn, so that other work on the
-// computer weighs on both alike; the medians of each.
+// The export and one write of the file it wrote, in turns, so that other work on the computer
+// weighs on both alike; the medians of each.
 void measure(const char* label, const QString& file, const QString& scratch, const std::function<void()>& exportOnce)
 {
     exportOnce(); // the file the plain write copies
@@ -71,7 +81,7 @@ void measure(const char* label, const QString& file, const QString& scratch, con
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
     bench::printFigure(QStringLiteral("%1, %2 rows x 12 columns, %3 MB").arg(QLatin1String(label)).arg(kRows).arg(bytes.size() / 1e6, 0, 'f', 2),
-                       QStringLiteral("plain write of its bytes"),
+                       QStringLiteral("one write of its bytes"),
                        bench::alternate(15, settle, exportOnce, settle, [&] { plainWrite(bytes, scratch); }));
 }
 

@@ -2,7 +2,10 @@
 
 #include "apppaths.h"
 #include "global.h"
+#include "dbcause.h"
 #include "schemaversion.h"
+
+#include <QApplication>
 
 Tdbhouse* dbhouse = nullptr;
 
@@ -27,6 +30,7 @@ Tdbhouse::Tdbhouse()
     DBHOUSE_LOCAL_DATASETS(DBHOUSE_LOCAL)
 #undef DBHOUSE_SERVER
 #undef DBHOUSE_LOCAL
+    adoacccon.setReopenCheck(stopUnlessUsable);
 }
 
 Tdbhouse::~Tdbhouse()
@@ -121,5 +125,31 @@ void Tdbhouse::EnsureServerConnection()
     if (!m_serverParamsSet)
         m_serverParams = serverParams(GlobalSettings ? GlobalSettings->server_name : QString());
     adoacccon.close();
-    adoacccon.open(m_serverParams);
+    if (!adoacccon.open(m_serverParams))
+        return;
+    try {
+        stopUnlessUsable(adoacccon);
+    } catch (const plat::DbError&) {
+        adoacccon.close(); // not read: the caller's next statement says why
+    }
+}
+
+void Tdbhouse::ReportServerRefusal(QWidget* parent, const QString& action, const QString& error)
+{
+    const plat::DbError failure(error);
+    plat::reportFailure(parent, action, QStringLiteral("SQL数据库连接不对！\n") + plat::failureCause(failure), failure);
+}
+
+// A reconnect finds the server database by its name only: a switch may have put a restored
+// database of another version in its place, whose tables this program's saves do not fit. The
+// program then ends as the login would have ended it, and nothing more reaches that database.
+QString Tdbhouse::stopUnlessUsable(plat::Connection& connection)
+{
+    const QString problem = schema::readProblem(connection, true);
+    if (problem.isEmpty())
+        return {};
+    connection.close();
+    ReportServerRefusal(QApplication::activeWindow(), QStringLiteral("重新连接数据库"), problem);
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    throw plat::ProgramEnding();
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 // Named datasets of the server database (adoacccon).
 #define DBHOUSE_SERVER_DATASETS(X)                                                                         \
     X(qcx) X(qins) X(qup) X(qsum) X(qty) X(qdckh) X(qdcty) X(qdcsp)                                          \
@@ -54,13 +56,18 @@ public:
     bool OpenServerDatabase(const QString& serverName, QString* error = nullptr);
     plat::ConnectionParams serverParams(const QString& serverName) const;
     // Reopens the server connection with exactly the parameters of the login. Failures are
-    // swallowed: the caller's next statement reports them.
+    // swallowed: the caller's next statement reports them. A database the program cannot work
+    // on (of another version) ends the program, as any reopen of the connection does.
     void EnsureServerConnection();
+    // What the login shows when the server database cannot be used: the usual text, the cause
+    // in the clerk's words, the reason in the details.
+    static void ReportServerRefusal(QWidget* parent, const QString& action, const QString& error);
     // The connection is there and answers (a lost server counts as closed).
     bool serverConnected() { return adoacccon.connected(); }
 
 private:
     static bool usableSchema(plat::Connection& connection, bool server, QString* error);
+    static QString stopUnlessUsable(plat::Connection& connection);
     bool m_serverParamsSet = false;
     plat::ConnectionParams m_serverParams;
 };

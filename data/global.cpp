@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 TGlobal* GlobalSettings = nullptr;
 
 namespace {
@@ -57,6 +60,14 @@ void TGlobal::LoadSettings()
 {
     QString problem;
     m_ini.load(m_path, &problem);
+    // Keys of ours outside the section mean the file was not read as it was written (a header
+    // the codec did not see): their defaults would replace what the clerk set.
+    if (problem.isEmpty() && !m_ini.contains(kSection, QLatin1String(kKeys[0].name))) {
+        auto outside = [&](const Key& k) { return m_ini.containsOutside(kSection, QLatin1String(k.name)); };
+        if (std::any_of(std::begin(kKeys), std::end(kKeys), outside) ||
+            std::any_of(std::begin(kServerKeys), std::end(kServerKeys), outside))
+            problem = QStringLiteral("设置项不在 [Judge] 段里（段名读不出来）");
+    }
     m_loadError = problem.isEmpty() ? QString() : QStringLiteral("设置文件无法读取：%1\n%2").arg(m_path, problem);
     for (const Key& k : kKeys)
         this->*k.member = m_ini.value(kSection, QLatin1String(k.name), QString::fromUtf8(k.defaultValue));

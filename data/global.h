@@ -24,6 +24,9 @@ public:
     // cannot be read and why. The program must not go on with the defaults then.
     QString loadError() const { return m_loadError; }
     QString path() const { return m_path; }
+    // The characters of text that the settings file cannot hold (code page 936 unless the file
+    // was marked UTF-8 or UTF-16): saved, they would come back as "?".
+    QString cannotHold(const QString& text) const { return m_ini.cannotHold(text); }
     // The program file's name with ".exe" removed when present, plus ".ini", beside it.
     static QString settingsFilePath();
 

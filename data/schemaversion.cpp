@@ -71,26 +71,31 @@ bool pinyinOrdering(plat::Connection& c)
 QString problem(plat::Connection& c, bool server)
 {
     try {
-        const Inspection found = inspect(c, server);
-        switch (found.state) {
-        case State::Empty:
-            return QStringLiteral("数据库里还没有表：请先用 qcfleet-setup 建库");
-        case State::Incomplete:
-            return QStringLiteral("数据库不完整（建库没有做完）：请用 qcfleet-setup 重建或从备份恢复");
-        case State::Older:
-            return QStringLiteral("数据库是旧版本（%1，本程序需要 %2）：请先运行 qcfleet-setup --upgrade 升级")
-                .arg(found.version)
-                .arg(kCurrentVersion);
-        case State::Newer:
-            return QStringLiteral("数据库版本（%1）比本程序（%2）新：请先安装新版程序").arg(found.version).arg(kCurrentVersion);
-        case State::Current:
-            break;
-        }
-        if (!pinyinOrdering(c))
-            return QStringLiteral("数据库的排序规则不是拼音顺序（建库时没有用 ICU 区域 zh）：请按管理说明重建后恢复数据");
+        return readProblem(c, server);
     } catch (const plat::DbError& e) {
         return e.text();
     }
+}
+
+QString readProblem(plat::Connection& c, bool server)
+{
+    const Inspection found = inspect(c, server);
+    switch (found.state) {
+    case State::Empty:
+        return QStringLiteral("数据库里还没有表：请先用 qcfleet-setup 建库");
+    case State::Incomplete:
+        return QStringLiteral("数据库不完整（建库没有做完）：请用 qcfleet-setup 重建或从备份恢复");
+    case State::Older:
+        return QStringLiteral("数据库是旧版本（%1，本程序需要 %2）：请先运行 qcfleet-setup --upgrade 升级")
+            .arg(found.version)
+            .arg(kCurrentVersion);
+    case State::Newer:
+        return QStringLiteral("数据库版本（%1）比本程序（%2）新：请先安装新版程序").arg(found.version).arg(kCurrentVersion);
+    case State::Current:
+        break;
+    }
+    if (!pinyinOrdering(c))
+        return QStringLiteral("数据库的排序规则不是拼音顺序（建库时没有用 ICU 区域 zh）：请按管理说明重建后恢复数据");
     return {};
 }
 

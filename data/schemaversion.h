@@ -41,5 +41,7 @@ bool pinyinOrdering(plat::Connection& connection);
 
 // Why the program cannot work on this open database, in the clerk's words; empty when it can.
 QString problem(plat::Connection& connection, bool server);
+// The same, but a database that cannot be read throws DbError instead of giving its text.
+QString readProblem(plat::Connection& connection, bool server);
 
 } // namespace schema

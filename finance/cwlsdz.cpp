@@ -2,6 +2,7 @@
 
 #include "boxbutton.h"
 #include "checks.h"
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -48,12 +49,10 @@ std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const 
     return md::refuse(box, name + QStringLiteral("不是有效的日期！"));
 }
 
-// The number typed in a correction box, or a message naming the box.
+// The amount typed in a correction box, or a message naming the box.
 std::optional<double> boxNumber(QLineEdit* box, const QString& name)
 {
-    if (const auto value = plat::parseNumber(box->text()))
-        return value;
-    return md::refuse(box, name + QStringLiteral("不是有效的数字！"));
+    return md::requireNumber(box, name + QStringLiteral("不是有效的数字！"));
 }
 
 } // namespace
@@ -73,7 +72,7 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
             if (r.confirmed())
                 Edit5->setText(r.value(QStringLiteral("khmc")));
         } catch (const plat::DbError& e) {
-            plat::showError(this, e.text());
+            plat::reportFailure(this, e);
         }
     });
     md::attachDatePicker(Edit6, QStringLiteral("BitBtn14"), [this] { Edit7->setFocus(); });
@@ -172,7 +171,7 @@ void TFormcwlsdz::BitBtn10Click()
         heads.first();
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -202,7 +201,7 @@ void TFormcwlsdz::DBGridEh1CellClick()
     try {
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -240,7 +239,7 @@ void TFormcwlsdz::N1Click()
         lines.refresh();
         lines.locateIid(CurrentRowId);
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -269,7 +268,7 @@ void TFormcwlsdz::BitBtn21Click()
         heads.first();
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
         return;
     }
     plat::showInfo(this, QStringLiteral("数据删除成功！"));

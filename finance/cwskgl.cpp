@@ -4,6 +4,7 @@
 #include "checks.h"
 #include "clock.h"
 #include "cwlsdz.h"
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -121,7 +122,7 @@ QPushButton* keyButton(QWidget* tab, const QString& name, std::function<QString(
         try {
             press();
         } catch (const plat::DbError& e) {
-            plat::showError(tab, e.text());
+            plat::reportFailure(tab, e);
         }
     });
     return b;
@@ -195,7 +196,7 @@ QWidget* TFormcwskgl::buildSingleTab()
                 Edit2->setFocus();
             }
         } catch (const plat::DbError& e) {
-            plat::showError(this, e.text());
+            plat::reportFailure(this, e);
         }
     });
     md::attachDatePicker(Edit2, QStringLiteral("BitBtn7"), [this] { Edit3->setFocus(); });
@@ -344,7 +345,7 @@ void TFormcwskgl::firstShow()
         rbb1->setChecked(true);
         openHeads();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
     const QSignalBlocker block(pgc);
     pgc->setCurrentIndex(0);
@@ -395,7 +396,7 @@ void TFormcwskgl::rbbClick()
     try {
         openHeads();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -407,7 +408,7 @@ void TFormcwskgl::DBGridEh4CellClick()
     try {
         openLinesOfCurrentHead();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -449,7 +450,7 @@ void TFormcwskgl::BitBtn1Click()
         done = true;
     } catch (const plat::DbError& e) {
         setRunning(false);
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
         setRunning(true);
     }
     try {
@@ -481,7 +482,7 @@ void TFormcwskgl::BitBtn18Click()
         reconcile::RunAllCustomers(*start, *end, progressOn(pgg2));
     } catch (const plat::DbError& e) {
         setRunning(false);
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
         setRunning(true);
         try {
             if (tabOneOpen)
@@ -516,7 +517,7 @@ void TFormcwskgl::deleteWorkingStatement(bool batchTab)
         transaction.commit();
         deleted = true;
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
     try {
         if (deleted && !batchTab)
@@ -616,7 +617,7 @@ void TFormcwskgl::BitBtn3Click()
         transaction.commit();
     } catch (const plat::DbError& e) {
         pgg1->setValue(0);
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
         return;
     }
     pgg1->setValue(0);

@@ -1,5 +1,6 @@
 #include "dczyxx.h"
 
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "likepattern.h"
@@ -36,7 +37,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
+TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
 {
     setObjectName(QStringLiteral("Formdczyxx"));
     setWindowTitle(QStringLiteral("摘要信息查询"));
@@ -82,7 +83,7 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : QDialog(parent)
 
 void TFormdczyxx::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    plat::WorkDialog::showEvent(event);
     DBGrid1->setFocus();
 }
 
@@ -95,7 +96,7 @@ bool TFormdczyxx::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return plat::WorkDialog::eventFilter(watched, event);
 }
 
 void TFormdczyxx::choose()
@@ -110,7 +111,7 @@ void TFormdczyxx::spSkinButton1Click()
     try {
         openSearch(plat::likePrefix(Edit1->text()));
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -128,7 +129,7 @@ void TFormdczyxx::BitBtn3Click()
         qup.execSql();
         qzy.refresh();
     } catch (const plat::DbError& e) {
-        plat::showError(this, e.text());
+        plat::reportFailure(this, e);
     }
 }
 
@@ -140,7 +141,7 @@ void PickSummary(QWidget* parent, QLineEdit* box, Match match)
     try {
         openSearch(match == Match::Contains ? plat::likeContains(text) : plat::likePrefix(text));
     } catch (const plat::DbError& e) {
-        plat::showError(parent, e.text());
+        plat::reportFailure(parent, e);
         return;
     }
     plat::Dataset& qzy = *dbhouse->qzy;

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "workdialog.h"
 
 class QLineEdit;
 namespace plat {
@@ -8,7 +8,7 @@ class ListGrid;
 
 // The summary texts (摘要) the clerks saved before: found by part of the text, picked into a
 // finance entry's summary box, learned at each save, and deleted in the dialog.
-class TFormdczyxx : public QDialog {
+class TFormdczyxx : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit TFormdczyxx(QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "batchwrite.h"
 #include "clock.h"
 #include "dataset.h"
+#include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
@@ -290,7 +291,7 @@ void PrintShown(QWidget* window, const plat::Dataset& shown, const std::function
     try {
         write();
     } catch (const plat::DbError& e) {
-        plat::showError(window, e.text());
+        plat::reportFailure(window, e);
         return;
     }
     ShowPrint(window);

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormxgcwdz::TFormxgcwdz(QWidget* parent) : QDialog(parent)
+TFormxgcwdz::TFormxgcwdz(QWidget* parent) : plat::WorkDialog(parent)
 {
     setObjectName(QStringLiteral("Formxgcwdz"));
     setWindowTitle(QStringLiteral("修改记录"));

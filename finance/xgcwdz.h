@@ -1,10 +1,10 @@
 #pragma once
-#include <QDialog>
+#include "workdialog.h"
 
 class QLineEdit;
 
 // Corrects the amounts and the remark of one saved statement line.
-class TFormxgcwdz : public QDialog {
+class TFormxgcwdz : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit TFormxgcwdz(QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "invoice.h"
 #include "lookup.h"
 #include "rounding.h"
+#include "valuecheck.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -128,15 +129,15 @@ void TFormxzfp::comjeClick()
     QLineEdit* tax = edit(u"Edit7"_s);
     [&] {
         if (counts(amount) && counts(rate)) {
-            const std::optional<double> a = plat::parseNumber(amount->text());
-            const std::optional<double> r = plat::parseNumber(rate->text());
+            const std::optional<double> a = plat::parseAmount(amount->text());
+            const std::optional<double> r = plat::parseAmount(rate->text());
             if (!a || !r)
                 return;
             plat::setBoxNumber(tax, RoundDecimals(*r * *a, 7));
         }
         if (counts(amount) && counts(tax)) {
-            const std::optional<double> a = plat::parseNumber(amount->text());
-            const std::optional<double> t = plat::parseNumber(tax->text());
+            const std::optional<double> a = plat::parseAmount(amount->text());
+            const std::optional<double> t = plat::parseAmount(tax->text());
             if (!a || !t)
                 return;
             plat::setBoxNumber(edit(u"Edit8"_s), *t + *a);

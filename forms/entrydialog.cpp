@@ -41,7 +41,7 @@ QPushButton* makeGuardedButton(QWidget* parent, const QString& name, const QStri
     return b;
 }
 
-EntryDialog::EntryDialog(QWidget* owner) : QDialog(owner)
+EntryDialog::EntryDialog(QWidget* owner) : plat::WorkDialog(owner)
 {
 }
 
@@ -176,7 +176,7 @@ void EntryDialog::showEvent(QShowEvent* event)
         if (!focusWidget() || !isTypingBox(focusWidget()))
             focusFirstBox();
     }
-    QDialog::showEvent(event);
+    plat::WorkDialog::showEvent(event);
 }
 
 void EntryDialog::keyPressEvent(QKeyEvent* event)
@@ -187,11 +187,11 @@ void EntryDialog::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape || (enter && m_swallows == Swallows::EscapeAndEnter)) {
+    if (enter && m_swallows == Swallows::EscapeAndEnter) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    plat::WorkDialog::keyPressEvent(event);
 }
 
 QPushButton* EntryDialog::makeButton(const QString& name, const QString& caption, std::function<void()> handler)

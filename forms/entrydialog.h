@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "workdialog.h"
+
 #include <QList>
 #include <QPointer>
 
@@ -24,11 +25,11 @@ enum PickResult { Confirmed = 6, Cancelled = 7 };
 QPushButton* makeGuardedButton(QWidget* parent, const QString& name, const QString& caption,
                                std::function<void()> handler = {});
 
-// The shell of every modal window: the entry dialogs, the lookups, the imports. No button is the
-// default or cancel button, and the keys the shell swallows (Esc, and Enter unless the window
-// says otherwise) neither close the window nor press a button. Tab goes through the controls in
+// The shell of the entry dialogs, the lookups and the imports. No button is the default or cancel
+// button, and the keys the shell swallows (Esc, and Enter unless the window says otherwise)
+// neither close the window nor press a button. Tab goes through the controls in
 // the order they are seen, and the first box has the focus when the window opens.
-class EntryDialog : public QDialog {
+class EntryDialog : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit EntryDialog(QWidget* owner = nullptr);

@@ -1,6 +1,7 @@
 #include "cardbalance.h"
 
 #include "dbware.h"
+#include "valuecheck.h"
 
 #include <functional>
 
@@ -23,6 +24,20 @@ void moveBalance(const QString& kh, double amount)
     qup.setNumber(QStringLiteral("t0"), amount);
     qup.setText(QStringLiteral("kh"), kh);
     qup.execSql();
+}
+
+// A balance is a running total of amounts: what a top-up or a refuelling leaves is bounded like
+// the boxes, or the booking stores nothing.
+void requireBalance(const QString& kh)
+{
+    plat::Dataset& qcx = *dbhouse->qcx;
+    qcx.close();
+    qcx.setSql(QStringLiteral("select ye from w_kxxb where kh= :kh "));
+    qcx.setText(QStringLiteral("kh"), kh);
+    qcx.open();
+    const double ye = qcx.isEmpty() ? 0.0 : qcx.asFloat(QStringLiteral("ye"));
+    qcx.close();
+    plat::requireAmount(ye, QStringLiteral("卡号“%1”的余额").arg(kh));
 }
 
 // Deletes the record and, only when it was still stored, moves the balance by its amount: a
@@ -52,6 +67,7 @@ void insertWithBalance(const QString& insertSql, const QString& kh, double amoun
     bind(qins);
     qins.execSql();
     moveBalance(kh, amount);
+    requireBalance(kh);
     transaction.commit();
 }
 
@@ -70,6 +86,7 @@ bool SaveFuelCard(const FuelCard& card)
         const bool replaced = !qcx.isEmpty();
         const double ye = replaced && card.shownYe ? qcx.asFloat(QStringLiteral("ye")) + card.ye - *card.shownYe : card.ye;
         qcx.close();
+        plat::requireAmount(ye, QStringLiteral("卡号“%1”的余额").arg(card.kh));
         if (replaced) {
             plat::Dataset& qup = *dbhouse->qup;
             qup.close();

@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "clicklabel.h"
 #include "dbware.h"
+#include "dbcause.h"
 #include "dberror.h"
 #include "guard.h"
 #include "importsamples.h"
@@ -40,7 +41,7 @@ bool runImportShowingErrors(SheetImport& import, const QString& path, QProgressB
         plat::showError(owner, e.text());
     } catch (const plat::DbError& e) {
         bar->setValue(0);
-        plat::showError(owner, e.text());
+        plat::reportFailure(owner, e);
     }
     return false;
 }

@@ -13,6 +13,19 @@ namespace md {
 
 namespace {
 
+// The cause in our words, and the database's own for support.
+QString causeOf(const plat::DbError& e)
+{
+    return plat::failureCause(e) + QStringLiteral("（") + e.text() + QStringLiteral("）");
+}
+
+// A failure that no row is to blame for: the transaction could not be begun or committed, or
+// the database ended it by itself (a full disk): it took back everything the import wrote.
+plat::UserError importFailure(const plat::DbError& e)
+{
+    return plat::UserError(QStringLiteral("数据导入失败：%1\n本次导入的数据已全部撤销，没有导入任何数据！").arg(causeOf(e)));
+}
+
 plat::UserError rowFailure(int row, const QString& reason)
 {
     // The clerk's spreadsheet numbers its rows from 1.
@@ -97,17 +110,24 @@ int SheetImport::run(const plat::XlsReader& sheet, plat::Connection& connection)
         }
     }
 
-    plat::Transaction transaction(connection);
     try {
-        plat::Transaction attempt(connection);
-        write(batch);
-        attempt.commit();
-    } catch (const plat::DbError&) {
-        rerunRowByRow(batch);
-    } catch (const plat::UserError&) {
-        rerunRowByRow(batch);
+        plat::Transaction transaction(connection);
+        try {
+            plat::Transaction attempt(connection);
+            write(batch);
+            attempt.commit();
+        } catch (const plat::DbError& e) {
+            // Going on row by row is only for a transaction that still stands.
+            if (e.transactionLost())
+                throw;
+            rerunRowByRow(batch);
+        } catch (const plat::UserError&) {
+            rerunRowByRow(batch);
+        }
+        transaction.commit();
+    } catch (const plat::DbError& e) {
+        throw importFailure(e);
     }
-    transaction.commit();
     return batch.size();
 }
 
@@ -119,8 +139,8 @@ void SheetImport::rerunRowByRow(const plat::BatchRows& batch) const
         try {
             write(batch.row(i));
         } catch (const plat::DbError& e) {
-            // The cause in our words, and the database's own for support.
-            throw rowFailure(batch.sourceRow(i), plat::failureCause(e) + QStringLiteral("（") + e.text() + QStringLiteral("）"));
+            // Whether or not the failure ended the transaction, nothing of the import stays.
+            throw rowFailure(batch.sourceRow(i), causeOf(e));
         } catch (const plat::UserError& e) {
             throw rowFailure(batch.sourceRow(i), e.text());
         }

@@ -68,7 +68,8 @@ public:
     // transaction of the connection. Returns the number of rows stored. Raises
     // plat::UserError, having changed nothing, when the file cannot be read as a workbook, a
     // value fails its column's check (the message names the row and the column as the clerk's
-    // spreadsheet numbers them) or a row cannot be stored (the message names the row).
+    // spreadsheet numbers them), a row cannot be stored (the message names the row) or the
+    // database fails the import as a whole (a full disk that ended the transaction, say).
     int run(const QString& path, plat::Connection& connection) const;
     // The same over a sheet already read.
     int run(const plat::XlsReader& sheet, plat::Connection& connection) const;

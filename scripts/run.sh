@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program, installs it into its own folder (~/qcfleet, or QCFLEET_HOME) and runs it
-# there. The first run creates the embedded databases in that folder's dat/; later runs check
-# them. A rebuild or `rm -rf build` leaves that folder's data alone. Clerks start the installed
+# there. The install creates the embedded databases in that folder's dat/ the first time; later
+# it checks them. A rebuild or `rm -rf build` leaves that folder's data alone. Clerks start the installed
 # program (its desktop entry, or ~/qcfleet/qcfleet), not this script.
 #
 # The folder belongs to the account that runs this script. Run by sudo, only the packages are
@@ -17,7 +17,6 @@ fi
 home="${QCFLEET_HOME:-$HOME/qcfleet}"
 scripts/install-deps.sh
 scripts/build.sh
-scripts/install.sh build "$home"
 umask 077 # the databases and settings carried over below are the company's
 # Earlier versions kept the data beside the built program: carry it over once, leaving the
 # originals where they are.
@@ -29,7 +28,7 @@ if [ ! -e "$home/dat/mbtqdb.db" ] && [ -e build/bin/dat/mbtqdb.db ]; then
   if [ -e build/bin/qcfleet.ini ] && [ ! -e "$home/qcfleet.ini" ]; then cp build/bin/qcfleet.ini "$home/qcfleet.ini"; fi
   echo "已把 build/bin 里的数据库和设置复制到 $home（原文件未动）"
 fi
-# The check says what is missing or of another version; the program opens even when it
-# fails (a server that is away now may be back by the login, which says what is wrong).
-"$home/qcfleet-setup" --if-missing || echo "（启动检查没有通过，见上面的说明；程序照常打开）" >&2
+# The install creates what is missing and says what is of another version; the program opens
+# even when that check fails.
+(umask 022 && scripts/install.sh build "$home")
 exec "$home/qcfleet" "$@"

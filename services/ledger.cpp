@@ -9,6 +9,7 @@
 #include "inlist.h"
 #include "batchwrite.h"
 #include "rounding.h"
+#include "valuecheck.h"
 
 #include <QComboBox>
 #include <QSet>
@@ -43,6 +44,7 @@ QString storeNumbered(const QString& proposed, const std::function<void(const QS
 
 void insertReceipt(const Receipt& r, const QString& zddh)
 {
+    plat::requireAmount(r.hkje, u"收款金额"_s);
     plat::Dataset& qins = *dbhouse->qins;
     qins.close();
     qins.setSql(u"insert into dd_hkb(zddh,sgdh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz,bzsm,khbh,skfs )"_s
@@ -83,6 +85,32 @@ void runOrderUpdate(const QString& sql, const QStringList& names, double receive
 QStringList headAmountNames(const QString& headSql)
 {
     return headSql.contains(u":t0"_s) ? QStringList{u"t0"_s, u"t1"_s} : QStringList{u"yskje"_s, u"wskje"_s};
+}
+
+// The running totals of an order as the dialogs bound every amount: a booking that would leave
+// more than that received or outstanding is refused, and its transaction stores nothing.
+void requireOrderAmounts(const QString& djh, double received, double outstanding)
+{
+    plat::requireAmount(received, u"运输单“%1”的已收金额"_s.arg(djh));
+    plat::requireAmount(outstanding, u"运输单“%1”的欠款金额"_s.arg(djh));
+}
+
+// The same for the totals a move left on head and line.
+void requireMovedOrderAmounts(const QString& djh)
+{
+    plat::Dataset& qcx = *dbhouse->qcx;
+    for (const QString& sql : {u"select yskje,wskje from w_yshzb where djh= :djh "_s,
+                               u"select yskje,wskje from w_ysmxb where djh= :djh and jldjlx= :t1 "_s}) {
+        qcx.close();
+        qcx.setSql(sql);
+        qcx.setText(u"djh"_s, djh);
+        if (sql.contains(u":t1"_s))
+            qcx.setInteger(u"t1"_s, LineRecordKind);
+        qcx.open();
+        for (qcx.first(); !qcx.eof(); qcx.next())
+            requireOrderAmounts(djh, qcx.asFloat(u"yskje"_s), qcx.asFloat(u"wskje"_s));
+        qcx.close();
+    }
 }
 
 // Sets head and line to absolute amounts.
@@ -193,6 +221,11 @@ bool DeleteSettlementMethod(QWidget* parent, QComboBox* box)
     return true;
 }
 
+void HoldOrder(const QString& djh)
+{
+    server().lockKey(u"w_yshzb "_s + djh);
+}
+
 OrderMoney ReadOrderMoney(const QString& djh)
 {
     plat::Dataset& qcx = *dbhouse->qcx;
@@ -212,14 +245,29 @@ OrderMoney ReadOrderMoney(const QString& djh)
     return money;
 }
 
+namespace {
+
+// The stored order a receipt settles, held until the booking ends.
+OrderMoney heldOrder(const QString& djh)
+{
+    HoldOrder(djh);
+    const OrderMoney money = ReadOrderMoney(djh);
+    if (!money.found)
+        throw plat::UserError(u"没有运输单号为“%1”的运输单（可能刚被删除），不能收款！"_s.arg(djh));
+    return money;
+}
+
+} // namespace
+
 QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding)
 {
     plat::Transaction transaction(server());
-    const OrderMoney money = ReadOrderMoney(receipt.qkdh);
-    if (money.found && RoundDecimals(money.wskje, 2) != RoundDecimals(listedOutstanding, 2))
+    const OrderMoney money = heldOrder(receipt.qkdh);
+    if (RoundDecimals(money.wskje, 2) != RoundDecimals(listedOutstanding, 2))
         throw plat::UserError(u"运输单“%1”的欠款金额已在别处变动，请重新选择！"_s.arg(receipt.qkdh));
     Receipt r = receipt;
     r.hkje = listedOutstanding;
+    requireOrderAmounts(r.qkdh, money.srje, 0);
     const QString zddh = storeNumbered(r.zddh, [&](const QString& number) { insertReceipt(r, number); });
     setOrder(u"update w_yshzb set yskje=:t0,wskje= :t1  where djh= :djh "_s, r.qkdh, money.srje, 0);
     transaction.commit();
@@ -229,10 +277,14 @@ QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding)
 QString BookSingleReceipt(const Receipt& receipt)
 {
     plat::Transaction transaction(server());
-    const QString zddh = storeNumbered(receipt.zddh, [&](const QString& number) { insertReceipt(receipt, number); });
     if (!receipt.qkdh.isEmpty())
+        heldOrder(receipt.qkdh);
+    const QString zddh = storeNumbered(receipt.zddh, [&](const QString& number) { insertReceipt(receipt, number); });
+    if (!receipt.qkdh.isEmpty()) {
         moveOrder(u"update w_yshzb set yskje=yskje+ :t0,wskje=wskje+ :t1  where djh= :djh "_s, receipt.qkdh,
                   receipt.hkje, -receipt.hkje);
+        requireMovedOrderAmounts(receipt.qkdh);
+    }
     transaction.commit();
     return zddh;
 }
@@ -240,16 +292,19 @@ QString BookSingleReceipt(const Receipt& receipt)
 QString BookCollection(const Receipt& receipt)
 {
     plat::Transaction transaction(server());
-    const OrderMoney money = ReadOrderMoney(receipt.qkdh);
+    const OrderMoney money = heldOrder(receipt.qkdh);
+    const double received = RoundDecimals(money.yskje + receipt.hkje, 0);
+    const double outstanding = RoundDecimals(money.wskje - receipt.hkje, 0);
+    requireOrderAmounts(receipt.qkdh, received, outstanding);
     const QString zddh = storeNumbered(receipt.zddh, [&](const QString& number) { insertReceipt(receipt, number); });
-    setOrder(u"update w_yshzb set yskje= :yskje,wskje= :wskje  where djh= :djh "_s, receipt.qkdh,
-             RoundDecimals(money.yskje + receipt.hkje, 0), RoundDecimals(money.wskje - receipt.hkje, 0));
+    setOrder(u"update w_yshzb set yskje= :yskje,wskje= :wskje  where djh= :djh "_s, receipt.qkdh, received, outstanding);
     transaction.commit();
     return zddh;
 }
 
 QString BookPayment(const Payment& p)
 {
+    plat::requireAmount(p.hkje, u"支出金额"_s);
     plat::Transaction transaction(server());
     const QString zddh = storeNumbered(p.zddh, [&](const QString& number) {
         plat::Dataset& qins = *dbhouse->qins;
@@ -373,9 +428,10 @@ void SettleEditorOrders(const EditorPlan& plan)
     plat::BatchRows amountAndCustomer({{u"zddh"_s, BatchType::Text}, {u"hkje"_s, BatchType::Number}, {u"khmc"_s, BatchType::Text}});
     plat::BatchRows customerOnly({{u"zddh"_s, BatchType::Text}, {u"khmc"_s, BatchType::Text}});
     for (const EditorPlan::OwnReceiptUpdate& u : plan.updates) {
-        if (u.hkje)
+        if (u.hkje) {
+            plat::requireAmount(*u.hkje, u"收款金额"_s);
             amountAndCustomer.append({u.zddh, *u.hkje, u.khmc});
-        else
+        } else
             customerOnly.append({u.zddh, u.khmc});
     }
     if (!amountAndCustomer.isEmpty())
@@ -405,6 +461,7 @@ void SettleEditorOrders(const EditorPlan& plan)
         const double sum = sums.value(o.djh);
         const double received = RoundDecimals(sum, 0);
         const double outstanding = RoundDecimals(o.income - sum, 0);
+        requireOrderAmounts(o.djh, received, outstanding);
         heads.append({o.djh, received, outstanding});
         lines.append({o.djh, LineRecordKind, received, outstanding});
     }
@@ -425,6 +482,7 @@ void StoreEditorReceipts(const EditorPlan& plan, const QDate& djrq, const QStrin
     for (int k = 0; k < plan.inserts.size(); ++k) {
         const EditorPlan::NewReceipt& n = plan.inserts.at(k);
         const EditorOrder& o = plan.orders.at(n.order);
+        plat::requireAmount(n.hkje, u"收款金额"_s);
         rows.append({numbers.at(k), QString(), o.djh, u"运费收款"_s, n.hkje, djrq, o.khmc, QString(), ReceiptKind,
                      OperatorName, QString(), o.cphm, o.jzfs, 1});
     }

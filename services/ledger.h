@@ -15,6 +15,9 @@ class QWidget;
 // the order's line carries the same two amounts as its head. Every window that books or
 // removes money goes through one operation here, each moving the order in its own way; each
 // operation is one transaction (a savepoint inside the caller's transaction, when there is one).
+// A booking keeps the bound of the money boxes (plat::MaxAmount) on its amount and on the
+// order's received and outstanding totals it leaves; one that would not is refused
+// (plat::UserError) and stores nothing.
 namespace ledger {
 
 // w_ysmxb.jldjlx of a stored transport line: the line the ledger keeps in step with its head.
@@ -57,6 +60,8 @@ struct Payment {
 };
 
 // Each returns the receipt number that was stored.
+// A receipt that names an order no longer stored (deleted meanwhile elsewhere) is refused with
+// a message (plat::UserError): the ledger holds no receipt without its order.
 // Batch receipt: the order was listed with outstanding amount listedOutstanding; the receipt
 // is that amount and the order becomes fully received. An order whose outstanding amount
 // changed since it was listed refuses the batch with a message (plat::UserError).
@@ -75,6 +80,11 @@ void DeleteFromLedger(qint64 iid);
 // Transport receivables window: removes the row; a receipt is taken back off the order it
 // names by its amount rounded to whole units.
 void DeleteFromReceivables(qint64 iid);
+
+// Holds the transport order for the rest of the transaction: every booking of a receipt that
+// names the order, and the order's delete, take turns on it, so no receipt is ever booked on an
+// order deleted meanwhile.
+void HoldOrder(const QString& djh);
 
 // The order's two amounts as stored now (read for update on PostgreSQL).
 struct OrderMoney {

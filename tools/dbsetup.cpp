@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "dberror.h"
+#include "openers.h"
 #include "passwordhash.h"
 #include "runlock.h"
 
@@ -145,10 +146,36 @@ QString buildingName(const QString& file, qint64 pid)
 }
 
 // Only one process may replace an embedded file: none of the programs that work on its
-// folder may be running (they would go on saving into the replaced file).
+// folder may be running (they would go on saving into the replaced file). The refusal names
+// the programs that hold the lock; a program of an earlier release holds none, so whoever
+// has the file itself open is refused as well.
 bool lockFolderOf(plat::DataFolderLock& lock, const QString& file, QString* error)
 {
-    return lock.acquire(plat::dataFolderLockPath(QFileInfo(file).absolutePath()), plat::DataFolderLock::Mode::Exclusive, error);
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString lockFile = plat::dataFolderLockPath(folder);
+    if (!lock.acquire(folder, plat::DataFolderLock::Mode::Exclusive, error)) {
+        const QString holders = describeOpeners(processesWithOpen({lockFile}));
+        if (error && !holders.isEmpty())
+            *error += QStringLiteral("\n正在使用的进程：\n") + holders;
+        return false;
+    }
+    const QString openers = describeOpeners(processesWithOpen({file, file + QLatin1String("-wal")}));
+    if (openers.isEmpty())
+        return true;
+    lock.release();
+    if (error)
+        *error = QStringLiteral("有程序正打开着数据库文件 %1（例如旧版程序，它不持有锁文件）：请先关闭所有打开它的程序。\n正在使用的进程：\n%2")
+                     .arg(file, openers);
+    return false;
+}
+
+// SQLite's words for a file another process holds: a program that this account cannot see
+// (another account's, of an earlier release) has it open.
+QString lockedFileText(const QString& text, const QString& file)
+{
+    if (!text.contains(QLatin1String("database is locked")))
+        return text;
+    return QStringLiteral("数据库文件 %1 正被别的程序打开着（可能是其他账户或旧版的程序）：请先关闭所有打开它的程序。（%2）").arg(file, text);
 }
 
 // Files that a set-up killed while building left behind: their process is gone.
@@ -431,31 +458,44 @@ bool upgradeSqlite(const QString& file, bool server, int version, QString* error
     {
         // Everything the last saves left in the -wal goes into the file that is kept.
         plat::Connection old(connectionName("setup-upgrade-old"));
-        if (!old.open(sqliteParams(file), error))
+        QString openError;
+        if (!old.open(sqliteParams(file), &openError)) {
+            if (error)
+                *error = lockedFileText(openError, file);
             return false;
+        }
         try {
             old.run(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
         } catch (const std::exception& e) {
             if (error)
-                *error = QString::fromUtf8(e.what());
+                *error = lockedFileText(QString::fromUtf8(e.what()), file);
             return false;
         }
     }
     const QString kept = QStringLiteral("%1.before-upgrade-v%2-%3").arg(file).arg(version).arg(stamp());
-    if (!buildSqliteFile(file, server, error, [&](plat::Connection& conn) { copyRowsFrom(conn, file, server); }, kept))
+    if (!buildSqliteFile(file, server, error, [&](plat::Connection& conn) { copyRowsFrom(conn, file, server); }, kept)) {
+        if (error)
+            *error = lockedFileText(*error, file);
         return false;
+    }
     std::printf("%s\n", qPrintable(QStringLiteral("原来的数据库留在 %1").arg(kept)));
     std::fflush(stdout);
     return true;
 }
 
-bool upgrade(const plat::ConnectionParams& params, bool server, QString* error)
+bool upgrade(const plat::ConnectionParams& params, bool server, QString* error, int* from)
 {
     plat::Connection conn(connectionName("setup-upgrade"));
-    if (!conn.open(params, error))
+    QString openError;
+    if (!conn.open(params, &openError)) {
+        if (error)
+            *error = params.backend == plat::Backend::Sqlite ? lockedFileText(openError, params.file) : openError;
         return false;
+    }
     try {
         const schema::Inspection found = schema::inspect(conn, server);
+        if (from)
+            *from = found.version;
         if (found.state == schema::State::Current)
             return true;
         if (found.state != schema::State::Older)
@@ -622,14 +662,14 @@ bool createLocalDatabase(const QString& file, bool overwrite, QString* error)
     return createSqlite(file, false, overwrite, error);
 }
 
-bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error)
+bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error, int* from)
 {
-    return upgrade(params, true, error);
+    return upgrade(params, true, error, from);
 }
 
-bool upgradeLocalDatabase(const QString& file, QString* error)
+bool upgradeLocalDatabase(const QString& file, QString* error, int* from)
 {
-    return upgrade(sqliteParams(file), false, error);
+    return upgrade(sqliteParams(file), false, error, from);
 }
 
 bool checkServerFile(const QString& file, QString* error, int* version)

@@ -45,9 +45,11 @@ bool createLocalDatabase(const QString& file, bool overwrite, QString* error);
 
 // Brings a complete database of an earlier version to the current one, all or nothing, with
 // the tables and indexes of a fresh set-up. An embedded file is rebuilt beside its place (the
-// old one kept as FILE.before-upgrade-vN-TIME) and refused while a program uses its folder.
-bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error);
-bool upgradeLocalDatabase(const QString& file, QString* error);
+// old one kept as FILE.before-upgrade-vN-TIME) and refused while a program uses its folder or
+// has the file open. from: the version the database had (the current one when there was
+// nothing to do).
+bool upgradeServerDatabase(const plat::ConnectionParams& params, QString* error, int* from = nullptr);
+bool upgradeLocalDatabase(const QString& file, QString* error, int* from = nullptr);
 
 // An embedded server database file (a backup, say) is whole: SQLite's integrity check (with
 // the program's pinyin ordering) and the version mark, of this version or, complete, of an

@@ -2,11 +2,12 @@
 //
 //   qcfleet-setup [--settings FILE] [--server HOST] [--local-only | --server-only]
 //                 [--if-missing | --overwrite [--drop-confirmed NAME] | --upgrade]
-//   qcfleet-setup --reset-password CODE        (the new password is read from the input)
+//   qcfleet-setup --reset-password CODE        (the new password is read from the input, twice)
 //   qcfleet-setup --copy-embedded FILE         (into the server database of the settings)
 //   qcfleet-setup --check FILE                 (an embedded database file, a backup say)
 //   qcfleet-setup --embedded-file              (prints the embedded database file the settings
-//                                               name; refuses when they name a server)
+//                                               name; exit status 2 when they name a server,
+//                                               1 for every failure)
 //
 // The server database is the one the program's settings file names (the embedded SQLite file
 // beside the program by default, or a PostgreSQL database); the local database is the file
@@ -40,7 +41,7 @@ bool refuse(const QString& text)
 
 QString readLine()
 {
-    QTextStream in(stdin);
+    static QTextStream in(stdin); // one stream: a second one would miss what the first read ahead
     return in.readLine().trimmed();
 }
 
@@ -157,12 +158,22 @@ bool create(const Target& t, bool overwrite, const QString& confirmed)
 bool upgrade(const Target& t)
 {
     QString error;
-    const bool ok = t.server ? dbsetup::upgradeServerDatabase(t.params, &error) : dbsetup::upgradeLocalDatabase(t.params.file, &error);
+    int from = 0;
+    const bool ok = t.server ? dbsetup::upgradeServerDatabase(t.params, &error, &from)
+                             : dbsetup::upgradeLocalDatabase(t.params.file, &error, &from);
     if (!ok)
         return refuse(QStringLiteral("%1：%2").arg(t.name, error));
-    say(QStringLiteral("%1 已是版本 %2").arg(t.name).arg(schema::kCurrentVersion));
+    if (from == schema::kCurrentVersion)
+        say(QStringLiteral("%1 已是版本 %2，无需升级").arg(t.name).arg(schema::kCurrentVersion));
+    else
+        say(QStringLiteral("%1 已从版本 %2 升级到版本 %3").arg(t.name).arg(from).arg(schema::kCurrentVersion));
     return true;
 }
+
+// The status --embedded-file ends with when the settings name a server: the backup scripts
+// tell it from every failure (an unreadable settings file, a set-up program that does not
+// know the option).
+constexpr int kDataOnServer = 2;
 
 } // namespace
 
@@ -225,12 +236,16 @@ int main(int argc, char** argv)
 
     if (parser.isSet(embeddedFile)) {
         if (serverTarget.shared())
-            return refuse(QStringLiteral("设置文件 %1 指定的是%2，不是内嵌数据库文件").arg(serverTarget.settingsFile, serverTarget.name)) ? 0 : 1;
+            return refuse(QStringLiteral("设置文件 %1 指定的是%2，不是内嵌数据库文件").arg(serverTarget.settingsFile, serverTarget.name)) ? 0 : kDataOnServer;
         say(serverTarget.params.file);
         return 0;
     }
     if (parser.isSet(resetPassword)) {
         const QString password = readSecretLine(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword)));
+        // Typed unseen, so typed twice: a slip would lock the operator out.
+        const QString again = readSecretLine(QStringLiteral("\n再输入一次新密码："));
+        if (again != password)
+            return refuse(QStringLiteral("\n两次输入的密码不一致，密码没有改动。")) ? 0 : 1;
         QString error;
         if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), password, &error))
             return refuse(QStringLiteral("\n") + error) ? 0 : 1;

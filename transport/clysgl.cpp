@@ -9,6 +9,8 @@
 #include "gridexport.h"
 #include "guard.h"
 #include "likepattern.h"
+#include "messages.h"
+#include "orderdelete.h"
 #include "querysupport.h"
 #include "xzclys.h"
 
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -181,7 +184,18 @@ void TFormclysgl::BitBtn3Click()
 
 void TFormclysgl::BitBtn4Click()
 {
-    // No function deletes stored transport orders.
+    if (!tq::hasRows(qhchz))
+        return;
+    const QString djh = qhchz.text(u"djh"_s);
+    if (!plat::askYesNo(this, u"您确定要删除运输单号为：%1的运输单吗？"_s.arg(djh)))
+        return;
+    const int shown = dbgrid1->shownRow(qhchz.recNo());
+    tq::ensureServer();
+    DeleteTransportOrder(djh);
+    BitBtn1Click();
+    // The list stays where the deleted order was: on the order below it, or the last one.
+    if (dbgrid1->rowCountShown() > 0)
+        dbgrid1->selectRow(std::clamp(shown, 0, dbgrid1->rowCountShown() - 1));
 }
 
 void TFormclysgl::BitBtn5Click()

@@ -14,7 +14,7 @@ QList<plat::GridColumn> TransportOrderColumns();
 
 // Lets the clerk find the stored transport orders by plate, registration dates, order number and
 // customer, with the sums of their money below the list, open the order editor for a new whole
-// trip or for the trip of a listed order, and export the list.
+// trip or for the trip of a listed order, delete a wrongly typed order, and export the list.
 class TFormclysgl : public plat::ChildWindow {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     void BitBtn1Click(); // 查询
     void BitBtn2Click(); // 新增整趟运输单
     void BitBtn3Click(); // 修改: the whole trip of the selected order
-    void BitBtn4Click(); // 删除: stored transport orders are never deleted
+    void BitBtn4Click(); // 删除: the selected order, when nothing refers to it
     void BitBtn5Click(); // 导出Excel
 
     plat::ListGrid* grid() const { return dbgrid1; }

@@ -24,7 +24,7 @@ using tq::kindCol;
 using Kind = plat::ContentKind;
 
 TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
-    : QDialog(owner), m_orders(orders ? *orders : *dbhouse->qty)
+    : plat::WorkDialog(owner), m_orders(orders ? *orders : *dbhouse->qty)
 {
     setObjectName(u"Formdcysxx"_s);
     setWindowTitle(u"运输单信息查询"_s);

@@ -1,6 +1,6 @@
 #pragma once
 #include <QDate>
-#include <QDialog>
+#include "workdialog.h"
 #include <QHash>
 #include <QList>
 
@@ -15,7 +15,7 @@ class ListGrid;
 // Lets the clerk pick a transport order, or tick several, for a receipt, payment or other
 // expense: shows the orders its caller found, and searches again by customer, registration
 // period and whether the order is paid. The ticks belong to this dialog alone.
-class TFormdcysxx : public QDialog {
+class TFormdcysxx : public plat::WorkDialog {
     Q_OBJECT
 public:
     static constexpr int Confirmed = 6; // 选择

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "boxbutton.h"
+#include "checks.h"
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
@@ -14,6 +15,7 @@
 #include "report.h"
 #include "returnbill.h"
 #include "rounding.h"
+#include "valuecheck.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -227,9 +229,9 @@ void TFormhcdj::amountsChanged()
         if (box->text().isEmpty())
             box->setText(u"0"_s);
     // A box that holds no number leaves the amounts that depend on it as they were.
-    const std::optional<double> sjsl = plat::parseNumber(tonnage->text());
-    const std::optional<double> ysdj = plat::parseNumber(price->text());
-    const std::optional<double> wddj = plat::parseNumber(hiredPrice->text());
+    const std::optional<double> sjsl = plat::parseAmount(tonnage->text());
+    const std::optional<double> ysdj = plat::parseAmount(price->text());
+    const std::optional<double> wddj = plat::parseAmount(hiredPrice->text());
     if (sjsl && ysdj) {
         plat::setBoxNumber(edit(u"Edit7"_s), RoundDecimals(*sjsl * *ysdj, 2));
         if (wddj)
@@ -282,12 +284,9 @@ std::optional<ReturnHead> TFormhcdj::checkedHead()
                    {"Edit6", "外调单价不是有效的数值！", &h.wddj},   {"Edit7", "结算金额不是有效的数值！", &h.jsje},
                    {"Edit8", "外调运费不是有效的数值！", &h.wdje},   {"Edit14", "司机工资不是有效的数值！", &h.sjgz}};
     for (const auto& n : numbers) {
-        const std::optional<double> value = plat::parseNumber(edit(QLatin1String(n.box))->text());
-        if (!value) {
-            plat::showInfo(this, QString::fromUtf8(n.message));
-            edit(QLatin1String(n.box))->setFocus();
+        const std::optional<double> value = md::requireNumber(edit(QLatin1String(n.box)), QString::fromUtf8(n.message));
+        if (!value)
             return std::nullopt;
-        }
         *n.into = *value;
     }
     h.cphm = edit(u"Edit2"_s)->text();

@@ -83,7 +83,7 @@ QString TripExpenseText(const QList<TripExpense>& items)
     return text;
 }
 
-TFormqtfymx::TFormqtfymx(QWidget* owner) : QDialog(owner)
+TFormqtfymx::TFormqtfymx(QWidget* owner) : plat::WorkDialog(owner)
 {
     setObjectName(u"Formqtfymx"_s);
     setWindowTitle(u"其它支出费用名称及金额"_s);

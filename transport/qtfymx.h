@@ -1,7 +1,7 @@
 #pragma once
 #include "editbuffer.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QString>
 
@@ -25,7 +25,7 @@ QString TripExpenseText(const QList<TripExpense>& items);
 
 // Lets the clerk list the other expenses of one transport line: charge items picked from the
 // list (several at once) or typed, each with its amount.
-class TFormqtfymx : public QDialog {
+class TFormqtfymx : public plat::WorkDialog {
     Q_OBJECT
 public:
     static constexpr int Confirmed = 6;

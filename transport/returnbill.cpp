@@ -5,6 +5,7 @@
 #include "dberror.h"
 #include "docnumber.h"
 #include "global.h"
+#include "valuecheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +105,10 @@ void DropUnstoredGoodsLines()
 
 bool SaveReturn(const ReturnHead& head, bool openedExisting)
 {
+    // The sum of the lines and the amounts derived from it are bounded like the boxes.
+    plat::requireAmount(head.sjsl, u"实际总吨位"_s);
+    plat::requireAmount(head.jsje, u"结算金额"_s);
+    plat::requireAmount(head.wdje, u"外调运费"_s);
     plat::Transaction tx(dbhouse->adoacccon);
     const bool existed = registrationCount(head.pcdjh) > 0;
     if (existed && !openedExisting)

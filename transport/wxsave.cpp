@@ -4,6 +4,7 @@
 #include "buffercolumn.h"
 #include "dbware.h"
 #include "docnumber.h"
+#include "valuecheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,10 @@ void deleteOrder(const QString& djh)
 
 QString SaveRepair(const RepairHead& given)
 {
+    // The parts' sum and the total are bounded like the boxes.
+    plat::requireAmount(given.gsje, u"工时费"_s);
+    plat::requireAmount(given.pjje, u"配件费"_s);
+    plat::requireAmount(given.hjje, u"合计金额"_s);
     // The blank lines leave the buffer first: those without a part name and those without an amount.
     dbhouse->qupbd->setSql(u"delete from w_wxmxb where pjmc= :pjmc "_s);
     dbhouse->qupbd->setText(u"pjmc"_s, QString());

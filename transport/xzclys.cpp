@@ -46,7 +46,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-TFormxzclys::TFormxzclys(QWidget* owner) : QDialog(owner)
+TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
 {
     setObjectName(u"Formxzclys"_s);
     setWindowTitle(u"编辑车辆运输管理"_s);

@@ -2,7 +2,7 @@
 #include "editbuffer.h"
 #include "yssave.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QHash>
 
 class QComboBox;
@@ -15,7 +15,7 @@ class QPushButton;
 // transport lines, picked through lookups, with freight, income, expense, profit and outstanding
 // amount derived as each line is posted; 保存 stores every line as a transport order and books
 // what was received.
-class TFormxzclys : public QDialog {
+class TFormxzclys : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit TFormxzclys(QWidget* owner = nullptr);

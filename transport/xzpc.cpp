@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "boxbutton.h"
+#include "checks.h"
 #include "clock.h"
 #include "dbware.h"
 #include "dispatch.h"
@@ -236,13 +237,12 @@ std::optional<DispatchOrder> TFormxzpc::checkedOrder()
         day->setFocus();
         return std::nullopt;
     }
-    const std::optional<double> ysdj = plat::parseNumber(price->text());
-    const std::optional<double> wddj = plat::parseNumber(hiredPrice->text());
-    if (!ysdj || !wddj) {
-        plat::showInfo(this, !ysdj ? u"运输单价不是有效的数值！"_s : u"外调单价不是有效的数值！"_s);
-        (!ysdj ? price : hiredPrice)->setFocus();
+    const std::optional<double> ysdj = md::requireNumber(price, u"运输单价不是有效的数值！"_s);
+    if (!ysdj)
         return std::nullopt;
-    }
+    const std::optional<double> wddj = md::requireNumber(hiredPrice, u"外调单价不是有效的数值！"_s);
+    if (!wddj)
+        return std::nullopt;
     o.drq = *drq;
     o.ysdj = *ysdj;
     o.wddj = *wddj;

@@ -1,6 +1,7 @@
 #include "xzwx.h"
 
 #include "boxbutton.h"
+#include "checks.h"
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
@@ -11,6 +12,7 @@
 #include "lookup.h"
 #include "messages.h"
 #include "querysupport.h"
+#include "valuecheck.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzwx::TFormxzwx(QWidget* owner) : QDialog(owner)
+TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
 {
     setObjectName(u"Formxzwx"_s);
     setWindowTitle(u"编辑维修单"_s);
@@ -113,8 +115,8 @@ void TFormxzwx::feesChanged()
     for (QLineEdit* fee : {Edit5, Edit6})
         if (fee->text().isEmpty())
             fee->setText(u"0"_s);
-    const std::optional<double> gsje = plat::parseNumber(Edit5->text());
-    const std::optional<double> pjje = plat::parseNumber(Edit6->text());
+    const std::optional<double> gsje = plat::parseAmount(Edit5->text());
+    const std::optional<double> pjje = plat::parseAmount(Edit6->text());
     if (gsje && pjje)
         plat::setBoxNumber(Edit7, *gsje + *pjje);
     m_inFeesChanged = false;
@@ -194,12 +196,9 @@ void TFormxzwx::BitBtn2Click()
                 {Edit6, &head.pjje, "配件费不是有效的数值！"},
                 {Edit7, &head.hjje, "合计金额不是有效的数值！"}};
     for (const auto& fee : fees) {
-        const std::optional<double> value = plat::parseNumber(fee.box->text());
-        if (!value) {
-            plat::showInfo(this, QString::fromUtf8(fee.message));
-            fee.box->setFocus();
+        const std::optional<double> value = md::requireNumber(fee.box, QString::fromUtf8(fee.message));
+        if (!value)
             return;
-        }
         *fee.value = *value;
     }
     head.drq = *drq;

@@ -1,7 +1,7 @@
 #pragma once
 #include "wxsave.h"
 
-#include <QDialog>
+#include "workdialog.h"
 
 class QLineEdit;
 class QMenu;
@@ -10,7 +10,7 @@ class QPushButton;
 // Lets the clerk enter a repair order, or change a stored one: date, plate, repair shop, items
 // and fees, with the spare parts used as up to 30 lines picked from the parts list; the parts
 // fee follows the lines' amounts and the total follows both fees.
-class TFormxzwx : public QDialog {
+class TFormxzwx : public plat::WorkDialog {
     Q_OBJECT
 public:
     explicit TFormxzwx(QWidget* owner = nullptr);

@@ -62,6 +62,19 @@ QString fromGbk(const QByteArray& bytes)
     return out;
 }
 
+QString outsideGbk(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString one = text.mid(i, width);
+        i += width;
+        if (fromGbk(toGbk(one)) != one && !out.contains(one))
+            out += one;
+    }
+    return out;
+}
+
 QString fromCodePage(QByteArrayView bytes, int codePage)
 {
     if (bytes.isEmpty())

@@ -10,6 +10,9 @@ namespace plat {
 // cannot hold become "?".
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
+// The characters of text that GBK cannot hold (each once, in the order they first stand
+// there): written to a GBK file they would come back as "?".
+QString outsideGbk(const QString& text);
 // Byte length of the GBK form, and the longest prefix that fits in maxBytes without cutting a
 // two-byte character.
 int gbkLength(const QString& text);

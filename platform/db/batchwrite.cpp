@@ -6,6 +6,7 @@
 #include "growingbytes.h"
 #include "pgarray.h"
 #include "pgcopy.h"
+#include "valuecheck.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -522,6 +523,18 @@ int atomically(Connection& connection, F&& write)
     return affected;
 }
 
+// The rule of every bound value (valueRefusal), for the columns a statement writes or matches:
+// nothing the databases would mangle or refuse in their own words is sent.
+void refuseUnstorable(const BatchRows& rows, const QVector<int>& columns)
+{
+    for (int c : columns)
+        for (const QVariant& v : rows.columnValues(c)) {
+            const QString refusal = valueRefusal(v);
+            if (!refusal.isEmpty())
+                throw UserError(refusal);
+        }
+}
+
 QString valueNames(int count)
 {
     QStringList names;
@@ -537,6 +550,7 @@ int insertRows(Connection& connection, const QString& table, const BatchRows& ro
     if (rows.isEmpty())
         return 0;
     const QVector<int> columns = indexesOf(rows, columnNames);
+    refuseUnstorable(rows, columns);
     const QString head = QStringLiteral("insert into %1(%2) ").arg(table, joined(rows, columns));
     return atomically(connection, [&] {
         if (connection.backend() == Backend::Postgres) {
@@ -560,6 +574,7 @@ int deleteByKeys(Connection& connection, const QString& table, const BatchRows& 
     if (rows.isEmpty())
         return 0;
     const QVector<int> keys = indexesOf(rows, keyColumns);
+    refuseUnstorable(rows, keys);
     const QString head = QStringLiteral("delete from %1 where (%2) in ").arg(table, joined(rows, keys));
     return atomically(connection, [&] {
         if (connection.backend() == Backend::Postgres)
@@ -588,6 +603,7 @@ int updateByKeys(Connection& connection, const QString& table, const BatchRows& 
     }
     // The values' columns: keys first, then the columns set.
     const QVector<int> columns = keys + sets;
+    refuseUnstorable(rows, columns);
     const bool postgres = connection.backend() == Backend::Postgres;
     auto valueColumn = [&](int i) { return postgres ? QStringLiteral("v.c%1").arg(i) : QStringLiteral("v.column%1").arg(i + 1); };
     QStringList assignments;

@@ -28,7 +28,9 @@ namespace plat {
 //     transaction.commit();
 //
 // Values bind by the column's type with the dataset's rules: an empty or null text binds as ''
-// (never NULL), dates and date-times in the one canonical form, a null number as NULL. A call
+// (never NULL), dates and date-times in the one canonical form, a null number as NULL; a value
+// no statement may bind (plat::valueRefusal) refuses the call before anything is written, as a
+// plat::UserError. A call
 // outside any transaction is atomic (a transaction of its own); inside the caller's
 // transaction it adds no savepoint of its own, and a failed call may have written some rows:
 // the caller rolls back its transaction, or the savepoint (plat::Transaction, plat::Savepoint)

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "apppaths.h"
 #include "collation.h"
 #include "dberror.h"
 #include "drivercell.h"
@@ -8,11 +9,40 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace plat {
 namespace {
 int savepointCounter = 0;
+
+// How the server's session list (pg_stat_activity) names this connection: the program and the
+// workstation, as "qcfleet@ws3". The server keeps printable ASCII only, and the driver passes
+// the value unquoted: anything else becomes "_".
+QString applicationName()
+{
+    QString name = QFileInfo(programFilePath()).fileName() + QLatin1Char('@') + QSysInfo::machineHostName();
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('@') && c != QLatin1Char('.') &&
+            c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    return name.left(63);
+}
+
+// libpq's PQtransactionStatus, from the libpq that Qt's PostgreSQL driver loaded.
+int pgTransactionStatus(pg_conn* conn)
+{
+    static int (*status)(const pg_conn*) = nullptr;
+    static const bool loaded = [] {
+        loadLibpqFunction(status, "PQtransactionStatus");
+        return true;
+    }();
+    (void)loaded;
+    constexpr int unknown = 4; // PQTRANS_UNKNOWN: the connection is gone
+    return status && conn ? status(conn) : unknown;
+}
 } // namespace
 
 Connection::Connection(QString name) : m_name(std::move(name)) {}
@@ -70,7 +100,7 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         db.setDatabaseName(params.database);
         db.setUserName(params.user);
         db.setPassword(params.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.connectTimeoutSeconds));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2").arg(params.connectTimeoutSeconds).arg(applicationName()));
     }
     if (!db.open())
         return fail(failureText(db.lastError()));
@@ -92,9 +122,40 @@ bool Connection::open(const ConnectionParams& params, QString* error)
     return true;
 }
 
+bool Connection::transactionStands() const
+{
+    if (m_depth == 0 || m_lostBy || !isOpen())
+        return false;
+    if (m_params.backend == Backend::Sqlite) {
+        sqlite3* handle = sqliteHandle(database());
+        return handle && sqlite3_get_autocommit(handle) == 0;
+    }
+    // Active, idle in a transaction, or in a failed transaction that a rollback to a savepoint
+    // recovers; idle or unknown means the transaction is gone.
+    const int status = pgTransactionStatus(pgConnection(database()));
+    return status == 1 || status == 2 || status == 3;
+}
+
+DbError Connection::failedInTransaction(const DbError& e)
+{
+    if (e.transactionLost())
+        return e;
+    if (transactionStands())
+        return e;
+    m_lostBy = std::make_unique<DbError>(e.endingTransaction());
+    return *m_lostBy;
+}
+
+void Connection::refuseInLostTransaction() const
+{
+    if (m_depth > 0 && m_lostBy)
+        throw *m_lostBy;
+}
+
 void Connection::close()
 {
     m_closedByProgram = true;
+    m_lostBy.reset();
     ++m_generation;
     emit m_events.aboutToClose();
     m_lockQuery.reset();
@@ -148,6 +209,23 @@ void Connection::reopen()
     if (!open(params, &error)) {
         m_lost = true; // the next action tries again
         throw DbError(error);
+    }
+    if (!m_reopenCheck)
+        return;
+    QString problem;
+    try {
+        problem = m_reopenCheck(*this);
+    } catch (const DbError&) {
+        close();
+        m_lost = true; // not read: the next action tries again
+        throw;
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (!problem.isEmpty()) {
+        close();
+        throw DbError(problem);
     }
 }
 
@@ -224,6 +302,12 @@ void Connection::commit()
     emit m_events.aboutToRun();
     if (m_depth == 0)
         return;
+    if (m_lostBy) {
+        // Nothing of the transaction is left to commit.
+        const DbError lost = *m_lostBy;
+        rollback();
+        throw lost;
+    }
     if (--m_depth == 0) {
         QSqlDatabase db = database();
         if (!db.commit()) {
@@ -240,6 +324,7 @@ void Connection::rollback()
     if (m_depth == 0)
         return;
     m_depth = 0;
+    m_lostBy.reset();
     database().rollback();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -78,16 +79,31 @@ public:
     auto send(Statement&& statement) -> decltype(statement())
     {
         reopenIfLostBefore();
-        if (!isOpen())
-            throw DbError(QStringLiteral("数据库连接已关闭"));
+        refuseInLostTransaction();
+        if (!isOpen()) {
+            const DbError closed(QStringLiteral("数据库连接已关闭"));
+            throw m_depth > 0 ? failedInTransaction(closed) : closed;
+        }
         try {
             return statement();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            if (m_depth > 0)
+                throw failedInTransaction(e);
             if (!reopenIfLost())
                 throw;
         }
         return statement();
     }
+    // Asked after every reopen the connection makes by itself: why the program cannot work on
+    // the database now reached (another database may have been put in the old one's place),
+    // empty when it can. A refusal closes the connection, and it is not reopened by itself again.
+    // The check may also throw, to stop the action that reached the database.
+    void setReopenCheck(std::function<QString(Connection&)> check) { m_reopenCheck = std::move(check); }
+    // False once a failed statement has ended the transaction under the program: SQLite takes
+    // the whole transaction back by itself on a full disk, an I/O error, busy or out of memory,
+    // and a server's transaction goes with a lost connection. Every statement would then be
+    // committed alone, so send refuses each one until the transaction is rolled back.
+    bool transactionStands() const;
     // Runs one statement without parameters (used for savepoints and session settings).
     void run(const QString& statement);
     // Holds the key (a numbering base, a table's key value) for the rest of the transaction:
@@ -105,6 +121,9 @@ private:
     void reopenIfLostBefore();
     void reopen();
     void lockArray(const QString& array);
+    // A failure inside the transaction, marked as ending it when the transaction is gone.
+    DbError failedInTransaction(const DbError& e);
+    void refuseInLostTransaction() const;
 
     QString m_name;
     ConnectionParams m_params;
@@ -112,10 +131,13 @@ private:
     bool m_failed = false;
     bool m_lost = false; // closed because the server went away, not by the program
     bool m_closedByProgram = true;
+    // The failure that ended the transaction under the program, until it is rolled back.
+    std::unique_ptr<DbError> m_lostBy;
     quint64 m_generation = 0;
     ConnectionEvents m_events;
     // The statement of lockKeys, prepared once while the connection is open.
     std::unique_ptr<QSqlQuery> m_lockQuery;
+    std::function<QString(Connection&)> m_reopenCheck;
 };
 
 // One writing action = one transaction. Commit explicitly at the end; leaving the scope

@@ -14,10 +14,13 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 class QTimer;
+struct sqlite3_stmt;
 
 namespace plat {
 
+struct ColumnStore;
 struct DriverCell;
 
 // A named query of the data module. A window closes it, puts its statement and parameter
@@ -157,12 +160,6 @@ signals:
     void readFinished();
 
 private:
-    struct Prepared {
-        QString sql;
-        QStringList params;     // one name per placeholder, in order
-        QVector<bool> likeParam; // the placeholder stands right after LIKE
-    };
-    Prepared prepare() const;
     QVariant bindable(const QVariant& value, bool likePattern) const;
     // The statement prepared on the database, kept while the text and the connection stay the
     // same: a window that runs one statement row after row pays for preparing it once.
@@ -171,10 +168,20 @@ private:
     void forgetPrepared();
     void setCurrent(int row);
     void clearRows();
+    // The steps of open: the result's field names and kinds, each column's store chosen (true
+    // where an expression column's values decide its kind); then the first rows read, the rest
+    // left to read later when the result is long.
+    QVector<bool> readFields(const QSqlRecord& rec, sqlite3_stmt* stmt);
+    void startReading(const QSqlRecord& rec, sqlite3_stmt* stmt, const QVector<bool>& fromValues);
     // Reads up to limit more rows (all for -1); true while rows remain.
     bool readRows(int limit);
     // Keeps a cell in its column's store; false (nothing kept) when it does not fit the store.
     bool keepCell(int column, const DriverCell& cell);
+    // Keeps a value as the driver gives it; a column whose store cannot hold it turns into
+    // variants (turnIntoVariants). A text is kept once however often it comes (internText).
+    void keepValue(int column, const QVariant& value);
+    void turnIntoVariants(int column);
+    quint32 internText(const QString& text);
     void finishFetch();
     void fetchSlice();
     // Reads the rest when the row is not read yet.
@@ -198,7 +205,7 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QVector<FieldKind> m_kinds;
-    struct Column;
+    using Column = ColumnStore;
     std::vector<Column> m_columns;
     int m_rowCount = 0;
     struct Fetch;

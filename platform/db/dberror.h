@@ -20,22 +20,34 @@ public:
     QString code() const { return m_code; }
     // The statement broke a unique index: another workstation stored the same key meanwhile.
     bool isUniqueViolation() const { return m_unique; }
+    // The failure ended the transaction it ran in: the database took back everything the
+    // transaction had written, and nothing more may run in it (Connection::send).
+    bool transactionLost() const { return m_lost; }
+    DbError endingTransaction() const
+    {
+        DbError e(m_text, false, m_code);
+        e.m_lost = true;
+        return e;
+    }
 
 private:
     QString m_text;
     bool m_unique;
     QString m_code;
+    bool m_lost = false;
 };
 
 // The database's own text of a failure, else the driver's; never empty, since the details of
-// the clerk's message and the log are all there is to go on.
+// the clerk's message and the log are all there is to go on. The drivers give no text at all
+// only where they refuse a statement on a connection that is no longer open (the server went
+// away under it).
 inline QString failureText(const QSqlError& e)
 {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("数据库驱动没有说明原因（错误类型 %1）").arg(int(e.type()));
+        text = QStringLiteral("数据库连接已断开（错误类型 %1）").arg(int(e.type()));
     return text;
 }
 
@@ -57,6 +69,13 @@ public:
 
 private:
     QString m_text;
+};
+
+// The program is ending and the clerk has been told why: the action that ran into it stops
+// here, without a box of its own.
+class ProgramEnding : public std::runtime_error {
+public:
+    ProgramEnding() : std::runtime_error("program ending") {}
 };
 
 } // namespace plat

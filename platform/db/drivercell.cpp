@@ -69,6 +69,16 @@ sqlite3* sqliteHandle(const QSqlDatabase& database)
     return driver ? driverPointer<sqlite3>(driver->handle(), "sqlite3*") : nullptr;
 }
 
+pg_conn* pgConnection(const QSqlDatabase& database)
+{
+    const QSqlDriver* driver = database.driver();
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "pg_conn*") == 0 ? driverPointer<pg_conn>(handle, "pg_conn*")
+                                                                          : driverPointer<pg_conn>(handle, "PGconn*");
+}
+
 DriverCell sqliteCell(sqlite3_stmt* statement, int column)
 {
     DriverCell c;

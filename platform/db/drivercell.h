@@ -8,6 +8,7 @@ class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_result;
+struct pg_conn;
 
 namespace plat {
 
@@ -26,6 +27,8 @@ struct DriverCell {
 // when the driver is not SQLite's or holds none yet.
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
 sqlite3* sqliteHandle(const QSqlDatabase& database);
+// libpq's connection behind a database; null when the driver is not PostgreSQL's or holds none.
+pg_conn* pgConnection(const QSqlDatabase& database);
 
 // The cell of the row a SQLite statement stands on.
 DriverCell sqliteCell(sqlite3_stmt* statement, int column);

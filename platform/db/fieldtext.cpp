@@ -133,7 +133,7 @@ void setLatin1(QString& out, const char* text, int n)
 void setFloat(QString& out, double value)
 {
     if (!std::isfinite(value)) {
-        out = QString::number(value);
+        out.clear(); // no figure: nothing to show, never "nan" or "inf"
         return;
     }
     if (value == 0) {
@@ -149,7 +149,7 @@ void setFloat(QString& out, double value)
 void setMoney(QString& out, double value)
 {
     if (!std::isfinite(value)) {
-        out = QString::number(value);
+        out.clear(); // no figure: nothing to show, never "nan" or "inf"
         return;
     }
     char buffer[32];
@@ -341,8 +341,10 @@ QStringView decimalsTextView(double value, int decimals, QString& scratch)
 {
     if (decimals == MoneyDecimals)
         setMoney(scratch, value);
-    else if (decimals >= 0)
+    else if (decimals >= 0 && std::isfinite(value))
         scratch = QString::number(value, 'f', decimals);
+    else if (decimals >= 0)
+        scratch.clear();
     else
         setFloat(scratch, value);
     return scratch;

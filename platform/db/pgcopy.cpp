@@ -4,10 +4,6 @@
 #include "dberror.h"
 #include "drivercell.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -61,18 +57,6 @@ const PgCopyApi& api()
     return pq;
 }
 
-pg_conn* libpqConnection(Connection& connection)
-{
-    if (connection.backend() != Backend::Postgres)
-        return nullptr;
-    const QSqlDriver* driver = connection.database().driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    const char* type = handle.typeName();
-    if (!type || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<pg_conn* const*>(handle.constData());
-}
-
 // The server's refusal as the Qt driver words it: libpq's message and the SQLSTATE.
 DbError refusal(const PgCopyApi& pq, pg_conn* conn, const pg_result* result)
 {
@@ -112,7 +96,7 @@ void CopyRows::text(QStringView text)
 int pgCopyIn(Connection& connection, const QByteArray& statement, const CopyRows& rows)
 {
     const PgCopyApi& pq = api();
-    pg_conn* conn = pq.ok ? libpqConnection(connection) : nullptr;
+    pg_conn* conn = pq.ok ? (connection.backend() == Backend::Postgres ? pgConnection(connection.database()) : nullptr) : nullptr;
     if (!conn)
         return -1;
     emit connection.events()->aboutToRun();

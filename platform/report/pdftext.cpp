@@ -1,12 +1,14 @@
 #include "pdftext.h"
 
+#include "glyphoutline.h"
+#include "glyphsubstitution.h"
+
+#include <QGlyphRun>
 #include <QHash>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <algorithm>
@@ -17,7 +19,13 @@
 namespace plat {
 namespace {
 
+// Glyphs are compared at this size; the tolerances below are in its pixels.
 constexpr double glyphPixels = 48;
+constexpr double advanceTolerance = 0.6;
+// How far the writer's conversion of curves moves an outline's measures, with room to spare;
+// whether two outlines are one drawing is then settled by the points where their segments meet.
+constexpr double outlineTolerance = 1.0;
+constexpr double sameOutline = 0.02;
 
 // The objects of a PDF as its cross-reference table places them.
 class PdfFile {
@@ -166,79 +174,17 @@ private:
     qint64 m_tableAt = -1;
 };
 
-// A glyph as drawn: its advance, its outline's bounds, and (made when first compared) its
-// picture at a fixed size.
-struct GlyphShape {
-    double advance = 0;
-    QRectF bounds;
-    QPainterPath path;
-    mutable QImage picture;
-    mutable QImage thumbnail;
-
-    // A small copy of the picture, to pick the few candidates worth comparing whole.
-    const QImage& small() const
-    {
-        if (thumbnail.isNull())
-            thumbnail = image().scaled(image().width() / 4, image().height() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return thumbnail;
-    }
-
-    const QImage& image() const
-    {
-        if (picture.isNull()) {
-            picture = QImage(int(glyphPixels * 2), int(glyphPixels * 1.5), QImage::Format_Grayscale8);
-            picture.fill(0);
-            QPainter p(&picture);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(glyphPixels * 0.25, glyphPixels * 1.1);
-            p.fillPath(path, Qt::white);
-        }
-        return picture;
-    }
-};
-
-GlyphShape shapeOf(const QRawFont& font, quint32 glyph)
-{
-    GlyphShape s;
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(QList<quint32>{glyph});
-    s.advance = advances.isEmpty() ? 0 : advances.first().x();
-    s.path = font.pathForGlyph(glyph);
-    s.bounds = s.path.boundingRect();
-    return s;
-}
-
-qint64 difference(const QImage& a, const QImage& b)
-{
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* pa = a.constScanLine(y);
-        const uchar* pb = b.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(int(pa[x]) - int(pb[x]));
-    }
-    return sum;
-}
-
-qint64 ink(const QImage& a)
-{
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* pa = a.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x)
-            sum += pa[x];
-    }
-    return sum;
-}
-
+// A printed character as one of its fonts may draw it, and the outline of that glyph.
 struct Candidate {
     QString character;
-    GlyphShape shape;
+    GlyphOutline outline;
+    bool direct = false; // the glyph the font's character table gives, not a substitute
 };
 
-// The glyph of every printed character in every face printed with, each glyph once.
-QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>& fonts)
+// The characters printed, each once.
+QVector<QString> charactersOf(const QString& printedText)
 {
-    QVector<char32_t> characters;
+    QVector<QString> out;
     QSet<char32_t> seen;
     for (qsizetype i = 0; i < printedText.size(); ++i) {
         char32_t c = printedText.at(i).unicode();
@@ -246,69 +192,97 @@ QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>
             c = QChar::surrogateToUcs4(char16_t(c), printedText.at(++i).unicode());
         if (c != U'\n' && !seen.contains(c)) {
             seen.insert(c);
-            characters.push_back(c);
-        }
-    }
-    QVector<Candidate> out;
-    QSet<QString> faces;
-    for (QFont f : fonts) {
-        // The size does not matter: glyphs are compared at one size.
-        const QString face = QStringLiteral("%1|%2|%3").arg(f.family()).arg(f.bold()).arg(f.italic());
-        if (faces.contains(face))
-            continue;
-        faces.insert(face);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        QRawFont raw = QRawFont::fromFont(f);
-        if (!raw.isValid())
-            continue;
-        raw.setPixelSize(glyphPixels);
-        QSet<quint32> glyphs;
-        for (char32_t c : characters) {
-            const QString text = QString::fromUcs4(&c, 1);
-            const QList<quint32> g = raw.glyphIndexesForString(text);
-            if (g.size() != 1 || g.first() == 0 || glyphs.contains(g.first()))
-                continue;
-            glyphs.insert(g.first());
-            out.push_back({text, shapeOf(raw, g.first())});
+            out.push_back(QString::fromUcs4(&c, 1));
         }
     }
     return out;
 }
 
-// The printed character that an embedded glyph draws, if any draws it.
-std::optional<QString> characterOf(const GlyphShape& glyph, const QVector<Candidate>& candidates)
+// Every glyph that the faces printed with may draw for the printed characters: the glyph each
+// face's character table gives, the forms its substitutions put in their place (a digit after a
+// letter takes another glyph), and for a character the face lacks, the glyph of the face the
+// text falls back to. Only glyphs as wide as one of the embedded glyphs are worth an outline.
+QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>& fonts, const QVector<double>& embeddedAdvances)
 {
-    auto near = [](double a, double b, double by) { return std::abs(a - b) <= by; };
-    QVector<std::pair<qint64, const Candidate*>> close;
-    for (const Candidate& c : candidates) {
-        if (!near(c.shape.advance, glyph.advance, 0.6))
+    const QVector<QString> characters = charactersOf(printedText);
+    auto worthComparing = [&](double advance) {
+        const auto it = std::lower_bound(embeddedAdvances.begin(), embeddedAdvances.end(), advance - advanceTolerance);
+        return it != embeddedAdvances.end() && *it <= advance + advanceTolerance;
+    };
+    // Each face once, with the glyphs of every character it draws, whether it was printed with
+    // or a text fell back to it.
+    struct Face {
+        QRawFont font;
+        QHash<quint32, QString> direct;
+    };
+    QHash<QString, Face> faces;
+    auto note = [&](const QRawFont& raw, quint32 glyph, const QString& c) {
+        Face& face = faces[QStringLiteral("%1|%2|%3").arg(raw.familyName(), raw.styleName()).arg(raw.weight())];
+        if (!face.font.isValid())
+            face.font = raw;
+        if (!face.direct.contains(glyph))
+            face.direct.insert(glyph, c);
+    };
+    QSet<QString> printedWith;
+    for (QFont f : fonts) {
+        f.setHintingPreference(QFont::PreferNoHinting);
+        // The size does not matter: glyphs are compared at one size.
+        const QString face = QStringLiteral("%1|%2|%3").arg(f.family()).arg(f.bold()).arg(f.italic());
+        const QRawFont raw = QRawFont::fromFont(f);
+        if (!raw.isValid() || printedWith.contains(face))
             continue;
-        if (glyph.bounds.isEmpty() != c.shape.bounds.isEmpty())
-            continue;
-        if (glyph.bounds.isEmpty())
-            return c.character; // a blank of the same width
-        const QRectF a = glyph.bounds, b = c.shape.bounds;
-        if (!near(a.left(), b.left(), 1.5) || !near(a.right(), b.right(), 1.5) || !near(a.top(), b.top(), 1.5)
-            || !near(a.bottom(), b.bottom(), 1.5))
-            continue;
-        close.push_back({difference(glyph.small(), c.shape.small()), &c});
+        printedWith.insert(face);
+        for (const QString& c : characters) {
+            const QList<quint32> g = raw.glyphIndexesForString(c);
+            if (g.size() == 1 && g.first() != 0) {
+                note(raw, g.first(), c);
+                continue;
+            }
+            QTextLayout layout(c, f);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns())
+                if (run.glyphIndexes().size() == 1 && run.glyphIndexes().first() != 0)
+                    note(run.rawFont(), run.glyphIndexes().first(), c);
+        }
     }
-    // The nearest few by their small pictures, then the nearest of those whole.
-    std::sort(close.begin(), close.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    QVector<Candidate> out;
+    for (Face& face : faces) {
+        face.font.setPixelSize(glyphPixels);
+        const QHash<quint32, QString> all = withSubstitutes(face.font, face.direct);
+        QList<quint32> glyphs = all.keys();
+        // The direct glyphs first: where a substitute looks the same, the character's own glyph wins.
+        std::stable_partition(glyphs.begin(), glyphs.end(), [&](quint32 g) { return face.direct.contains(g); });
+        const QList<QPointF> advances = face.font.advancesForGlyphIndexes(glyphs);
+        for (qsizetype i = 0; i < glyphs.size() && i < advances.size(); ++i)
+            if (worthComparing(advances[i].x()))
+                out.push_back({all.value(glyphs[i]), glyphOutline(face.font, glyphs[i]), face.direct.contains(glyphs[i])});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.outline.advance < b.outline.advance; });
+    return out;
+}
+
+// The printed character that an embedded glyph draws, if any draws it: the nearest outline of
+// the same advance that the embedded one is a conversion of.
+std::optional<QString> characterOf(const GlyphOutline& glyph, const QVector<Candidate>& candidates)
+{
+    const auto first = std::lower_bound(candidates.begin(), candidates.end(), glyph.advance - advanceTolerance,
+                                        [](const Candidate& c, double a) { return c.outline.advance < a; });
     const Candidate* best = nullptr;
-    qint64 bestDifference = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, close.size()); ++i) {
-        const qint64 d = difference(glyph.image(), close[i].second->shape.image());
-        if (!best || d < bestDifference) {
-            best = close[i].second;
-            bestDifference = d;
+    double bestDistance = HUGE_VAL;
+    for (auto it = first; it != candidates.end() && it->outline.advance <= glyph.advance + advanceTolerance; ++it) {
+        const double d = outlineDistance(glyph, it->outline);
+        if (d > outlineTolerance || !sameDrawing(glyph, it->outline))
+            continue;
+        // Outlines alike to the writer's rounding are the same drawing: the character's own glyph then.
+        const bool alike = best && std::abs(d - bestDistance) <= sameOutline;
+        if (!best || (alike ? it->direct && !best->direct : d < bestDistance)) {
+            best = &*it;
+            bestDistance = d;
         }
     }
     if (!best)
-        return std::nullopt;
-    // Outlines converted for embedding differ from the original only by a trace along their
-    // edges; a glyph that differs by more is none of the printed ones.
-    if (bestDifference * 4 > ink(best->shape.image()))
         return std::nullopt;
     return best->character;
 }
@@ -401,8 +375,13 @@ QByteArray mendPdfTextMap(QByteArray bytes, const QString& printedText, const QV
     PdfFile pdf(bytes);
     if (!pdf.readTable())
         return bytes;
-    const QVector<Candidate> candidates = candidatesOf(printedText, fonts);
-    QList<std::pair<int, QByteArray>> replaced; // map object, its new content
+    struct EmbeddedFont {
+        int map;
+        QByteArray writersMap;
+        QVector<GlyphOutline> glyphs; // by glyph number, from 1
+    };
+    QVector<EmbeddedFont> embeddedFonts;
+    QVector<double> advances;
     for (int object : pdf.objects()) {
         const QByteArray font = pdf.dictionary(object);
         if (!font.contains("/Type0") || !font.contains("/ToUnicode"))
@@ -417,16 +396,26 @@ QByteArray mendPdfTextMap(QByteArray bytes, const QString& printedText, const QV
             continue;
         const QByteArray maxp = embedded.fontTable("maxp");
         const int glyphs = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
-        std::map<int, QString> characters = writersMap(pdf.stream(map));
+        EmbeddedFont e{map, pdf.stream(map), {}};
+        for (int g = 1; g < glyphs; ++g) {
+            e.glyphs.push_back(glyphOutline(embedded, quint32(g)));
+            advances.push_back(e.glyphs.back().advance);
+        }
+        embeddedFonts.push_back(std::move(e));
+    }
+    std::sort(advances.begin(), advances.end());
+    const QVector<Candidate> candidates = candidatesOf(printedText, fonts, advances);
+    QList<std::pair<int, QByteArray>> replaced; // map object, its new content
+    for (const EmbeddedFont& e : embeddedFonts) {
+        std::map<int, QString> characters = writersMap(e.writersMap);
         bool matched = false;
-        for (int g = 1; g < glyphs; ++g)
-            if (const auto c = characterOf(shapeOf(embedded, quint32(g)), candidates)) {
+        for (int g = 1; g <= e.glyphs.size(); ++g)
+            if (const auto c = characterOf(e.glyphs[g - 1], candidates)) {
                 characters[g] = *c;
                 matched = true;
             }
-        if (!matched)
-            continue;
-        replaced.push_back({map, toUnicodeMap(characters)});
+        if (matched)
+            replaced.push_back({e.map, toUnicodeMap(characters)});
     }
     if (replaced.isEmpty())
         return bytes;

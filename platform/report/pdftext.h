@@ -8,9 +8,10 @@ namespace plat {
 // Makes the text of a PDF that Qt's writer has just written read as it was printed: the
 // writer's map from glyphs back to characters drops runs of glyphs whose characters follow
 // each other in the character table (the digits of "粤B11111") and gives some shared glyphs a
-// look-alike character (a radical for "青"). Each embedded glyph is matched by its outline against
-// the glyphs of the characters that were printed, in the fonts they were printed with, and the
-// map is replaced by an update appended to the file's bytes. A font whose glyphs match nothing,
+// look-alike character (a radical for "青"), and knows no character at all for the forms that a
+// font substitutes in context (the "7" of "粤B77777"). Each embedded glyph is matched by its
+// outline against every glyph the fonts printed with may draw for the printed characters, and
+// the map is replaced by an update appended to the file's bytes. A font whose glyphs match nothing,
 // and a file that is not as the writer makes them, are left as they are.
 QByteArray mendPdfTextMap(QByteArray pdf, const QString& printedText, const QVector<QFont>& fonts);
 

@@ -23,8 +23,8 @@ const QString moneyFormat = QStringLiteral("money");
 // "money": an amount as every window shows it.
 QString formatNumber(double v, const QString& format)
 {
-    if (format == moneyFormat)
-        return moneyText(v);
+    if (format == moneyFormat || !std::isfinite(v))
+        return moneyText(v); // no figure shows as nothing, as in every window
     const bool grouped = format.startsWith(QLatin1Char('#'));
     const int dot = format.indexOf(QLatin1Char('.'));
     const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);

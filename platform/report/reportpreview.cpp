@@ -49,6 +49,23 @@ QPageLayout::Orientation orientationOf(const ReportPage& page)
 }
 
 constexpr int jpegDpi = 150;
+// A spreadsheet column's width when the workbook does not set it, in characters.
+constexpr int defaultColumnCharacters = 8;
+
+// The spreadsheet's number format that shows a number as the page prints it: its decimals
+// and its thousands groups ("1,234.50" -> "#,##0.00"); a number in powers of ten keeps the
+// general format.
+QString numberFormatOf(const QString& printed)
+{
+    if (printed.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return {};
+    const qsizetype dot = printed.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = dot < 0 ? 0 : printed.size() - dot - 1;
+    QString format = printed.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return format;
+}
 
 // The text items of a page in reading order: by line (to the half millimetre), then from the left.
 QVector<int> readingOrder(const QVector<ReportOp>& page)
@@ -242,6 +259,7 @@ bool writeReportXls(const PreparedReport& report, const QString& path, QString* 
             if (op.kind == ReportOp::Text && !op.text.isEmpty())
                 cells[int(std::lround(op.rect.y() * 2))].insert(columns.value(int(std::lround(op.rect.x()))), &op);
         int row = 0;
+        QMap<int, int> widths; // a number never spills into the next cell: its column fits it
         for (const auto& line : cells) {
             if (row >= XlsBook::maxRows)
                 break;
@@ -249,13 +267,18 @@ bool writeReportXls(const PreparedReport& report, const QString& path, QString* 
                 const ReportOp* op = it.value();
                 bool isNumber = false;
                 const double v = QString(op->text).remove(QLatin1Char(',')).toDouble(&isNumber);
-                if (op->numeric && isNumber)
-                    book.setNumber(row, it.key(), v);
-                else
+                if (op->numeric && isNumber) {
+                    book.setNumber(row, it.key(), v, numberFormatOf(op->text));
+                    widths[it.key()] = std::max(widths.value(it.key()), int(op->text.size()) + 2);
+                } else {
                     book.setText(row, it.key(), op->text);
+                }
             }
             ++row;
         }
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+            if (it.value() > defaultColumnCharacters)
+                book.setColumnWidth(it.key(), it.value());
     }
     try {
         book.save(path);

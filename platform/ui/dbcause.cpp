@@ -17,17 +17,26 @@ struct Cause {
     const char* cause;
 };
 
+// Who may hold a busy database: on the server another workstation saving; the local database
+// only a second copy of the program or a backup running on this computer.
+constexpr const char* lockedCause =
+    "数据库正被其他工作站或本机上的另一个程序（再次打开的本系统、正在进行的备份）占用，等待后仍未释放。请稍后再试。";
+constexpr const char* lostCause = "与数据库服务器的连接已断开，服务器可能已重新启动或关闭，或者网络不通。请稍后再试。";
+
 // Codes first (SQLite result codes, PostgreSQL SQLSTATEs), then the texts of failures that come
 // without a code (a connection that could not be opened).
+
 const Cause causes[] = {
-    {"5", nullptr, "数据库正被另一个工作站锁定，等待后仍未释放。请稍后再试。"},
-    {"6", nullptr, "数据库正被另一个工作站锁定，等待后仍未释放。请稍后再试。"},
-    {"517", nullptr, "数据库正被另一个工作站锁定，等待后仍未释放。请稍后再试。"},
+    {"5", nullptr, lockedCause},
+    {"6", nullptr, lockedCause},
+    {"517", nullptr, lockedCause},
     {"8", nullptr, "数据库文件或其所在文件夹是只读的，无法写入。请检查文件和文件夹的权限。"},
     {"1032", nullptr, "数据库文件或其所在文件夹是只读的，无法写入。请检查文件和文件夹的权限。"},
     {"11", nullptr, "数据库文件已损坏。请从备份恢复数据库文件。"},
     {"26", nullptr, "数据库文件已损坏，或者不是本系统的数据库文件。"},
     {"13", nullptr, "磁盘已满，无法写入数据库。"},
+    {"10", nullptr, "读写数据库文件出错：磁盘已满、文件大小超出限制或磁盘故障。请检查磁盘后再试。"},
+    {"778", nullptr, "读写数据库文件出错：磁盘已满、文件大小超出限制或磁盘故障。请检查磁盘后再试。"},
     {"14", nullptr, "无法打开数据库文件：文件不存在，或者没有访问该文件夹的权限。"},
     {"2067", nullptr, "另一个工作站刚刚保存了相同的记录。请刷新后再试。"},
     {"1555", nullptr, "另一个工作站刚刚保存了相同的记录。请刷新后再试。"},
@@ -44,13 +53,20 @@ const Cause causes[] = {
     {"22003", nullptr, "数值超出范围，无法保存。"},
     {"53100", nullptr, "数据库服务器的磁盘已满。"},
     {"57P01", nullptr, "数据库服务器已重新启动或关闭，连接已断开。"},
+    {"08000", nullptr, lostCause},
+    {"08003", nullptr, lostCause},
+    {"08006", nullptr, lostCause},
     {"57P03", nullptr, "数据库服务器正在启动或关闭，暂时不能连接。请稍后再试。"},
-    {nullptr, "database is locked", "数据库正被另一个工作站锁定，等待后仍未释放。请稍后再试。"},
+    {nullptr, "database is locked", lockedCause},
     {nullptr, "readonly database", "数据库文件或其所在文件夹是只读的，无法写入。请检查文件和文件夹的权限。"},
     {nullptr, "not a database", "数据库文件已损坏，或者不是本系统的数据库文件。"},
+    {nullptr, "disk i/o error", "读写数据库文件出错：磁盘已满、文件大小超出限制或磁盘故障。请检查磁盘后再试。"},
+    {nullptr, "database or disk is full", "磁盘已满，无法写入数据库。"},
     {nullptr, "malformed", "数据库文件已损坏。请从备份恢复数据库文件。"},
     {nullptr, "no such table", "数据库中缺少数据表，数据库不完整。请用安装程序重建数据库。"},
     {nullptr, "数据库文件不存在", "数据库文件不存在。请用安装程序建立数据库。"},
+    {nullptr, "数据库是旧版本", "数据库是旧版本，本程序不能使用它：请管理员先升级数据库。"},
+    {nullptr, "比本程序", "数据库的版本比本程序新：请先安装新版程序。"},
     {nullptr, "password authentication failed", "数据库服务器的用户名或密码不对。"},
     {nullptr, "no password supplied", "数据库服务器的用户名或密码不对。"},
     {nullptr, "does not exist", "数据库服务器上没有这个数据库或用户。"},
@@ -58,9 +74,17 @@ const Cause causes[] = {
     {nullptr, "connection refused", "连接不上数据库服务器：服务器没有启动，或者端口不对。"},
     {nullptr, "timeout expired", "连接不上数据库服务器：网络不通或服务器没有响应。"},
     {nullptr, "could not connect", "连接不上数据库服务器：服务器没有启动，或者网络不通。"},
-    {nullptr, "server closed the connection", "与数据库服务器的连接已断开，服务器可能已重新启动或关闭。"},
-    {nullptr, "no connection to the server", "与数据库服务器的连接已断开，服务器可能已重新启动或关闭。"},
-    {nullptr, "terminating connection", "与数据库服务器的连接已断开，服务器可能已重新启动或关闭。"},
+    {nullptr, "server closed the connection", lostCause},
+    {nullptr, "no connection to the server", lostCause},
+    {nullptr, "terminating connection", lostCause},
+    {nullptr, "could not send data to server", lostCause},
+    {nullptr, "could not receive data from server", lostCause},
+    {nullptr, "eof detected", lostCause},
+    {nullptr, "connection not open", lostCause},
+    {nullptr, "lost synchronization with server", lostCause},
+    {nullptr, "数据库连接已断开", lostCause},
+    {nullptr, "database table is locked", lockedCause},
+    {nullptr, "database schema is locked", lockedCause},
     {nullptr, "not currently accepting connections", "数据库服务器暂时不接受连接（可能正在重新启动）。请稍后再试。"},
     {nullptr, "the database system is", "数据库服务器正在启动或关闭，暂时不能连接。请稍后再试。"},
     {nullptr, "network is unreachable", "连接不上数据库服务器：网络不通。"},

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -33,7 +34,13 @@ QVariant BufferRecord::value(const QString& field) const
 double BufferRecord::number(const QString& field) const
 {
     const QVariant v = value(field);
-    return v.isNull() ? 0.0 : v.toDouble();
+    if (v.isNull())
+        return 0.0;
+    // Text typed into a number cell that is no amount is no figure: nothing is derived from it.
+    const double d = v.metaType().id() == QMetaType::QString ? std::nan("") : v.toDouble();
+    if (!isAmount(d))
+        throw UserError(amountRangeText());
+    return d;
 }
 
 QString BufferRecord::text(const QString& field) const
@@ -63,12 +70,6 @@ bool isText(const QVariant& v)
     return v.metaType().id() == QMetaType::QString;
 }
 
-// The boxes' words for an amount beyond MaxAmount.
-QString beyondRange()
-{
-    return amountRefusal(QString::number(MaxAmount * 10, 'f', 0), QString());
-}
-
 // Why a field's value cannot be stored: a number field holding typed text that is no amount, a
 // number beyond the amounts the boxes take, a text the databases would mangle.
 QString valueRefusalOf(const QVariant& v, FieldKind kind)
@@ -81,11 +82,10 @@ QString valueRefusalOf(const QVariant& v, FieldKind kind)
         // A long run of digits is a number too large, not a mistyped one.
         static const QRegularExpression digits(QStringLiteral("^\\s*-?\\d+\\.?\\d*\\s*$"));
         const QString typed = v.toString();
-        return digits.match(typed).hasMatch() ? beyondRange() : amountRefusal(typed, QStringLiteral("不是有效的数值！"));
+        return digits.match(typed).hasMatch() ? amountRangeText() : amountRefusal(typed, QStringLiteral("不是有效的数值！"));
     }
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > MaxAmount)
-        return beyondRange();
+    if (!isAmount(v.toDouble()))
+        return amountRangeText();
     return {};
 }
 
@@ -179,6 +179,30 @@ void EditBufferModel::reset(const QString& number, bool blankRows)
         transaction.commit();
     }
     reload();
+}
+
+QString EditBufferModel::foreignChangeText()
+{
+    return QStringLiteral("别的程序改动了本地数据库里的编辑区。请关闭使用同一数据文件夹的其它程序，重新打开这个窗口后再录入。");
+}
+
+bool EditBufferModel::tableHoldsShownRows()
+{
+    // Shown rows are posted rows (a row not stored yet is no line of the table); the table may
+    // hold no row the grid does not show.
+    QList<qint64> shown;
+    for (const Row& r : std::as_const(m_rows))
+        if (r.iid != 0)
+            shown << r.iid;
+    Dataset& q = dataset();
+    q.close();
+    q.open(QStringLiteral("select iid from %1 order by iid").arg(m_config.table));
+    QList<qint64> stored;
+    for (q.first(); !q.eof(); q.next())
+        stored << q.asInteger(QStringLiteral("iid"));
+    q.close();
+    std::sort(shown.begin(), shown.end());
+    return shown == stored;
 }
 
 int EditBufferModel::rowCount(const QModelIndex& parent) const
@@ -391,7 +415,8 @@ void EditBufferModel::post(int row)
     for (int c = 0; c < m_fields.size(); ++c)
         if (m_fields.at(c) != QLatin1String("iid"))
             q.setParam(m_fields.at(c), r.values.at(c));
-    q.execSql();
+    if (q.execSql() == 0 && r.iid != 0)
+        throw DbError(QStringLiteral("本地数据库里已没有这一行：%1").arg(foreignChangeText()));
     if (r.iid == 0) {
         q.open(QStringLiteral("select last_insert_rowid() as iid"));
         r.iid = q.asInteger(QStringLiteral("iid"));
@@ -639,7 +664,7 @@ QString EditBufferGrid::tryPost(int row)
 void EditBufferGrid::tell(const QString& text)
 {
     if (!text.isEmpty())
-        showInfo(window(), text);
+        showRefusal(window(), text);
 }
 
 bool EditBufferGrid::postCurrent()
@@ -678,7 +703,16 @@ bool EditBufferGrid::postForSave()
         }
         m_posting = false;
     }
-    return true;
+    // The save stores what the table holds: it must be what the clerk sees.
+    QString problem;
+    try {
+        if (!m_model->tableHoldsShownRows())
+            problem = QStringLiteral("表格里的明细与本地数据库里的不一致，这次没有保存任何数据：%1").arg(EditBufferModel::foreignChangeText());
+    } catch (const DbError& e) {
+        problem = QStringLiteral("无法读取本地数据库里的明细，这次没有保存任何数据：%1").arg(e.text());
+    }
+    tell(problem);
+    return problem.isEmpty();
 }
 
 void EditBufferGrid::goHome()

@@ -38,7 +38,9 @@ public:
     BufferRecord(QVector<QVariant>* values, const QHash<QString, int>* index) : m_values(values), m_index(index) {}
     QVariant value(const QString& field) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
-    double number(const QString& field) const; // NULL reads as 0
+    // NULL reads as 0. A value that is no amount (typed text the cell refused, a number beyond
+    // MaxAmount) throws UserError: the hook stops there, and nothing is derived from it.
+    double number(const QString& field) const;
     QString text(const QString& field) const;  // NULL reads as ""
     void setValue(const QString& field, const QVariant& value);
     void setNull(const QString& field) { setValue(field, QVariant()); }
@@ -115,6 +117,12 @@ public:
     // "第3行“货物名称”：…": where and why, as the clerk is told.
     QString refusalText(int row, const Refusal& refusal) const;
 
+    // The table holds exactly the stored rows shown, no other: false when something else (a
+    // program of an earlier release on the same folder, a hand edit) emptied or refilled it.
+    bool tableHoldsShownRows();
+    // What the clerk is told then.
+    static QString foreignChangeText();
+
     bool isEditing(int row) const;
     bool isModified(int row) const;
     // Writes the row: the before-post hook, then its table row, then the after-post hook. Runs
@@ -173,7 +181,8 @@ public:
     bool postCurrent();
     // Before a save: posts every row whose edits are not stored yet. When a
     // row cannot be stored, tells the clerk which row and column and why, puts the cursor there
-    // and gives false: the save then stores nothing.
+    // and gives false: the save then stores nothing. So it does when the table no longer holds
+    // the rows shown.
     bool postForSave();
     // The cursor on the first column of the first row, the grid scrolled to its left edge.
     void goHome();

@@ -18,6 +18,7 @@ void guarded(QWidget* parent, F&& handler)
 {
     try {
         std::forward<F>(handler)();
+    } catch (const ProgramEnding&) {
     } catch (const UserError& e) {
         showInfo(parent, e.text());
     } catch (const DbError& e) {

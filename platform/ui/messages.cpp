@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace plat {
 namespace {
@@ -132,6 +135,64 @@ void keepCaptionWhole(QMessageBox& box)
                   grid->columnCount());
 }
 
+// Shuts the program's other windows off from input while a box is up, as a modal box does, but
+// only once the box has the keyboard. A modal box blocks the window under it at once, and the
+// keys the window system still sends there until the box is active (keys typed in one burst) are
+// dropped; here they reach the controls they were typed into.
+class InputGate : public QObject {
+public:
+    explicit InputGate(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
+    ~InputGate() override { qApp->removeEventFilter(this); }
+
+    // A box that has not been given the keyboard by now (a window system that ignored the
+    // request) shuts the other windows off all the same, and asks for the keyboard again.
+    void shutAfterAWhile()
+    {
+        QTimer::singleShot(300, this, [this] {
+            m_shut = true;
+            if (!m_box->isActiveWindow())
+                m_box->activateWindow();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::WindowActivate)
+            m_shut = true;
+        if (!m_shut || !isInput(event))
+            return false;
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            return w->window() != m_box;
+        if (auto* w = qobject_cast<QWindow*>(watched))
+            return w != m_box->windowHandle();
+        return false;
+    }
+
+private:
+    // What the clerk does to a window: keys, the mouse, and its title bar's close.
+    static bool isInput(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+    QWidget* m_box;
+    bool m_shut = false;
+};
+
 void inform(QWidget* parent, const Message& m)
 {
     if (current()) {
@@ -182,6 +243,28 @@ void installAnswerer(MessageAnswerer* answerer)
 void showInfo(QWidget* parent, const QString& text, const QString& caption)
 {
     inform(parent, Message::Information, text, caption);
+}
+
+void showRefusal(QWidget* parent, const QString& text)
+{
+    const Message m{Message::Information, QStringLiteral("提示"), text, {}};
+    if (current()) {
+        current()->inform(parent, m);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, m.caption, m.text, QMessageBox::NoButton, parent);
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    keepCaptionWhole(box);
+    box.setWindowModality(Qt::NonModal);
+    InputGate gate(&box);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.show();
+    // A box that is not modal is not given the keyboard by itself.
+    box.raise();
+    box.activateWindow();
+    gate.shutAfterAWhile();
+    loop.exec(QEventLoop::DialogExec);
 }
 
 void showWarning(QWidget* parent, const QString& text, const QString& caption)

@@ -46,6 +46,9 @@ public:
 void installAnswerer(MessageAnswerer* answerer);
 
 void showInfo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
+// A refusal raised while the clerk types (a grid cell or line being left): the keys typed until
+// the box has the keyboard reach the controls they were typed into, the later ones the box.
+void showRefusal(QWidget* parent, const QString& text);
 void showWarning(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
 void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("错误"));
 // A message with a details area under it, for what the clerk may pass on to support.

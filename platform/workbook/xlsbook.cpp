@@ -3,6 +3,7 @@
 #include "exportfile.h"
 #include "gsfapi.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
@@ -111,30 +112,37 @@ void font(Records& r)
     r.whole(0x0031, b);
 }
 
-// The number formats of date cells, and the cell formats that use them.
+// The number formats of date cells, and the cell formats that use them; the number formats a
+// book registers follow them, each with a cell format of its own.
 constexpr quint16 dateFormat = 164;
 constexpr quint16 dateTimeFormat = 165;
+constexpr quint16 firstOwnFormat = 166;
 constexpr quint16 dateCell = 16;
 constexpr quint16 dateTimeCell = 17;
+constexpr quint16 firstOwnCell = 18;
 
-void numberFormats(Records& r)
+void numberFormat(Records& r, quint16 index, const QByteArray& text)
 {
-    for (const auto& [index, text] : {std::pair{dateFormat, "yyyy-mm-dd"}, std::pair{dateTimeFormat, "yyyy-mm-dd hh:mm:ss"}}) {
-        QByteArray b = body({index, quint16(std::strlen(text))});
-        b.append(char(0)); // one byte per character
-        b.append(text);
-        r.whole(0x041E, b);
-    }
+    QByteArray b = body({index, quint16(text.size())});
+    b.append(char(0)); // one byte per character
+    b.append(text);
+    r.whole(0x041E, b);
 }
 
-// Fifteen style formats, one cell format (index 15), the least a workbook carries, and the
-// date and date-time cell formats (16, 17).
-void cellFormats(Records& r)
+// Fifteen style formats, one cell format (index 15), the least a workbook carries, the date
+// and date-time cell formats (16, 17), and one cell format for each registered number format.
+void cellFormats(Records& r, const QStringList& own)
 {
-    numberFormats(r);
-    for (int i = 0; i < 18; ++i) {
+    numberFormat(r, dateFormat, "yyyy-mm-dd");
+    numberFormat(r, dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
+    for (qsizetype i = 0; i < own.size(); ++i)
+        numberFormat(r, quint16(firstOwnFormat + i), own[i].toLatin1());
+    for (int i = 0; i < firstOwnCell + own.size(); ++i) {
         const bool style = i < 15;
-        const quint16 format = i == dateCell ? dateFormat : i == dateTimeCell ? dateTimeFormat : 0;
+        const quint16 format = i == dateCell ? dateFormat
+            : i == dateTimeCell              ? dateTimeFormat
+            : i >= firstOwnCell              ? quint16(firstOwnFormat + i - firstOwnCell)
+                                             : 0;
         QByteArray b = body({0, format, quint16(style ? 0xFFF5 : 0x0001)});
         b.append(char(0x20)); // bottom aligned
         b.append(char(0));
@@ -251,6 +259,32 @@ void XlsBook::setNumber(int row, int column, double value)
     qToLittleEndian(value, cellEntry(row, column, numberCell, 8));
 }
 
+quint16 XlsBook::cellFormatOf(const QString& format)
+{
+    static const QRegularExpression digits(QStringLiteral("^(#,##)?0(\\.0+)?$"));
+    const qsizetype known = m_numberFormats.indexOf(format);
+    if (known >= 0)
+        return quint16(firstOwnCell + known);
+    if (m_numberFormats.size() >= maxNumberFormats || !digits.match(format).hasMatch())
+        return 0;
+    m_numberFormats << format;
+    return quint16(firstOwnCell + m_numberFormats.size() - 1);
+}
+
+void XlsBook::setNumber(int row, int column, double value, const QString& format)
+{
+    if (!inSheet(row, column))
+        return;
+    const quint16 cell = cellFormatOf(format);
+    if (cell == 0) {
+        setNumber(row, column, value);
+        return;
+    }
+    char* p = cellEntry(row, column, formattedNumberCell, 10);
+    qToLittleEndian(cell, p);
+    qToLittleEndian(value, p + 2);
+}
+
 void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& time)
 {
     if (!date.isValid() || !inSheet(row, column))
@@ -262,9 +296,16 @@ void XlsBook::setDateTime(int row, int column, const QDate& date, const QTime& t
     qToLittleEndian(serial, cellEntry(row, column, msecs / 1000 == 0 ? dateCellKind : dateTimeCellKind, 8));
 }
 
+void XlsBook::setColumnWidth(int column, int characters)
+{
+    if (column >= 0 && column < maxColumns)
+        m_widths[column] = std::clamp(characters, 1, 255);
+}
+
 void XlsBook::addSheet(const QString& name)
 {
-    m_doneSheets.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd});
+    m_doneSheets.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd, m_widths});
+    m_widths.clear();
     m_sheetName = name.left(31);
     m_recordBytes = 0;
     m_rowEnd = m_columnEnd = 0;
@@ -274,7 +315,7 @@ void XlsBook::addSheet(const QString& name)
 std::vector<XlsBook::SheetPart> XlsBook::sheets() const
 {
     std::vector<SheetPart> all = m_doneSheets;
-    all.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd});
+    all.push_back({m_sheetName, m_cells.size(), m_recordBytes, m_rowEnd, m_columnEnd, m_widths});
     return all;
 }
 
@@ -287,7 +328,7 @@ QByteArray XlsBook::globals(const XlsStrings::Table& table, const std::vector<Sh
     g.whole(0x0022, body({0}));                                          // DATEMODE 1900
     for (int i = 0; i < 5; ++i)
         font(g);
-    cellFormats(g);
+    cellFormats(g, m_numberFormats);
     std::vector<qsizetype> positionAt;
     for (const SheetPart& sheet : sheets) {
         g.begin(0x0085); // BOUNDSHEET; the sheet's position is filled in below
@@ -311,6 +352,8 @@ QByteArray XlsBook::sheetHead(const SheetPart& sheet)
 {
     Records g;
     bof(g, 0x0010);
+    for (auto it = sheet.widths.cbegin(); it != sheet.widths.cend(); ++it) // COLINFO
+        g.whole(0x007D, body({quint16(it.key()), quint16(it.key()), quint16(it.value() * 256), 15, 0, 0}));
     g.begin(0x0200); // DIMENSIONS
     g.u32(0);
     g.u32(quint32(sheet.rowEnd));
@@ -362,8 +405,12 @@ size_t XlsBook::cellRecord(const char*& p, quint16& row, quint16& column, const 
     }
     qToLittleEndian(quint16(0x0203), out); // NUMBER
     qToLittleEndian(quint16(14), out + 2);
-    qToLittleEndian(kind == dateCellKind ? dateCell : kind == dateTimeCellKind ? dateTimeCell : quint16(15),
-                    out + 8);
+    quint16 cellFormat = kind == dateCellKind ? dateCell : kind == dateTimeCellKind ? dateTimeCell : quint16(15);
+    if (kind == formattedNumberCell) {
+        cellFormat = qFromLittleEndian<quint16>(p);
+        p += 2;
+    }
+    qToLittleEndian(cellFormat, out + 8);
     std::memcpy(out + 10, p, 8);
     p += 8;
     return numberRecordBytes;

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QMap>
 #include <QTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtEndian>
 
@@ -61,8 +63,17 @@ public:
     template <typename TextOf>
     void setValueText(int row, int column, ValueTexts& texts, quint64 value, TextOf&& textOf);
     void setNumber(int row, int column, double value);
+    // A number shown in an Excel number format of digits, decimal point and groups ("0.00",
+    // "#,##0.000"), as a printed page shows it. Each format is written once; past the formats a
+    // book keeps (maxNumberFormats), and for a format of other characters, the number shows as
+    // setNumber's does.
+    void setNumber(int row, int column, double value, const QString& format);
+    static constexpr int maxNumberFormats = 64;
     // A date cell shown as yyyy-mm-dd, or yyyy-mm-dd hh:mm:ss when the time is past midnight.
     void setDateTime(int row, int column, const QDate& date, const QTime& time);
+    // The width of a column of the current sheet, in characters of the book's font (at most 255):
+    // wide enough that a number shows whole rather than as "###".
+    void setColumnWidth(int column, int characters);
     // Starts another sheet after the last one: the cells set from now on go to it, with their
     // rows and columns counted from 0 again.
     void addSheet(const QString& name);
@@ -80,14 +91,14 @@ public:
 private:
     // The kinds of cell entries, the flag of an entry that carries its own position, and the
     // lengths of the records they become.
-    enum CellKind : quint8 { textCell = 1, numberCell = 2, dateCellKind = 3, dateTimeCellKind = 4 };
+    enum CellKind : quint8 { textCell = 1, numberCell = 2, dateCellKind = 3, dateTimeCellKind = 4, formattedNumberCell = 5 };
     static constexpr quint8 positioned = 0x80;
     static constexpr int labelRecordBytes = 14;
     static constexpr int numberRecordBytes = 18;
     static bool inSheet(int row, int column) { return row >= 0 && row < maxRows && column >= 0 && column < maxColumns; }
     // The cells are kept compactly and become records only on their way to the file: a tag
     // byte, the position when the cell is not the next one of the row before, then the text's
-    // string entry (3 bytes) or the number (8 bytes).
+    // string entry (3 bytes) or the number (8 bytes), after its cell format (2 bytes) when it has one.
     char* cellEntry(int row, int column, quint8 kind, int payload);
     void labelRecord(int row, int column, quint32 entry);
     // Turns the cell entry at p into its record at out, moves p past the entry and returns the
@@ -101,11 +112,14 @@ private:
         qsizetype recordBytes = 0;
         int rowEnd = 0;
         int columnEnd = 0;
+        QMap<int, int> widths; // column -> characters
     };
     std::vector<SheetPart> sheets() const;
     // The workbook's records before the sheets (with each sheet's position in the stream), and
     // the records before and after one sheet's cells.
     QByteArray globals(const XlsStrings::Table& table, const std::vector<SheetPart>& sheets) const;
+    // The cell format of a number format, registered on first use; 0 when none can be had.
+    quint16 cellFormatOf(const QString& format);
     static QByteArray sheetHead(const SheetPart& sheet);
     static QByteArray sheetTail(bool first);
     // Hands the workbook stream to put() piece by piece; false when put() refused a piece.
@@ -134,6 +148,8 @@ private:
     XlsStrings m_strings;
     quint32 m_stringUses = 0;
     std::vector<qint32> m_keyed;
+    QStringList m_numberFormats;
+    QMap<int, int> m_widths;
 };
 
 inline char* XlsBook::cellEntry(int row, int column, quint8 kind, int payload)

@@ -5,8 +5,9 @@
 #
 # The default name carries the database's version: PROGRAM_FOLDER/backup/mbtqdb-vN-TIME.db.
 # SQLite's online backup copies what the last saves left in the -wal file too (a plain copy
-# of dat/mbtqdb.db does not). The copy is checked before its name is printed; a complete
-# database of an earlier version (the one before an upgrade) is a good backup.
+# of dat/mbtqdb.db does not). The copy is made under a partial name, checked, and only then
+# given its name; on any failure (a full disk, say) no file is left. A complete database of
+# an earlier version (the one before an upgrade) is a good backup.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 dir="${1:?the program folder, e.g. ~/qcfleet}"
@@ -19,15 +20,21 @@ building="${out:-$dir/backup/mbtqdb-$when.db}.partial"
 [ -z "$out" ] || [ ! -e "$out" ] || { echo "备份文件已存在：$out" >&2; exit 1; }
 case "$building" in *"'"*) echo "备份文件名里不能有单引号：$building" >&2; exit 1 ;; esac
 mkdir -p "$(dirname "$building")"
-rm -f "$building"
-sqlite3 "$db" ".timeout 10000" ".backup '$building'"
+trap 'rm -f -- "$building" "$building-journal" "$building-wal" "$building-shm"' EXIT
+rm -f -- "$building" "$building-journal"
+if ! words=$(sqlite3 "$db" ".bail on" ".timeout 10000" ".backup '$building'" 2>&1) || [ -n "$words" ]; then
+  explain_write_failure "备份" "$words"
+  exit 1
+fi
 if ! checked=$("$dir/qcfleet-setup" --check "$building" 2>&1); then
-  rm -f "$building"
   echo "备份检查没有通过：$checked" >&2
+  explain_write_failure "备份" ""
   exit 1
 fi
 version=$(sed -n 's/.*（版本 \([0-9]*\).*/\1/p' <<<"$checked")
 [ -n "$out" ] || out="$dir/backup/mbtqdb-v$version-$when.db"
-mv "$building" "$out"
+sync -- "$building"
+mv -- "$building" "$out"
+trap - EXIT
 echo "$out"
 echo "版本 $version" >&2

@@ -4,14 +4,32 @@
 #   scripts/admin/backup-server.sh DATABASE [BACKUP_FILE]
 #
 # The server is reached through libpq's PGHOST, PGPORT, PGUSER (the set-up role, say) and
-# PGPASSWORD or ~/.pgpass. The dump keeps the database's pinyin ordering for restore-server.sh.
-# A database of an earlier version is backed up as well; its version is printed.
+# PGPASSWORD or ~/.pgpass. The default name carries the database's version:
+# DATABASE-vN-TIME.dump. The dump is written under a partial name, checked, and only then
+# given its name; on any failure (a full disk, say) no file is left. The dump keeps the
+# database's pinyin ordering for restore-server.sh. A database of an earlier version is
+# backed up as well.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 db="${1:?the database, e.g. mbtqdb}"
-out="${2:-$db-$(date +%Y%m%d-%H%M%S).dump}"
+# Before the mark existed a database had no version table: version 0.
+version=$(psql -X -At -d "$db" -c "select max(version) from schema_version" 2>/dev/null || echo 0)
+out="${2:-$db-v$version-$(date +%Y%m%d-%H%M%S).dump}"
 [ -e "$out" ] && { echo "备份文件已存在：$out" >&2; exit 1; }
-pg_dump --format=custom --file="$out" --dbname="$db"
-pg_restore --list "$out" >/dev/null
+building="$out.partial"
+trap 'rm -f -- "$building"' EXIT
+rm -f -- "$building"
+if ! words=$(pg_dump --format=custom --file="$building" --dbname="$db" 2>&1); then
+  explain_write_failure "备份" "$words"
+  exit 1
+fi
+if ! words=$(pg_restore --list "$building" 2>&1 >/dev/null); then
+  echo "备份检查没有通过" >&2
+  explain_write_failure "备份" "$words"
+  exit 1
+fi
+sync -- "$building"
+mv -- "$building" "$out"
+trap - EXIT
 echo "$out"
-echo "版本 $(psql -X -At -d "$db" -c "select max(version) from schema_version" 2>/dev/null || echo 0)" >&2
+echo "版本 $version" >&2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The administrator's manual (docs/admin.md), step by step, on an installed program: the
-# install with its desktop entry and the program it replaces kept, owner-only data, backup and
-# restore of the embedded file (refused while a program is open), an upgrade from the previous
-# release and the way back; and, when the throw-away PostgreSQL server of
+# install with its desktop entry and databases, owner-only data, backup and restore of the
+# embedded file (refused while a program is open; whole or absent on a full disk), the daily
+# backup failing loudly, an upgrade from the previous release in the manual's order and the
+# way back, twice; and, when the throw-away PostgreSQL server of
 # scripts/with-test-server.sh is there, a server prepared (again, and for a second database)
 # with a set-up role and a daily role, TLS asked for, a workstation, moving the embedded data
 # to the server, backup, restore and switch of the server database, a forgotten password, and
@@ -65,12 +66,13 @@ open_program() {
   fail "the program did not take its lock"
 }
 close_program() { kill "$program_pid"; wait "$program_pid" || true; program_pid=""; }
-trap '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null; [ -z "${holder_pid:-}" ] || kill "$holder_pid" 2>/dev/null; [ -z "${mounted:-}" ] || umount "$mounted"; rm -rf "$work"' EXIT
 
-step "install outside build/, with a desktop entry; the first run creates owner-only databases"
+step "install outside build/, with a desktop entry and its icon, and owner-only databases"
 "$src/scripts/install.sh" "$build" "$home" >/dev/null
 grep -qxF "Exec=\"$home/qcfleet\"" "$XDG_DATA_HOME/applications/qcfleet.desktop" || fail "no desktop entry for $home/qcfleet"
-"$home/qcfleet-setup" --if-missing
+icon=$(sed -n 's/^Icon=//p' "$XDG_DATA_HOME/applications/qcfleet.desktop")
+cmp -s "$icon" "$src/app/resources/icon.png" || fail "the desktop entry's icon: $icon"
 for f in qcfleet qcfleet-setup help.rtf 导入模板 dat/mbtqdb.db dat/tqvdemo.db; do
   [ -e "$home/$f" ] || fail "missing $home/$f"
 done
@@ -78,7 +80,7 @@ owner_only "$home/dat/mbtqdb.db" "$home/dat/tqvdemo.db"
 QT_QPA_PLATFORM=offscreen QCFLEET_EXIT_AFTER_SHOW=0 "$home/qcfleet" >/dev/null
 says 已保留 "$home/qcfleet-setup" --if-missing
 
-step "a reinstall keeps the data, the settings and the edited templates; another build keeps the program it replaces"
+step "a reinstall keeps the data, the settings and the edited templates; another build of the same version is no way back"
 cp "$home/dat/mbtqdb.db" "$work/before-reinstall.db"
 printf '[Judge]\r\nss_czy=0007\r\n' > "$home/qcfleet.ini"
 edited=$(compgen -G "$home/report/*" | head -n 1 || true)
@@ -87,11 +89,11 @@ edited=$(compgen -G "$home/report/*" | head -n 1 || true)
 cp "$home/qcfleet" "$work/earlier-qcfleet"
 printf 'an earlier build' >> "$work/earlier-qcfleet"
 cp -p "$work/earlier-qcfleet" "$home/qcfleet.earlier" && mv "$home/qcfleet.earlier" "$home/qcfleet"
-"$src/scripts/install.sh" "$build" "$home" >/dev/null
+says "同是版本 2" "$src/scripts/install.sh" "$build" "$home"
 cmp -s "$home/dat/mbtqdb.db" "$work/before-reinstall.db" || fail "reinstall changed the database"
 [ "$(cat "$home/qcfleet.ini")" = "$(printf '[Judge]\r\nss_czy=0007\r')" ] || fail "reinstall changed the settings"
 [ -z "$edited" ] || [ "$(cat "$edited")" = "edited by a clerk" ] || fail "reinstall replaced an edited template"
-cmp -s "$home/previous/qcfleet" "$work/earlier-qcfleet" || fail "the replaced program was not kept in previous/"
+! compgen -G "$home/previous*" >/dev/null || fail "a program of the same version was kept: $(ls "$home")"
 cmp -s "$home/qcfleet" "$build/bin/qcfleet" || fail "the new program was not installed"
 rm "$home/qcfleet.ini"
 
@@ -107,10 +109,37 @@ named=$("$src/scripts/admin/backup-embedded.sh" "$home" 2>/dev/null)
 [[ "$named" == "$home/backup/mbtqdb-v2-"*.db ]] || fail "backup name without the version: $named"
 owner_only "$work/backup.db" "$named"
 
+step "a backup on a full disk is absent, never half there, and says so"
+# A real full disk where the test may mount one (a 64 kB file system over the folder the backup
+# writes into); elsewhere the account may write no more than 16 kB, which the tools report as
+# a failed write.
+mounted=""
+fill_disk() { # FOLDER
+  if mount -t tmpfs -o size=64k,mode=700 qcfleet-full "$1" 2>/dev/null; then
+    mounted="$1" full_says=磁盘空间不足 limit=""
+  else
+    full_says=写入磁盘出错 limit=16
+  fi
+}
+on_full_disk() { if [ -n "$limit" ]; then (trap '' XFSZ; ulimit -f "$limit"; "$@"); else "$@"; fi; }
+empty_disk() { [ -z "$mounted" ] || umount "$mounted"; mounted=""; }
+for target in "" "$work/full/full.db"; do
+  folder=$(dirname "${target:-$home/backup/x}")
+  mkdir -p "$folder"
+  fill_disk "$folder"
+  out=$(on_full_disk "$src/scripts/admin/backup-embedded.sh" "$home" $target 2>&1) && fail "a backup on a full disk: $out"
+  grep -q "$full_says" <<<"$out" || fail "a backup on a full disk did not say $full_says: $out"
+  left=$(ls -A "$folder")
+  empty_disk
+  [ -z "$left" ] || [ "$left" = "$(basename "$named")" ] || fail "a failed backup left files: $left"
+done
+
 step "a restore while the program is open is refused, naming the lock; closed, the restore works"
 save_embedded "$db" 备份后的客户 close
 open_program "$home"
 refuses qcfleet.lock "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
+rm "$home/dat/qcfleet.lock" # an empty file that looks stale: the folder stays locked
+refuses 程序正在使用数据文件夹 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
 [ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
 close_program
 says 完好 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
@@ -123,52 +152,131 @@ printf 'not a database' > "$work/junk.db"
 if "$src/scripts/admin/restore-embedded.sh" "$work/junk.db" "$home" 2>/dev/null; then fail "junk restored"; fi
 [ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
 
-step "the daily backup keeps its number of copies with the edited templates, copies them off the machine; a test restore"
+step "the daily backup keeps its number of its own copies with the edited templates, copies them off the machine; a test restore"
 for _ in 1 2 3; do
   QCFLEET_BACKUP_COPY_TO="$work/offsite" "$src/scripts/admin/backup-daily.sh" "$home" 2 >/dev/null
   sleep 1
 done
-[ "$(compgen -G "$home/backup/mbtqdb-v2-*.db" | wc -l)" = 2 ] || fail "daily backups kept: $(ls "$home/backup")"
+[ "$(compgen -G "$home/backup/daily-mbtqdb-v2-*.db" | wc -l)" = 2 ] || fail "daily backups kept: $(ls "$home/backup")"
+[ -e "$named" ] || fail "the daily pruned a backup made by hand"
 [ "$(compgen -G "$home/backup/settings-report-*.tar.gz" | wc -l)" = 2 ] || fail "settings backups kept: $(ls "$home/backup")"
-[ "$(compgen -G "$work/offsite/mbtqdb-v2-*.db" | wc -l)" = 3 ] || fail "copies off the machine: $(ls "$work/offsite")"
+[ "$(compgen -G "$work/offsite/daily-mbtqdb-v2-*.db" | wc -l)" = 3 ] || fail "copies off the machine: $(ls "$work/offsite")"
 newest=$(ls -t "$home/backup"/settings-report-*.tar.gz | head -n 1)
 [ -z "$edited" ] || [ "$(tar -xzOf "$newest" "report/$(basename "$edited")")" = "edited by a clerk" ] || fail "edited template not in the backup"
 owner_only "$home"/backup/*
 mkdir -p "$work/restore-test"
 cp "$home/qcfleet-setup" "$work/restore-test/"
-says 完好 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$home"/backup/mbtqdb-v*.db | head -n 1)" "$work/restore-test"
+says 完好 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$home"/backup/daily-mbtqdb-v*.db | head -n 1)" "$work/restore-test"
 [ "$(customers "$work/restore-test/dat/mbtqdb.db")" = 2 ] || fail "test restore"
 
-step "an upgrade from the previous release: backed up, upgraded to a fresh file's schema, and the way back"
-old="$work/release1-folder"
-mkdir -p "$old/dat"
-python3 "$release1/make.py" server "$old/dat/mbtqdb.db"
-python3 "$release1/make.py" local "$old/dat/tqvdemo.db"
-chmod 644 "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db" # as that release left them
-"$src/scripts/install.sh" "$build" "$old" >/dev/null
-owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
-if sqlite3 "$old/dat/mbtqdb.db" "pragma integrity_check" >/dev/null 2>&1; then fail "the previous release's file passes the stock check"; fi
-refuses -- --upgrade "$old/qcfleet-setup" --if-missing
-before=$("$src/scripts/admin/backup-embedded.sh" "$old" 2>/dev/null)
-[[ "$before" == *"/mbtqdb-v1-"*.db ]] || fail "backup of the previous release: $before"
-open_program "$old"
-refuses qcfleet.lock "$old/qcfleet-setup" --upgrade
-close_program
-says 已是版本 "$old/qcfleet-setup" --upgrade
-compgen -G "$old/dat/mbtqdb.db.before-upgrade-v1-*" >/dev/null || fail "the file before the upgrade was not kept"
-fresh="$work/fresh"
-"$src/scripts/install.sh" "$build" "$fresh" >/dev/null
-"$fresh/qcfleet-setup" --if-missing >/dev/null
-for f in mbtqdb.db tqvdemo.db; do
-  [ "$(schema_of "$old/dat/$f")" = "$(schema_of "$fresh/dat/$f")" ] || fail "upgraded $f differs from a fresh one"
-  [ "$(sqlite3 "$old/dat/$f" "pragma integrity_check")" = ok ] || fail "stock integrity check of the upgraded $f"
+step "a daily backup that cannot find the data fails loudly: a damaged settings file"
+printf '[Judge]\r\nserver_type=postgres\r\n\0\r\n' > "$home/qcfleet.ini"
+before=$(ls "$home/backup" | grep -c '^daily-')
+refuses 零字节 "$src/scripts/admin/backup-daily.sh" "$home" 2
+refuses 每日备份失败 "$src/scripts/admin/backup-daily.sh" "$home" 2
+refuses 零字节 "$src/scripts/admin/backup-embedded.sh" "$home"
+if "$src/scripts/admin/backup-embedded.sh" "$home" 2>&1 | grep -q backup-server.sh; then fail "a damaged settings file was sent to the server scripts"; fi
+[ "$(ls "$home/backup" | grep -c '^daily-')" = "$before" ] || fail "a daily backup without its settings"
+rm "$home/qcfleet.ini"
+
+# A folder as the previous release left it: its databases (readable by everyone, as it made
+# them), its program, and a stand-in for its set-up program that makes that release's
+# databases and, like it, knows none of the options added since.
+previous_release_folder() {
+  local folder="$1"
+  mkdir -p "$folder/dat"
+  python3 "$release1/make.py" server "$folder/dat/mbtqdb.db"
+  python3 "$release1/make.py" local "$folder/dat/tqvdemo.db"
+  chmod 644 "$folder/dat/mbtqdb.db" "$folder/dat/tqvdemo.db"
+  cp "$work/release1-qcfleet-setup" "$folder/qcfleet-setup"
+  cp "$build/bin/qcfleet" "$folder/qcfleet.new" && printf 'release 1' >> "$folder/qcfleet.new" && mv "$folder/qcfleet.new" "$folder/qcfleet"
+}
+cat > "$work/release1-qcfleet-setup" <<SETUP
+#!/usr/bin/env bash
+set -euo pipefail
+here="\$(cd "\$(dirname "\$0")" && pwd)"
+for a in "\$@"; do
+  case "\$a" in
+    --if-missing|--local-only|--server-only|--overwrite) ;;
+    *) echo "Unknown option '\${a#--}'." >&2; exit 1 ;;
+  esac
 done
-owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
-[ "$(customers "$old/dat/mbtqdb.db")" = 3 ] || fail "rows lost in the upgrade"
-save_embedded "$old/dat/mbtqdb.db" 升级后的客户 close
-[ "$(sqlite3 "$old/dat/mbtqdb.db" "select max(iid) from w_khmcb")" = 5 ] || fail "a deleted iid came back after the upgrade"
-says "版本 1" "$src/scripts/admin/restore-embedded.sh" "$before" "$old"
-[ "$(customers "$old/dat/mbtqdb.db")" = 3 ] || fail "the way back did not bring the previous release's file"
+mkdir -p "\$here/dat"
+if [[ " \$* " == *" --overwrite "* ]]; then rm -f "\$here/dat/tqvdemo.db"; fi
+[ -e "\$here/dat/tqvdemo.db" ] || python3 "$release1/make.py" local "\$here/dat/tqvdemo.db"
+[[ " \$* " == *" --local-only "* ]] || [ -e "\$here/dat/mbtqdb.db" ] || python3 "$release1/make.py" server "\$here/dat/mbtqdb.db"
+SETUP
+chmod +x "$work/release1-qcfleet-setup"
+# A program of the previous release holds its file open and no lock, until killed.
+holder_pid=""
+hold_file_open() {
+  python3 -c 'import sys, time; f = open(sys.argv[1], "rb"); print("open", flush=True); time.sleep(600)' "$1" > "$work/holder.out" &
+  holder_pid=$!
+  for _ in $(seq 100); do grep -q open "$work/holder.out" && return 0; sleep 0.1; done
+  fail "the holder did not open $1"
+}
+
+step "the previous release's folder: the nightly backup fails loudly with its set-up program"
+old="$work/release1-folder"
+previous_release_folder "$old"
+refuses embedded-file "$src/scripts/admin/backup-daily.sh" "$old"
+refuses 每日备份失败 "$src/scripts/admin/backup-daily.sh" "$old"
+if "$src/scripts/admin/backup-embedded.sh" "$old" 2>&1 | grep -q backup-server.sh; then fail "the old set-up program was taken for a server"; fi
+if sqlite3 "$old/dat/mbtqdb.db" "pragma integrity_check" >/dev/null 2>&1; then fail "the previous release's file passes the stock check"; fi
+
+# Section 7, as written, twice: the second time after the way back, with an install between.
+upgrade_as_the_manual_says() {
+  step "upgrade, step 2: install the new program; the previous one is kept as previous-v1/"
+  says previous-v1 "$src/scripts/install.sh" "$build" "$old"
+  cmp -s "$old/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ does not hold the previous set-up program"
+  owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
+  refuses -- --upgrade "$old/qcfleet-setup" --if-missing
+
+  step "upgrade, step 3: back up (section 4); the name carries version 1"
+  before=$("$src/scripts/admin/backup-embedded.sh" "$old" 2>/dev/null)
+  [[ "$before" == "$old/backup/mbtqdb-v1-"*.db ]] || fail "backup of the previous release: $before"
+
+  step "upgrade, step 4: refused while a program has the file open, then upgraded; said whether it upgraded"
+  hold_file_open "$old/dat/mbtqdb.db"
+  refuses "进程 $holder_pid，" "$old/qcfleet-setup" --upgrade
+  kill "$holder_pid"; wait "$holder_pid" 2>/dev/null || true; holder_pid=""
+  open_program "$old"
+  refuses "进程 $program_pid，" "$old/qcfleet-setup" --upgrade
+  close_program
+  says "已从版本 1 升级到版本 2" "$old/qcfleet-setup" --upgrade
+  says "已是版本 2，无需升级" "$old/qcfleet-setup" --upgrade
+  compgen -G "$old/dat/mbtqdb.db.before-upgrade-v1-*" >/dev/null || fail "the file before the upgrade was not kept"
+  fresh="$work/fresh"
+  [ -d "$fresh" ] || "$src/scripts/install.sh" "$build" "$fresh" >/dev/null
+  for f in mbtqdb.db tqvdemo.db; do
+    [ "$(schema_of "$old/dat/$f")" = "$(schema_of "$fresh/dat/$f")" ] || fail "upgraded $f differs from a fresh one"
+    [ "$(sqlite3 "$old/dat/$f" "pragma integrity_check")" = ok ] || fail "stock integrity check of the upgraded $f"
+  done
+  owner_only "$old/dat/mbtqdb.db" "$old/dat/tqvdemo.db"
+  [ "$(customers "$old/dat/mbtqdb.db")" = 3 ] || fail "rows lost in the upgrade"
+  save_embedded "$old/dat/mbtqdb.db" 升级后的客户 close
+  [ "$(sqlite3 "$old/dat/mbtqdb.db" "select max(iid) from w_khmcb")" = 5 ] || fail "a deleted iid came back after the upgrade"
+
+  step "the daily backup keeps the files the way back needs"
+  for _ in 1 2; do "$src/scripts/admin/backup-daily.sh" "$old" 1 >/dev/null; sleep 1; done
+  [ -e "$before" ] || fail "the daily pruned the backup before the upgrade"
+  compgen -G "$old/dat/mbtqdb.db.before-upgrade-v1-*" >/dev/null || fail "the file before the upgrade is gone"
+
+  step "the way back, as section 7 says"
+  says "版本 1" "$src/scripts/admin/restore-embedded.sh" "$before" "$old"
+  cp -a "$old/previous-v1/." "$old/"
+  "$old/qcfleet-setup" --local-only --overwrite
+  cmp -s "$old/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "the previous program is not back"
+  [ "$(customers "$old/dat/mbtqdb.db")" = 3 ] || fail "the way back did not bring the previous release's file"
+  [ "$(sqlite3 "$old/dat/tqvdemo.db" "select max(version) from schema_version")" = 1 ] || fail "the local database of the previous release"
+}
+upgrade_as_the_manual_says
+upgrade_as_the_manual_says
+step "another build of the new version never replaces previous-v1/"
+"$src/scripts/install.sh" "$build" "$old" >/dev/null
+cp "$work/earlier-qcfleet" "$old/qcfleet.other" && mv "$old/qcfleet.other" "$old/qcfleet"
+says "同是版本 2" "$src/scripts/install.sh" "$build" "$old"
+cmp -s "$old/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ was replaced"
 refuses -- --upgrade "$old/qcfleet-setup" --if-missing --server-only
 
 [ -n "${QCFLEET_PG_PORT:-}" ] || { echo "no PostgreSQL test server: server steps skipped"; exit 0; }
@@ -178,6 +286,8 @@ setup_role="${db}_setup"
 daily_role="${db}_clerk"
 cleanup_server() {
   [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null
+  [ -z "${mounted:-}" ] || umount "$mounted"
+  [ -z "${holder_pid:-}" ] || kill "$holder_pid" 2>/dev/null
   for d in $(psql -X -At -d postgres -c "select datname from pg_database where datname like '${db}%'" 2>/dev/null); do
     dropdb --if-exists --force "$d" >/dev/null 2>&1 || true
   done
@@ -225,8 +335,16 @@ prepare "$r1" >/dev/null
 { echo "set role \"$setup_role\";"; python3 "$release1/make.py" postgres; } | psql -X -q -v ON_ERROR_STOP=1 -d "$r1" >/dev/null
 settings "$setup_role" s3tup "$r1" > "$work/r1.ini"
 refuses -- --upgrade "$home/qcfleet-setup" --if-missing --server-only --settings "$work/r1.ini"
-"$src/scripts/admin/backup-server.sh" "$r1" "$work/r1.dump" >/dev/null
-says 已是版本 "$home/qcfleet-setup" --upgrade --server-only --settings "$work/r1.ini"
+named=$(cd "$work" && "$src/scripts/admin/backup-server.sh" "$r1" 2>/dev/null)
+[[ "$named" == "$r1-v1-"*.dump ]] || fail "the server backup's name without the version: $named"
+mv "$work/$named" "$work/r1.dump"
+fill_disk "$work/full"
+out=$(on_full_disk "$src/scripts/admin/backup-server.sh" "$r1" "$work/full/full.dump" 2>&1) && fail "a server backup on a full disk: $out"
+grep -q "$full_says" <<<"$out" || fail "a server backup on a full disk did not say $full_says: $out"
+left=$(ls -A "$work/full")
+empty_disk
+[ -z "$left" ] || fail "a failed server backup left $left"
+says "已从版本 1 升级到版本 2" "$home/qcfleet-setup" --upgrade --server-only --settings "$work/r1.ini"
 dump_schema() { pg_dump --schema-only "$1" | grep -v -e '^--' -e '^$' -e '^\\restrict ' -e '^\\unrestrict '; }
 [ "$(dump_schema "$r1")" = "$(dump_schema "$db")" ] || { diff <(dump_schema "$r1") <(dump_schema "$db") | head -20; fail "upgraded server database differs from a fresh one"; }
 
@@ -290,7 +408,11 @@ if pid == 0:
 out = b""
 while "新密码".encode() not in out:
     out += os.read(fd, 1024)
-os.write(fd, b"97531\n")
+for answer in (b"97531\n", b"97531\n"):  # asked twice, compared
+    while "新密码".encode() not in out:
+        out += os.read(fd, 1024)
+    out = out.split("新密码".encode(), 1)[1]
+    os.write(fd, answer)
 try:
     while True:
         chunk = os.read(fd, 1024)

@@ -123,6 +123,44 @@ TEST_F(AdminWindowsTest, ReportHeaderTextsAreSavedAsTypedEmptyOnesToo)
     EXPECT_FALSE(dbhouse->qck->active());
 }
 
+TEST_F(AdminWindowsTest, ReportHeaderTextsTheSettingsFileCannotHoldAreRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char* box;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"Edit6", QStringLiteral("武汉\n青山区"), QStringLiteral("“公司地址”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。")},
+        {"Edit5", QStringLiteral("晴川😀货运₩"), QStringLiteral("“公司名称”：设置文件存不下这些字符：😀₩，无法保存！请删除后重新输入。")},
+        {"Edit7", QStringLiteral("027-한국"), QStringLiteral("“公司电话”：设置文件存不下这些字符：한국，无法保存！请删除后重新输入。")},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings->s_gsmc = "晴川货运公司";
+        GlobalSettings->s_gsdz = "武汉市";
+        GlobalSettings->s_gsdh = "027-1";
+        ASSERT_TRUE(GlobalSettings->SaveSettings());
+        QFile file(GlobalSettings->path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        plat::ChildWindow* w = open("s_qtsz", "TFormqtcs");
+        ASSERT_NE(w, nullptr);
+        auto* box = w->findChild<QLineEdit*>(c.box);
+        box->setText(c.text);
+        sys.answers.messages.clear();
+        w->findChild<QPushButton*>("BitBtn5")->click();
+        EXPECT_EQ(sys.answers.texts(), QStringList{c.message}) << c.box;
+        EXPECT_EQ(box->window()->focusWidget(), box) << c.box;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << c.box;
+        file.close();
+        EXPECT_EQ(GlobalSettings->s_gsdz, "武汉市") << c.box;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AdminWindowsTest, ReportHeaderSaveThatCannotWriteSaysSo)
 {
     plat::ChildWindow* w = open("s_qtsz", "TFormqtcs");

@@ -10,6 +10,7 @@
 #include "testsystem.h"
 #include "xzksdz.h"
 #include "xzsr.h"
+#include "xzsrdg.h"
 #include "ysline.h"
 #include "yssave.h"
 
@@ -182,10 +183,21 @@ TEST_F(ReconnectTest, WhileTheServerIsDownTheClerkIsToldWhyAndOnceItIsBackTheSam
     EXPECT_EQ(sys.answers.lastText(), "连接不上数据库服务器：服务器没有启动，或者端口不对。");
     EXPECT_FALSE(sys.answers.messages.first().details.trimmed().isEmpty());
 
+    // The order picker of a receipt window says why as well, instead of doing nothing.
+    ASSERT_TRUE(serverControl("stop"));
+    {
+        TFormxzsrdg receipt;
+        receipt.findChild<QPushButton*>("BitBtn5")->click();
+    }
+    ASSERT_TRUE(serverControl("start"));
+    ASSERT_EQ(sys.answers.messages.size(), 2);
+    EXPECT_EQ(sys.answers.messages.last().kind, plat::Message::Error);
+    EXPECT_TRUE(sys.answers.lastText().startsWith("连接不上数据库服务器")) << qPrintable(sys.answers.lastText());
+
     // Back: the connection whose reopen failed is opened again before the next statement.
     EXPECT_EQ(newReceiptNumber(), "CW24030507" "00001");
     saveTrip("ZH240305070001");
-    EXPECT_EQ(sys.answers.messages.size(), 1) << qPrintable(sys.answers.lastText());
+    EXPECT_EQ(sys.answers.messages.size(), 2) << qPrintable(sys.answers.lastText());
     EXPECT_EQ(sys.scalar("select count(*) from w_yshzb"), "1");
     plat::releaseClock();
 }

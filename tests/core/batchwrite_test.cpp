@@ -4,6 +4,9 @@
 #include "dberror.h"
 #include "testsystem.h"
 
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +34,7 @@ TEST_F(BatchWriteTest, InsertsEveryValueAsTheDatasetBindsItInRowOrder)
 {
     // More rows than one SQLite statement takes, and texts that the array form and COPY must
     // escape.
-    const QString awkward[] = {"甲\"乙", "a\\b", "{x,y}", "NULL", " ", "'", "\\N", "制\t表", "换\r\n行"};
+    const QString awkward[] = {"甲\"乙", "a\\b", "{x,y}", "NULL", " ", "'", "\\N", "制\t表", "换\\r\\n行"};
     const int kinds = int(std::size(awkward));
     BatchRows rows = receipts();
     const int count = 450;
@@ -69,7 +72,7 @@ TEST_F(BatchWriteTest, ALargeBatchStoresWhatRowsWrittenOneAtATimeStore)
     // A large batch takes another way to the server than a row alone (on PostgreSQL COPY,
     // against one statement of arrays): both must leave the same values.
     const double numbers[] = {0.1 + 0.2, 1e-9, 123456.789, -0.0, 1e300, 3660.125, 1.0 / 3};
-    const QString texts[] = {"a\tb\\c", "\\N", "换\n行", "", "甲\"乙", "{x,y}", "'"};
+    const QString texts[] = {"a\tb\\c", "\\N", "换\\n行", "", "甲\"乙", "{x,y}", "'"};
     BatchRows batch = receipts();
     const int count = 100;
     for (int r = 0; r < count; ++r)
@@ -117,6 +120,40 @@ TEST_F(BatchWriteTest, DeletesAndUpdatesByCompositeKeysOnly)
     transaction.commit();
     EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd where spmc='机油'"), "2");
     EXPECT_EQ(sys.scalar("select count(*) from jf_spmcbd"), "4");
+}
+
+// The rule of every bound value holds for batches too, in every column a statement binds,
+// before the first row is written.
+TEST_F(BatchWriteTest, AValueNoStatementMayBindRefusesTheWholeBatch)
+{
+    sys.exec("insert into dd_hkb(zddh,khmc) values('CW0001','甲')");
+    const struct {
+        QVariant khmc;
+        QVariant hkje;
+        const char* refusal;
+    } cases[] = {
+        {QString("换\r\n行"), 1.0, "控制字符"},
+        {QString("阿里") + QChar(0x200B) + "物流", 1.0, "不可见字符"},
+        {QString("乙"), std::numeric_limits<double>::quiet_NaN(), "超出范围"},
+        {QString("乙"), std::numeric_limits<double>::infinity(), "超出范围"},
+    };
+    for (const auto& c : cases) {
+        BatchRows rows = receipts();
+        for (int r = 0; r < 450; ++r)
+            rows.append({QStringLiteral("CX%1").arg(r), "甲", 1.0, QVariant(), 0, ""});
+        rows.append({QStringLiteral("CW0001"), c.khmc, c.hkje, QVariant(), 0, ""});
+        for (const auto& write : {std::function<void()>([&] { plat::insertRows(db, "dd_hkb", rows); }),
+                                  std::function<void()>([&] { plat::updateByKeys(db, "dd_hkb", rows, {"zddh"}); })}) {
+            try {
+                write();
+                ADD_FAILURE() << "written: " << c.refusal;
+            } catch (const plat::UserError& e) {
+                EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.refusal))) << qPrintable(e.text());
+            }
+        }
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "1");
+    EXPECT_EQ(sys.scalar("select khmc from dd_hkb"), "甲");
 }
 
 TEST_F(BatchWriteTest, AFailedBatchWritesNothingAndLeavesTheTransactionUsable)

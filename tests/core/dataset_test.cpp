@@ -1,16 +1,20 @@
 // The dataset's binding and field-text rules, on SQLite and on PostgreSQL alike.
+#include "apppaths.h"
 #include "connection.h"
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "dberror.h"
 #include "fieldtext.h"
 #include "likepattern.h"
+#include "statementscan.h"
 #include "valuecheck.h"
 #include "testsystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <QTest>
 
@@ -125,7 +129,10 @@ TEST_F(DatasetTest, LikeIgnoresLetterCaseWhileEqualsStaysExact)
 TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
 {
     const QString pair = QString::fromUcs4(U"\U00020BB7"); // 𠮷, outside the basic plane
-    const QString stored[] = {"甲\t乙", pair + "野家"};
+    // Emoji stay whole, with the joiners and tags that make one picture of several.
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString scotland = QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F");
+    const QString stored[] = {"甲\t乙", pair + "野家", family, scotland};
     for (const QString& text : stored) {
         q.setSql("insert into dd_hkb(zddh,khmc) values(:zddh,:khmc)");
         q.setText("zddh", "S" + QString::number(text.size()));
@@ -134,6 +141,8 @@ TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
     }
     EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S3'"), "甲\t乙");
     EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S4'"), pair + "野家");
+    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S8'"), family);
+    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S14'"), scotland);
 
     const struct {
         QVariant value;
@@ -144,6 +153,17 @@ TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
         {QString("\x1b"), "控制字符"},
         {QString(QChar(0xD842)) + "乙", "无效的字符"}, // half a surrogate pair
         {QString("乙") + QChar(0xDFB7), "无效的字符"},
+        // Format characters: invisible, or turning the text around, wherever they stand.
+        {QString("阿里") + QChar(0x200B) + "物流", "不可见字符"},  // zero-width space
+        {QString(QChar(0x202E)) + "流物里阿", "不可见字符"},       // right-to-left override
+        {QString(QChar(0xFEFF)) + "阿里物流", "不可见字符"},       // byte-order mark at the start
+        {QString("阿里物流") + QChar(0xFEFF), "不可见字符"},
+        {QString("甲") + QChar(0x200E) + "乙", "不可见字符"},      // left-to-right mark
+        {QString("甲") + QChar(0x2067) + "乙" + QChar(0x2069), "不可见字符"}, // an isolate
+        {QString("甲") + QChar(0x202A) + "乙", "不可见字符"},      // an embedding
+        {QString("甲") + QChar(0x00AD) + "乙", "不可见字符"},      // soft hyphen
+        {QString("甲") + QChar(0x200D) + "乙", "不可见字符"},      // a joiner between no pictures
+        {QString::fromUcs4(U"\U000E0001甲"), "不可见字符"},        // a tag outside the basic plane
         {std::numeric_limits<double>::infinity(), "超出范围"},
         {std::numeric_limits<double>::quiet_NaN(), "超出范围"},
     };
@@ -201,6 +221,33 @@ TEST_F(DatasetTest, EveryOrderByTermSortsInPinyinOnSqlite)
     for (const auto& c : cases) {
         q.setSql(QString::fromUtf8(c.sql));
         EXPECT_EQ(q.preparedSql(), QString::fromUtf8(c.prepared));
+    }
+}
+
+TEST(StatementScan, ParametersQuotedTextsCastsAndLikeOnEachBackend)
+{
+    using plat::Backend;
+    const struct {
+        Backend backend;
+        const char *sql, *scanned;
+        QStringList params;
+        QVector<bool> like;
+    } cases[] = {
+        {Backend::Sqlite, "select ':x', \"a\"\"b:y\" from t where k= :Khmc and m like :m",
+         "select ':x', \"a\"\"b:y\" from t where k= ? and m like ? escape '\\'", {"khmc", "m"}, {false, true}},
+        {Backend::Postgres, "select ':x', \"a\"\"b:y\" from t where k= :Khmc and m like :m",
+         "select ':x', \"a\"\"b:y\" from t where k= ? and m ilike ?", {"khmc", "m"}, {false, true}},
+        {Backend::Postgres, "select djrq::date from t where 'it''s :no' <> :a order by khmc",
+         "select djrq::date from t where 'it''s :no' <> ? order by khmc", {"a"}, {false}},
+        {Backend::Sqlite, "select * from t where a LIKE  :a or b like upper(:b) order  By khmc",
+         "select * from t where a LIKE  ? escape '\\' or b like upper(?) order  By khmc collate pinyin", {"a", "b"},
+         {true, false}},
+    };
+    for (const auto& c : cases) {
+        const plat::ScannedStatement s = plat::scanStatement(QString::fromUtf8(c.sql), c.backend);
+        EXPECT_EQ(s.sql, QString::fromUtf8(c.scanned));
+        EXPECT_EQ(s.params, c.params) << c.sql;
+        EXPECT_EQ(s.likeParam, c.like) << c.sql;
     }
 }
 
@@ -271,7 +318,7 @@ TEST_F(DatasetTest, PostgresValuesReadFromTheServersTextAsTheDriverReadsThem)
         {"cast(null as integer)", QVariant(), ""},
         {"cast(2.35 as double precision)", 2.35, "2.35"},
         {"cast(3660.5 as numeric(12,2))", 3660.5, "3660.5"},
-        {"cast('NaN' as double precision)", std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"cast('NaN' as double precision)", std::numeric_limits<double>::quiet_NaN(), ""}, // no figure to show
         {"true", true, "True"},
         {"cast('2024-03-05 10:20:30' as timestamp)", QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)), "2024-03-05 10:20:30"},
         {"cast('2024-03-05 10:20:30.25' as timestamp)", QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 250)), "2024-03-05 10:20:30"},
@@ -509,6 +556,9 @@ TEST_F(DatasetTest, ReconnectUsesTheLoginParametersAndNoticesALostServer)
         EXPECT_TRUE(dbhouse->serverConnected());
         q.open("select * from dd_hkb");
         EXPECT_EQ(q.recordCount(), 1);
+        // The server's session list tells the program and the workstation, after a reconnect too.
+        q.open("select application_name as name from pg_stat_activity where pid = pg_backend_pid()");
+        EXPECT_EQ(q.text("name"), QFileInfo(plat::programFilePath()).fileName() + "@" + QSysInfo::machineHostName());
     }
 }
 

@@ -22,17 +22,29 @@ TEST(DbCause, RawDriverTextsBecomeTheirCause)
         const char* text;
         const char* cause; // the beginning of the cause
     } cases[] = {
-        {"5", "database is locked", "数据库正被另一个工作站锁定"},
+        {"5", "database is locked", "数据库正被其他工作站或本机上的另一个程序"},
+        {"", "database is locked", "数据库正被其他工作站或本机上的另一个程序"},
+        {"6", "database table is locked", "数据库正被其他工作站或本机上的另一个程序"},
         {"", "no such table: userk", "数据库中缺少数据表"},
         {"8", "attempt to write a readonly database", "数据库文件或其所在文件夹是只读的"},
         {"1299", "NOT NULL constraint failed: w_kxxb.ye", "有必须填写的数据为空"},
         {"23505", "ERROR: duplicate key value violates unique constraint", "另一个工作站刚刚保存了相同的记录"},
         {"", "FATAL: password authentication failed for user \"sa\"", "数据库服务器的用户名或密码不对"},
         {"", "server closed the connection unexpectedly", "与数据库服务器的连接已断开"},
+        {"", "SSL SYSCALL error: EOF detected", "与数据库服务器的连接已断开"},
+        {"", "could not receive data from server: Connection reset by peer", "与数据库服务器的连接已断开"},
+        {"08006", "", "与数据库服务器的连接已断开"},
         {"", "something nobody foresaw", "数据库操作失败"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(plat::failureCause(c.code, c.text).startsWith(QString::fromUtf8(c.cause))) << c.text;
+
+    // A driver that refuses a statement without a word does so on a connection no longer open.
+    for (const QSqlError::ErrorType type : {QSqlError::NoError, QSqlError::ConnectionError, QSqlError::StatementError,
+                                            QSqlError::TransactionError, QSqlError::UnknownError}) {
+        const plat::DbError e = plat::dbErrorOf(QSqlError(QString(), QString(), type));
+        EXPECT_TRUE(plat::failureCause(e).startsWith("与数据库服务器的连接已断开")) << qPrintable(e.text());
+    }
 }
 
 TEST(DbCause, TheGuardShowsTheCauseWithDetailsAndLogsTheFailure)

@@ -121,6 +121,22 @@ TEST(MoneyText, TwoDecimalsAndAllTheStoredAmountHolds)
     }
 }
 
+// A float that is no figure (a NaN another program stored, an overflowed quotient) shows as
+// nothing in every text a cell, box, label, sum or print takes, never as "nan" or "inf".
+TEST(FloatText, NoFigureShowsAsNothing)
+{
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(plat::floatText(v), "");
+        EXPECT_EQ(plat::moneyText(v), "");
+        EXPECT_EQ(plat::fieldText(QVariant(v), plat::FieldKind::Float), "");
+        for (const int decimals : {plat::MoneyDecimals, -1, 0, 2}) {
+            QString scratch = "x";
+            EXPECT_EQ(plat::decimalsTextView(v, decimals, scratch).toString(), "") << decimals;
+        }
+    }
+}
+
 TEST(DateText, FourDigitYearsOwnPathOthersAsTheLocaleWritesThem)
 {
     const QDate cases[] = {QDate(1, 1, 1),    QDate(-1, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1),

@@ -92,13 +92,18 @@ TEST(Startup, MissingLocalDatabaseEndsWithBddataErrorAndSavesTheSettings)
     EXPECT_FALSE(start.loginRan);
     EXPECT_TRUE(QFile::exists(start.dir.filePath("qcfleet.ini")));
     EXPECT_FALSE(QFile::exists(start.dir.filePath("dat/tqvdemo.db")));
+    // Nobody has logged in yet: the log does not name the code of the login box.
+    QFile log(start.dir.filePath("qcfleet.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(line.contains("操作员 (未登录)\t")) << qPrintable(line);
 }
 
 TEST(Startup, DoesNotStartWhileARestoreHoldsTheDataFolder)
 {
     ProgramStart start;
     plat::DataFolderLock restore;
-    ASSERT_TRUE(restore.acquire(plat::dataFolderLockPath(), plat::DataFolderLock::Mode::Exclusive, nullptr));
+    ASSERT_TRUE(restore.acquire(plat::dataFolder(), plat::DataFolderLock::Mode::Exclusive, nullptr));
     plat::ScriptedAnswerer answers;
     EXPECT_EQ(start.run(), 1);
     ASSERT_EQ(answers.texts().size(), 1);

@@ -1,13 +1,18 @@
 // The settings file: defaults on first start, letter case of the section, unknown keys kept,
-// the file name following the program's, GBK text.
+// the file name following the program's, GBK text, files marked UTF-8 or UTF-16, and files
+// that are no settings (damaged, a pipe, huge) refused by name.
 #include "apppaths.h"
 #include "gbk.h"
 #include "global.h"
 #include "inifile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +159,46 @@ TEST(Settings, HandWrittenFilesWithoutTheLastLineEndOrEmptyAreRead)
     }
 }
 
+TEST(Settings, FilesWithAByteOrderMarkAreReadInTheirEncoding)
+{
+    // Notepad's UTF-8 and "Unicode" (UTF-16) files; saved back in their own encoding, with a
+    // character GBK has not, the section stays one.
+    const QString text = QStringLiteral("[Judge]\r\nserver_type=postgres\r\nserver_name=db-host\r\ns_gsdz=武汉市青山区\r\n");
+    QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder folder;
+        const QString path = folder.file("qcfleet.ini");
+        ASSERT_TRUE(writeBytes(path, c.bytes)) << c.what;
+        {
+            TGlobal settings;
+            EXPECT_TRUE(settings.loadError().isEmpty()) << c.what << qPrintable(settings.loadError());
+            EXPECT_EQ(settings.server_type, "postgres") << c.what;
+            EXPECT_EQ(settings.server_name, "db-host") << c.what;
+            EXPECT_EQ(settings.s_gsdz, "武汉市青山区") << c.what;
+            EXPECT_EQ(settings.cannotHold("晴川₩"), "") << c.what;
+            settings.s_gsmc = "晴川₩";
+        }
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        ASSERT_TRUE(bytes.startsWith(c.bytes.left(2))) << c.what;
+        const QString savedText = c.bytes.startsWith("\xEF")
+                                      ? QString::fromUtf8(bytes.mid(3))
+                                      : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        EXPECT_EQ(savedText.count("[Judge]", Qt::CaseInsensitive), 1) << c.what << qPrintable(savedText);
+        const TGlobal again(path);
+        EXPECT_EQ(again.s_gsmc, "晴川₩") << c.what;
+        EXPECT_EQ(again.server_type, "postgres") << c.what;
+    }
+}
+
 TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
 {
     const struct {
@@ -162,6 +207,8 @@ TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
         const char* reason;
     } cases[] = {
         {"zero bytes", QByteArray("[Judge]\r\nserver_type=postgres\r\n\0\0\0\r\n", 36), "零字节"},
+        {"a UTF-8 mark over other bytes", "\xEF\xBB\xBF[Judge]\r\nserver_type=postgres\r\ns_gsmc=\xC7\xE7\r\n", "UTF-8"},
+        {"the keys under no readable header", "\xEF\xBB[Judge]\r\nserver_type=postgres\r\n", "[Judge]"},
     };
     for (const auto& c : cases) {
         ProgramFolder folder;
@@ -181,6 +228,36 @@ TEST(Settings, DamagedFileIsNamedAndNeverReplacedByDefaults)
     ProgramFolder folder;
     QDir(folder.dir.path()).mkdir("qcfleet.ini");
     EXPECT_FALSE(TGlobal().loadError().isEmpty());
+}
+
+TEST(Settings, PipesAndHugeFilesAreRefusedWithoutWaitingOrReadingThem)
+{
+    ProgramFolder folder;
+    const QString path = folder.file("qcfleet.ini");
+    // A pipe with no writer: opening it to read would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TGlobal settings;
+        EXPECT_TRUE(settings.loadError().contains(path));
+        EXPECT_TRUE(settings.loadError().contains("不是普通文件")) << qPrintable(settings.loadError());
+    }
+    QFile::remove(path);
+    // Two gigabytes, sparse: nothing but its size is ever looked at.
+    {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write("[Judge]\r\nserver_type=postgres\r\n");
+        ASSERT_TRUE(huge.resize(qint64(2) << 30));
+    }
+    {
+        TGlobal settings;
+        EXPECT_TRUE(settings.loadError().contains("太大")) << qPrintable(settings.loadError());
+        EXPECT_FALSE(settings.SaveSettings());
+    }
+    EXPECT_EQ(QFileInfo(path).size(), qint64(2) << 30);
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST(Settings, FileIsReadableByItsOwnerOnlyAndReadOnlyAccessNeverWrites)

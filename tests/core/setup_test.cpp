@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "dbsetup.h"
 #include "passwordhash.h"
+#include "runlock.h"
 #include "schemaversion.h"
 #include "testsystem.h"
 
@@ -367,12 +368,73 @@ TEST(Setup, OlderDatabaseIsRefusedByTheProgramUntilUpgraded)
     EXPECT_FALSE(dbsetup::upgradeServerDatabase(params, &error));
 }
 
+// The upgrade says what it did, and refuses while a program uses the file: one that holds the
+// folder's lock, or one of an earlier release that holds none but has the file open. Either
+// way the refusal names the process.
+TEST(Setup, UpgradeSaysWhatItDidAndNamesTheProgramsThatHoldTheFile)
+{
+    SetupProgram program;
+    ASSERT_EQ(program.run({}).rc, 0);
+    auto result = program.run({"--upgrade"});
+    EXPECT_EQ(result.rc, 0);
+    EXPECT_EQ(result.out.count(QStringLiteral("已是版本 %1，无需升级").arg(schema::kCurrentVersion)), 2) << qPrintable(result.out);
+
+    auto makeOlder = [&] {
+        plat::Connection c("setup-test-older");
+        plat::ConnectionParams p;
+        p.file = program.localFile();
+        ASSERT_TRUE(c.open(p));
+        c.run("drop table schema_version");
+    };
+    makeOlder();
+    const QString me = QStringLiteral("进程 %1，").arg(QCoreApplication::applicationPid());
+    {
+        QFile open(program.localFile()); // as a program of an earlier release holds it
+        ASSERT_TRUE(open.open(QIODevice::ReadOnly));
+        result = program.run({"--upgrade", "--local-only"});
+        EXPECT_EQ(result.rc, 1);
+        EXPECT_TRUE(result.out.contains("有程序正打开着数据库文件") && result.out.contains(me)) << qPrintable(result.out);
+    }
+    {
+        plat::DataFolderLock running;
+        ASSERT_TRUE(running.acquire(plat::dataFolderLockPath(QFileInfo(program.localFile()).path()),
+                                    plat::DataFolderLock::Mode::Shared, nullptr));
+        result = program.run({"--upgrade", "--local-only"});
+        EXPECT_EQ(result.rc, 1);
+        EXPECT_TRUE(result.out.contains("qcfleet.lock") && result.out.contains(me)) << qPrintable(result.out);
+    }
+    result = program.run({"--upgrade", "--local-only"});
+    EXPECT_EQ(result.rc, 0) << qPrintable(result.out);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("已从版本 0 升级到版本 %1").arg(schema::kCurrentVersion))) << qPrintable(result.out);
+}
+
+// The backup scripts ask which kind of database the settings name: the answer "a server" is
+// an exit status of its own, every failure another.
+TEST(Setup, EmbeddedFileAnswersServerApartFromEveryFailure)
+{
+    SetupProgram program;
+    auto result = program.run({"--embedded-file"});
+    if (TestSystem::postgres()) {
+        EXPECT_EQ(result.rc, 2) << qPrintable(result.out);
+    } else {
+        EXPECT_EQ(result.rc, 0) << qPrintable(result.out);
+        EXPECT_EQ(result.out.trimmed(), QFileInfo(program.localFile()).path() + "/mbtqdb.db");
+    }
+    QFile f(program.settingsFile());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray("\0", 1));
+    f.close();
+    result = program.run({"--embedded-file"});
+    EXPECT_EQ(result.rc, 1);
+    EXPECT_TRUE(result.out.contains("零字节") && result.out.contains(program.settingsFile())) << qPrintable(result.out);
+}
+
 TEST(Setup, ForgottenPasswordIsResetByOperatorCode)
 {
     SetupProgram program;
     ASSERT_EQ(program.run({}).rc, 0);
     program.serverRun("insert into userk(dm,loginuser,pd,userid,yfjejx,ckmc) values('张三','张三','x','02',0,'')");
-    const auto reset = program.run({"--reset-password", "张三"}, "2468\n");
+    const auto reset = program.run({"--reset-password", "张三"}, "2468\n2468\n");
     EXPECT_EQ(reset.rc, 0) << qPrintable(reset.out);
     EXPECT_TRUE(plat::verifyPassword(program.serverScalar("select pd from userk where dm = '张三'"), "2468"));
     EXPECT_TRUE(plat::verifyPassword(program.serverScalar("select pd from userk where dm = 'admin'"), dbsetup::factoryPassword()));
@@ -380,12 +442,17 @@ TEST(Setup, ForgottenPasswordIsResetByOperatorCode)
         const char* code;
         const char* input;
         const char* says;
-    } refused[] = {{"nobody", "2468\n", "nobody"}, {"admin", "abc\n", "数字"}, {"admin", "\n", "数字"}};
+    } refused[] = {{"nobody", "2468\n2468\n", "nobody"},
+                   {"admin", "abc\nabc\n", "数字"},
+                   {"admin", "\n\n", "数字"},
+                   {"admin", "2468\n2469\n", "两次输入的密码不一致"},
+                   {"admin", "2468\n", "两次输入的密码不一致"}};
     for (const auto& r : refused) {
         const auto result = program.run({"--reset-password", r.code}, r.input);
         EXPECT_EQ(result.rc, 1) << r.code;
         EXPECT_TRUE(result.out.contains(QString::fromUtf8(r.says))) << qPrintable(result.out);
     }
+    EXPECT_TRUE(plat::verifyPassword(program.serverScalar("select pd from userk where dm = 'admin'"), dbsetup::factoryPassword()));
 }
 
 // A server database is created only by the explicit set-up, in a database the server's

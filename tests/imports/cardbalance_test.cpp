@@ -4,6 +4,8 @@
 #include "dberror.h"
 #include "testsystem.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,29 @@ TEST_F(CardBalanceTest, SavingACardAgainReplacesItWithTheTypedBalance)
     EXPECT_DOUBLE_EQ(balance("A1"), 80);
     EXPECT_GT(lastIid("w_kxxb"), before);
     EXPECT_EQ(sys.scalar("select klb || bzsm from w_kxxb"), "中石油新");
+}
+
+// A balance is a total of amounts and keeps their bound: a top-up or a refuelling that would
+// leave more than ten billion either way is refused with its record.
+TEST_F(CardBalanceTest, NoBookingLeavesABalanceBeyondTheBound)
+{
+    md::SaveFuelCard({"A1", "", 0, ""});
+    md::SaveTopUp(topUp("A1", 9e9));
+    const QString said = "卡号“A1”的余额超出范围！数值不能超过一百亿（10000000000），没有保存。";
+    for (const auto& book : {std::function<void()>([&] { md::SaveTopUp(topUp("A1", 9e9)); }),
+                             std::function<void()>([&] { md::SaveRefuelling(refuelling("A1", -2e9)); })}) {
+        try {
+            book();
+            ADD_FAILURE() << "booked";
+        } catch (const plat::UserError& e) {
+            EXPECT_EQ(e.text(), said);
+        }
+    }
+    EXPECT_DOUBLE_EQ(balance("A1"), 9e9);
+    EXPECT_EQ(sys.scalar("select count(*) from w_kczb"), "1");
+    EXPECT_EQ(sys.scalar("select count(*) from w_cljyxxb"), "0");
+    md::SaveTopUp(topUp("A1", 1e9)); // exactly the bound
+    EXPECT_DOUBLE_EQ(balance("A1"), 1e10);
 }
 
 TEST_F(CardBalanceTest, AFailedBalanceChangeLeavesNoRecordBehind)

@@ -298,6 +298,10 @@ TEST_F(ImportTest, AValueItsDialogWouldRefuseChangesNothingAndNamesRowAndColumn)
         {"w_wdclxxb", {{"车牌号"}, {"鄂A1", "顺达", "第一行\n第二行"}}, "第2行第3列“备注说明”含有换行等控制字符！"},
         {"jf_spmcbd", {{"配件名称"}, {}, {"刹车片", QString(201, 'x')}}, "第3行第2列“型号规格”不能超过200个字！"},
         {"jf_spmcbd", {{"配件名称"}, {QString("机油") + QChar(0) + "滤清器"}}, "第2行第1列“配件名称”含有换行等控制字符！"},
+        {"w_wdclxxb", {{"车牌号"}, {QString("鄂A") + QChar(0x200B) + "1", "顺达"}},
+         "第2行第1列“车牌号”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"},
+        {"w_jsyb", {{"司机姓名"}, {"张三", "男", QChar(0xFEFF) + QString("13900000001")}},
+         "第2行第3列“联系电话”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"},
     };
     for (const auto& c : cases) {
         sys.answers.clear();

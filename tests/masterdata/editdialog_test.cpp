@@ -126,6 +126,26 @@ TEST_F(EditDialogTest, CustomerCarriesThePinyinCodeOfItsName)
     EXPECT_EQ(sys.scalar("select bmmc from w_khmcb"), "采购部");
 }
 
+// A name pasted with an invisible character would never match the name typed without it: the
+// box is refused with the words for control characters, and nothing is stored.
+TEST_F(EditDialogTest, InvisibleCharactersInABoxAreRefused)
+{
+    TFormxzkhzl d;
+    d.reset();
+    for (const QString& name : {QString("阿里") + QChar(0x200B) + "物流", QChar(0x202E) + QString("流物里阿"),
+                                QChar(0xFEFF) + QString("阿里物流")}) {
+        sys.answers.clear();
+        d.setBoxText("Edit1", name);
+        d.button("spSkinButton4")->click(); // 保存 as the clerk presses it
+        EXPECT_EQ(sys.answers.lastText(), "文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。");
+    }
+    EXPECT_EQ(count("w_khmcb"), "0");
+    // Emoji are printable, and stay.
+    d.setBoxText("Edit1", QString::fromUcs4(U"阿里物流\U0001F69A"));
+    d.save();
+    EXPECT_EQ(sys.scalar("select khmc from w_khmcb"), QString::fromUcs4(U"阿里物流\U0001F69A"));
+}
+
 TEST_F(EditDialogTest, RefusedInsertKeepsTheStoredRow)
 {
     sys.exec("insert into w_jsyb(sjxm,xb,lxdh,sfzh,jtaddr,bzsm) values('李四','男','139','42','武汉','老司机')");

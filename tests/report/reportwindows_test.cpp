@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -153,6 +155,62 @@ TEST_F(ReportWindows, PreviewPagesAndExports)
     ASSERT_EQ(system.answers.messages.size(), 1);
     EXPECT_EQ(system.answers.messages[0].kind, plat::Message::Error);
     EXPECT_TRUE(system.answers.lastText().contains(nowhere));
+}
+
+// The Excel export shows each number as the page prints it, money with its decimals, and keeps
+// it a number: LibreOffice, where installed, reads the sheet back as printed.
+TEST_F(ReportWindows, ExcelExportShowsNumbersAsPrinted)
+{
+    const QStringList numbers{"1000000000.01", "0.00", "800.125", "0.005", "1,234,567.89", "-10,000,000,000.00",
+                              "7", "10.5", "-0.50", "77,777,777.77"};
+    plat::PreparedReport r;
+    r.fonts << plat::ReportFont{};
+    QVector<plat::ReportOp> page;
+    for (int i = 0; i < numbers.size(); ++i) {
+        plat::ReportOp label, amount;
+        label.rect = QRectF(10, 10 + 6 * i, 40, 6);
+        label.text = QStringLiteral("金额%1").arg(i + 1);
+        amount.rect = QRectF(60, 10 + 6 * i, 40, 6);
+        amount.text = numbers[i];
+        amount.numeric = true;
+        page << label << amount;
+    }
+    r.pages << page;
+    const QString xls = dir.filePath("金额.xls");
+    QString error;
+    ASSERT_TRUE(plat::writeReportXls(r, xls, &error)) << error.toStdString();
+    const XlsCells cells = workbookCells(xls);
+    QString expected;
+    for (int i = 0; i < numbers.size(); ++i) {
+        const XlsCell cell = cells.value({i, 1});
+        EXPECT_EQ(cell.kind, "NUMBER") << numbers[i].toStdString();
+        EXPECT_EQ(cell.value.toDouble(), QString(numbers[i]).remove(',').toDouble()) << numbers[i].toStdString();
+        const QString shown = numbers[i].contains(',') ? '"' + numbers[i] + '"' : numbers[i];
+        expected += QStringLiteral("金额%1,%2\n").arg(i + 1).arg(shown);
+    }
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    auto convert = [&](const QString& to) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANG", "C.UTF-8");
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to", to,
+                          "--outdir", dir.filePath("out"), xls});
+        EXPECT_TRUE(p.waitForFinished(300000));
+    };
+    // The cells as LibreOffice shows them, and the sheet as it prints it: each number whole in
+    // its column, never "###".
+    convert("csv:Text - txt - csv (StarCalc):44,34,76");
+    QFile csv(dir.filePath("out/金额.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()).remove('\r').toStdString(), expected.toStdString());
+    convert("pdf");
+    const QString printed = pdfText(dir.filePath("out/金额.pdf"), true);
+    for (const QString& n : numbers)
+        EXPECT_TRUE(printed.contains(n)) << n.toStdString() << "\n" << printed.toStdString();
 }
 
 // Waits until the preview shows every page.

@@ -4,19 +4,30 @@
 #include "clock.h"
 #include "dcqtxmxx.h"
 #include "lookupdialog.h"
+#include "messages.h"
 #include "qtfymx.h"
 #include "testsystem.h"
 #include "xzclys.h"
+#include "xzwx.h"
 #include "ysline.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +42,52 @@ void whenShown(F fn)
         if (::testing::Test::HasFatalFailure() && d->isVisible())
             d->done(0);
     });
+}
+
+// The program's own boxes, as the clerk meets them, each closed a moment after it came; their
+// texts are kept. The scripted answers are set aside meanwhile.
+class RealBoxes {
+public:
+    explicit RealBoxes(plat::MessageAnswerer& scripted) : m_scripted(scripted)
+    {
+        plat::installAnswerer(nullptr);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || m_seen.contains(box))
+                    continue;
+                m_seen << box;
+                texts << box->text();
+                QTimer::singleShot(100, box, [box] { box->buttons().first()->click(); });
+            }
+        });
+        m_watch.start(10);
+    }
+    ~RealBoxes() { plat::installAnswerer(&m_scripted); }
+
+    QStringList texts;
+
+private:
+    QTimer m_watch;
+    QList<QPointer<QMessageBox>> m_seen;
+    plat::MessageAnswerer& m_scripted;
+};
+
+// Queues a key press and release for the window, as the window system does with keys typed
+// faster than the program takes them.
+void queueKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+int columnOf(const plat::EditBufferModel* buffer, const QString& field)
+{
+    const auto& columns = buffer->config().columns;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).field == field)
+            return c;
+    return -1;
 }
 
 class EditorTest : public ::testing::Test {
@@ -105,6 +162,146 @@ TEST_F(EditorTest, ALineThatCannotBeStoredStopsTheWholeSaveAndKeepsEveryLine)
     save();
     EXPECT_EQ(sys.answers.texts(), QStringList{"新增成功"});
     EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "3");
+}
+
+// Something else on the folder (a program of an earlier release, which holds no lock of its
+// own) emptied the buffer and offered its own blank row: the save stores nothing and says so,
+// where it said "新增成功" with no line stored.
+TEST_F(EditorTest, ABufferEmptiedBehindTheGridIsNeverReportedAsSaved)
+{
+    for (int row = 0; row < 3; ++row)
+        type(row, {{"hwmc", QStringLiteral("货物%1").arg(row)}, {"zl", 1.0}, {"yfdj", 10.0}});
+    dbhouse->qupbd->execSql("delete from w_ysmxb");
+    dbhouse->qupbd->execSql("insert into w_ysmxb(hwmc) values('')");
+    save();
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
+    EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0");
+    EXPECT_EQ(sys.scalar("select count(*) from w_yshzb"), "0");
+    EXPECT_EQ(editor->buffer()->text(2, "hwmc"), "货物2");
+}
+
+// The trip expense dialog's 确定 likewise takes no emptied buffer into the line.
+TEST_F(EditorTest, AnExpenseBufferEmptiedBehindTheGridIsNotTakenIntoTheLine)
+{
+    editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
+    editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;");
+    bool confirmed = true;
+    whenShown<TFormqtfymx>([&confirmed](TFormqtfymx* d) {
+        dbhouse->qupbd->execSql("delete from w_qtmxb");
+        d->findChild<QPushButton*>("BitBtn1")->click();
+        confirmed = !d->isVisible();
+        d->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    EXPECT_FALSE(confirmed);
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
+    EXPECT_EQ(editor->buffer()->text(0, "qtzcmx"), "过桥费,30;");
+}
+
+// A goods name pasted with its line break, Tab and a weight typed in one burst: the refusal of
+// the goods cell comes, and the weight typed meanwhile is in its cell.
+TEST_F(EditorTest, KeysTypedInOneBurstAfterARefusedCellReachTheNextCell)
+{
+    RealBoxes boxes(sys.answers);
+    QApplication::setActiveWindow(editor.get());
+    QGuiApplication::clipboard()->setText("钢材\n第二行");
+    plat::EditBufferGrid* grid = editor->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(editor->buffer()->index(0, ColGoods));
+    queueKey(editor.get(), Qt::Key_F2);
+    queueKey(editor.get(), Qt::Key_V, Qt::ControlModifier);
+    queueKey(editor.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    queueKey(editor.get(), Qt::Key_3, Qt::NoModifier, "3");
+    queueKey(editor.get(), Qt::Key_0, Qt::NoModifier, "0");
+    QTest::qWait(500);
+    grid->commitEditor();
+    EXPECT_EQ(boxes.texts, QStringList{"第1行“货物名称”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"});
+    EXPECT_EQ(editor->buffer()->text(0, "hwmc"), "钢材\n第二行");
+    EXPECT_EQ(editor->buffer()->text(0, "zl"), "30");
+}
+
+// In every editor of lines, a save refused for a cell leaves the cursor in that cell, scrolled
+// into sight, whichever cell it was on and however the save was pressed.
+TEST_F(EditorTest, ARefusedSavePutsTheCursorOnTheRefusedCell)
+{
+    struct Editor {
+        const char* name;
+        std::function<QDialog*()> open;
+        QString field; // the text column given a line break
+        QString save;  // the button that saves
+    };
+    auto repair = std::make_unique<TFormxzwx>();
+    repair->BitBtn1Click();
+    repair->findChild<QLineEdit*>("Edit2")->setText("鄂A12345");
+    auto expenses = std::make_unique<TFormqtfymx>();
+    expenses->iniClick();
+    const Editor editors[] = {
+        {"trip", [&] { return static_cast<QDialog*>(editor.get()); }, "hwmc", "BitBtn2"},
+        {"repair", [&] { return static_cast<QDialog*>(repair.get()); }, "pjmc", "BitBtn2"},
+        {"trip expenses", [&] { return static_cast<QDialog*>(expenses.get()); }, "xmmc", "BitBtn1"},
+    };
+    for (const Editor& e : editors) {
+        for (const bool byKey : {false, true}) {
+            const std::string what = std::string(e.name) + (byKey ? ", by key" : ", by mouse");
+            RealBoxes boxes(sys.answers);
+            QDialog* dialog = e.open();
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            auto* grid = dialog->findChild<plat::EditBufferGrid*>();
+            plat::EditBufferModel* buffer = grid->buffer();
+            const int column = columnOf(buffer, e.field);
+            ASSERT_GE(column, 0) << what;
+            buffer->setValue(1, e.field, "钢材\n第二行");
+            // The cursor far from the line, in the last row and column.
+            grid->setFocus();
+            grid->setCurrentIndex(buffer->index(buffer->rowCount() - 1, buffer->columnCount() - 1));
+            auto* save = dialog->findChild<QPushButton*>(e.save);
+            if (byKey) {
+                save->setFocus();
+                QTest::keyClick(save, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(save, Qt::LeftButton);
+            }
+            QTest::qWait(300);
+            EXPECT_TRUE(!boxes.texts.isEmpty() && boxes.texts.last().startsWith("第2行")) << what << ": " << boxes.texts.join('|').toStdString();
+            const QModelIndex refused = buffer->index(1, column);
+            EXPECT_EQ(grid->currentIndex(), refused) << what;
+            // The control that has the keyboard once the window is active again.
+            QWidget* focus = dialog->focusWidget();
+            EXPECT_TRUE(focus == grid || grid->isAncestorOf(focus)) << what << ": " << (focus ? focus->objectName().toStdString() : "none");
+            EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(refused))) << what;
+            EXPECT_TRUE(dialog->isVisible()) << what;
+            buffer->setValue(1, e.field, "钢材");
+        }
+    }
+}
+
+// Invisible characters pasted with a name (a byte-order mark before it, a zero-width space or a
+// direction override inside) are refused like line breaks, never dropped or stored as typed.
+TEST_F(EditorTest, InvisibleCharactersInACellAreRefusedAndKept)
+{
+    const QString said = "文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。";
+    const struct {
+        const char* field;
+        QString typed;
+        const char* told;
+    } cases[] = {
+        {"hwmc", QChar(0xFEFF) + QString("钢材"), "第1行“货物名称”："},
+        {"khmc", QString("阿里") + QChar(0x200B) + "物流", "第1行“客户名称(必填字段)”："},
+        {"khmc", QChar(0x202E) + QString("流物里阿"), "第1行“客户名称(必填字段)”："},
+    };
+    for (const auto& c : cases) {
+        sys.answers.clear();
+        type(0, {{"hwmc", "钢材"}, {"khmc", "阿里物流"}});
+        const int column = c.field == QString("hwmc") ? ColGoods : ColCustomer;
+        editor->buffer()->setData(editor->buffer()->index(0, column), c.typed, Qt::EditRole); // as the cell's editor commits it
+        save();
+        EXPECT_EQ(sys.answers.texts(), QStringList{QString::fromUtf8(c.told) + said}) << c.field;
+        EXPECT_EQ(editor->buffer()->text(0, c.field), c.typed) << c.field;
+        EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0") << c.field;
+    }
 }
 
 TEST_F(EditorTest, HeaderValuesAreCheckedAndConvertedBeforeAnythingIsWritten)

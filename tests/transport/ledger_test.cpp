@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +140,59 @@ TEST_F(LedgerTest, AStaleBatchOrAFailedOrderUpdateLeavesNothingBehind)
     dbhouse->adoacccon.run("alter table w_ysmxb_gone rename to w_ysmxb");
     EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "0");
     EXPECT_EQ(money("YSA"), std::make_pair(200.0, 300.0));
+}
+
+// A booking keeps the bound of the money boxes on its amount and on the totals it leaves on the
+// order: two receipts of nine billion on one order cannot leave eighteen billion received.
+TEST_F(LedgerTest, NoBookingLeavesAnAmountOrATotalNoBoxWouldTake)
+{
+    order("YSA", 10, 10, 0);
+    order("YSB", 10, 10, 0);
+    order("YSC", 2e10, 0, 2e10); // stored before the bound: its batch receipt would settle 2e10
+    ledger::BookSingleReceipt(receipt("YSA", 9e9));
+    ledger::BookCollection(receipt("YSB", 9e9));
+    const std::pair<double, double> a = money("YSA"), b = money("YSB");
+
+    const QString received = "已收金额超出范围！数值不能超过一百亿（10000000000），没有保存。";
+    const QString outstanding = "欠款金额超出范围！数值不能超过一百亿（10000000000），没有保存。";
+    ledger::Payment payment;
+    payment.hkje = 1e10 + 1;
+    payment.djrq = QDate(2024, 3, 5);
+    ledger::EditorOrder editorOrder;
+    editorOrder.djh = "YSN";
+    editorOrder.income = 1e10;
+    editorOrder.received = -1e10; // each in range, outstanding twice the bound
+    const struct {
+        const char* name;
+        std::function<void()> book;
+        QString message;
+    } cases[] = {
+        {"second single receipt", [&] { ledger::BookSingleReceipt(receipt("YSA", 9e9)); }, "运输单“YSA”的" + received},
+        {"second collection", [&] { ledger::BookCollection(receipt("YSB", 9e9)); }, "运输单“YSB”的" + received},
+        {"batch of a stored total", [&] { ledger::BookBatchReceipt(receipt("YSC", 0), 2e10); }, "运输单“YSC”的" + received},
+        {"receipt beyond the bound", [&] { ledger::BookSingleReceipt(receipt("", 1e10 + 1)); }, "收款金额超出范围！数值不能超过一百亿（10000000000），没有保存。"},
+        {"payment beyond the bound", [&] { ledger::BookPayment(payment); }, "支出金额超出范围！数值不能超过一百亿（10000000000），没有保存。"},
+        {"editor save", [&] {
+             plat::Transaction transaction(dbhouse->adoacccon);
+             const ledger::EditorPlan plan = ledger::PlanEditorReceipts({editorOrder});
+             ledger::StoreEditorReceipts(plan, QDate(2024, 3, 5), {"CW2403050100099"});
+             ledger::SettleEditorOrders(plan);
+             transaction.commit();
+         }, "运输单“YSN”的" + outstanding},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.book();
+            ADD_FAILURE() << c.name << ": booked";
+        } catch (const plat::UserError& e) {
+            EXPECT_EQ(e.text(), c.message) << c.name;
+        }
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "2");
+    EXPECT_EQ(money("YSA"), a);
+    EXPECT_EQ(money("YSB"), b);
+    EXPECT_EQ(money("YSC"), std::make_pair(0.0, 2e10));
+    EXPECT_EQ(a, std::make_pair(9000000010.0, -9e9));
 }
 
 TEST_F(LedgerTest, DeletingASettlementMethod)

@@ -111,6 +111,51 @@ TEST_F(LineBufferTest, ANewRowLeftUntouchedDisappearsAndATypedOneIsStored)
     EXPECT_EQ(sys.localScalar("select count(*) from w_ysmxb"), "30");
 }
 
+// A typed text that is no amount is no figure: the amounts derived from it keep what the last
+// accepted figures gave, and no cell of the row ever shows a figure that is none ("nan", "inf").
+TEST_F(LineBufferTest, NothingIsDerivedFromAFigureThatIsNone)
+{
+    const QString range = "数值超出范围！数值不能超过一百亿（10000000000）。";
+    const struct {
+        const char* name;
+        const char* field; // typed after zl 2 and yfdj 100 were posted
+        QString typed;
+        const char* refusedColumn;
+        const char* yfje; // what the freight then shows
+    } cases[] = {
+        {"400 nines", "zl", QString(400, '9'), "zl", "200.00"},
+        {"no number", "zl", "12吨", "zl", "200.00"},
+        {"beyond the bound", "yfdj", "10000000001", "yfdj", "200.00"},
+        // Both figures accepted, their quotient no number: refused where it is derived.
+        {"fuel per km beyond any double", "gls", "1e-300", "avgyj", "200.00"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        buffer.setValue(row, "zl", 2.0);
+        buffer.setValue(row, "yfdj", 100.0);
+        buffer.setValue(row, "jyje", 1e10);
+        buffer.post(row);
+        buffer.setData(buffer.index(row, column(c.field)), c.typed, Qt::EditRole);
+        try {
+            buffer.post(row);
+            ADD_FAILURE() << c.name << ": posted";
+        } catch (const plat::RowRefused& e) {
+            EXPECT_EQ(e.column, column(c.refusedColumn)) << c.name;
+            EXPECT_TRUE(e.text().endsWith(c.field == QString("zl") && c.typed != QString(400, '9') ? "不是有效的数值！" : range))
+                << c.name << " " << qPrintable(e.text());
+        }
+        EXPECT_EQ(buffer.index(row, column("yfje")).data().toString(), c.yfje) << c.name;
+        for (int col = 0; col < buffer.columnCount(); ++col)
+            for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+                const QString shown = buffer.index(row, col).data(role).toString();
+                EXPECT_FALSE(shown.contains("nan", Qt::CaseInsensitive) || shown.contains("inf", Qt::CaseInsensitive))
+                    << c.name << ": column " << col << " shows " << qPrintable(shown);
+            }
+        EXPECT_EQ(stored(row, c.field), c.field == QString("gls") ? "" : c.field == QString("zl") ? "2" : "100") << c.name;
+        ++row;
+    }
+}
+
 class LineGridTest : public LineBufferTest {
 protected:
     QWidget window;

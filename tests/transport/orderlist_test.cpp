@@ -1,10 +1,14 @@
 // The transport order list and the order picker as the clerk uses them: filters at the edges of
-// the dates, footer sums and sorting, 修改 of a listed trip, and the picker's searches and ticks.
+// the dates, footer sums and sorting, 修改 and 删除 of a listed trip (also against a receipt
+// booked at the same moment elsewhere), and the picker's searches and ticks.
 #include "clock.h"
 #include "clysgl.h"
 #include "datasetmodel.h"
 #include "dcysxx.h"
+#include "dberror.h"
+#include "ledger.h"
 #include "listgrid.h"
+#include "orderdelete.h"
 #include "testsystem.h"
 #include "xzclys.h"
 
@@ -13,8 +17,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -157,6 +166,167 @@ TEST_F(OrderListTest, ModifyOpensExactlyTheClickedTripAndListsAgainAfterwards)
     list.findChild<QPushButton*>("BitBtn2")->click();
     EXPECT_EQ(number, "ZH240331010001");
     EXPECT_TRUE(sys.answers.texts().isEmpty());
+}
+
+TEST_F(OrderListTest, DeleteAsksThenRemovesTheOrderAndStaysOnTheNeighbouringRow)
+{
+    store({"YS1", "ZH1", "阿里物流", "鄂A1", "2024-03-01", 10});
+    store({"YS2", "ZH1", "阿里物流", "鄂A1", "2024-03-02", 20});
+    store({"YS3", "ZH2", "北京货运", "鄂A2", "2024-03-03", 30});
+    TFormclysgl list;
+    list.show();
+    plat::ListGrid* grid = list.grid();
+    QPushButton* remove = list.findChild<QPushButton*>("BitBtn4");
+    const auto current = [&] { return dbhouse->qhchz->text("djh"); };
+    const auto stored = [&](const QString& table) {
+        return sys.scalar("select count(*) from " + table + " where djh in ('YS1','YS2','YS3')");
+    };
+
+    grid->selectRow(1);
+    sys.answers.answers.append(false);
+    remove->click();
+    ASSERT_EQ(sys.answers.messages.size(), 1);
+    EXPECT_EQ(sys.answers.messages.last().kind, plat::Message::Question);
+    EXPECT_EQ(sys.answers.messages.last().caption, "询问");
+    EXPECT_EQ(sys.answers.lastText(), "您确定要删除运输单号为：YS2的运输单吗？");
+    EXPECT_EQ(stored("w_ysmxb"), "3");
+
+    sys.answers.answers.append(true);
+    remove->click();
+    EXPECT_EQ(sys.answers.messages.size(), 2); // the question only
+    EXPECT_EQ(column(grid, "djh"), (QStringList{"YS1", "YS3"}));
+    EXPECT_EQ(current(), "YS3"); // the row below
+    EXPECT_EQ(stored("w_ysmxb") + stored("w_yshzb"), "22");
+    EXPECT_EQ(sys.scalar("select count(*) from w_yshzb where djh='YS2'"), "0");
+
+    sys.answers.answers.append(true);
+    remove->click(); // the last row: the one above
+    EXPECT_EQ(column(grid, "djh"), (QStringList{"YS1"}));
+    EXPECT_EQ(current(), "YS1");
+    sys.answers.answers.append(true);
+    remove->click();
+    EXPECT_EQ(grid->rowCountShown(), 0);
+    EXPECT_EQ(stored("w_ysmxb") + stored("w_yshzb"), "00");
+
+    // An empty list: nothing, not even the question.
+    sys.answers.clear();
+    remove->click();
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+}
+
+TEST_F(OrderListTest, DeleteIsRefusedWhileMoneyOrAStoredStatementNamesTheOrder)
+{
+    const struct {
+        const char* title;
+        QString row;
+        QString told;
+    } cases[] = {
+        {"receipt", "insert into dd_hkb(zddh,qkdh,hkje,bz,khmc) values('CW1','YS1',50,'应收款','阿里物流')",
+         "该运输单已有收款记录，请先在运输应收款管理中删除收款。"},
+        {"payment", "insert into dd_hkb(zddh,qkdh,ysdjh,hkje,bz,khmc) values('CW2','','YS1',50,'应付款','阿里物流')",
+         "该运输单已有付款记录，请先在财务收支管理中删除付款。"},
+        {"statement line", "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,je) "
+                           "values('阿里物流','阿里物流','2024-03-01 00:00:00','2024-03-01','鄂A1','','',10)",
+         "该运输单已在保存的对账单中，不能删除。"},
+    };
+    for (const auto& c : cases) {
+        sys.exec("delete from w_ysmxb");
+        sys.exec("delete from w_yshzb");
+        sys.exec("delete from dd_hkb");
+        sys.exec("delete from x_cwmxb");
+        store({"YS1", "ZH1", "阿里物流", "鄂A1", "2024-03-01", 10});
+        sys.exec(c.row);
+        TFormclysgl list;
+        list.show();
+        sys.answers.clear();
+        sys.answers.answers.append(true);
+        list.findChild<QPushButton*>("BitBtn4")->click();
+        EXPECT_EQ(sys.answers.lastText(), c.told) << c.title;
+        EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb") + sys.scalar("select count(*) from w_yshzb"), "11") << c.title;
+        EXPECT_EQ(list.grid()->rowCountShown(), 1) << c.title;
+    }
+}
+
+// Another workstation writing at the same moment: its own connection in a thread of its own,
+// holding the order while it writes as the program's writers do, and committing only a moment
+// after this one was told to go on.
+class OtherWorkstation {
+public:
+    OtherWorkstation(const QString& djh, const QStringList& statements)
+    {
+        const plat::ConnectionParams params = dbhouse->adoacccon.params();
+        m_thread = std::thread([this, params, djh, statements] {
+            bool told = false;
+            try {
+                plat::Connection other("other-" + QUuid::createUuid().toString(QUuid::Id128));
+                if (other.open(params)) {
+                    plat::Transaction transaction(other);
+                    other.lockKey("w_yshzb " + djh);
+                    for (const QString& s : statements)
+                        other.run(s);
+                    m_holding.set_value();
+                    told = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                    transaction.commit();
+                }
+            } catch (const plat::DbError&) {
+            }
+            if (!told)
+                m_holding.set_value(); // the test then fails on what is stored
+        });
+        m_holding.get_future().wait();
+    }
+    ~OtherWorkstation() { m_thread.join(); }
+
+private:
+    std::promise<void> m_holding;
+    std::thread m_thread;
+};
+
+TEST_F(OrderListTest, AReceiptBookedAtTheSameMomentNeverOutlivesItsOrder)
+{
+    store({"YS1", "ZH1", "阿里物流", "鄂A1", "2024-03-01", 10});
+    {
+        // A receipt being booked elsewhere: the delete waits for it, sees it and refuses.
+        OtherWorkstation booking("YS1", {"insert into dd_hkb(zddh,qkdh,hkje,bz,khmc) values('CW1','YS1',5,'应收款','阿里物流')"});
+        EXPECT_THROW(
+            try { DeleteTransportOrder("YS1"); } catch (const plat::UserError& e) {
+                EXPECT_EQ(e.text(), "该运输单已有收款记录，请先在运输应收款管理中删除收款。");
+                throw;
+            },
+            plat::UserError);
+    }
+    EXPECT_EQ(sys.scalar("select count(*) from w_yshzb where djh='YS1'"), "1");
+
+    // The order being deleted elsewhere: each receipt window's booking waits, finds it gone and
+    // books nothing.
+    sys.exec("delete from dd_hkb");
+    ledger::Receipt receipt;
+    receipt.qkdh = "YS1";
+    receipt.zy = "运费";
+    receipt.hkje = 5;
+    receipt.djrq = QDate(2024, 3, 31);
+    receipt.khmc = "阿里物流";
+    const std::function<void()> bookings[] = {
+        [&] { ledger::BookSingleReceipt(receipt); },
+        [&] { ledger::BookCollection(receipt); },
+        [&] { ledger::BookBatchReceipt(receipt, 10); },
+    };
+    for (const auto& book : bookings) {
+        sys.exec("delete from w_ysmxb");
+        sys.exec("delete from w_yshzb");
+        store({"YS1", "ZH1", "阿里物流", "鄂A1", "2024-03-01", 10});
+        {
+            OtherWorkstation deleting("YS1", {"delete from w_ysmxb where djh='YS1'", "delete from w_yshzb where djh='YS1'"});
+            try {
+                book();
+                ADD_FAILURE() << "a receipt was booked on an order deleted meanwhile";
+            } catch (const plat::UserError& e) {
+                EXPECT_EQ(e.text(), "没有运输单号为“YS1”的运输单（可能刚被删除），不能收款！");
+            }
+        }
+        EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "0");
+    }
 }
 
 class PickerTest : public OrderListTest {

@@ -98,6 +98,21 @@ TEST_F(RepairTest, APartThatCannotBeStoredStopsTheSave)
     EXPECT_EQ(box("edjh")->text(), "WX240305010001");
 }
 
+// The parts buffer emptied behind the grid (another program on the folder): no repair is
+// stored without its parts.
+TEST_F(RepairTest, APartsBufferEmptiedBehindTheGridStoresNothing)
+{
+    fill("鄂A1");
+    line(0, "刹车片", 3, 2.5);
+    line(1, "机油", 2, 20);
+    dbhouse->qupbd->execSql("delete from w_wxmxb");
+    save();
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
+    EXPECT_EQ(sys.scalar("select count(*) from w_wxhzb"), "0");
+    EXPECT_EQ(sys.scalar("select count(*) from w_wxmxb"), "0");
+}
+
 TEST_F(RepairTest, EmptyOrUnreadableBoxesAreRefusedBeforeAnythingIsWritten)
 {
     line(0, "刹车片", 1, 1);

@@ -199,6 +199,22 @@ TEST_F(ReturnsTest, AStoredRegistrationOpensWithItsValuesAndSavingReplacesItsLin
     EXPECT_EQ(server("select iid,zdtddjh,jsje,sjsl from w_hchzb"), iid + "|TD240520010001|50|4");
 }
 
+// The goods buffer refilled behind the grid (another program on the folder): no return is
+// stored with goods lines the clerk never typed, or without those typed.
+TEST_F(ReturnsTest, AGoodsBufferChangedBehindTheGridStoresNothing)
+{
+    TFormhcdj d;
+    d.loadOrder(list.dataset());
+    line(d, 0, "钢卷", 10.0, 1.0);
+    dbhouse->qupbd->execSql("delete from w_yswzb");
+    dbhouse->qupbd->execSql("insert into w_yswzb(wzmc,sl,xs,sjsl) values('别人的货',1,1,1)");
+    d.BitBtn1Click();
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
+    EXPECT_EQ(sys.scalar("select count(*) from w_hchzb"), "0");
+    EXPECT_EQ(sys.scalar("select count(*) from w_hcmxb"), "0");
+}
+
 TEST_F(ReturnsTest, AFailedSaveStoresNothing)
 {
     TFormhcdj d;
