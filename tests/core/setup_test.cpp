@@ -397,8 +397,7 @@ TEST(Setup, UpgradeSaysWhatItDidAndNamesTheProgramsThatHoldTheFile)
     }
     {
         plat::DataFolderLock running;
-        ASSERT_TRUE(running.acquire(plat::dataFolderLockPath(QFileInfo(program.localFile()).path()),
-                                    plat::DataFolderLock::Mode::Shared, nullptr));
+        ASSERT_TRUE(running.acquire(QFileInfo(program.localFile()).path(), plat::DataFolderLock::Mode::Shared, nullptr));
         result = program.run({"--upgrade", "--local-only"});
         EXPECT_EQ(result.rc, 1);
         EXPECT_TRUE(result.out.contains("qcfleet.lock") && result.out.contains(me)) << qPrintable(result.out);
