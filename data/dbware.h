@@ -1,7 +1,7 @@
 #pragma once
 #include "connection.h"
 #include "dataset.h"
-#include "reportpages.h"
+#include "reportsource.h"
 
 #include <QObject>
 #include <QString>

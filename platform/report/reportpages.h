@@ -1,4 +1,5 @@
 #pragma once
+#include "reportsource.h"
 #include "reporttemplate.h"
 
 #include <QHash>
@@ -11,19 +12,6 @@ class QFont;
 class QPainter;
 
 namespace plat {
-
-class Dataset;
-
-// A report dataset as templates name it: the dataset of the data module, the statement it is
-// opened with when a report is prepared, and for a detail its master and the field linking the
-// two (NULL and an empty text link alike).
-struct ReportSource {
-    Dataset* dataset = nullptr;
-    QString statement;
-    QString master;
-    QString linkField;
-};
-using ReportSources = QHash<QString, ReportSource>;
 
 // One thing drawn on a prepared page, in millimetres from the paper's top left corner.
 struct ReportOp {
