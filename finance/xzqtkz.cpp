@@ -19,11 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-
-} // namespace
-
 void SaveOtherExpense(const OtherExpense& e)
 {
     plat::Transaction transaction(dbhouse->adoacccon);

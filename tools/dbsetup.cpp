@@ -52,12 +52,12 @@ plat::ConnectionParams sqliteParams(const QString& file)
     return p;
 }
 
+// The local database is always an SQLite file beside the program.
 QString schemaFile(bool server, plat::Backend backend)
 {
-    const bool sqlite = backend == plat::Backend::Sqlite;
-    if (server)
-        return sqlite ? QStringLiteral("server.sqlite.sql") : QStringLiteral("server.postgres.sql");
-    return sqlite ? QStringLiteral("local.sqlite.sql") : QStringLiteral("local.postgres.sql");
+    if (!server)
+        return QStringLiteral("local.sqlite.sql");
+    return backend == plat::Backend::Sqlite ? QStringLiteral("server.sqlite.sql") : QStringLiteral("server.postgres.sql");
 }
 
 QStringList namesAfter(const QStringList& statements, const QString& pattern)

@@ -20,9 +20,8 @@ using namespace Qt::StringLiterals;
 namespace md {
 namespace {
 
-// A lookup's declaration and dialog, by its class.
+// A lookup's declaration and dialog.
 struct Entry {
-    QString className;
     std::function<LookupConfig(bool ownVehicles)> declaration;
     std::function<LookupDialog*(QWidget* owner, plat::Dataset* dataset, bool ownVehicles)> dialog;
 };
@@ -30,7 +29,7 @@ struct Entry {
 template <class Dialog>
 Entry entry()
 {
-    return {QString::fromLatin1(Dialog::staticMetaObject.className()), [](bool) { return Dialog::layout(); },
+    return {[](bool) { return Dialog::layout(); },
             [](QWidget* owner, plat::Dataset* dataset, bool) { return new Dialog(owner, dataset); }};
 }
 
@@ -40,7 +39,7 @@ const Entry& entryOf(Lookup lookup)
     static const QList<Entry> entries = {
         entry<TFormdcdzxx>(),
         entry<TFormdcwzxx>(),
-        {u"TFormdcld"_s, [](bool own) { return TFormdcld::layout(own); },
+        {[](bool own) { return TFormdcld::layout(own); },
          [](QWidget* owner, plat::Dataset* dataset, bool own) { return new TFormdcld(owner, dataset, own); }},
         entry<TFormdckh>(),
         entry<TFormdcsp>(),
@@ -56,11 +55,6 @@ const Entry& entryOf(Lookup lookup)
 }
 
 } // namespace
-
-QString lookupClassName(Lookup lookup)
-{
-    return entryOf(lookup).className;
-}
 
 LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles)
 {

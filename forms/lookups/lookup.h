@@ -44,8 +44,6 @@ LookupResult runLookup(QWidget* owner, const LookupRequest& request);
 // clerk confirms, nothing when they go back.
 std::optional<QStringList> pickChargeItems(QWidget* owner);
 
-// The class name of a lookup dialog (TFormdckh ...).
-QString lookupClassName(Lookup lookup);
 // The declaration of a lookup: its search, dataset and look.
 LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles);
 
