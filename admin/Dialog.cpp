@@ -22,8 +22,8 @@ TDialogfm::TDialogfm(QWidget* parent) : plat::WorkDialog(parent)
     Edit1->setMaxLength(7);
     admin::makePasswordBox(Edit1);
     installNumericKeyFilter(Edit1);
-    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
-    BitBtn2 = md::makeGuardedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), [this] { reject(); });
+    BitBtn1 = forms::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
+    BitBtn2 = forms::makeGuardedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), [this] { reject(); });
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("请输入密码"), this));
@@ -52,7 +52,7 @@ void TDialogfm::confirm()
 {
     // A password the login would refuse would lock its operator out.
     if (!admin::isIntegerText(Edit1->text())) {
-        md::refuse(Edit1, QStringLiteral("密码必须为数字值！"));
+        forms::refuse(Edit1, QStringLiteral("密码必须为数字值！"));
         return;
     }
     accept();

@@ -210,11 +210,11 @@ void Tloginfm::attempt()
     const QString code = Edit1->text();
     const QString password = Edit2->text();
     if (password.isEmpty() || code.isEmpty()) {
-        md::refuse(Edit1, QStringLiteral("请输和用户名和密码"));
+        forms::refuse(Edit1, QStringLiteral("请输和用户名和密码"));
         return;
     }
     if (!admin::isIntegerText(password)) {
-        md::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
+        forms::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
         return;
     }
     LoginSucceeded = false;

@@ -32,7 +32,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : plat::WorkDialog(parent)
         form->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         form->addWidget(box, i, 1);
     }
-    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
+    BitBtn1 = forms::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"), [this] { confirm(); });
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
@@ -63,17 +63,17 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : plat::WorkDialog(parent)
 void Tmmlr1_fm::confirm()
 {
     const QString system = QStringLiteral("系统");
-    if (!md::requireText(Edit1, QStringLiteral("请重输新密码！"), system)
-        || !md::requireText(Edit2, QStringLiteral("请输入新确认密码！"), system)
-        || !md::requireText(Edit3, QStringLiteral("请重输确认密码！"), system))
+    if (!forms::requireText(Edit1, QStringLiteral("请重输新密码！"), system)
+        || !forms::requireText(Edit2, QStringLiteral("请输入新确认密码！"), system)
+        || !forms::requireText(Edit3, QStringLiteral("请重输确认密码！"), system))
         return;
     if (Edit2->text() != Edit3->text()) {
-        md::refuse(Edit3, QStringLiteral("新密码与确认密码不相符,请重输！"), system);
+        forms::refuse(Edit3, QStringLiteral("新密码与确认密码不相符,请重输！"), system);
         return;
     }
     // A new password the login would refuse would lock its operator out.
     if (!admin::isIntegerText(Edit3->text())) {
-        md::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
+        forms::refuse(Edit2, QStringLiteral("密码必须为数字值！"));
         return;
     }
     m_old = Edit1->text();

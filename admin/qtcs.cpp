@@ -25,9 +25,9 @@ std::optional<QString> settingsText(QLineEdit* box, const QString& label)
 {
     const QString text = box->text();
     if (const QString why = plat::textRefusal(text); !why.isEmpty())
-        return md::refuse(box, QStringLiteral("“%1”：%2").arg(label, why));
+        return forms::refuse(box, QStringLiteral("“%1”：%2").arg(label, why));
     if (const QString missing = GlobalSettings->cannotHold(text); !missing.isEmpty())
-        return md::refuse(box, QStringLiteral("“%1”：设置文件存不下这些字符：%2，无法保存！请删除后重新输入。").arg(label, missing));
+        return forms::refuse(box, QStringLiteral("“%1”：设置文件存不下这些字符：%2，无法保存！请删除后重新输入。").arg(label, missing));
     return text;
 }
 } // namespace

@@ -58,7 +58,7 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
         std::function<void()> handler = [this] { close(); };
         if (b.handler)
             handler = [this, h = b.handler] { (this->*h)(); };
-        bar->addWidget(md::makeGuardedButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), handler));
+        bar->addWidget(forms::makeGuardedButton(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), handler));
     }
     bar->addStretch(1);
 
@@ -250,12 +250,12 @@ void Tuserfm::save()
     const QString code = DBEdit1->text();
     const QString name = DBEdit2->text();
     const QString id = DBEdit3->text();
-    if (!md::requireText(DBEdit1, QStringLiteral("请输入用户代号!"), kHint)
-        || !md::requireText(DBEdit2, QStringLiteral("请输入用户姓名!"), kHint)
-        || !md::requireText(DBEdit3, QStringLiteral("请输入用户ID号!"), kHint))
+    if (!forms::requireText(DBEdit1, QStringLiteral("请输入用户代号!"), kHint)
+        || !forms::requireText(DBEdit2, QStringLiteral("请输入用户姓名!"), kHint)
+        || !forms::requireText(DBEdit3, QStringLiteral("请输入用户ID号!"), kHint))
         return;
     if (id.size() != 2) {
-        md::refuse(DBEdit3, QStringLiteral("输入用户ID号长度应为2位!"), kHint);
+        forms::refuse(DBEdit3, QStringLiteral("输入用户ID号长度应为2位!"), kHint);
         return;
     }
 

@@ -53,11 +53,11 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
     Look2 = new DatasetList(dbhouse->yhgrant, QStringLiteral("funccname"), this);
     Look2->setObjectName(QStringLiteral("Look2"));
 
-    SB1 = md::makeGuardedButton(this, QStringLiteral("SB1"), QStringLiteral("&S  授 权 "), [this] { SB1Click(); });
-    sb2 = md::makeGuardedButton(this, QStringLiteral("sb2"), QStringLiteral("&A 全部授权"), [this] { sb2Click(); });
-    SB3 = md::makeGuardedButton(this, QStringLiteral("SB3"), QStringLiteral(" 撤 消   &Q"), [this] { SB3Click(); });
-    SB4 = md::makeGuardedButton(this, QStringLiteral("SB4"), QStringLiteral("全部撤消 &N"), [this] { SB4Click(); });
-    BitBtn1 = md::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("关闭[&C]"), [this] { close(); });
+    SB1 = forms::makeGuardedButton(this, QStringLiteral("SB1"), QStringLiteral("&S  授 权 "), [this] { SB1Click(); });
+    sb2 = forms::makeGuardedButton(this, QStringLiteral("sb2"), QStringLiteral("&A 全部授权"), [this] { sb2Click(); });
+    SB3 = forms::makeGuardedButton(this, QStringLiteral("SB3"), QStringLiteral(" 撤 消   &Q"), [this] { SB3Click(); });
+    SB4 = forms::makeGuardedButton(this, QStringLiteral("SB4"), QStringLiteral("全部撤消 &N"), [this] { SB4Click(); });
+    BitBtn1 = forms::makeGuardedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("关闭[&C]"), [this] { close(); });
     for (QPushButton* b : {SB1, sb2, SB3, SB4})
         b->setEnabled(false);
 

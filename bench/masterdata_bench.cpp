@@ -84,7 +84,7 @@ void measure(const char* label, const plat::ConnectionParams& params)
                                    plat::likeContains(code));
     static int shownRows = 0;
     const double lookup = bench::medianMs(5, [&] {
-        const md::LookupRequest r(md::Lookup::Customer, code, {QStringLiteral("khmc")});
+        const forms::LookupRequest r(forms::Lookup::Customer, code, {QStringLiteral("khmc")});
         // The dialog is on screen once its event loop runs; it is then closed at once.
         QTimer::singleShot(0, [] {
             if (QWidget* d = QApplication::activeModalWidget()) {
@@ -93,7 +93,7 @@ void measure(const char* label, const plat::ConnectionParams& params)
                 static_cast<QDialog*>(d)->done(7);
             }
         });
-        md::runLookup(nullptr, r);
+        forms::runLookup(nullptr, r);
     });
     std::printf("customer lookup %s: code \"%s\" finds %d of %d customers, raw query %.1f ms, search to dialog shown "
                 "%.1f ms, ratio %.2f\n",

@@ -122,7 +122,7 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
         plat::insertRows(local, QStringLiteral("x_clmttjb"), rows);
         tx.commit();
     });
-    tq::Filters filters;
+    forms::Filters filters;
     filters.add(QString(), QStringLiteral("cphm"), QStringLiteral("%%"));
     int stored = 0;
     int drawn = 0;

@@ -35,17 +35,17 @@ QLineEdit* edit(QWidget* parent, const QString& name)
 
 std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const QString& name)
 {
-    if (!md::requireText(box, emptyMessage))
+    if (!forms::requireText(box, emptyMessage))
         return std::nullopt;
     if (const auto day = plat::parseDate(box->text().trimmed()))
         return day;
-    return md::refuse(box, name + QStringLiteral("不是有效的日期！"));
+    return forms::refuse(box, name + QStringLiteral("不是有效的日期！"));
 }
 
 // The amount typed in a correction box, or a message naming the box.
 std::optional<double> boxNumber(QLineEdit* box, const QString& name)
 {
-    return md::requireNumber(box, name + QStringLiteral("不是有效的数字！"));
+    return forms::requireNumber(box, name + QStringLiteral("不是有效的数字！"));
 }
 
 } // namespace
@@ -58,18 +58,18 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     Edit5 = edit(group, QStringLiteral("Edit5"));
     Edit6 = edit(group, QStringLiteral("Edit6"));
     Edit7 = edit(group, QStringLiteral("Edit7"));
-    md::attachBoxButton(Edit5, QStringLiteral("BitBtn16"), [this] {
+    forms::attachBoxButton(Edit5, QStringLiteral("BitBtn16"), [this] {
         try {
-            const md::LookupResult r =
-                md::runLookup(this, md::LookupRequest(md::Lookup::Customer, Edit5->text(), {QStringLiteral("khmc")}));
+            const forms::LookupResult r =
+                forms::runLookup(this, forms::LookupRequest(forms::Lookup::Customer, Edit5->text(), {QStringLiteral("khmc")}));
             if (r.confirmed())
                 Edit5->setText(r.value(QStringLiteral("khmc")));
         } catch (const plat::DbError& e) {
             plat::reportFailure(this, e);
         }
     });
-    md::attachDatePicker(Edit6, QStringLiteral("BitBtn14"), [this] { Edit7->setFocus(); });
-    md::attachDatePicker(Edit7, QStringLiteral("BitBtn15"));
+    forms::attachDatePicker(Edit6, QStringLiteral("BitBtn14"), [this] { Edit7->setFocus(); });
+    forms::attachDatePicker(Edit7, QStringLiteral("BitBtn15"));
     grid->addWidget(new QLabel(QStringLiteral("客户名称"), group), 0, 0);
     grid->addWidget(Edit5, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("账期开始日期"), group), 0, 2);
@@ -95,16 +95,16 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     DBGridEh1->setDataset(dbhouse->qckhzcx);
     DBGridEh1->setFindEnabled(false);
     using Kind = plat::ContentKind;
-    DBGridEh1->setColumns({tq::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
-                           tq::kindCol(QStringLiteral("联系人"), QStringLiteral("lxr"), Kind::Person),
-                           tq::kindCol(QStringLiteral("联系电话"), QStringLiteral("lxdh"), Kind::Phone),
-                           tq::kindCol(QStringLiteral("账期开始日期"), QStringLiteral("ksrq"), Kind::Date),
-                           tq::kindCol(QStringLiteral("截止日期"), QStringLiteral("jsrq"), Kind::Date),
-                           tq::amountCol(QStringLiteral("上期余额(欠款)"), QStringLiteral("sqje")),
-                           tq::amountCol(QStringLiteral("本账期运费金额"), QStringLiteral("bqxsje")),
-                           tq::amountCol(QStringLiteral("本账期余额(欠款)"), QStringLiteral("bqjyje")),
-                           tq::kindCol(QStringLiteral("对账日期"), QStringLiteral("dzrq"), Kind::Date),
-                           tq::kindCol(QStringLiteral("对账人"), QStringLiteral("zdr"), Kind::Person)});
+    DBGridEh1->setColumns({forms::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
+                           forms::kindCol(QStringLiteral("联系人"), QStringLiteral("lxr"), Kind::Person),
+                           forms::kindCol(QStringLiteral("联系电话"), QStringLiteral("lxdh"), Kind::Phone),
+                           forms::kindCol(QStringLiteral("账期开始日期"), QStringLiteral("ksrq"), Kind::Date),
+                           forms::kindCol(QStringLiteral("截止日期"), QStringLiteral("jsrq"), Kind::Date),
+                           forms::amountCol(QStringLiteral("上期余额(欠款)"), QStringLiteral("sqje")),
+                           forms::amountCol(QStringLiteral("本账期运费金额"), QStringLiteral("bqxsje")),
+                           forms::amountCol(QStringLiteral("本账期余额(欠款)"), QStringLiteral("bqjyje")),
+                           forms::kindCol(QStringLiteral("对账日期"), QStringLiteral("dzrq"), Kind::Date),
+                           forms::kindCol(QStringLiteral("对账人"), QStringLiteral("zdr"), Kind::Person)});
     (new QVBoxLayout(headsBox))->addWidget(DBGridEh1);
     auto* linesBox = new QGroupBox(QStringLiteral("历史对账明细记录"), this);
     DBGridEh3 = new plat::ListGrid(linesBox);
@@ -112,13 +112,13 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     DBGridEh3->setDataset(dbhouse->qckmxcx);
     DBGridEh3->setFindEnabled(false);
     DBGridEh3->setColumns({{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},
-                           tq::kindCol(QStringLiteral("派车单号"), QStringLiteral("djh"), Kind::Plate),
-                           tq::kindCol(QStringLiteral("发车地点"), QStringLiteral("spmc"), Kind::Address),
-                           tq::kindCol(QStringLiteral("到达地点"), QStringLiteral("xhgg"), Kind::Address),
-                           tq::amountCol(QStringLiteral("结算金额"), QStringLiteral("je")),
-                           tq::amountCol(QStringLiteral("收款金额"), QStringLiteral("yfkje")),
-                           tq::amountCol(QStringLiteral("余额(欠款)"), QStringLiteral("qkje")),
-                           tq::kindCol(QStringLiteral("备注说明"), QStringLiteral("bzsm"), Kind::Note)});
+                           forms::kindCol(QStringLiteral("派车单号"), QStringLiteral("djh"), Kind::Plate),
+                           forms::kindCol(QStringLiteral("发车地点"), QStringLiteral("spmc"), Kind::Address),
+                           forms::kindCol(QStringLiteral("到达地点"), QStringLiteral("xhgg"), Kind::Address),
+                           forms::amountCol(QStringLiteral("结算金额"), QStringLiteral("je")),
+                           forms::amountCol(QStringLiteral("收款金额"), QStringLiteral("yfkje")),
+                           forms::amountCol(QStringLiteral("余额(欠款)"), QStringLiteral("qkje")),
+                           forms::kindCol(QStringLiteral("备注说明"), QStringLiteral("bzsm"), Kind::Note)});
     auto* modify = new QAction(QStringLiteral("修改一行记录"), DBGridEh3);
     modify->setObjectName(QStringLiteral("N1"));
     DBGridEh3->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -85,15 +85,15 @@ QList<plat::GridColumn> statementColumns(const QString& freightTitle)
 {
     using Kind = plat::ContentKind;
     return {{QStringLiteral("strdrq"), QStringLiteral("日期"), 90},
-            tq::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
-            tq::kindCol(QStringLiteral("车牌号码"), QStringLiteral("djh"), Kind::Plate),
-            tq::kindCol(QStringLiteral("装货地点"), QStringLiteral("spmc"), Kind::Address),
-            tq::kindCol(QStringLiteral("卸货地点"), QStringLiteral("xhgg"), Kind::Address),
-            tq::amountCol(freightTitle, QStringLiteral("je")),
-            tq::amountCol(QStringLiteral("收款金额"), QStringLiteral("yfkje")),
-            tq::amountCol(QStringLiteral("欠款"), QStringLiteral("qkje")),
-            tq::amountCol(QStringLiteral("余款"), QStringLiteral("ye")),
-            tq::kindCol(QStringLiteral("备注说明"), QStringLiteral("bzsm"), Kind::Note)};
+            forms::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
+            forms::kindCol(QStringLiteral("车牌号码"), QStringLiteral("djh"), Kind::Plate),
+            forms::kindCol(QStringLiteral("装货地点"), QStringLiteral("spmc"), Kind::Address),
+            forms::kindCol(QStringLiteral("卸货地点"), QStringLiteral("xhgg"), Kind::Address),
+            forms::amountCol(freightTitle, QStringLiteral("je")),
+            forms::amountCol(QStringLiteral("收款金额"), QStringLiteral("yfkje")),
+            forms::amountCol(QStringLiteral("欠款"), QStringLiteral("qkje")),
+            forms::amountCol(QStringLiteral("余款"), QStringLiteral("ye")),
+            forms::kindCol(QStringLiteral("备注说明"), QStringLiteral("bzsm"), Kind::Note)};
 }
 
 plat::ListGrid* statementGrid(QWidget* parent, const QString& name, plat::Dataset* dataset, const QString& freightTitle)
@@ -138,11 +138,11 @@ reconcile::Progress progressOn(QProgressBar* bar)
 
 std::optional<QDate> periodDate(QLineEdit* box, const QString& name)
 {
-    if (!md::requireText(box, name + QStringLiteral("不能为空！")))
+    if (!forms::requireText(box, name + QStringLiteral("不能为空！")))
         return std::nullopt;
     if (const auto day = plat::parseDate(box->text().trimmed()))
         return day;
-    return md::refuse(box, name + QStringLiteral("不是有效的日期！"));
+    return forms::refuse(box, name + QStringLiteral("不是有效的日期！"));
 }
 
 } // namespace
@@ -181,10 +181,10 @@ QWidget* TFormcwskgl::buildSingleTab()
     Edit1 = edit(group, QStringLiteral("Edit1"));
     Edit2 = edit(group, QStringLiteral("Edit2"));
     Edit3 = edit(group, QStringLiteral("Edit3"));
-    md::attachBoxButton(Edit1, QStringLiteral("BitBtn9"), [this] {
+    forms::attachBoxButton(Edit1, QStringLiteral("BitBtn9"), [this] {
         try {
-            const md::LookupResult r =
-                md::runLookup(this, md::LookupRequest(md::Lookup::Customer, Edit1->text(), {QStringLiteral("khmc")}));
+            const forms::LookupResult r =
+                forms::runLookup(this, forms::LookupRequest(forms::Lookup::Customer, Edit1->text(), {QStringLiteral("khmc")}));
             if (r.confirmed()) {
                 Edit1->setText(r.value(QStringLiteral("khmc")));
                 Edit2->setFocus();
@@ -193,8 +193,8 @@ QWidget* TFormcwskgl::buildSingleTab()
             plat::reportFailure(this, e);
         }
     });
-    md::attachDatePicker(Edit2, QStringLiteral("BitBtn7"), [this] { Edit3->setFocus(); });
-    md::attachDatePicker(Edit3, QStringLiteral("BitBtn8"));
+    forms::attachDatePicker(Edit2, QStringLiteral("BitBtn7"), [this] { Edit3->setFocus(); });
+    forms::attachDatePicker(Edit3, QStringLiteral("BitBtn8"));
     pgg1 = new QProgressBar(group);
     pgg1->setObjectName(QStringLiteral("pgg1"));
     grid->addWidget(new QLabel(QStringLiteral("客户名称"), group), 0, 0);
@@ -246,8 +246,8 @@ QWidget* TFormcwskgl::buildBatchTab()
     auto* grid = new QGridLayout(group);
     Edit8 = edit(group, QStringLiteral("Edit8"));
     Edit9 = edit(group, QStringLiteral("Edit9"));
-    md::attachDatePicker(Edit8, QStringLiteral("BitBtn23"), [this] { Edit9->setFocus(); });
-    md::attachDatePicker(Edit9, QStringLiteral("BitBtn24"));
+    forms::attachDatePicker(Edit8, QStringLiteral("BitBtn23"), [this] { Edit9->setFocus(); });
+    forms::attachDatePicker(Edit9, QStringLiteral("BitBtn24"));
     pgg2 = new QProgressBar(group);
     pgg2->setObjectName(QStringLiteral("pgg2"));
     rbb1 = new QRadioButton(QStringLiteral("所有"), group);
@@ -284,17 +284,17 @@ QWidget* TFormcwskgl::buildBatchTab()
     DBGridEh4->setDataset(dbhouse->qplhz);
     {
         using Kind = plat::ContentKind;
-        DBGridEh4->setColumns({tq::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
-                               tq::kindCol(QStringLiteral("开始日期"), QStringLiteral("ksrq"), Kind::Date),
-                               tq::kindCol(QStringLiteral("截止日期"), QStringLiteral("jsrq"), Kind::Date),
-                               tq::amountCol(QStringLiteral("上期余欠款"), QStringLiteral("sqje")),
-                               tq::amountCol(QStringLiteral("上期余款"), QStringLiteral("sqye")),
-                               tq::amountCol(QStringLiteral("本账期运费金额"), QStringLiteral("bqxsje")),
-                               tq::amountCol(QStringLiteral("本账期收款"), QStringLiteral("bqfkje")),
-                               tq::amountCol(QStringLiteral("本账期欠款"), QStringLiteral("bqjyje")),
-                               tq::amountCol(QStringLiteral("本期余款"), QStringLiteral("ye")),
-                               tq::kindCol(QStringLiteral("对账日期"), QStringLiteral("dzrq"), Kind::Date),
-                               tq::kindCol(QStringLiteral("对账人"), QStringLiteral("zdr"), Kind::Person)});
+        DBGridEh4->setColumns({forms::kindCol(QStringLiteral("客户名称"), QStringLiteral("khmc"), Kind::Name),
+                               forms::kindCol(QStringLiteral("开始日期"), QStringLiteral("ksrq"), Kind::Date),
+                               forms::kindCol(QStringLiteral("截止日期"), QStringLiteral("jsrq"), Kind::Date),
+                               forms::amountCol(QStringLiteral("上期余欠款"), QStringLiteral("sqje")),
+                               forms::amountCol(QStringLiteral("上期余款"), QStringLiteral("sqye")),
+                               forms::amountCol(QStringLiteral("本账期运费金额"), QStringLiteral("bqxsje")),
+                               forms::amountCol(QStringLiteral("本账期收款"), QStringLiteral("bqfkje")),
+                               forms::amountCol(QStringLiteral("本账期欠款"), QStringLiteral("bqjyje")),
+                               forms::amountCol(QStringLiteral("本期余款"), QStringLiteral("ye")),
+                               forms::kindCol(QStringLiteral("对账日期"), QStringLiteral("dzrq"), Kind::Date),
+                               forms::kindCol(QStringLiteral("对账人"), QStringLiteral("zdr"), Kind::Person)});
     }
     (new QVBoxLayout(headsBox))->addWidget(DBGridEh4);
     auto* linesBox = new QGroupBox(QStringLiteral("对账明细记录"), tab);
@@ -424,7 +424,7 @@ void TFormcwskgl::setRunning(bool running)
 
 void TFormcwskgl::BitBtn1Click()
 {
-    const auto customer = md::requireText(Edit1, QStringLiteral("客户名称不能为空！"));
+    const auto customer = forms::requireText(Edit1, QStringLiteral("客户名称不能为空！"));
     if (!customer)
         return;
     const auto start = periodDate(Edit2, QStringLiteral("账期开始日期"));
@@ -543,7 +543,7 @@ void TFormcwskgl::BitBtn3Click()
         return;
     if (!plat::askYesNo(this, QStringLiteral("您确定要保存当前的对账数据吗？")))
         return;
-    if (!md::requireText(Edit1, QStringLiteral("客户名称不能为空！")))
+    if (!forms::requireText(Edit1, QStringLiteral("客户名称不能为空！")))
         return;
     try {
         // The statement is saved under its own customer and period, as its head holds them.

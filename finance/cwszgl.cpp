@@ -44,12 +44,12 @@ QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption
 
 plat::GridColumn money(const QString& caption, const QString& field)
 {
-    return md::column(caption, field, plat::ContentKind::Money);
+    return forms::column(caption, field, plat::ContentKind::Money);
 }
 
 plat::GridColumn day(const QString& caption, const QString& field)
 {
-    return md::column(caption, field, plat::ContentKind::Date);
+    return forms::column(caption, field, plat::ContentKind::Date);
 }
 
 } // namespace
@@ -147,11 +147,11 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
                          {u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }},
                          {u"BitBtn6"_s, u"返回"_s, [this] { close(); }}};
     receipts->gridName = u"DBGridEh2"_s;
-    receipts->columns = {md::column(u"自动编号"_s, u"zddh"_s, true, 130), md::column(u"运输单号"_s, u"qkdh"_s, true, 120),
-                         md::column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
-                         md::column(u"车牌号码"_s, u"khbh"_s, plat::ContentKind::Plate), md::column(u"摘要"_s, u"zy"_s),
-                         money(u"收款金额"_s, u"hkje"_s), md::column(u"结算方式"_s, u"skfs"_s),
-                         day(u"日期"_s, u"djrq"_s), md::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    receipts->columns = {forms::column(u"自动编号"_s, u"zddh"_s, true, 130), forms::column(u"运输单号"_s, u"qkdh"_s, true, 120),
+                         forms::column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
+                         forms::column(u"车牌号码"_s, u"khbh"_s, plat::ContentKind::Plate), forms::column(u"摘要"_s, u"zy"_s),
+                         money(u"收款金额"_s, u"hkje"_s), forms::column(u"结算方式"_s, u"skfs"_s),
+                         day(u"日期"_s, u"djrq"_s), forms::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
     receipts->statusName = u"sb1"_s;
     receipts->totalCaption = u"合计收款"_s;
 
@@ -180,10 +180,10 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
                          {u"BitBtn15"_s, u"导出Excel"_s, [this] { BitBtn15Click(); }},
                          {u"BitBtn16"_s, u"返回"_s, [this] { close(); }}};
     payments->gridName = u"DBGridEh1"_s;
-    payments->columns = {md::column(u"自动编号"_s, u"zddh"_s, true, 130), md::column(u"对方名称(姓名)"_s, u"khmc"_s, plat::ContentKind::Name),
-                         md::column(u"摘要"_s, u"zy"_s), money(u"付款金额"_s, u"hkje"_s), md::column(u"结算方式"_s, u"skfs"_s),
-                         md::column(u"运输单号"_s, u"ysdjh"_s, true, 120), md::column(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
-                         day(u"日期"_s, u"djrq"_s), md::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    payments->columns = {forms::column(u"自动编号"_s, u"zddh"_s, true, 130), forms::column(u"对方名称(姓名)"_s, u"khmc"_s, plat::ContentKind::Name),
+                         forms::column(u"摘要"_s, u"zy"_s), money(u"付款金额"_s, u"hkje"_s), forms::column(u"结算方式"_s, u"skfs"_s),
+                         forms::column(u"运输单号"_s, u"ysdjh"_s, true, 120), forms::column(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
+                         day(u"日期"_s, u"djrq"_s), forms::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
     payments->statusName = u"sb2"_s;
     payments->totalCaption = u"合计付款"_s;
 
@@ -208,8 +208,8 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
                          {u"BitBtn25"_s, u"导出Excel"_s, [this] { BitBtn25Click(); }},
                          {u"BitBtn26"_s, u"返回"_s, [this] { close(); }}};
     expenses->gridName = u"DBGridEh3"_s;
-    expenses->columns = {day(u"日期"_s, u"drq"_s), md::column(u"开支项目"_s, u"zy"_s), money(u"开支金额"_s, u"je"_s),
-                         md::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    expenses->columns = {day(u"日期"_s, u"drq"_s), forms::column(u"开支项目"_s, u"zy"_s), money(u"开支金额"_s, u"je"_s),
+                         forms::column(u"备注"_s, u"bzsm"_s, plat::ContentKind::Note)};
     expenses->statusName = u"sb3"_s;
     expenses->totalCaption = u"合计其它开支"_s;
 
@@ -243,7 +243,7 @@ TFormcwszgl::TFormcwszgl(QWidget* parent) : plat::ChildWindow(parent)
     rbqt2 = expenses->byYear;
     DBGridEh3 = expenses->grid;
 
-    tq::attachCustomerButton(Edit1, u"BitBtn27"_s, Edit2);
+    forms::attachCustomerButton(Edit1, u"BitBtn27"_s, Edit2);
     m_pages = {std::move(receipts), std::move(payments), std::move(expenses)};
 }
 
@@ -257,15 +257,15 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     auto* conditions = new QGroupBox(u"查询条件"_s, tab);
     // The boxes, then the date range: beside them where the window is wide enough, below them
     // where it is not.
-    auto* wrap = new md::WrapRow(conditions);
+    auto* wrap = new forms::WrapRow(conditions);
     auto* boxes = new QWidget(wrap);
     auto* row = new QHBoxLayout(boxes);
     row->setContentsMargins(0, 0, 0, 0);
-    page.search = md::contentBox(boxes, page.searchBox.name, page.searchBox.content);
+    page.search = forms::contentBox(boxes, page.searchBox.name, page.searchBox.content);
     row->addWidget(new QLabel(page.searchBox.label, boxes));
     row->addWidget(page.search);
     if (!page.extraBox.name.isEmpty()) {
-        page.extra = md::contentBox(boxes, page.extraBox.name, page.extraBox.content);
+        page.extra = forms::contentBox(boxes, page.extraBox.name, page.extraBox.content);
         row->addWidget(new QLabel(page.extraBox.label, boxes));
         row->addWidget(page.extra);
     }
@@ -274,8 +274,8 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     page.byMonth = radio(range, page.radioNames.at(0), u"按月"_s);
     page.byYear = radio(range, page.radioNames.at(1), u"按年"_s);
     page.byMonth->setChecked(true);
-    page.from = md::contentBox(range, page.dateNames.at(0), plat::ContentKind::Date);
-    page.to = md::contentBox(range, page.dateNames.at(1), plat::ContentKind::Date);
+    page.from = forms::contentBox(range, page.dateNames.at(0), plat::ContentKind::Date);
+    page.to = forms::contentBox(range, page.dateNames.at(1), plat::ContentKind::Date);
     rangeRow->addWidget(page.byMonth);
     rangeRow->addWidget(page.byYear);
     rangeRow->addWidget(new QLabel(u"日期从"_s, range));
@@ -287,8 +287,8 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     connect(page.byYear, &QRadioButton::clicked, this, [&page] { page.setYear(); });
     if (!page.pickerNames.isEmpty()) {
         QLineEdit* to = page.to;
-        md::attachDatePicker(page.from, page.pickerNames.at(0), [to] { to->setFocus(); });
-        md::attachDatePicker(page.to, page.pickerNames.at(1));
+        forms::attachDatePicker(page.from, page.pickerNames.at(0), [to] { to->setFocus(); });
+        forms::attachDatePicker(page.to, page.pickerNames.at(1));
     }
     wrap->addPart(boxes);
     wrap->addPart(range);
@@ -299,13 +299,13 @@ QWidget* TFormcwszgl::buildPage(Page& page)
 
     auto* buttons = new QHBoxLayout;
     for (const Page::Button& b : page.buttons) {
-        QPushButton* button = md::makeGuardedButton(tab, b.name, b.caption, b.handler ? b.handler : [] {});
+        QPushButton* button = forms::makeGuardedButton(tab, b.name, b.caption, b.handler ? b.handler : [] {});
         button->setVisible(bool(b.handler));
         buttons->addWidget(button);
     }
     buttons->addStretch();
 
-    page.grid = tq::queryGrid(tab, page.gridName, page.list, page.columns);
+    page.grid = forms::queryGrid(tab, page.gridName, page.list, page.columns);
     page.grid->setFindEnabled(false);
 
     auto* status = new QStatusBar(tab);
@@ -371,7 +371,7 @@ void TFormcwszgl::runQuery(const Page& page)
 {
     // A refused date leaves the list closed and the total as it was.
     page.list->close();
-    tq::Filters filters;
+    forms::Filters filters;
     filters.add(QString(), page.param, plat::likeContains(page.search->text()));
     const QString refused = u"日期不是有效的日期！"_s;
     filters.addDate(page.from, u" and %1>= :rq0 "_s.arg(page.dateColumn), u"rq0"_s, refused);
@@ -385,7 +385,7 @@ void TFormcwszgl::runQuery(const Page& page)
 
     // The total is read first: a long list then shows its first rows at once and reads the
     // rest while the clerk looks at them.
-    const double total = tq::readTotals(page.sumHead + filters.sql(), filters).at(0);
+    const double total = forms::readTotals(page.sumHead + filters.sql(), filters).at(0);
 
     page.list->setSql(page.listHead + filters.sql() + page.order);
     filters.bind(*page.list);
@@ -400,13 +400,13 @@ void TFormcwszgl::pgg1Change(int index)
 
 void TFormcwszgl::exportPage(const Page& page)
 {
-    if (tq::hasRows(*page.list))
+    if (forms::hasRows(*page.list))
         ExportToXls(page.list, page.grid);
 }
 
 void TFormcwszgl::deleteCurrent(const Page& page, const std::function<void(qint64 iid)>& remove)
 {
-    if (!tq::hasRows(*page.list))
+    if (!forms::hasRows(*page.list))
         return;
     const qint64 iid = page.list->asInteger(u"iid"_s);
     if (!plat::askYesNo(this, u"您确定要删除你选择的这条记录吗？"_s))

@@ -19,19 +19,19 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowConfig TFormfpgl::layout()
+forms::ListWindowConfig TFormfpgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"发票登记管理"_s;
     s.dataset = &Tdbhouse::qfpcx;
     s.gridName = u"DBGridEh2"_s;
-    s.columns = {md::column(u"发票类别"_s, u"fplb"_s, plat::ContentKind::Text), md::column(u"发票类型"_s, u"fplx"_s, plat::ContentKind::Text),
-                 md::column(u"单位名称"_s, u"dwmc"_s, plat::ContentKind::Name),
-                 md::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), md::column(u"发票代码"_s, u"fpdm"_s),
-                 md::column(u"发票号码"_s, u"fphm"_s), md::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),
-                 md::column(u"税率"_s, u"sl"_s, true, 60), md::column(u"税额"_s, u"se"_s, plat::ContentKind::Tax),
-                 md::column(u"价税合计金额"_s, u"jshj"_s, plat::ContentKind::Money),
-                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    s.columns = {forms::column(u"发票类别"_s, u"fplb"_s, plat::ContentKind::Text), forms::column(u"发票类型"_s, u"fplx"_s, plat::ContentKind::Text),
+                 forms::column(u"单位名称"_s, u"dwmc"_s, plat::ContentKind::Name),
+                 forms::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), forms::column(u"发票代码"_s, u"fpdm"_s),
+                 forms::column(u"发票号码"_s, u"fphm"_s), forms::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),
+                 forms::column(u"税率"_s, u"sl"_s, true, 60), forms::column(u"税额"_s, u"se"_s, plat::ContentKind::Tax),
+                 forms::column(u"价税合计金额"_s, u"jshj"_s, plat::ContentKind::Money),
+                 forms::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"客户名称"_s;
     s.searchParams = {u"dwmc"_s};
     s.buttons = {u"BitBtn1"_s, u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s, u"BitBtn5"_s, u"BitBtn6"_s, {}};
@@ -52,9 +52,9 @@ md::ListWindowConfig TFormfpgl::layout()
     return s;
 }
 
-md::DateRangeConfig TFormfpgl::range()
+forms::DateRangeConfig TFormfpgl::range()
 {
-    md::DateRangeConfig r;
+    forms::DateRangeConfig r;
     r.table = u"cl_fpb"_s;
     r.searchCondition = u"where dwmc like :dwmc "_s;
     r.dateLabel = u"开票日期"_s;
@@ -64,7 +64,7 @@ md::DateRangeConfig TFormfpgl::range()
     return r;
 }
 
-TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(), parent)
+TFormfpgl::TFormfpgl(QWidget* parent) : forms::DateRangeListWindow(layout(), range(), parent)
 {
     setObjectName(u"Formfpgl"_s);
     m_fplx = new QComboBox(this);
@@ -85,11 +85,11 @@ TFormfpgl::TFormfpgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(
     if (auto* toButton = toBox()->findChild<QPushButton*>(u"BitBtn8"_s))
         connect(toButton, &QPushButton::clicked, this, [this] { m_fplx->setFocus(); });
 
-    md::attachBoxButton(searchBox(), u"BitBtn9"_s, [this] { plat::guarded(this, [this] {
-        const md::LookupResult picked = md::runLookup(this, {md::Lookup::Customer, searchBox()->text(), {u"khmc"_s}});
+    forms::attachBoxButton(searchBox(), u"BitBtn9"_s, [this] { plat::guarded(this, [this] {
+        const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::Customer, searchBox()->text(), {u"khmc"_s}});
         if (picked.confirmed())
             searchBox()->setText(picked.value(u"khmc"_s));
-    }); }, md::ButtonShown::OnceFocused);
+    }); }, forms::ButtonShown::OnceFocused);
     grid()->setFindEnabled(false);
     // After the editor closes, the list is searched again, also when the editor failed.
     connect(button(u"BitBtn2"_s), &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { search(); }); });
@@ -103,7 +103,7 @@ void TFormfpgl::firstShow()
 {
     m_fplx->setCurrentIndex(0);
     m_code->clear();
-    md::DateRangeListWindow::firstShow();
+    forms::DateRangeListWindow::firstShow();
 }
 
 void TFormfpgl::addFilters(QString& conditions, QList<std::pair<QString, QString>>& params) const

@@ -6,12 +6,12 @@ class QComboBox;
 // Lets the clerk look through the invoice register by counterparty, date, type and code or
 // number with the totals of amount, tax and total, record and change invoices, delete one and
 // export the list.
-class TFormfpgl : public md::DateRangeListWindow {
+class TFormfpgl : public forms::DateRangeListWindow {
     Q_OBJECT
 public:
     explicit TFormfpgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
-    static md::DateRangeConfig range();
+    static forms::ListWindowConfig layout();
+    static forms::DateRangeConfig range();
 
     QComboBox* typeBox() const { return m_fplx; }
     QLineEdit* codeBox() const { return m_code; }

@@ -68,9 +68,9 @@ QGroupBox* NewTransportOrderGroup(QWidget* dialog, std::function<void()> pick)
 {
     auto* order = new QGroupBox(u"车牌号码(可不填)"_s, dialog);
     order->setObjectName(u"GroupBox2"_s);
-    QLineEdit* plate = md::contentBox(order, u"Edit5"_s, plat::ContentKind::Plate);
-    QLineEdit* orderNumber = md::contentBox(order, u"Edit8"_s, plat::ContentKind::Code);
-    md::attachBoxButton(plate, u"BitBtn11"_s, [dialog, pick = std::move(pick)] { plat::guarded(dialog, pick); });
+    QLineEdit* plate = forms::contentBox(order, u"Edit5"_s, plat::ContentKind::Plate);
+    QLineEdit* orderNumber = forms::contentBox(order, u"Edit8"_s, plat::ContentKind::Code);
+    forms::attachBoxButton(plate, u"BitBtn11"_s, [dialog, pick = std::move(pick)] { plat::guarded(dialog, pick); });
     auto* orderRow = new QHBoxLayout(order);
     orderRow->addWidget(new QLabel(u"车牌号码"_s, order));
     orderRow->addWidget(plate);
@@ -90,7 +90,7 @@ QComboBox* NewSettlementMethodBox(QWidget* dialog)
     return box;
 }
 
-void FinishEntrySave(md::EntryDialog* dialog, const QString& zy, const EntrySaveEnd& end,
+void FinishEntrySave(forms::EntryDialog* dialog, const QString& zy, const EntrySaveEnd& end,
                      const std::function<void()>& reset)
 {
     summary::LearnSummary(zy);

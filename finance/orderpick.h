@@ -8,7 +8,7 @@ class QGroupBox;
 class QLineEdit;
 class QWidget;
 class TFormdcysxx;
-namespace md {
+namespace forms {
 class EntryDialog;
 }
 namespace plat {
@@ -54,5 +54,5 @@ struct EntrySaveEnd {
 // list that cannot be read again is no failure of the save, and must not make the clerk save it
 // a second time), the dialog reset for the next entry (with the focus in its first box when
 // asked), and the clerk told.
-void FinishEntrySave(md::EntryDialog* dialog, const QString& zy, const EntrySaveEnd& end,
+void FinishEntrySave(forms::EntryDialog* dialog, const QString& zy, const EntrySaveEnd& end,
                      const std::function<void()>& reset);

@@ -31,7 +31,7 @@ QLineEdit* namedBox(QWidget* parent, const QString& name)
 
 } // namespace
 
-ReceiptEntry::ReceiptEntry(QWidget* owner) : md::EntryDialog(owner)
+ReceiptEntry::ReceiptEntry(QWidget* owner) : forms::EntryDialog(owner)
 {
     edjh = namedBox(this, u"edjh"_s);
     edjh->setReadOnly(true);
@@ -40,7 +40,7 @@ ReceiptEntry::ReceiptEntry(QWidget* owner) : md::EntryDialog(owner)
     Edit2 = namedBox(this, u"Edit2"_s);
     plat::setBoxContent(Edit2, plat::ContentKind::Money);
     Edit3 = namedBox(this, u"Edit3"_s);
-    md::attachDatePicker(Edit3, u"BitBtn3"_s);
+    forms::attachDatePicker(Edit3, u"BitBtn3"_s);
 
     ComboBox5 = NewSettlementMethodBox(this);
 
@@ -72,13 +72,13 @@ void ReceiptEntry::BitBtn7Click()
 
 std::optional<ReceiptEntry::Typed> ReceiptEntry::readTyped()
 {
-    if (!md::requireText(Edit1, u"摘要不能为空！"_s) || !md::requireText(Edit3, u"登记日期不能为空！"_s)
-        || !md::requireText(Edit2, u"收入金额不能为空！"_s))
+    if (!forms::requireText(Edit1, u"摘要不能为空！"_s) || !forms::requireText(Edit3, u"登记日期不能为空！"_s)
+        || !forms::requireText(Edit2, u"收入金额不能为空！"_s))
         return std::nullopt;
-    const std::optional<QDate> djrq = md::requireDate(Edit3, u"登记日期不是有效的日期！"_s);
+    const std::optional<QDate> djrq = forms::requireDate(Edit3, u"登记日期不是有效的日期！"_s);
     if (!djrq)
         return std::nullopt;
-    const std::optional<double> amount = md::requireNumber(Edit2, u"收入金额不是有效的数值！"_s);
+    const std::optional<double> amount = forms::requireNumber(Edit2, u"收入金额不是有效的数值！"_s);
     if (!amount)
         return std::nullopt;
     return Typed{Edit1->text(), *djrq, *amount};

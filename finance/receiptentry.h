@@ -16,7 +16,7 @@ class Dataset;
 // What both receipt windows give the clerk: the summary with its 选择, the amount, the
 // settlement method (with the hidden delete of a stored method), the registration date with its
 // picker, the receipt number drawn at each reset, and how a save ends.
-class ReceiptEntry : public md::EntryDialog {
+class ReceiptEntry : public forms::EntryDialog {
     Q_OBJECT
 public:
     // Runs after each save has committed (the list behind the window); its errors are not the

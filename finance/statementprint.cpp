@@ -298,7 +298,7 @@ void ShowPrint(QWidget* window)
 
 void PrintShown(QWidget* window, const plat::Dataset& shown, const std::function<void()>& write)
 {
-    if (!tq::hasRows(shown))
+    if (!forms::hasRows(shown))
         return;
     try {
         write();

@@ -44,7 +44,7 @@ bool counts(const QLineEdit* box)
 
 } // namespace
 
-TFormxzfp::TFormxzfp(QWidget* owner) : md::EntryDialog(owner)
+TFormxzfp::TFormxzfp(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"编辑发票"_s);
     m_fplb = makeCombo(this, u"cbfplb"_s, {u"进项"_s, u"出项"_s});
@@ -72,8 +72,8 @@ TFormxzfp::TFormxzfp(QWidget* owner) : md::EntryDialog(owner)
     m_djh->setReadOnly(true);
     m_djh->hide();
 
-    md::attachBoxButton(edit(u"Edit1"_s), u"BitBtn9"_s, [this] { plat::guarded(this, [this] { BitBtn9Click(); }); });
-    md::attachDatePicker(edit(u"Edit2"_s), u"BitBtn7"_s, [this] { edit(u"Edit3"_s)->setFocus(); });
+    forms::attachBoxButton(edit(u"Edit1"_s), u"BitBtn9"_s, [this] { plat::guarded(this, [this] { BitBtn9Click(); }); });
+    forms::attachDatePicker(edit(u"Edit2"_s), u"BitBtn7"_s, [this] { edit(u"Edit3"_s)->setFocus(); });
     for (const char* name : {"Edit5", "Edit6", "Edit7"})
         connect(edit(QString::fromLatin1(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });
 
@@ -148,7 +148,7 @@ void TFormxzfp::comjeClick()
 
 void TFormxzfp::BitBtn9Click()
 {
-    const md::LookupResult picked = md::runLookup(this, {md::Lookup::Customer, edit(u"Edit1"_s)->text(), {u"khmc"_s}});
+    const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::Customer, edit(u"Edit1"_s)->text(), {u"khmc"_s}});
     if (picked.confirmed())
         edit(u"Edit1"_s)->setText(picked.value(u"khmc"_s));
 }
@@ -157,27 +157,27 @@ void TFormxzfp::BitBtn2Click()
 {
     QLineEdit* day = edit(u"Edit2"_s);
     QLineEdit* amount = edit(u"Edit5"_s);
-    if (!md::requireText(edit(u"Edit1"_s), u"单位名称不能为空！"_s) || !md::requireText(day, u"开票日期不能为空！"_s)
-        || !md::requireText(amount, u"不含税金额不能为空！"_s))
+    if (!forms::requireText(edit(u"Edit1"_s), u"单位名称不能为空！"_s) || !forms::requireText(day, u"开票日期不能为空！"_s)
+        || !forms::requireText(amount, u"不含税金额不能为空！"_s))
         return;
     for (const char* name : {"Edit6", "Edit7", "Edit8"})
         if (edit(QString::fromLatin1(name))->text().isEmpty())
             edit(QString::fromLatin1(name))->setText(u"0"_s);
 
     // Every value converts before anything is written.
-    const std::optional<QDate> kprq = md::requireDate(day, u"开票日期不是有效的日期！"_s);
+    const std::optional<QDate> kprq = forms::requireDate(day, u"开票日期不是有效的日期！"_s);
     if (!kprq)
         return;
-    const std::optional<double> bhsje = md::requireNumber(amount, u"不含税金额不是有效的数值！"_s);
+    const std::optional<double> bhsje = forms::requireNumber(amount, u"不含税金额不是有效的数值！"_s);
     if (!bhsje)
         return;
-    const std::optional<double> sl = md::requireNumber(edit(u"Edit6"_s), u"税率不是有效的数值！"_s);
+    const std::optional<double> sl = forms::requireNumber(edit(u"Edit6"_s), u"税率不是有效的数值！"_s);
     if (!sl)
         return;
-    const std::optional<double> se = md::requireNumber(edit(u"Edit7"_s), u"税额不是有效的数值！"_s);
+    const std::optional<double> se = forms::requireNumber(edit(u"Edit7"_s), u"税额不是有效的数值！"_s);
     if (!se)
         return;
-    const std::optional<double> jshj = md::requireNumber(edit(u"Edit8"_s), u"价税合计金额不是有效的数值！"_s);
+    const std::optional<double> jshj = forms::requireNumber(edit(u"Edit8"_s), u"价税合计金额不是有效的数值！"_s);
     if (!jshj)
         return;
 

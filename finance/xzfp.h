@@ -11,7 +11,7 @@ class Dataset;
 // Lets the clerk record an invoice received or issued, or change one: counterparty, date, code
 // and number, the amount without tax and the rate, from which the tax and the total follow as
 // they type.
-class TFormxzfp : public md::EntryDialog {
+class TFormxzfp : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzfp(QWidget* owner = nullptr);

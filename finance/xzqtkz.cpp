@@ -46,15 +46,15 @@ void DeleteOtherExpense(qint64 iid)
     transaction.commit();
 }
 
-TFormxzqtkz::TFormxzqtkz(QWidget* owner) : md::EntryDialog(owner)
+TFormxzqtkz::TFormxzqtkz(QWidget* owner) : forms::EntryDialog(owner)
 {
     setObjectName(u"Formxzqtkz"_s);
     setWindowTitle(u"新增其它开支"_s);
 
-    QLineEdit* item = md::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
-    QLineEdit* amount = md::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
-    QLineEdit* day = md::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
-    QLineEdit* remark = md::contentBox(this, u"Edit4"_s, plat::ContentKind::Note);
+    QLineEdit* item = forms::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
+    QLineEdit* amount = forms::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
+    QLineEdit* day = forms::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
+    QLineEdit* remark = forms::contentBox(this, u"Edit4"_s, plat::ContentKind::Note);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(u"开支项目"_s, this), 0, 0);
     grid->addWidget(item, 0, 1);
@@ -91,13 +91,13 @@ void TFormxzqtkz::BitBtn1Click()
     QLineEdit* item = edit(u"Edit1"_s);
     QLineEdit* day = edit(u"Edit3"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
-    if (!md::requireText(item, u"开支项目不能为空！"_s) || !md::requireText(day, u"登记日期不能为空！"_s)
-        || !md::requireText(amount, u"收入金额不能为空！"_s))
+    if (!forms::requireText(item, u"开支项目不能为空！"_s) || !forms::requireText(day, u"登记日期不能为空！"_s)
+        || !forms::requireText(amount, u"收入金额不能为空！"_s))
         return;
-    const std::optional<QDate> drq = md::requireDate(day, u"登记日期不是有效的日期！"_s);
+    const std::optional<QDate> drq = forms::requireDate(day, u"登记日期不是有效的日期！"_s);
     if (!drq)
         return;
-    const std::optional<double> je = md::requireNumber(amount, u"开支金额不是有效的数值！"_s);
+    const std::optional<double> je = forms::requireNumber(amount, u"开支金额不是有效的数值！"_s);
     if (!je)
         return;
 

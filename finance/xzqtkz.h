@@ -4,7 +4,7 @@
 #include <QDate>
 
 // Lets the clerk book other expenses one after another: item, amount, date and a remark.
-class TFormxzqtkz : public md::EntryDialog {
+class TFormxzqtkz : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzqtkz(QWidget* owner = nullptr);

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using tq::col;
+using forms::col;
 
 namespace {
 
@@ -55,13 +55,13 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
     listButtons->addWidget(makeButton(u"BitBtn9"_s, u"移除一行运输单"_s, [this] { BitBtn9Click(); }));
     listButtons->addWidget(makeButton(u"BitBtn10"_s, u"清除列表中全部记录"_s, [this] { BitBtn10Click(); }));
     listButtons->addStretch();
-    dbgrid1 = tq::queryGrid(listGroup, u"dbgrid1"_s, &selection(),
-                            {col(u"运输单号"_s, u"djh"_s, 130), tq::kindCol(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
-                             tq::kindCol(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
-                             tq::kindCol(u"装货地点"_s, u"zhdd"_s, plat::ContentKind::Address),
-                             tq::kindCol(u"卸货地点"_s, u"xhdd"_s, plat::ContentKind::Address),
-                             tq::amountCol(u"运费金额"_s, u"srje"_s), tq::amountCol(u"已收款金额"_s, u"yskje"_s),
-                             tq::amountCol(u"未收款金额"_s, u"wskje"_s), col(u"登记日期"_s, u"djrq"_s),
+    dbgrid1 = forms::queryGrid(listGroup, u"dbgrid1"_s, &selection(),
+                            {col(u"运输单号"_s, u"djh"_s, 130), forms::kindCol(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
+                             forms::kindCol(u"车牌号码"_s, u"cphm"_s, plat::ContentKind::Plate),
+                             forms::kindCol(u"装货地点"_s, u"zhdd"_s, plat::ContentKind::Address),
+                             forms::kindCol(u"卸货地点"_s, u"xhdd"_s, plat::ContentKind::Address),
+                             forms::amountCol(u"运费金额"_s, u"srje"_s), forms::amountCol(u"已收款金额"_s, u"yskje"_s),
+                             forms::amountCol(u"未收款金额"_s, u"wskje"_s), col(u"登记日期"_s, u"djrq"_s),
                              col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50)});
     dbgrid1->setFindEnabled(false);
     auto* listLayout = new QVBoxLayout(listGroup);
@@ -74,7 +74,7 @@ TFormxzsr::TFormxzsr(QWidget* parent) : ReceiptEntry(parent)
     Edit4->setObjectName(u"Edit4"_s);
     Edit7 = new QLineEdit(plateGroup);
     Edit7->setObjectName(u"Edit7"_s);
-    md::attachBoxButton(Edit4, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    forms::attachBoxButton(Edit4, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
     auto* plateRow = new QHBoxLayout(plateGroup);
     plateRow->addWidget(new QLabel(u"车牌号码"_s, plateGroup));
     plateRow->addWidget(Edit4);
@@ -185,7 +185,7 @@ void TFormxzsr::addTicked(const TFormdcysxx& picker)
 void TFormxzsr::BitBtn9Click()
 {
     dbhouse->ReconnectIfServerLost();
-    if (!tq::hasRows(selection()))
+    if (!forms::hasRows(selection()))
         return;
     const int row = dbgrid1->currentDatasetRow();
     if (row < 0 || !plat::askYesNo(this, u"您确定要移除一行记录吗？"_s))
@@ -200,7 +200,7 @@ void TFormxzsr::BitBtn9Click()
 
 void TFormxzsr::BitBtn10Click()
 {
-    if (!tq::hasRows(selection()))
+    if (!forms::hasRows(selection()))
         return;
     if (!plat::askYesNo(this, u"您确定要清除列中表全部记录吗？"_s))
         return;
@@ -216,7 +216,7 @@ void TFormxzsr::BitBtn1Click()
         return;
     // Cents decide: the box shows the sum as text, which need not read back as the same double.
     if (RoundDecimals(typed->amount, 2) != RoundDecimals(listedOutstanding(), 2)) {
-        md::refuse(Edit2, u"不能保存，批量关联运输单号，收入金额要和关联的运输单未付款金额一样！"_s);
+        forms::refuse(Edit2, u"不能保存，批量关联运输单号，收入金额要和关联的运输单未付款金额一样！"_s);
         return;
     }
 

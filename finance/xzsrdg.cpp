@@ -30,7 +30,7 @@ TFormxzsrdg::TFormxzsrdg(QWidget* parent) : ReceiptEntry(parent)
     Edit7->setObjectName(u"Edit7"_s);
     Edit5 = new QLineEdit(orderGroup);
     Edit5->setObjectName(u"Edit5"_s);
-    md::attachBoxButton(Edit4, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    forms::attachBoxButton(Edit4, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
     auto* orderBoxes = new QGridLayout(orderGroup);
     orderBoxes->addWidget(new QLabel(u"客户名称"_s, orderGroup), 0, 0);
     orderBoxes->addWidget(Edit4, 0, 1, 1, 3);

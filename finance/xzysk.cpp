@@ -30,7 +30,7 @@ namespace {
 
 QLineEdit* box(QWidget* parent, const QString& name, plat::ContentKind content, bool readOnly)
 {
-    QLineEdit* e = md::contentBox(parent, name, content);
+    QLineEdit* e = forms::contentBox(parent, name, content);
     e->setReadOnly(readOnly);
     return e;
 }
@@ -48,7 +48,7 @@ QWidget* withButton(QWidget* parent, QWidget* box, QPushButton* button)
 
 } // namespace
 
-TFormxzysk::TFormxzysk(QWidget* owner) : md::EntryDialog(owner)
+TFormxzysk::TFormxzysk(QWidget* owner) : forms::EntryDialog(owner)
 {
     setObjectName(u"Formxzysk"_s);
     setWindowTitle(u"新增应收款"_s);
@@ -79,7 +79,7 @@ TFormxzysk::TFormxzysk(QWidget* owner) : md::EntryDialog(owner)
     Edit8 = box(this, u"Edit8"_s, plat::ContentKind::Note, false);
     Edit8->setMaxLength(255);
     Edit10 = box(this, u"Edit10"_s, plat::ContentKind::Date, false);
-    md::attachDatePicker(Edit10, u"BitBtn1"_s);
+    forms::attachDatePicker(Edit10, u"BitBtn1"_s);
 
     auto* entry = new QGridLayout;
     entry->addWidget(new QLabel(u"自动单号"_s, this), 0, 0);
@@ -104,7 +104,7 @@ TFormxzysk::TFormxzysk(QWidget* owner) : md::EntryDialog(owner)
 
 void TFormxzysk::showEvent(QShowEvent* event)
 {
-    md::EntryDialog::showEvent(event);
+    forms::EntryDialog::showEvent(event);
     plat::guarded(this, [this] { ledger::FillSettlementBox(ComboBox5); });
 }
 
@@ -134,17 +134,17 @@ void TFormxzysk::BitBtn4Click()
 
 void TFormxzysk::spSkinButton1Click()
 {
-    if (!md::requireText(Edit1, u"运输单号不能为空！"_s) || !md::requireText(Edit2, u"客户名称不能为空！"_s)
-        || !md::requireText(ComboBox5, u"结算方式不能为空！"_s) || !md::requireText(Edit9, u"本次收金额不能为空！"_s)
-        || !md::requireText(Edit10, u"登记日期不能为空！"_s))
+    if (!forms::requireText(Edit1, u"运输单号不能为空！"_s) || !forms::requireText(Edit2, u"客户名称不能为空！"_s)
+        || !forms::requireText(ComboBox5, u"结算方式不能为空！"_s) || !forms::requireText(Edit9, u"本次收金额不能为空！"_s)
+        || !forms::requireText(Edit10, u"登记日期不能为空！"_s))
         return;
     for (QLineEdit* total : {Edit4, Edit5})
         if (total->text().isEmpty())
             total->setText(u"0"_s);
-    const std::optional<double> amount = md::requireNumber(Edit9, u"本次收款金额不是有效的数值！"_s);
+    const std::optional<double> amount = forms::requireNumber(Edit9, u"本次收款金额不是有效的数值！"_s);
     if (!amount)
         return;
-    const std::optional<QDate> day = md::requireDate(Edit10, u"登记日期不是有效的日期！"_s);
+    const std::optional<QDate> day = forms::requireDate(Edit10, u"登记日期不是有效的日期！"_s);
     if (!day)
         return;
 

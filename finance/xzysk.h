@@ -11,7 +11,7 @@ class Dataset;
 // window: the order's totals shown, the amount typed or the whole outstanding amount taken with
 // 结清, the settlement method, a summary and the date; the order's received and outstanding
 // amounts move in whole units.
-class TFormxzysk : public md::EntryDialog {
+class TFormxzysk : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzysk(QWidget* owner = nullptr);

@@ -25,23 +25,23 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
+TFormxzzc::TFormxzzc(QWidget* owner) : forms::EntryDialog(owner)
 {
     setObjectName(u"Formxzzc"_s);
     setWindowTitle(u"新增付款"_s);
 
-    auto* number = md::contentBox(this, u"edjh"_s, plat::ContentKind::Code);
+    auto* number = forms::contentBox(this, u"edjh"_s, plat::ContentKind::Code);
     number->setReadOnly(true);
     number->hide();
-    QLineEdit* summaryBox = md::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
-    QLineEdit* amount = md::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
-    QLineEdit* day = md::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
+    QLineEdit* summaryBox = forms::contentBox(this, u"Edit1"_s, plat::ContentKind::Note);
+    QLineEdit* amount = forms::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
+    QLineEdit* day = forms::contentBox(this, u"Edit3"_s, plat::ContentKind::Date);
     ComboBox5 = NewSettlementMethodBox(this);
     ComboBox5->setMaxVisibleItems(18);
     plat::setBoxContent(ComboBox5, plat::ContentKind::Text);
     auto* manualLabel = new QLabel(u"手工单据号"_s, this);
     manualLabel->setObjectName(u"Label6"_s);
-    QLineEdit* manual = md::contentBox(this, u"Edit6"_s, plat::ContentKind::Code);
+    QLineEdit* manual = forms::contentBox(this, u"Edit6"_s, plat::ContentKind::Code);
     manualLabel->hide();
     manual->hide();
 
@@ -58,14 +58,14 @@ TFormxzzc::TFormxzzc(QWidget* owner) : md::EntryDialog(owner)
     grid->addWidget(ComboBox5, 3, 1);
     grid->addWidget(manualLabel, 4, 0);
     grid->addWidget(manual, 4, 1);
-    md::attachDatePicker(day, u"BitBtn3"_s);
+    forms::attachDatePicker(day, u"BitBtn3"_s);
 
     auto* counterparty = new QGroupBox(u"对方名称或姓名（可不填）"_s, this);
     counterparty->setObjectName(u"GroupBox1"_s);
-    QLineEdit* name = md::contentBox(counterparty, u"Edit4"_s, plat::ContentKind::Name);
+    QLineEdit* name = forms::contentBox(counterparty, u"Edit4"_s, plat::ContentKind::Name);
     auto* phoneLabel = new QLabel(u"联系电话"_s, counterparty);
     phoneLabel->setObjectName(u"Label7"_s);
-    QLineEdit* phone = md::contentBox(counterparty, u"Edit7"_s, plat::ContentKind::Phone);
+    QLineEdit* phone = forms::contentBox(counterparty, u"Edit7"_s, plat::ContentKind::Phone);
     phoneLabel->hide();
     phone->hide();
     auto* counterpartyRow = new QHBoxLayout(counterparty);
@@ -113,13 +113,13 @@ void TFormxzzc::BitBtn1Click()
     QLineEdit* summaryBox = edit(u"Edit1"_s);
     QLineEdit* day = edit(u"Edit3"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
-    if (!md::requireText(summaryBox, u"摘要不能为空！"_s) || !md::requireText(day, u"登记日期不能为空！"_s)
-        || !md::requireText(amount, u"支出金额不能为空！"_s) || !md::requireText(ComboBox5, u"结账方式不能为空！"_s))
+    if (!forms::requireText(summaryBox, u"摘要不能为空！"_s) || !forms::requireText(day, u"登记日期不能为空！"_s)
+        || !forms::requireText(amount, u"支出金额不能为空！"_s) || !forms::requireText(ComboBox5, u"结账方式不能为空！"_s))
         return;
-    const std::optional<QDate> djrq = md::requireDate(day, u"登记日期不是有效的日期！"_s);
+    const std::optional<QDate> djrq = forms::requireDate(day, u"登记日期不是有效的日期！"_s);
     if (!djrq)
         return;
-    const std::optional<double> hkje = md::requireNumber(amount, u"支出金额不是有效的数值！"_s);
+    const std::optional<double> hkje = forms::requireNumber(amount, u"支出金额不是有效的数值！"_s);
     if (!hkje)
         return;
     QLineEdit* name = edit(u"Edit4"_s);
@@ -148,9 +148,9 @@ void TFormxzzc::BitBtn4Click()
     summary::PickSummary(this, edit(u"Edit1"_s), summary::Match::Contains);
 }
 
-void TFormxzzc::pickCounterparty(md::Lookup lookup, const QString& nameField, const QString& phoneField)
+void TFormxzzc::pickCounterparty(forms::Lookup lookup, const QString& nameField, const QString& phoneField)
 {
-    const md::LookupResult picked = md::runLookup(this, {lookup, edit(u"Edit4"_s)->text(), {nameField, phoneField}});
+    const forms::LookupResult picked = forms::runLookup(this, {lookup, edit(u"Edit4"_s)->text(), {nameField, phoneField}});
     if (!picked.confirmed())
         return;
     edit(u"Edit4"_s)->setText(picked.value(nameField));
@@ -159,17 +159,17 @@ void TFormxzzc::pickCounterparty(md::Lookup lookup, const QString& nameField, co
 
 void TFormxzzc::BitBtn8Click()
 {
-    pickCounterparty(md::Lookup::RepairShop, u"wxcmc"_s, u"lxdh"_s);
+    pickCounterparty(forms::Lookup::RepairShop, u"wxcmc"_s, u"lxdh"_s);
 }
 
 void TFormxzzc::BitBtn10Click()
 {
-    pickCounterparty(md::Lookup::PartsSupplier, u"gysmc"_s, u"lxdh"_s);
+    pickCounterparty(forms::Lookup::PartsSupplier, u"gysmc"_s, u"lxdh"_s);
 }
 
 void TFormxzzc::BitBtn9Click()
 {
-    pickCounterparty(md::Lookup::GasStation, u"jyzmc"_s, u"lxdh"_s);
+    pickCounterparty(forms::Lookup::GasStation, u"jyzmc"_s, u"lxdh"_s);
 }
 
 void TFormxzzc::BitBtn5Click()
@@ -177,13 +177,13 @@ void TFormxzzc::BitBtn5Click()
     // The fleet of an external vehicle, found by plate or by fleet.
     VehicleSourceFlag = false;
     const QString typed = edit(u"Edit4"_s)->text();
-    md::LookupRequest request(md::Lookup::Vehicle, typed, {u"sscd"_s});
+    forms::LookupRequest request(forms::Lookup::Vehicle, typed, {u"sscd"_s});
     request.dataset = dbhouse->qty;
     request.ownVehicles = false;
     // External fleet vehicles by plate or by fleet, where the lookup's own search takes the plate.
     request.sql = u"select * from w_wdclxxb where cphm like :cphm or sscd like :sscd order by cphm "_s;
     request.params = {{u"cphm"_s, plat::likeContains(typed)}, {u"sscd"_s, plat::likeContains(typed)}};
-    const md::LookupResult picked = md::runLookup(this, request);
+    const forms::LookupResult picked = forms::runLookup(this, request);
     if (picked.confirmed())
         edit(u"Edit4"_s)->setText(picked.value(u"sscd"_s));
 }

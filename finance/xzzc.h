@@ -3,14 +3,14 @@
 
 class QComboBox;
 class QLineEdit;
-namespace md {
+namespace forms {
 enum class Lookup;
 }
 
 // Lets the clerk book payments one after another: summary, amount, date and settlement method,
 // optionally the counterparty (a repair shop or parts supplier) and a transport order. A payment
 // never changes the order's money.
-class TFormxzzc : public md::EntryDialog {
+class TFormxzzc : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzzc(QWidget* owner = nullptr);
@@ -29,5 +29,5 @@ public:
     QComboBox* ComboBox5 = nullptr;
 
 private:
-    void pickCounterparty(md::Lookup lookup, const QString& nameField, const QString& phoneField);
+    void pickCounterparty(forms::Lookup lookup, const QString& nameField, const QString& phoneField);
 };

@@ -29,17 +29,17 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using tq::amountCol;
-using tq::col;
-using tq::kindCol;
-using tq::moneyCol;
+using forms::amountCol;
+using forms::col;
+using forms::kindCol;
+using forms::moneyCol;
 using Kind = plat::ContentKind;
 
 namespace {
 
 QList<plat::GridColumn> orderColumns()
 {
-    plat::GridColumn year = tq::textCol(u"年份"_s, u"nf"_s, u"合计："_s, 60);
+    plat::GridColumn year = forms::textCol(u"年份"_s, u"nf"_s, u"合计："_s, 60);
     year.content = plat::ContentKind::Year;
     return {year,
             col(u"月份"_s, u"yf"_s, 50),
@@ -109,7 +109,7 @@ TFormysyskgl::TFormysyskgl(QWidget* parent)
     setWindowTitle(u"运输应收款管理"_s);
 
     auto* orders = new QGroupBox(u"运输单汇总记录"_s, this);
-    dbgrid1 = tq::queryGrid(orders, u"dbgrid1"_s, &qhchz, orderColumns());
+    dbgrid1 = forms::queryGrid(orders, u"dbgrid1"_s, &qhchz, orderColumns());
     dbgrid1->setFindEnabled(false);
     // Only a click with the mouse makes an order the clicked one: moving through the list with
     // the keys leaves the lower lists where they are.
@@ -129,12 +129,12 @@ QWidget* TFormysyskgl::buildFilters()
     auto* box = new QGroupBox(u"查询条件"_s, this);
     auto* boxes = new QHBoxLayout;
     m_plateYearMonth =
-        tq::plateYearMonthRow(box, boxes, u"车牌号"_s, {u"Edit1"_s, u"Edit3"_s, u"cbyf"_s}, u"BitBtn9"_s);
+        forms::plateYearMonthRow(box, boxes, u"车牌号"_s, {u"Edit1"_s, u"Edit3"_s, u"cbyf"_s}, u"BitBtn9"_s);
     Edit1 = m_plateYearMonth.plate;
     Edit3 = m_plateYearMonth.year;
     cbyf = m_plateYearMonth.month;
     cbyf->setMaxVisibleItems(15);
-    Edit6 = tq::lineBox(box, u"Edit6"_s, 160);
+    Edit6 = forms::lineBox(box, u"Edit6"_s, 160);
     plat::setBoxContent(Edit6, plat::ContentKind::Name);
     boxes->addWidget(new QLabel(u"客户名称"_s, box));
     boxes->addWidget(Edit6);
@@ -146,15 +146,15 @@ QWidget* TFormysyskgl::buildFilters()
     rbb2->setObjectName(u"rbb2"_s);
     rbb3 = new QRadioButton(u"未收清"_s, box);
     rbb3->setObjectName(u"rbb3"_s);
-    BitBtn1 = md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); });
-    tq::attachCustomerButton(Edit6, u"BitBtn4"_s, BitBtn1);
+    BitBtn1 = forms::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); });
+    forms::attachCustomerButton(Edit6, u"BitBtn4"_s, BitBtn1);
 
     // The date range is kept but not shown; the query does not read it.
     auto* range = new QWidget(box);
-    Edit2 = tq::lineBox(range, u"Edit2"_s, 100);
-    Edit4 = tq::lineBox(range, u"Edit4"_s, 100);
-    md::attachDatePicker(Edit2, u"BitBtn2"_s, [this] { Edit4->setFocus(); });
-    md::attachDatePicker(Edit4, u"BitBtn3"_s, [this] { Edit6->setFocus(); });
+    Edit2 = forms::lineBox(range, u"Edit2"_s, 100);
+    Edit4 = forms::lineBox(range, u"Edit4"_s, 100);
+    forms::attachDatePicker(Edit2, u"BitBtn2"_s, [this] { Edit4->setFocus(); });
+    forms::attachDatePicker(Edit4, u"BitBtn3"_s, [this] { Edit6->setFocus(); });
     auto* rangeRow = new QHBoxLayout(range);
     auto* from = new QLabel(u"日期从"_s, range);
     from->setObjectName(u"Label3"_s);
@@ -172,8 +172,8 @@ QWidget* TFormysyskgl::buildFilters()
     states->addWidget(rbb3);
     states->addSpacing(20);
     states->addWidget(BitBtn1);
-    states->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出运输汇总到Excel"_s, [this] { BitBtn5Click(); }));
-    states->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    states->addWidget(forms::makeGuardedButton(this, u"BitBtn5"_s, u"导出运输汇总到Excel"_s, [this] { BitBtn5Click(); }));
+    states->addWidget(forms::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     states->addStretch();
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addLayout(boxes);
@@ -189,23 +189,23 @@ QWidget* TFormysyskgl::buildLowerTabs()
 
     auto* receipts = new QWidget(pgg1);
     receipts->setObjectName(u"TabSheet1"_s);
-    dbgrid2 = tq::queryGrid(receipts, u"dbgrid2"_s, &qskmx, receiptColumns());
+    dbgrid2 = forms::queryGrid(receipts, u"dbgrid2"_s, &qskmx, receiptColumns());
     dbgrid2->setFindEnabled(false);
     auto* hint = new QLabel(u"提示：先选择上面一条运输记录再点“新增收款”按钮！"_s, receipts);
     hint->setStyleSheet(u"color: red;"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(hint);
     buttons->addStretch();
-    buttons->addWidget(md::makeGuardedButton(this, u"spSkinButton9"_s, u"新增单个收款"_s, [this] { spSkinButton9Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"spSkinButton10"_s, u"删除收款"_s, [this] { spSkinButton10Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"spSkinButton11"_s, u"导出收款"_s, [this] { spSkinButton11Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"spSkinButton9"_s, u"新增单个收款"_s, [this] { spSkinButton9Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"spSkinButton10"_s, u"删除收款"_s, [this] { spSkinButton10Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"spSkinButton11"_s, u"导出收款"_s, [this] { spSkinButton11Click(); }));
     auto* receiptsLayout = new QVBoxLayout(receipts);
     receiptsLayout->addWidget(dbgrid2);
     receiptsLayout->addLayout(buttons);
 
     auto* lines = new QWidget(pgg1);
     lines->setObjectName(u"TabSheet2"_s);
-    dbgrid3 = tq::queryGrid(lines, u"dbgrid3"_s, &qhcmx, lineColumns());
+    dbgrid3 = forms::queryGrid(lines, u"dbgrid3"_s, &qhcmx, lineColumns());
     dbgrid3->setFindEnabled(false);
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->addWidget(dbgrid3);
@@ -240,14 +240,14 @@ void TFormysyskgl::BitBtn1Click()
     dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
-    tq::Filters filters = m_plateYearMonth.filters();
+    forms::Filters filters = m_plateYearMonth.filters();
     if (!Edit6->text().isEmpty())
         filters.add(u" and khmc= :khmc "_s, u"khmc"_s, Edit6->text());
     if (rbb2->isChecked())
         filters.add(u" and wskje<= :wskje "_s, u"wskje"_s, 0.0);
     else if (rbb3->isChecked())
         filters.add(u" and wskje> :wskje "_s, u"wskje"_s, 0.0);
-    tq::openWithFooter(dbgrid1, qhchz, u"select * from w_yshzb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
+    forms::openWithFooter(dbgrid1, qhchz, u"select * from w_yshzb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
                        filters);
     qhchz.first();
     refreshLowerTab();
@@ -266,7 +266,7 @@ void TFormysyskgl::refreshLowerTab()
 void TFormysyskgl::openReceipts()
 {
     qskmx.close();
-    if (!tq::hasRows(qhchz))
+    if (!forms::hasRows(qhchz))
         return;
     qskmx.setSql(u"select * from dd_hkb where qkdh= :qkdh order by iid "_s);
     qskmx.setText(u"qkdh"_s, qhchz.text(u"djh"_s));
@@ -276,7 +276,7 @@ void TFormysyskgl::openReceipts()
 void TFormysyskgl::openLines()
 {
     qhcmx.close();
-    if (!tq::hasRows(qhchz))
+    if (!forms::hasRows(qhchz))
         return;
     qhcmx.setSql(u"select * from w_ysmxb where djh= :djh order by iid "_s);
     qhcmx.setText(u"djh"_s, qhchz.text(u"djh"_s));
@@ -285,7 +285,7 @@ void TFormysyskgl::openLines()
 
 void TFormysyskgl::dbgrid1CellClick(int datasetRow)
 {
-    if (!tq::hasRows(qhchz) || datasetRow < 0)
+    if (!forms::hasRows(qhchz) || datasetRow < 0)
         return;
     qhchz.moveTo(datasetRow);
     CurrentOrderNumber = qhchz.text(u"djh"_s);
@@ -315,7 +315,7 @@ void TFormysyskgl::reopenOrders()
 
 void TFormysyskgl::spSkinButton9Click()
 {
-    if (!tq::hasRows(qhchz))
+    if (!forms::hasRows(qhchz))
         return;
     {
         // The list is read again whatever the dialog did, also when it failed.
@@ -339,7 +339,7 @@ void TFormysyskgl::spSkinButton9Click()
 
 void TFormysyskgl::spSkinButton10Click()
 {
-    if (!tq::hasRows(qskmx))
+    if (!forms::hasRows(qskmx))
         return;
     const QString zddh = qskmx.text(u"zddh"_s);
     const qint64 iid = qskmx.asInteger(u"iid"_s);
@@ -356,12 +356,12 @@ void TFormysyskgl::spSkinButton10Click()
 
 void TFormysyskgl::BitBtn5Click()
 {
-    if (tq::hasRows(qhchz))
+    if (forms::hasRows(qhchz))
         ExportGridToFile(this, dbgrid1);
 }
 
 void TFormysyskgl::spSkinButton11Click()
 {
-    if (tq::hasRows(qskmx))
+    if (forms::hasRows(qskmx))
         ExportToXls(&qskmx, dbgrid2);
 }

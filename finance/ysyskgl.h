@@ -61,5 +61,5 @@ private:
     plat::Dataset& qhchz;
     plat::Dataset& qskmx;
     plat::Dataset& qhcmx;
-    tq::PlateYearMonth m_plateYearMonth;
+    forms::PlateYearMonth m_plateYearMonth;
 };

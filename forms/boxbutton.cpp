@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace md {
+namespace forms {
 
 namespace {
 
@@ -130,4 +130,4 @@ QLineEdit* contentBox(QWidget* parent, const QString& name, plat::ContentKind co
     return box;
 }
 
-} // namespace md
+} // namespace forms

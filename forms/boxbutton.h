@@ -11,7 +11,7 @@ namespace plat {
 enum class ContentKind;
 }
 
-namespace md {
+namespace forms {
 
 // A new box named name, holding content of the kind (its input method and checks).
 QLineEdit* contentBox(QWidget* parent, const QString& name, plat::ContentKind content);
@@ -34,4 +34,4 @@ QPushButton* attachBoxButton(QLineEdit* box, const QString& buttonName, std::fun
 QPushButton* attachDatePicker(QLineEdit* box, const QString& buttonName = QString(),
                               std::function<void()> afterPick = {});
 
-} // namespace md
+} // namespace forms

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace md {
+namespace forms {
 
 QString boxText(const QWidget* box)
 {
@@ -49,4 +49,4 @@ std::optional<double> requireNumber(QWidget* box, const QString& message)
     return refuse(box, plat::amountRefusal(boxText(box), message));
 }
 
-} // namespace md
+} // namespace forms

@@ -6,12 +6,12 @@
 
 class QWidget;
 
-namespace md {
+namespace forms {
 
 // The check vocabulary of every entry window: each check either gives the box's value, converted,
 // or shows the message, puts the focus on the box and gives nothing; the caller then stops.
 // Checks read top to bottom in the order the clerk sees the boxes:
-//     const auto day = md::requireDate(Edit1, u"加油日期不是有效的日期！"_s);
+//     const auto day = forms::requireDate(Edit1, u"加油日期不是有效的日期！"_s);
 //     if (!day)
 //         return;
 // A box is a QLineEdit or a QComboBox (its current text).
@@ -28,4 +28,4 @@ std::optional<double> requireNumber(QWidget* box, const QString& message);
 // The text of a QLineEdit or QComboBox.
 QString boxText(const QWidget* box);
 
-} // namespace md
+} // namespace forms

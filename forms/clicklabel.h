@@ -1,7 +1,7 @@
 #pragma once
 #include <QLabel>
 
-namespace md {
+namespace forms {
 
 // A caption the clerk clicks like a link (hand cursor), to open a folder or a sample file.
 class ClickLabel : public QLabel {
@@ -23,4 +23,4 @@ protected:
     }
 };
 
-} // namespace md
+} // namespace forms

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace md {
+namespace forms {
 
 DateRangeListWindow::DateRangeListWindow(const ListWindowConfig& config, const DateRangeConfig& range, QWidget* parent)
     : ReferenceListWindow(config, parent), m_range(range)
@@ -147,4 +147,4 @@ void DateRangeListWindow::search()
     sum.close();
 }
 
-} // namespace md
+} // namespace forms

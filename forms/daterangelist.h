@@ -5,7 +5,7 @@
 class QLabel;
 class QLineEdit;
 
-namespace md {
+namespace forms {
 
 // A box beside the dates that narrows the list when it is filled: its condition joins the search
 // with its own parameter.
@@ -73,4 +73,4 @@ private:
     QList<QLabel*> m_sums;
 };
 
-} // namespace md
+} // namespace forms

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace md {
+namespace forms {
 
 ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget* owner) : EntryDialog(owner), m_config(config)
 {
@@ -214,4 +214,4 @@ void ReferenceEditDialog::save()
     }
 }
 
-} // namespace md
+} // namespace forms

@@ -12,7 +12,7 @@ namespace plat {
 class Dataset;
 }
 
-namespace md {
+namespace forms {
 
 // One box of an edit dialog: its label, component name, the column it stores (and the column of
 // its pinyin code, where the table has one), its kind and where its list comes from. The save
@@ -136,4 +136,4 @@ std::function<QDialog*(QWidget*, const plat::Dataset&)> modifyCopying()
     };
 }
 
-} // namespace md
+} // namespace forms

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace md {
+namespace forms {
 namespace {
 
 QString distinctListSql(const QString& statement)
@@ -228,4 +228,4 @@ void fillStoredValues(QComboBox* box, const QString& statement)
     qcx.close();
 }
 
-} // namespace md
+} // namespace forms

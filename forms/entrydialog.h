@@ -11,7 +11,7 @@ class QLayout;
 class QLineEdit;
 class QPushButton;
 
-namespace md {
+namespace forms {
 
 // The longest name the dialogs store: the server indexes the names, and one index entry holds
 // no more than about 2700 bytes.
@@ -81,4 +81,4 @@ bool isTypingBox(const QWidget* widget);
 // order by ...") lists in its first column, the empty and missing values first on every database.
 void fillStoredValues(QComboBox* box, const QString& statement);
 
-} // namespace md
+} // namespace forms

@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace md {
+namespace forms {
 
 ListButtons ListButtons::bitBtn()
 {
@@ -248,4 +248,4 @@ void ReferenceListWindow::openImport()
     }
 }
 
-} // namespace md
+} // namespace forms

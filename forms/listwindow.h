@@ -14,7 +14,7 @@ class QDialog;
 class QLineEdit;
 class QPushButton;
 
-namespace md {
+namespace forms {
 
 // A read-only grid column: its title and field, hidden when not visible.
 inline plat::GridColumn column(const QString& caption, const QString& field, bool visible = true, int width = 0)
@@ -156,4 +156,4 @@ private:
     bool m_countPending = false; // the search's result is still being read
 };
 
-} // namespace md
+} // namespace forms

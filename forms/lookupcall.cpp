@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace md {
+namespace forms {
 
 LookupResult runLookupDialog(QWidget* owner, const LookupConfig& declaration, const LookupCall& call,
                              const LookupDialogFactory& makeDialog)
@@ -47,4 +47,4 @@ LookupResult runLookupDialog(QWidget* owner, const LookupConfig& declaration, co
     return result;
 }
 
-} // namespace md
+} // namespace forms

@@ -14,7 +14,7 @@ namespace plat {
 class Dataset;
 }
 
-namespace md {
+namespace forms {
 
 class LookupDialog;
 struct LookupConfig;
@@ -55,4 +55,4 @@ using LookupDialogFactory = std::function<LookupDialog*(QWidget* owner, plat::Da
 LookupResult runLookupDialog(QWidget* owner, const LookupConfig& declaration, const LookupCall& call,
                              const LookupDialogFactory& makeDialog);
 
-} // namespace md
+} // namespace forms

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace md {
+namespace forms {
 
 LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner)
     : EntryDialog(owner), m_config(config), m_dataset(dataset ? dataset : dbhouse->*config.dataset)
@@ -105,4 +105,4 @@ void LookupDialog::addRecord()
     search();
 }
 
-} // namespace md
+} // namespace forms

@@ -9,7 +9,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace md {
+namespace forms {
 
 // A lookup grid column: read-only, title centred; numbers read as their content kind says.
 inline plat::GridColumn lookupColumn(const QString& caption, const QString& field, int width = 160,
@@ -49,8 +49,8 @@ struct LookupConfig {
 class LookupDialog : public EntryDialog {
     Q_OBJECT
 public:
-    static constexpr int Confirmed = md::Confirmed;
-    static constexpr int Cancelled = md::Cancelled;
+    static constexpr int Confirmed = forms::Confirmed;
+    static constexpr int Cancelled = forms::Cancelled;
 
     // dataset: the one the caller filled; nullptr: the configuration's.
     LookupDialog(const LookupConfig& config, plat::Dataset* dataset, QWidget* owner);
@@ -77,4 +77,4 @@ private:
     QLineEdit* m_search = nullptr;
 };
 
-} // namespace md
+} // namespace forms

@@ -21,7 +21,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace tq {
+namespace forms {
 
 plat::GridColumn col(const QString& caption, const QString& field, int width)
 {
@@ -100,9 +100,9 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
 void queryButtons(QWidget* window, QBoxLayout* row, const std::array<QString, 3>& names,
                   std::function<void()> onQuery, std::function<void()> onExport)
 {
-    row->addWidget(md::makeGuardedButton(window, names[0], u"查询"_s, std::move(onQuery)));
-    row->addWidget(md::makeGuardedButton(window, names[1], u"导出Excel"_s, std::move(onExport)));
-    row->addWidget(md::makeGuardedButton(window, names[2], u"返回"_s, [window] { window->close(); }));
+    row->addWidget(forms::makeGuardedButton(window, names[0], u"查询"_s, std::move(onQuery)));
+    row->addWidget(forms::makeGuardedButton(window, names[1], u"导出Excel"_s, std::move(onExport)));
+    row->addWidget(forms::makeGuardedButton(window, names[2], u"返回"_s, [window] { window->close(); }));
     row->addStretch();
 }
 
@@ -141,19 +141,19 @@ QComboBox* monthBox(QWidget* parent, const QString& name)
 
 void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* next, bool setsVehicleSource)
 {
-    md::attachBoxButton(box, buttonName, [box, next, setsVehicleSource] {
+    forms::attachBoxButton(box, buttonName, [box, next, setsVehicleSource] {
         plat::guarded(box->window(), [&] {
             dbhouse->ReconnectIfServerLost();
             if (setsVehicleSource)
                 VehicleSourceFlag = true;
-            md::LookupRequest request;
-            request.lookup = md::Lookup::Vehicle;
+            forms::LookupRequest request;
+            request.lookup = forms::Lookup::Vehicle;
             request.dataset = dbhouse->qty;
             // Own vehicles even where the lookup's own search (its 查询) follows VehicleSourceFlag.
             request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
             request.params = {{u"cphm"_s, plat::likeContains(box->text())}};
             request.fields = {u"cphm"_s};
-            const md::LookupResult result = md::runLookup(box->window(), request);
+            const forms::LookupResult result = forms::runLookup(box->window(), request);
             if (result.confirmed()) {
                 box->setText(result.value(u"cphm"_s));
                 if (next)
@@ -165,14 +165,14 @@ void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* nex
 
 void attachCustomerButton(QLineEdit* box, const QString& buttonName, QWidget* next)
 {
-    md::attachBoxButton(box, buttonName, [box, next] {
+    forms::attachBoxButton(box, buttonName, [box, next] {
         plat::guarded(box->window(), [&] {
             dbhouse->ReconnectIfServerLost();
-            md::LookupRequest request;
-            request.lookup = md::Lookup::Customer;
+            forms::LookupRequest request;
+            request.lookup = forms::Lookup::Customer;
             request.text = box->text();
             request.fields = {u"khmc"_s};
-            const md::LookupResult result = md::runLookup(box->window(), request);
+            const forms::LookupResult result = forms::runLookup(box->window(), request);
             if (result.confirmed()) {
                 box->setText(result.value(u"khmc"_s));
                 if (next)
@@ -302,4 +302,4 @@ bool hasRows(const plat::Dataset& dataset)
     return dataset.active() && !dataset.isEmpty();
 }
 
-} // namespace tq
+} // namespace forms

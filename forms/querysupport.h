@@ -23,7 +23,7 @@ class Dataset;
 
 // What the transport lists and queries share: their grids, their filter boxes and the statement
 // each builds from them.
-namespace tq {
+namespace forms {
 
 // A grid column; Sum puts the sum of every listed row under it, Text a fixed text.
 plat::GridColumn col(const QString& caption, const QString& field, int width = 90);
@@ -107,4 +107,4 @@ QList<double> openListWithTotals(plat::ListGrid* grid, plat::Dataset& list, cons
 // The dataset is open and has rows: what export and modify test first.
 bool hasRows(const plat::Dataset& dataset);
 
-} // namespace tq
+} // namespace forms

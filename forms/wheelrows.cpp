@@ -4,7 +4,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 
-namespace md {
+namespace forms {
 
 WheelRowMover::WheelRowMover(QTableView* grid, QObject* parent) : QObject(parent), m_grid(grid)
 {
@@ -42,4 +42,4 @@ void moveCurrentRow(QTableView* grid, int delta)
     grid->setCurrentIndex(model->index(row, column));
 }
 
-} // namespace md
+} // namespace forms

@@ -4,7 +4,7 @@
 
 class QTableView;
 
-namespace md {
+namespace forms {
 
 // While the grid has the keyboard focus, each step of the mouse wheel moves its current row by
 // one (up for a step away from the clerk, down for a step towards), wherever the pointer is.
@@ -25,4 +25,4 @@ private:
 // Moves the current row of a grid by delta rows, within its first and last row.
 void moveCurrentRow(QTableView* grid, int delta);
 
-} // namespace md
+} // namespace forms

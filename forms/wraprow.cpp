@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QResizeEvent>
 
-namespace md {
+namespace forms {
 
 WrapRow::WrapRow(QWidget* parent) : QWidget(parent)
 {
@@ -58,4 +58,4 @@ void WrapRow::resizeEvent(QResizeEvent* event)
     }
 }
 
-} // namespace md
+} // namespace forms

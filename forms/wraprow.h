@@ -3,7 +3,7 @@
 
 class QBoxLayout;
 
-namespace md {
+namespace forms {
 
 // Parts side by side while the row is wide enough for all of them, one below the other when it
 // is not: a search row whose buttons move under its boxes on a narrow screen instead of
@@ -25,4 +25,4 @@ private:
     QBoxLayout* m_layout;
 };
 
-} // namespace md
+} // namespace forms

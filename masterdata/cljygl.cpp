@@ -7,19 +7,19 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowConfig TFormcljygl::layout()
+forms::ListWindowConfig TFormcljygl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"车辆加油管理"_s;
     s.dataset = &Tdbhouse::qjycx;
-    s.columns = {md::column(u"加油日期"_s, u"drq"_s, plat::ContentKind::Date), md::column(u"车牌号"_s, u"cphm"_s, plat::ContentKind::Plate), md::column(u"司机姓名"_s, u"sjxm"_s, plat::ContentKind::Person),
-                 md::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), md::column(u"卡类别"_s, u"klb"_s), md::column(u"加油规格"_s, u"jygg"_s),
-                 md::column(u"加油金额"_s, u"jyje"_s, plat::ContentKind::Money), md::column(u"加油升数"_s, u"jysl"_s, plat::ContentKind::Litres),
-                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    s.columns = {forms::column(u"加油日期"_s, u"drq"_s, plat::ContentKind::Date), forms::column(u"车牌号"_s, u"cphm"_s, plat::ContentKind::Plate), forms::column(u"司机姓名"_s, u"sjxm"_s, plat::ContentKind::Person),
+                 forms::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), forms::column(u"卡类别"_s, u"klb"_s), forms::column(u"加油规格"_s, u"jygg"_s),
+                 forms::column(u"加油金额"_s, u"jyje"_s, plat::ContentKind::Money), forms::column(u"加油升数"_s, u"jysl"_s, plat::ContentKind::Litres),
+                 forms::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"车牌号"_s;
     s.searchContent = plat::ContentKind::Plate;
     s.searchParams = {u"cphm"_s};
-    s.buttons = md::ListButtons::bitBtn();
+    s.buttons = forms::ListButtons::bitBtn();
     s.buttons.modify.clear();
     s.buttons.import.clear();
     s.newDialog = [](QWidget* owner) -> QDialog* {
@@ -32,9 +32,9 @@ md::ListWindowConfig TFormcljygl::layout()
     return s;
 }
 
-md::DateRangeConfig TFormcljygl::range()
+forms::DateRangeConfig TFormcljygl::range()
 {
-    md::DateRangeConfig r;
+    forms::DateRangeConfig r;
     r.table = u"w_cljyxxb"_s;
     r.searchCondition = u"where cphm like :cphm "_s;
     r.dateLabel = u"加油日期"_s;
@@ -44,7 +44,7 @@ md::DateRangeConfig TFormcljygl::range()
     return r;
 }
 
-TFormcljygl::TFormcljygl(QWidget* parent) : md::DateRangeListWindow(layout(), range(), parent)
+TFormcljygl::TFormcljygl(QWidget* parent) : forms::DateRangeListWindow(layout(), range(), parent)
 {
     setObjectName(u"Formcljygl"_s);
 }
@@ -52,7 +52,7 @@ TFormcljygl::TFormcljygl(QWidget* parent) : md::DateRangeListWindow(layout(), ra
 void TFormcljygl::search()
 {
     dbhouse->ReconnectIfServerLost();
-    md::DateRangeListWindow::search();
+    forms::DateRangeListWindow::search();
 }
 
 void TFormcljygl::deleteCurrentRow()

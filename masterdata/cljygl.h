@@ -3,12 +3,12 @@
 
 // Lets the clerk look through the refuellings by plate, card and date with their total amount,
 // record refuellings, delete one (its amount goes back onto the card) and export the list.
-class TFormcljygl : public md::DateRangeListWindow {
+class TFormcljygl : public forms::DateRangeListWindow {
     Q_OBJECT
 public:
     explicit TFormcljygl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
-    static md::DateRangeConfig range();
+    static forms::ListWindowConfig layout();
+    static forms::DateRangeConfig range();
 
     void search() override;
     // Panel 1 of the status bar: the total amount of the last search.

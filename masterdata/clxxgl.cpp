@@ -5,11 +5,11 @@
 #include "xzcl.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormclxxgl::layout()
+forms::ListWindowConfig TFormclxxgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"车辆信息管理"_s;
     s.dataset = &Tdbhouse::qclgl;
     s.gridName = u"dbgrid1"_s;
@@ -25,15 +25,15 @@ md::ListWindowConfig TFormclxxgl::layout()
     s.searchContent = plat::ContentKind::Plate;
     s.searchHead = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
-    s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = md::newAfterReset<TFormxzcl>();
-    s.modifyDialog = md::modifyCopying<TFormxzcl>();
+    s.buttons = forms::ListButtons::bitBtn();
+    s.newDialog = forms::newAfterReset<TFormxzcl>();
+    s.modifyDialog = forms::modifyCopying<TFormxzcl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_clxxb where iid= :iid "_s;
     s.importHidden = true;
     return s;
 }
 
-TFormclxxgl::TFormclxxgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormclxxgl::TFormclxxgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, change, delete and export the own vehicles.
-class TFormclxxgl : public md::ReferenceListWindow {
+class TFormclxxgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormclxxgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

@@ -8,7 +8,7 @@
 
 namespace md {
 
-CornerListWindow::CornerListWindow(const ListWindowConfig& config, QWidget* parent) : ReferenceListWindow(config, parent)
+CornerListWindow::CornerListWindow(const forms::ListWindowConfig& config, QWidget* parent) : forms::ReferenceListWindow(config, parent)
 {
     grid()->setRowNumbersVisible(false);
     grid()->setSortingAllowed(false);
@@ -27,7 +27,7 @@ void CornerListWindow::firstShow()
         const QSize room = sub->parentWidget()->size() - QSize(sub->x(), sub->y());
         sub->resize(QSize(std::max(sub->width(), 760), std::max(sub->height(), 600)).boundedTo(room));
     }
-    ReferenceListWindow::firstShow();
+    forms::ReferenceListWindow::firstShow();
 }
 
 } // namespace md

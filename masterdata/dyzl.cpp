@@ -22,7 +22,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TFormdyzl::TFormdyzl(QWidget* owner) : md::EntryDialog(owner)
+TFormdyzl::TFormdyzl(QWidget* owner) : forms::EntryDialog(owner)
 {
     // Only 返回 closes the window.
     setSwallowedKeys(Swallows::EscapeOnly);
@@ -37,9 +37,9 @@ TFormdyzl::TFormdyzl(QWidget* owner) : md::EntryDialog(owner)
         return b;
     };
     auto addLabel = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
-        auto* l = new md::ClickLabel(caption, this);
+        auto* l = new forms::ClickLabel(caption, this);
         l->setObjectName(name);
-        connect(l, &md::ClickLabel::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(l, &forms::ClickLabel::clicked, this, [this, handler] { (this->*handler)(); });
         grid->addWidget(l, 1, column);
         return l;
     };

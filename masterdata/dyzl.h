@@ -6,7 +6,7 @@ class QProgressBar;
 
 // Lets the clerk load goods and customer profiles from prepared workbooks, each row replacing
 // the stored profile with its key, and open the two sample workbooks.
-class TFormdyzl : public md::EntryDialog {
+class TFormdyzl : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormdyzl(QWidget* owner = nullptr);

@@ -76,7 +76,7 @@ QString ReferenceImportDialog::templateFolder()
 }
 
 ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget* owner)
-    : EntryDialog(owner), m_config(std::move(config))
+    : forms::EntryDialog(owner), m_config(std::move(config))
 {
     // Only its own buttons and the title bar close the dialog.
     setSwallowedKeys(Swallows::EscapeOnly);
@@ -85,9 +85,9 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* format = new ClickLabel(m_config.formatLabel, this);
+    auto* format = new forms::ClickLabel(m_config.formatLabel, this);
     format->setObjectName(QStringLiteral("Label2"));
-    connect(format, &ClickLabel::clicked, this, [this] { Label2Click(); });
+    connect(format, &forms::ClickLabel::clicked, this, [this] { Label2Click(); });
     QPushButton* run = makeButton(QStringLiteral("BitBtn1"), m_config.importButton, [this] { BitBtn1Click(); });
     top->addWidget(format);
     top->addStretch();

@@ -10,9 +10,11 @@ class QPushButton;
 
 class QTableWidget;
 
-namespace md {
-
+namespace forms {
 class ClickLabel;
+}
+
+namespace md {
 
 // The open dialog of every workbook import: the program's folder, .xls first. Empty when the
 // clerk cancels.
@@ -36,7 +38,7 @@ QTableWidget* sampleView(const QString& file, QWidget* parent);
 
 // Lets the clerk load a prepared workbook of reference records (external fleet vehicles,
 // drivers, parts) into the stored records, each row replacing the record with its key.
-class ReferenceImportDialog : public EntryDialog {
+class ReferenceImportDialog : public forms::EntryDialog {
     Q_OBJECT
 public:
     ReferenceImportDialog(ImportDialogConfig config, QWidget* owner);

@@ -5,11 +5,11 @@
 #include "xzjsaddr.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormjsaddrgl::layout()
+forms::ListWindowConfig TFormjsaddrgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"到达地址设置"_s;
     s.dataset = &Tdbhouse::qdzcx;
     s.gridName = u"dbgrid1"_s;
@@ -21,13 +21,13 @@ md::ListWindowConfig TFormjsaddrgl::layout()
     s.searchHead = u"select * from w_jsaddrb where pyzjh like :pyzjh or jsaddr like :jsaddr order by jsaddr  "_s;
     s.searchParams = {u"pyzjh"_s, u"jsaddr"_s};
     s.searchInIni = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newPlain<TFormxzjsaddr>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newPlain<TFormxzjsaddr>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jsaddrb where iid= :iid "_s;
     return s;
 }
 
-TFormjsaddrgl::TFormjsaddrgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormjsaddrgl::TFormjsaddrgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the arrival addresses.
-class TFormjsaddrgl : public md::ReferenceListWindow {
+class TFormjsaddrgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormjsaddrgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

@@ -5,11 +5,11 @@
 #include "xzjsy.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormjsygl::layout()
+forms::ListWindowConfig TFormjsygl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"驾驶员管理"_s;
     s.dataset = &Tdbhouse::qjsycx;
     s.gridName = u"dbgrid1"_s;
@@ -25,15 +25,15 @@ md::ListWindowConfig TFormjsygl::layout()
     s.searchContent = plat::ContentKind::Person;
     s.searchHead = u"select * from w_jsyb where sjxm like :sjxm order by sjxm "_s;
     s.searchParams = {u"sjxm"_s};
-    s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = md::newAfterReset<TFormxzjsy>();
-    s.modifyDialog = md::modifyCopying<TFormxzjsy>();
+    s.buttons = forms::ListButtons::bitBtn();
+    s.newDialog = forms::newAfterReset<TFormxzjsy>();
+    s.modifyDialog = forms::modifyCopying<TFormxzjsy>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jsyb where iid= :iid "_s;
     s.importDialog = u"TFormdrjsy"_s;
     return s;
 }
 
-TFormjsygl::TFormjsygl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormjsygl::TFormjsygl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, change, delete and export the drivers.
-class TFormjsygl : public md::ReferenceListWindow {
+class TFormjsygl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormjsygl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

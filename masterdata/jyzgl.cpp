@@ -5,11 +5,11 @@
 #include "xzjyz.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormjyzgl::layout()
+forms::ListWindowConfig TFormjyzgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"加油站管理"_s;
     s.dataset = &Tdbhouse::qjyzcx;
     s.gridName = u"dbgrid3"_s;
@@ -23,13 +23,13 @@ md::ListWindowConfig TFormjyzgl::layout()
     s.searchTail = u" order by jyzmc "_s;
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newAfterReset<TFormxzjyz>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newAfterReset<TFormxzjyz>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_jyzmcb where iid= :iid "_s;
     return s;
 }
 
-TFormjyzgl::TFormjyzgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormjyzgl::TFormjyzgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

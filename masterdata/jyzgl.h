@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the gas stations.
-class TFormjyzgl : public md::ReferenceListWindow {
+class TFormjyzgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormjyzgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

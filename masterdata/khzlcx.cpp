@@ -5,11 +5,11 @@
 #include "xzkhzl.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormkhzlcx::layout()
+forms::ListWindowConfig TFormkhzlcx::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"客户资料查询"_s;
     s.dataset = &Tdbhouse::qkhzlcx;
     s.gridName = u"dbgrid3"_s;
@@ -25,9 +25,9 @@ md::ListWindowConfig TFormkhzlcx::layout()
     s.searchTail = u" order by khmc "_s;
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newAfterReset<TFormxzkhzl>();
-    s.modifyDialog = md::modifyCopying<TFormxzkhzl>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newAfterReset<TFormxzkhzl>();
+    s.modifyDialog = forms::modifyCopying<TFormxzkhzl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_khmcb where iid= :iid "_s;
     s.importHidden = true;
@@ -37,6 +37,6 @@ md::ListWindowConfig TFormkhzlcx::layout()
     return s;
 }
 
-TFormkhzlcx::TFormkhzlcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormkhzlcx::TFormkhzlcx(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

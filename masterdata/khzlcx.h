@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, change, delete and export the customers.
-class TFormkhzlcx : public md::ReferenceListWindow {
+class TFormkhzlcx : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormkhzlcx(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

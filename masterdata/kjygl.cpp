@@ -7,37 +7,37 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowConfig TFormkjygl::layout()
+forms::ListWindowConfig TFormkjygl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"卡充值管理"_s;
     s.dataset = &Tdbhouse::qczcx;
-    s.columns = {md::column(u"充值日期"_s, u"drq"_s, plat::ContentKind::Date), md::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), md::column(u"卡类别"_s, u"klb"_s),
-                 md::column(u"充值金额"_s, u"czje"_s, plat::ContentKind::Money), md::column(u"油站名称"_s, u"jyzmc"_s, plat::ContentKind::Name),
-                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    s.columns = {forms::column(u"充值日期"_s, u"drq"_s, plat::ContentKind::Date), forms::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), forms::column(u"卡类别"_s, u"klb"_s),
+                 forms::column(u"充值金额"_s, u"czje"_s, plat::ContentKind::Money), forms::column(u"油站名称"_s, u"jyzmc"_s, plat::ContentKind::Name),
+                 forms::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"卡号"_s;
     s.searchContent = plat::ContentKind::CardNumber;
     s.searchParams = {u"kh"_s};
     s.prefixSearch = true; // the card number begins with the typed text
-    s.buttons = md::ListButtons::bitBtn();
+    s.buttons = forms::ListButtons::bitBtn();
     s.buttons.modify.clear();
     s.buttons.import.clear();
-    s.newDialog = md::newAfterReset<TFormxzcz>();
+    s.newDialog = forms::newAfterReset<TFormxzcz>();
     s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;
     s.searchesAfterDelete = true;
     return s;
 }
 
-md::DateRangeConfig TFormkjygl::range()
+forms::DateRangeConfig TFormkjygl::range()
 {
-    md::DateRangeConfig r;
+    forms::DateRangeConfig r;
     r.table = u"w_kczb"_s;
     r.searchCondition = u"where kh like :kh "_s;
     r.dateLabel = u"充值日期"_s;
     return r;
 }
 
-TFormkjygl::TFormkjygl(QWidget* parent) : md::DateRangeListWindow(layout(), range(), parent)
+TFormkjygl::TFormkjygl(QWidget* parent) : forms::DateRangeListWindow(layout(), range(), parent)
 {
     setObjectName(u"Formkjygl"_s);
 }

@@ -5,11 +5,11 @@
 #include "xzksdz.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormksaddrgl::layout()
+forms::ListWindowConfig TFormksaddrgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"装卸货地址设置"_s;
     s.dataset = &Tdbhouse::qdzcx;
     s.gridName = u"dbgrid1"_s;
@@ -21,13 +21,13 @@ md::ListWindowConfig TFormksaddrgl::layout()
     s.searchHead = u"select * from w_ksaddrb where pyzjh like :pyzjh or ksaddr like :ksaddr order by ksaddr  "_s;
     s.searchParams = {u"pyzjh"_s, u"ksaddr"_s};
     s.searchInIni = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newPlain<TFormxzksdz>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newPlain<TFormxzksdz>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_ksaddrb where iid= :iid "_s;
     return s;
 }
 
-TFormksaddrgl::TFormksaddrgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormksaddrgl::TFormksaddrgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the loading addresses.
-class TFormksaddrgl : public md::ReferenceListWindow {
+class TFormksaddrgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormksaddrgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

@@ -5,11 +5,11 @@
 #include "xzgys.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormpjgys::layout()
+forms::ListWindowConfig TFormpjgys::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"配件供货商管理"_s;
     s.dataset = &Tdbhouse::qpjgys;
     s.gridName = u"dbgrid3"_s;
@@ -23,13 +23,13 @@ md::ListWindowConfig TFormpjgys::layout()
     s.searchTail = u" order by gysmc "_s;
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newAfterReset<TFormxzgys>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newAfterReset<TFormxzgys>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_gysmcb where iid= :iid "_s;
     return s;
 }
 
-TFormpjgys::TFormpjgys(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormpjgys::TFormpjgys(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

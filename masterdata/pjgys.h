@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the parts suppliers.
-class TFormpjgys : public md::ReferenceListWindow {
+class TFormpjgys : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormpjgys(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

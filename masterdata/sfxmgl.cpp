@@ -5,11 +5,11 @@
 #include "xzsfxm.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormsfxmgl::layout()
+forms::ListWindowConfig TFormsfxmgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"其它收费项目设置"_s;
     s.dataset = &Tdbhouse::qty;
     s.gridName = u"dbgrid1"_s;
@@ -19,8 +19,8 @@ md::ListWindowConfig TFormsfxmgl::layout()
     s.searchLabel = u"收费项目名称"_s;
     s.searchHead = u"select * from w_sfxmb where xmmc like :xmmc order by xmmc "_s;
     s.searchParams = {u"xmmc"_s};
-    s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = md::newPlain<TFormxzsfxm>();
+    s.buttons = forms::ListButtons::bitBtn();
+    s.newDialog = forms::newPlain<TFormxzsfxm>();
     s.deleteQuestion = u"您确定要删除你选择的这条记录吗？"_s;
     s.deleteSql = u"delete from w_sfxmb where iid= :iid "_s;
     s.searchesAfterDelete = true;
@@ -29,6 +29,6 @@ md::ListWindowConfig TFormsfxmgl::layout()
     return s;
 }
 
-TFormsfxmgl::TFormsfxmgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormsfxmgl::TFormsfxmgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the other charge items.
-class TFormsfxmgl : public md::ReferenceListWindow {
+class TFormsfxmgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormsfxmgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

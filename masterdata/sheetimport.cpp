@@ -72,8 +72,8 @@ void SheetImport::checkValues(const plat::XlsReader& sheet) const
                 throw valueFailure(r, check, QStringLiteral("：") + refusal);
             if (check.isAmount && plat::parseNumber(text) && !plat::parseAmount(text))
                 throw valueFailure(r, check, QStringLiteral("：") + plat::amountRefusal(text, QString()));
-            if (check.isName && text.toUcs4().size() > MaxNameLength)
-                throw valueFailure(r, check, QStringLiteral("不能超过%1个字！").arg(MaxNameLength));
+            if (check.isName && text.toUcs4().size() > forms::MaxNameLength)
+                throw valueFailure(r, check, QStringLiteral("不能超过%1个字！").arg(forms::MaxNameLength));
         }
     }
 }

@@ -10,11 +10,11 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormspcx::layout()
+forms::ListWindowConfig TFormspcx::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"配件信息管理"_s;
     s.dataset = &Tdbhouse::qspcx;
     s.gridName = u"DBGrid1"_s;
@@ -29,7 +29,7 @@ md::ListWindowConfig TFormspcx::layout()
     s.searchParams = {u"spmc"_s, u"xhgg"_s};
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
+    s.buttons = forms::ListButtons::skin();
     s.newDialog = [](QWidget* owner) {
         auto* dialog = new TFormxzsp(owner);
         for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4"})
@@ -54,5 +54,5 @@ md::ListWindowConfig TFormspcx::layout()
 
 TFormspcx::TFormspcx(QWidget* parent) : md::CornerListWindow(layout(), parent)
 {
-    new md::WheelRowMover(grid(), this);
+    new forms::WheelRowMover(grid(), this);
 }

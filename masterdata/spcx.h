@@ -7,5 +7,5 @@ class TFormspcx : public md::CornerListWindow {
     Q_OBJECT
 public:
     explicit TFormspcx(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

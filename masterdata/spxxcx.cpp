@@ -5,11 +5,11 @@
 #include "xzspxx.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormspxxcx::layout()
+forms::ListWindowConfig TFormspxxcx::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"物资信息管理"_s;
     s.dataset = &Tdbhouse::qspxxcx;
     s.gridName = u"dbgrid1"_s;
@@ -21,14 +21,14 @@ md::ListWindowConfig TFormspxxcx::layout()
     s.searchParams = {u"pyzjh"_s, u"spmc"_s};
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newPlain<Tformxzspxx>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newPlain<Tformxzspxx>();
     s.deleteQuestion = u"您确定要删除选择的这条记录吗？"_s;
     s.deleteSql = u"delete from w_spmcb where iid= :iid "_s;
     s.searchesAfterDelete = true;
     return s;
 }
 
-TFormspxxcx::TFormspxxcx(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormspxxcx::TFormspxxcx(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the materials.
-class TFormspxxcx : public md::ReferenceListWindow {
+class TFormspxxcx : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormspxxcx(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

@@ -5,11 +5,11 @@
 #include "xzwdcl.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormwdclgl::layout()
+forms::ListWindowConfig TFormwdclgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"外调车队管理"_s;
     s.dataset = &Tdbhouse::qclgl;
     s.gridName = u"dbgrid1"_s;
@@ -23,15 +23,15 @@ md::ListWindowConfig TFormwdclgl::layout()
     s.searchContent = plat::ContentKind::Plate;
     s.searchHead = u"select * from w_wdclxxb where cphm like :cphm order by cphm "_s;
     s.searchParams = {u"cphm"_s};
-    s.buttons = md::ListButtons::bitBtn();
-    s.newDialog = md::newAfterReset<TFormxzwdcl>();
-    s.modifyDialog = md::modifyCopying<TFormxzwdcl>();
+    s.buttons = forms::ListButtons::bitBtn();
+    s.newDialog = forms::newAfterReset<TFormxzwdcl>();
+    s.modifyDialog = forms::modifyCopying<TFormxzwdcl>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_wdclxxb where iid= :iid "_s;
     s.importDialog = u"TFormdrwdcl"_s;
     return s;
 }
 
-TFormwdclgl::TFormwdclgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormwdclgl::TFormwdclgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, change, delete and export the external fleet vehicles.
-class TFormwdclgl : public md::ReferenceListWindow {
+class TFormwdclgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormwdclgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

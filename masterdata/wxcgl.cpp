@@ -5,11 +5,11 @@
 #include "xzwxc.h"
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormwxcgl::layout()
+forms::ListWindowConfig TFormwxcgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"维修厂管理"_s;
     s.dataset = &Tdbhouse::qwxcgl;
     s.gridName = u"dbgrid3"_s;
@@ -23,13 +23,13 @@ md::ListWindowConfig TFormwxcgl::layout()
     s.searchTail = u" order by wxcmc "_s;
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newAfterReset<TFormxzwxc>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newAfterReset<TFormxzwxc>();
     s.deleteQuestion = u"您确定要删除此条记录吗？"_s;
     s.deleteSql = u"delete from w_wxcmcb where iid= :iid "_s;
     return s;
 }
 
-TFormwxcgl::TFormwxcgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormwxcgl::TFormwxcgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
 }

@@ -2,9 +2,9 @@
 #include "listwindow.h"
 
 // Lets the clerk search, add, delete and export the repair shops.
-class TFormwxcgl : public md::ReferenceListWindow {
+class TFormwxcgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormwxcgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

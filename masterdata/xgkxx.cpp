@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxgkxx::TFormxgkxx(QWidget* owner) : md::EntryDialog(owner)
+TFormxgkxx::TFormxgkxx(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"编辑油卡资料"_s);
     auto* form = new QFormLayout;
@@ -53,7 +53,7 @@ void TFormxgkxx::reset()
     edit(u"Edit1"_s)->clear();
     edit(u"Edit2"_s)->clear();
     edit(u"Edit3"_s)->clear();
-    md::fillStoredValues(m_category, u"select distinct klb from w_kxxb order by klb"_s);
+    forms::fillStoredValues(m_category, u"select distinct klb from w_kxxb order by klb"_s);
     m_category->setEditText(QString());
 }
 
@@ -72,9 +72,9 @@ void TFormxgkxx::save()
     QLineEdit* number = edit(u"Edit1"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
     // Blanks count as text: only a box with no characters is empty.
-    if (!md::requireText(number, u"卡号不能为空！"_s) || !md::requireText(amount, u"金额不能为空！"_s))
+    if (!forms::requireText(number, u"卡号不能为空！"_s) || !forms::requireText(amount, u"金额不能为空！"_s))
         return;
-    const std::optional<double> ye = md::requireNumber(amount, u"金额不是有效的数值！"_s);
+    const std::optional<double> ye = forms::requireNumber(amount, u"金额不是有效的数值！"_s);
     if (!ye)
         return;
 

@@ -9,7 +9,7 @@ class Dataset;
 
 // Lets the clerk register a fuel card or change one: number, category, the balance on the card
 // and a remark.
-class TFormxgkxx : public md::EntryDialog {
+class TFormxgkxx : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxgkxx(QWidget* owner = nullptr);

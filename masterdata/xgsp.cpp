@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
+TFormxgsp::TFormxgsp(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"修改配件"_s);
     auto* form = new QFormLayout;
@@ -48,7 +48,7 @@ TFormxgsp::TFormxgsp(QWidget* owner) : md::EntryDialog(owner)
 
 void TFormxgsp::save()
 {
-    const std::optional<double> dj = md::requireNumber(edit(u"Edit3"_s), u"单价不是有效的数值！"_s);
+    const std::optional<double> dj = forms::requireNumber(edit(u"Edit3"_s), u"单价不是有效的数值！"_s);
     if (!dj)
         return;
     plat::Dataset& qup = *dbhouse->qup;

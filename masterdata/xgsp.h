@@ -4,7 +4,7 @@
 class QComboBox;
 
 // Lets the clerk change the unit and price of a stored part.
-class TFormxgsp : public md::EntryDialog {
+class TFormxgsp : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxgsp(QWidget* owner = nullptr);

@@ -4,7 +4,7 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
 namespace {
 // The hidden dispatch category: empty for a new vehicle, which the save stores as "内调".
@@ -18,9 +18,9 @@ EditBox pickCategory()
 }
 } // namespace
 
-md::EditDialogConfig TFormxzcl::layout()
+forms::EditDialogConfig TFormxzcl::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"编辑车辆"_s;
     s.boxes = {
         EditBox::line(u"车牌号"_s, u"Edit1"_s, u"cphm"_s),
@@ -32,7 +32,7 @@ md::EditDialogConfig TFormxzcl::layout()
     };
     s.saveButton = u"BitBtn1"_s;
     s.returnButton = u"BitBtn2"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"车牌号不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_clxxb where cphm= :cphm "_s;
@@ -44,6 +44,6 @@ md::EditDialogConfig TFormxzcl::layout()
     return s;
 }
 
-TFormxzcl::TFormxzcl(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzcl::TFormxzcl(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new own vehicle or change a stored one.
-class TFormxzcl : public md::ReferenceEditDialog {
+class TFormxzcl : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzcl(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

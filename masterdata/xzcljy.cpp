@@ -18,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
+TFormxzcljy::TFormxzcljy(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"加油管理"_s);
     static const char* const labels[] = {"加油日期", "车牌号", "司机姓名", "卡号", "卡类别",
@@ -37,10 +37,10 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : md::EntryDialog(owner)
                                         std::pair{u"Edit4", plat::ContentKind::CardNumber}, std::pair{u"Edit7", plat::ContentKind::Money},
                                         std::pair{u"Edit8", plat::ContentKind::Litres}})
         plat::setBoxContent(edit(QString::fromUtf16(name)), content);
-    md::attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
-    md::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
-    md::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, [this] { plat::guarded(this, [this] { BitBtn6Click(); }); });
-    md::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, [this] { plat::guarded(this, [this] { BitBtn7Click(); }); });
+    forms::attachDatePicker(edit(u"Edit1"_s), u"BitBtn4"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
+    forms::attachBoxButton(edit(u"Edit2"_s), u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    forms::attachBoxButton(edit(u"Edit3"_s), u"BitBtn6"_s, [this] { plat::guarded(this, [this] { BitBtn6Click(); }); });
+    forms::attachBoxButton(edit(u"Edit4"_s), u"BitBtn7"_s, [this] { plat::guarded(this, [this] { BitBtn7Click(); }); });
 
     QPushButton* refill = makeButton(u"BitBtn1"_s, u"重填"_s);
     QPushButton* saveButton = makeButton(u"BitBtn2"_s, u"保存"_s);
@@ -65,17 +65,17 @@ void TFormxzcljy::BitBtn1Click()
 void TFormxzcljy::BitBtn5Click()
 {
     VehicleSourceFlag = true;
-    md::LookupRequest request(md::Lookup::Vehicle, edit(u"Edit2"_s)->text(), {u"cphm"_s});
+    forms::LookupRequest request(forms::Lookup::Vehicle, edit(u"Edit2"_s)->text(), {u"cphm"_s});
     request.dataset = dbhouse->qty;
     request.ownVehicles = true;
-    const md::LookupResult picked = md::runLookup(this, request);
+    const forms::LookupResult picked = forms::runLookup(this, request);
     if (picked.confirmed())
         edit(u"Edit2"_s)->setText(picked.value(u"cphm"_s));
 }
 
 void TFormxzcljy::BitBtn6Click()
 {
-    const md::LookupResult picked = md::runLookup(this, {md::Lookup::Driver, edit(u"Edit3"_s)->text(), {u"sjxm"_s}});
+    const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::Driver, edit(u"Edit3"_s)->text(), {u"sjxm"_s}});
     if (picked.confirmed()) {
         edit(u"Edit3"_s)->setText(picked.value(u"sjxm"_s));
         edit(u"Edit4"_s)->setFocus();
@@ -84,7 +84,7 @@ void TFormxzcljy::BitBtn6Click()
 
 void TFormxzcljy::BitBtn7Click()
 {
-    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit4"_s)->text(), {u"kh"_s, u"klb"_s}});
+    const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::FuelCard, edit(u"Edit4"_s)->text(), {u"kh"_s, u"klb"_s}});
     if (picked.confirmed()) {
         edit(u"Edit4"_s)->setText(picked.value(u"kh"_s));
         edit(u"Edit5"_s)->setText(picked.value(u"klb"_s));
@@ -97,18 +97,18 @@ void TFormxzcljy::BitBtn2Click()
     QLineEdit* plate = edit(u"Edit2"_s);
     QLineEdit* amount = edit(u"Edit7"_s);
     QLineEdit* litres = edit(u"Edit8"_s);
-    if (!md::requireText(day, u"加油日期不能为空！"_s) || !md::requireText(plate, u"车牌号不能为空！"_s)
-        || !md::requireText(amount, u"加油金额不能为空！"_s))
+    if (!forms::requireText(day, u"加油日期不能为空！"_s) || !forms::requireText(plate, u"车牌号不能为空！"_s)
+        || !forms::requireText(amount, u"加油金额不能为空！"_s))
         return;
     if (litres->text().isEmpty())
         litres->setText(u"0"_s);
-    const std::optional<QDate> drq = md::requireDate(day, u"加油日期不是有效的日期！"_s);
+    const std::optional<QDate> drq = forms::requireDate(day, u"加油日期不是有效的日期！"_s);
     if (!drq)
         return;
-    const std::optional<double> jyje = md::requireNumber(amount, u"加油金额不是有效的数值！"_s);
+    const std::optional<double> jyje = forms::requireNumber(amount, u"加油金额不是有效的数值！"_s);
     if (!jyje)
         return;
-    const std::optional<double> jysl = md::requireNumber(litres, u"加油升数不是有效的数值！"_s);
+    const std::optional<double> jysl = forms::requireNumber(litres, u"加油升数不是有效的数值！"_s);
     if (!jysl)
         return;
 

@@ -3,7 +3,7 @@
 
 // Lets the clerk record a refuelling: the day, the vehicle, its driver, the fuel card that paid,
 // the grade, amount and litres.
-class TFormxzcljy : public md::EntryDialog {
+class TFormxzcljy : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzcljy(QWidget* owner = nullptr);

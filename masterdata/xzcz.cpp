@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzcz::TFormxzcz(QWidget* owner) : md::EntryDialog(owner)
+TFormxzcz::TFormxzcz(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"充值管理"_s);
     auto* grid = new QGridLayout;
@@ -97,7 +97,7 @@ void TFormxzcz::reset()
 
 void TFormxzcz::BitBtn3Click()
 {
-    const md::LookupResult picked = md::runLookup(this, {md::Lookup::FuelCard, edit(u"Edit1"_s)->text(), {u"kh"_s, u"klb"_s, u"ye"_s}});
+    const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::FuelCard, edit(u"Edit1"_s)->text(), {u"kh"_s, u"klb"_s, u"ye"_s}});
     if (!picked.confirmed()) {
         edit(u"Edit1"_s)->setFocus(); // the clerk types the number on
         return;
@@ -120,16 +120,16 @@ void TFormxzcz::BitBtn1Click()
     QLineEdit* number = edit(u"Edit1"_s);
     QLineEdit* amount = edit(u"Edit2"_s);
     QLineEdit* day = edit(u"Edit4"_s);
-    if (!md::requireText(number, u"卡号，不能为空！"_s))
+    if (!forms::requireText(number, u"卡号，不能为空！"_s))
         return;
     if (amount->text().isEmpty())
         amount->setText(u"0"_s);
     if (edit(u"eqye"_s)->text().isEmpty())
         edit(u"eqye"_s)->setText(u"0"_s);
-    const std::optional<QDate> drq = md::requireDate(day, u"充值日期不是有效的日期！"_s);
+    const std::optional<QDate> drq = forms::requireDate(day, u"充值日期不是有效的日期！"_s);
     if (!drq)
         return;
-    const std::optional<double> czje = md::requireNumber(amount, u"充值金额不是有效的数值！"_s);
+    const std::optional<double> czje = forms::requireNumber(amount, u"充值金额不是有效的数值！"_s);
     if (!czje)
         return;
 

@@ -2,7 +2,7 @@
 #include "entrydialog.h"
 
 // Lets the clerk load money onto a fuel card: the card, the gas station, the amount and the day.
-class TFormxzcz : public md::EntryDialog {
+class TFormxzcz : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzcz(QWidget* owner = nullptr);

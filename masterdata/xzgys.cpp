@@ -4,11 +4,11 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzgys::layout()
+forms::EditDialogConfig TFormxzgys::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新增配件供货商"_s;
     s.boxes = {
         EditBox::line(u"配件供应商名称"_s, u"Edit1"_s, u"gysmc"_s).withPinyin(u"pyzjh"_s),
@@ -16,7 +16,7 @@ md::EditDialogConfig TFormxzgys::layout()
     };
     s.saveButton = u"spSkinButton4"_s;
     s.returnButton = u"spSkinButton1"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"供应商名称不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_gysmcb where gysmc= :gysmc "_s;
@@ -28,6 +28,6 @@ md::EditDialogConfig TFormxzgys::layout()
     return s;
 }
 
-TFormxzgys::TFormxzgys(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzgys::TFormxzgys(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

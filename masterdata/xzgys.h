@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new parts supplier or change a stored one.
-class TFormxzgys : public md::ReferenceEditDialog {
+class TFormxzgys : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzgys(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

@@ -4,16 +4,16 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzjsaddr::layout()
+forms::EditDialogConfig TFormxzjsaddr::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新增到达地址"_s;
     s.boxes = {EditBox::line(u"到达地址"_s, u"Edit2"_s, u"jsaddr"_s).withPinyin(u"pyzjh"_s)};
     s.saveButton = u"BitBtn1"_s;
     s.returnButton = u"BitBtn2"_s;
-    s.kind = md::SaveKind::InsertOnly;
+    s.kind = forms::SaveKind::InsertOnly;
     s.emptyKeyMessage = u"到达地址不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_jsaddrb where  jsaddr= :jsaddr  "_s;
     s.insertSql = u"insert into w_jsaddrb(jsaddr,pyzjh )\n values(:jsaddr,:pyzjh)"_s;
@@ -21,6 +21,6 @@ md::EditDialogConfig TFormxzjsaddr::layout()
     return s;
 }
 
-TFormxzjsaddr::TFormxzjsaddr(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzjsaddr::TFormxzjsaddr(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter arrival addresses one after the other; an address already stored is refused.
-class TFormxzjsaddr : public md::ReferenceEditDialog {
+class TFormxzjsaddr : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzjsaddr(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

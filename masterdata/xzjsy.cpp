@@ -4,11 +4,11 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzjsy::layout()
+forms::EditDialogConfig TFormxzjsy::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"编辑驾驶员"_s;
     s.boxes = {
         EditBox::line(u"司机姓名"_s, u"Edit1"_s, u"sjxm"_s),
@@ -20,7 +20,7 @@ md::EditDialogConfig TFormxzjsy::layout()
     };
     s.saveButton = u"spSkinButton4"_s;
     s.returnButton = u"spSkinButton1"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"司机姓名不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_jsyb where sjxm= :sjxm "_s;
@@ -32,6 +32,6 @@ md::EditDialogConfig TFormxzjsy::layout()
     return s;
 }
 
-TFormxzjsy::TFormxzjsy(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzjsy::TFormxzjsy(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new driver or change a stored one.
-class TFormxzjsy : public md::ReferenceEditDialog {
+class TFormxzjsy : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzjsy(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

@@ -4,11 +4,11 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzjyz::layout()
+forms::EditDialogConfig TFormxzjyz::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新增加油站名称"_s;
     s.boxes = {
         EditBox::line(u"加油站名称"_s, u"Edit1"_s, u"jyzmc"_s).withPinyin(u"pyzjh"_s),
@@ -16,7 +16,7 @@ md::EditDialogConfig TFormxzjyz::layout()
     };
     s.saveButton = u"spSkinButton4"_s;
     s.returnButton = u"spSkinButton1"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"加油站名称不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_jyzmcb where jyzmc= :jyzmc "_s;
@@ -28,6 +28,6 @@ md::EditDialogConfig TFormxzjyz::layout()
     return s;
 }
 
-TFormxzjyz::TFormxzjyz(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzjyz::TFormxzjyz(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new gas station or change a stored one.
-class TFormxzjyz : public md::ReferenceEditDialog {
+class TFormxzjyz : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzjyz(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

@@ -4,11 +4,11 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzkhzl::layout()
+forms::EditDialogConfig TFormxzkhzl::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新加客户资料"_s;
     s.boxes = {
         EditBox::line(u"客户名称"_s, u"Edit1"_s, u"khmc"_s).withPinyin(u"pyzjh"_s),
@@ -18,7 +18,7 @@ md::EditDialogConfig TFormxzkhzl::layout()
     };
     s.saveButton = u"spSkinButton4"_s;
     s.returnButton = u"spSkinButton1"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"客户名称不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_khmcb where khmc= :khmc "_s;
@@ -30,6 +30,6 @@ md::EditDialogConfig TFormxzkhzl::layout()
     return s;
 }
 
-TFormxzkhzl::TFormxzkhzl(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzkhzl::TFormxzkhzl(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

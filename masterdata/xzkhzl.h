@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new customer or change a stored one.
-class TFormxzkhzl : public md::ReferenceEditDialog {
+class TFormxzkhzl : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzkhzl(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

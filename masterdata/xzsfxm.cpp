@@ -4,16 +4,16 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzsfxm::layout()
+forms::EditDialogConfig TFormxzsfxm::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新增收费项目"_s;
     s.boxes = {EditBox::line(u"收费项目名称"_s, u"Edit1"_s, u"xmmc"_s)};
     s.saveButton = u"BitBtn1"_s;
     s.returnButton = u"BitBtn2"_s;
-    s.kind = md::SaveKind::SilentReplace;
+    s.kind = forms::SaveKind::SilentReplace;
     s.emptyKeyMessage = u"收费项目不能为空！"_s;
     s.deleteSql = u"delete from w_sfxmb where xmmc= :xmmc "_s;
     s.insertSql = u"insert into w_sfxmb(xmmc) values(:xmmc)"_s;
@@ -22,6 +22,6 @@ md::EditDialogConfig TFormxzsfxm::layout()
     return s;
 }
 
-TFormxzsfxm::TFormxzsfxm(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzsfxm::TFormxzsfxm(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter charge items one after the other; a name already stored is entered anew.
-class TFormxzsfxm : public md::ReferenceEditDialog {
+class TFormxzsfxm : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzsfxm(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzsp::TFormxzsp(QWidget* owner) : md::EntryDialog(owner)
+TFormxzsp::TFormxzsp(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"新增配件"_s);
     auto* form = new QFormLayout;
@@ -62,7 +62,7 @@ void TFormxzsp::reset()
 {
     edit(u"Edit1"_s)->clear();
     edit(u"Edit2"_s)->clear();
-    md::fillStoredValues(m_unit, u"select distinct dw from jf_spmcbd order by dw "_s);
+    forms::fillStoredValues(m_unit, u"select distinct dw from jf_spmcbd order by dw "_s);
     m_unit->setEditText(QString());
     edit(u"Edit3"_s)->clear();
 }
@@ -71,7 +71,7 @@ void TFormxzsp::save()
 {
     QLineEdit* name = edit(u"Edit1"_s);
     QLineEdit* price = edit(u"Edit3"_s);
-    if (!md::requireText(name, u"商品名称不能为空！"_s))
+    if (!forms::requireText(name, u"商品名称不能为空！"_s))
         return;
     QLineEdit* model = edit(u"Edit2"_s);
     if (refuseOverlongName(name, u"商品名称"_s, name->text()) || refuseOverlongName(model, u"规格型号"_s, model->text()))
@@ -82,7 +82,7 @@ void TFormxzsp::save()
         edit(u"Edit4"_s)->setText(u"0"_s);
     // The price is converted before anything is written: a price the filter let through but that
     // is no number ("1.2.3", ".") never costs the stored part.
-    const std::optional<double> dj = md::requireNumber(price, u"单价不是有效的数值！"_s);
+    const std::optional<double> dj = forms::requireNumber(price, u"单价不是有效的数值！"_s);
     if (!dj)
         return;
 

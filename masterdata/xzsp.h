@@ -5,7 +5,7 @@ class QComboBox;
 
 // Lets the clerk enter parts one after the other; a part of the same name and model replaces
 // the stored one.
-class TFormxzsp : public md::EntryDialog {
+class TFormxzsp : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzsp(QWidget* owner = nullptr);

@@ -4,11 +4,11 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzwdcl::layout()
+forms::EditDialogConfig TFormxzwdcl::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"编辑车队管理"_s;
     s.boxes = {
         EditBox::line(u"车牌号"_s, u"Edit1"_s, u"cphm"_s),
@@ -17,7 +17,7 @@ md::EditDialogConfig TFormxzwdcl::layout()
     };
     s.saveButton = u"BitBtn1"_s;
     s.returnButton = u"BitBtn2"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"车牌号不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_wdclxxb where cphm= :cphm "_s;
@@ -30,6 +30,6 @@ md::EditDialogConfig TFormxzwdcl::layout()
     return s;
 }
 
-TFormxzwdcl::TFormxzwdcl(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzwdcl::TFormxzwdcl(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

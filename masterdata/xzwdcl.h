@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new external fleet vehicle or change a stored one.
-class TFormxzwdcl : public md::ReferenceEditDialog {
+class TFormxzwdcl : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzwdcl(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

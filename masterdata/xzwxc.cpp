@@ -4,11 +4,11 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig TFormxzwxc::layout()
+forms::EditDialogConfig TFormxzwxc::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新增维修厂"_s;
     s.boxes = {
         EditBox::line(u"维修厂名称"_s, u"Edit1"_s, u"wxcmc"_s).withPinyin(u"pyzjh"_s),
@@ -16,7 +16,7 @@ md::EditDialogConfig TFormxzwxc::layout()
     };
     s.saveButton = u"spSkinButton4"_s;
     s.returnButton = u"spSkinButton1"_s;
-    s.kind = md::SaveKind::ReplaceByKey;
+    s.kind = forms::SaveKind::ReplaceByKey;
     s.hasReset = true;
     s.emptyKeyMessage = u"维修厂名称不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_wxcmcb where wxcmc= :wxcmc "_s;
@@ -28,6 +28,6 @@ md::EditDialogConfig TFormxzwxc::layout()
     return s;
 }
 
-TFormxzwxc::TFormxzwxc(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+TFormxzwxc::TFormxzwxc(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -2,9 +2,9 @@
 #include "editdialog.h"
 
 // Lets the clerk enter a new repair shop or change a stored one.
-class TFormxzwxc : public md::ReferenceEditDialog {
+class TFormxzwxc : public forms::ReferenceEditDialog {
     Q_OBJECT
 public:
     explicit TFormxzwxc(QWidget* owner = nullptr);
-    static md::EditDialogConfig layout();
+    static forms::EditDialogConfig layout();
 };

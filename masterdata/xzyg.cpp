@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormxzyg::TFormxzyg(QWidget* owner) : md::EntryDialog(owner)
+TFormxzyg::TFormxzyg(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"编辑员工"_s);
     auto* form = new QFormLayout;
@@ -39,7 +39,7 @@ TFormxzyg::TFormxzyg(QWidget* owner) : md::EntryDialog(owner)
 
 void TFormxzyg::showEvent(QShowEvent* event)
 {
-    md::EntryDialog::showEvent(event);
+    forms::EntryDialog::showEvent(event);
     clearBoxes();
 }
 
@@ -51,7 +51,7 @@ void TFormxzyg::clearBoxes()
 
 void TFormxzyg::save()
 {
-    if (!md::requireText(edit(u"Edit1"_s), u"员工姓名不能为空！"_s))
+    if (!forms::requireText(edit(u"Edit1"_s), u"员工姓名不能为空！"_s))
         return;
     if (refuseOverlongName(edit(u"Edit1"_s), u"员工姓名"_s, edit(u"Edit1"_s)->text()))
         return;

@@ -8,11 +8,11 @@
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
-using md::column;
+using forms::column;
 
-md::ListWindowConfig TFormygcx::layout()
+forms::ListWindowConfig TFormygcx::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"员工信息查询"_s;
     s.dataset = &Tdbhouse::qygcx;
     s.gridName = u"DBGrid1"_s;
@@ -33,8 +33,8 @@ md::ListWindowConfig TFormygcx::layout()
     s.searchTail = u" order by iid "_s;
     s.searchInIni = true;
     s.showsCount = true;
-    s.buttons = md::ListButtons::skin();
-    s.newDialog = md::newPlain<TFormxzyg>();
+    s.buttons = forms::ListButtons::skin();
+    s.newDialog = forms::newPlain<TFormxzyg>();
     s.deleteQuestion = u"您确定要删除选中的记录吗？"_s;
     s.deleteSql = u"delete from jf_ygb where iid= :iid "_s;
     return s;

@@ -7,7 +7,7 @@ class TFormygcx : public md::CornerListWindow {
     Q_OBJECT
 public:
     explicit TFormygcx(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 
     // Through the Excel writer, as the clerks of this list are used to.
     void exportRows() override;

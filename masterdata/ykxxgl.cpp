@@ -9,22 +9,22 @@
 
 using namespace Qt::StringLiterals;
 
-md::ListWindowConfig TFormykxxgl::layout()
+forms::ListWindowConfig TFormykxxgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"油卡管理"_s;
     s.dataset = &Tdbhouse::qykxx;
-    s.columns = {md::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), md::column(u"卡类别"_s, u"klb"_s), md::column(u"余额"_s, u"ye"_s, plat::ContentKind::Money),
-                 md::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
+    s.columns = {forms::column(u"卡号"_s, u"kh"_s, plat::ContentKind::CardNumber), forms::column(u"卡类别"_s, u"klb"_s), forms::column(u"余额"_s, u"ye"_s, plat::ContentKind::Money),
+                 forms::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
     s.searchLabel = u"卡号"_s;
     s.searchContent = plat::ContentKind::CardNumber;
     s.searchHead = u"select * from w_kxxb where kh like :kh "_s;
     s.searchParams = {u"kh"_s};
     s.searchTail = u"order by kh "_s;
     s.prefixSearch = true; // the card number begins with the typed text
-    s.buttons = md::ListButtons::bitBtn();
+    s.buttons = forms::ListButtons::bitBtn();
     s.buttons.import.clear();
-    s.newDialog = md::newAfterReset<TFormxgkxx>();
+    s.newDialog = forms::newAfterReset<TFormxgkxx>();
     s.modifyDialog = [](QWidget* owner, const plat::Dataset& row) -> QDialog* {
         auto* dialog = new TFormxgkxx(owner);
         dialog->reset();
@@ -40,7 +40,7 @@ md::ListWindowConfig TFormykxxgl::layout()
     return s;
 }
 
-TFormykxxgl::TFormykxxgl(QWidget* parent) : md::ReferenceListWindow(layout(), parent)
+TFormykxxgl::TFormykxxgl(QWidget* parent) : forms::ReferenceListWindow(layout(), parent)
 {
     setObjectName(u"Formykxxgl"_s);
 }

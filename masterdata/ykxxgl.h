@@ -3,9 +3,9 @@
 
 // Lets the clerk look through the fuel cards with their balances, add, change, delete and
 // export them.
-class TFormykxxgl : public md::ReferenceListWindow {
+class TFormykxxgl : public forms::ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFormykxxgl(QWidget* parent = nullptr);
-    static md::ListWindowConfig layout();
+    static forms::ListWindowConfig layout();
 };

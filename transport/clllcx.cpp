@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using tq::amountCol;
-using tq::col;
-using tq::holding;
-using tq::kindCol;
-using tq::moneyCol;
-using tq::textCol;
+using forms::amountCol;
+using forms::col;
+using forms::holding;
+using forms::kindCol;
+using forms::moneyCol;
+using forms::textCol;
 using Kind = plat::ContentKind;
 
 namespace {
@@ -42,10 +42,10 @@ TFormclllcx::TFormclllcx(QWidget* parent)
     pg1->setObjectName(u"pg1"_s);
 
     auto* detailRow = new QHBoxLayout;
-    m_detail = tq::plateYearMonthRow(this, detailRow, u"车牌号码"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, u"BitBtn7"_s);
-    tq::queryButtons(this, detailRow, {u"BitBtn1"_s, u"BitBtn5"_s, u"BitBtn6"_s}, [this] { BitBtn1Click(); },
+    m_detail = forms::plateYearMonthRow(this, detailRow, u"车牌号码"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, u"BitBtn7"_s);
+    forms::queryButtons(this, detailRow, {u"BitBtn1"_s, u"BitBtn5"_s, u"BitBtn6"_s}, [this] { BitBtn1Click(); },
                      [this] { BitBtn5Click(); });
-    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz,
+    dbgrid1 = forms::queryGrid(this, u"dbgrid1"_s, &qhchz,
                             {textCol(u"运输单号"_s, u"djh"_s, u"合计："_s, 130), col(u"年份"_s, u"nf"_s, 50),
                              col(u"月份"_s, u"yf"_s, 50), kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate),
                              kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date), moneyCol(u"运费金额"_s, u"yfje"_s),
@@ -57,10 +57,10 @@ TFormclllcx::TFormclllcx(QWidget* parent)
     tab(pg1, u"车辆运输利润明细"_s, detailRow, dbgrid1);
 
     auto* summaryRow = new QHBoxLayout;
-    m_summary = tq::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
-    tq::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
+    m_summary = forms::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
+    forms::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
                      [this] { BitBtn3Click(); });
-    dbgrid2 = tq::queryGrid(this, u"dbgrid2"_s, &qgzhz,
+    dbgrid2 = forms::queryGrid(this, u"dbgrid2"_s, &qgzhz,
                             {holding(textCol(u"车牌号码"_s, u"cphm"_s, u"合计："_s), Kind::Plate),
                              amountCol(u"收入金额"_s, u"expr1001"_s), amountCol(u"支出金额"_s, u"expr1002"_s),
                              moneyCol(u"利润金额"_s, u"expr1003"_s)});
@@ -91,8 +91,8 @@ void TFormclllcx::BitBtn1Click()
     dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
-    const tq::Filters filters = m_detail.filters();
-    tq::openWithFooter(dbgrid1, qhchz,
+    const forms::Filters filters = m_detail.filters();
+    forms::openWithFooter(dbgrid1, qhchz,
                        u"select djh,nf,yf,djrq,cphm,drqc,sum(yfje) as yfje,sum(zhyzje) as zhyzje,sum(zsrje) as zsrje "_s
                            u",sum(jyje) as jyje,sum(qtxhje) as qtxhje,sum(glje) as glje,sum(gzje) as gzje,sum(zzcje) as zzcje,sum(btllje) as btllje "_s
                            u" from w_ysmxb where cphm like :cphm "_s
@@ -105,8 +105,8 @@ void TFormclllcx::BitBtn2Click()
     dbhouse->ReconnectIfServerLost();
     dbgrid2->setFooterVisible(false);
     qgzhz.close();
-    const tq::Filters filters = m_summary.filters();
-    tq::openWithFooter(dbgrid2, qgzhz,
+    const forms::Filters filters = m_summary.filters();
+    forms::openWithFooter(dbgrid2, qgzhz,
                        u"select cphm,sum(zsrje) as expr1001,sum(zzcje) as expr1002,sum(btllje) as expr1003 "_s
                            u" from w_ysmxb where cphm like :cphm "_s
                            + filters.sql() + u" group by cphm order by cphm "_s,
@@ -115,12 +115,12 @@ void TFormclllcx::BitBtn2Click()
 
 void TFormclllcx::BitBtn5Click()
 {
-    if (tq::hasRows(qhchz))
+    if (forms::hasRows(qhchz))
         ExportGridToFile(this, dbgrid1);
 }
 
 void TFormclllcx::BitBtn3Click()
 {
-    if (tq::hasRows(qgzhz))
+    if (forms::hasRows(qgzhz))
         ExportGridToFile(this, dbgrid2);
 }

@@ -25,8 +25,8 @@ private:
     plat::Dataset& qhchz;
     plat::Dataset& qgzhz;
     QTabWidget* pg1 = nullptr;
-    tq::PlateYearMonth m_detail;
-    tq::PlateYearMonth m_summary;
+    forms::PlateYearMonth m_detail;
+    forms::PlateYearMonth m_summary;
     plat::ListGrid* dbgrid1 = nullptr;
     plat::ListGrid* dbgrid2 = nullptr;
 };

@@ -13,14 +13,14 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using tq::amountCol;
-using tq::col;
-using tq::kindCol;
-using tq::moneyCol;
-using tq::textCol;
+using forms::amountCol;
+using forms::col;
+using forms::kindCol;
+using forms::moneyCol;
+using forms::textCol;
 using Kind = plat::ContentKind;
 
-int RebuildTripStatistics(const tq::Filters& filters, const std::function<void(int, int)>& progress)
+int RebuildTripStatistics(const forms::Filters& filters, const std::function<void(int, int)>& progress)
 {
     // The server answers first; the local result is touched only after that. Plates within a
     // trip are ordered too, so the same data gives the same rows in the same order.
@@ -73,14 +73,14 @@ TFormclmttj::TFormclmttj(QWidget* parent) : plat::ChildWindow(parent), qmttj(*db
     setObjectName(u"Formclmttj"_s);
     setWindowTitle(u"车辆整趟费用情况查询"_s);
     auto* row = new QHBoxLayout;
-    m_boxes = tq::plateYearMonthRow(this, row, u"车牌号"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, QString());
+    m_boxes = forms::plateYearMonthRow(this, row, u"车牌号"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, QString());
     // The plate is typed: its button stays hidden and does nothing.
     auto* bitBtn9 = new QPushButton(u">>>"_s, this);
     bitBtn9->setObjectName(u"BitBtn9"_s);
     bitBtn9->hide();
-    row->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    row->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    row->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    row->addWidget(forms::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    row->addWidget(forms::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    row->addWidget(forms::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     auto* hint = new QLabel(u"提示：要查询数据请先点击查询按钮！"_s, this);
     hint->setStyleSheet(u"color: red;"_s);
     row->addWidget(hint);
@@ -88,7 +88,7 @@ TFormclmttj::TFormclmttj(QWidget* parent) : plat::ChildWindow(parent), qmttj(*db
     pg1 = new QProgressBar(this);
     pg1->setObjectName(u"pg1"_s);
     pg1->setTextVisible(false);
-    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qmttj,
+    dbgrid1 = forms::queryGrid(this, u"dbgrid1"_s, &qmttj,
                             {textCol(u"年份"_s, u"nf"_s, u"合计："_s, 60), col(u"月份"_s, u"yf"_s, 50),
                              kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date), kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
                              moneyCol(u"运费金额"_s, u"yfje"_s), moneyCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s),
@@ -103,7 +103,7 @@ TFormclmttj::TFormclmttj(QWidget* parent) : plat::ChildWindow(parent), qmttj(*db
 
 void TFormclmttj::showResult()
 {
-    tq::openWithFooter(dbgrid1, qmttj, u"select * from x_clmttjb order by iid "_s, {});
+    forms::openWithFooter(dbgrid1, qmttj, u"select * from x_clmttjb order by iid "_s, {});
 }
 
 void TFormclmttj::firstShow()
@@ -123,7 +123,7 @@ void TFormclmttj::BitBtn1Click()
 {
     if (m_running)
         return;
-    const tq::Filters filters = m_boxes.filters();
+    const forms::Filters filters = m_boxes.filters();
     m_running = true;
     m_repaints = 0;
     // No input while the run lasts; the bar is drawn again only when its filled width changes.
@@ -158,6 +158,6 @@ void TFormclmttj::BitBtn1Click()
 
 void TFormclmttj::BitBtn5Click()
 {
-    if (tq::hasRows(qmttj))
+    if (forms::hasRows(qmttj))
         ExportGridToFile(this, dbgrid1);
 }

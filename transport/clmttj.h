@@ -11,7 +11,7 @@ class QProgressBar;
 // month, registration date and plate, for a plate and a year or month. Replaces the local result
 // x_clmttjb in one local transaction once the server has answered, so a failure keeps the
 // previous result. progress(done, total) runs once per result row. Returns the rows stored.
-int RebuildTripStatistics(const tq::Filters& filters, const std::function<void(int, int)>& progress = {});
+int RebuildTripStatistics(const forms::Filters& filters, const std::function<void(int, int)>& progress = {});
 
 // Lets the clerk sum the costs and income of each whole trip for a plate, year and month; the
 // result stays on this workstation and shows again when the window opens.
@@ -34,7 +34,7 @@ private:
     void showResult();
 
     plat::Dataset& qmttj;
-    tq::PlateYearMonth m_boxes;
+    forms::PlateYearMonth m_boxes;
     plat::ListGrid* dbgrid1 = nullptr;
     QProgressBar* pg1 = nullptr;
     bool m_running = false;

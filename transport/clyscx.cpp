@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using tq::col;
-using tq::kindCol;
-using tq::moneyCol;
-using tq::sumCol;
+using forms::col;
+using forms::kindCol;
+using forms::moneyCol;
+using forms::sumCol;
 using Kind = plat::ContentKind;
 
 TFormclyscx::TFormclyscx(QWidget* parent) : plat::ChildWindow(parent), qhchz(*dbhouse->qhchz)
@@ -30,24 +30,24 @@ TFormclyscx::TFormclyscx(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     setObjectName(u"Formclyscx"_s);
     setWindowTitle(u"车辆运输查询"_s);
     auto* box = new QGroupBox(u"查询条件"_s, this);
-    Edit1 = tq::lineBox(box, u"Edit1"_s);
-    Edit2 = tq::lineBox(box, u"Edit2"_s, 100);
-    Edit3 = tq::lineBox(box, u"Edit3"_s, 100);
-    Edit6 = tq::lineBox(box, u"Edit6"_s, 140);
+    Edit1 = forms::lineBox(box, u"Edit1"_s);
+    Edit2 = forms::lineBox(box, u"Edit2"_s, 100);
+    Edit3 = forms::lineBox(box, u"Edit3"_s, 100);
+    Edit6 = forms::lineBox(box, u"Edit6"_s, 140);
     // This window's vehicle button leaves the vehicle source as it stands.
-    tq::attachVehicleButton(Edit1, u"BitBtn9"_s, Edit2, false);
-    md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
-    md::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
+    forms::attachVehicleButton(Edit1, u"BitBtn9"_s, Edit2, false);
+    forms::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
+    forms::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
     // The boxes, then the buttons: beside each other where the window is wide enough.
-    auto* wrap = new md::WrapRow(box);
-    wrap->addPart(tq::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
-    wrap->addPart(tq::labelledBoxes(box, {{u"运输单号"_s, Edit6},
-                                          {QString(), md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); })},
-                                          {QString(), md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); })},
-                                          {QString(), md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); })}}));
+    auto* wrap = new forms::WrapRow(box);
+    wrap->addPart(forms::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
+    wrap->addPart(forms::labelledBoxes(box, {{u"运输单号"_s, Edit6},
+                                          {QString(), forms::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); })},
+                                          {QString(), forms::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); })},
+                                          {QString(), forms::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); })}}));
     (new QHBoxLayout(box))->addWidget(wrap);
 
-    dbgrid1 = tq::queryGrid(
+    dbgrid1 = forms::queryGrid(
         this, u"dbgrid1"_s, &qhchz,
         {col(u"运输单号"_s, u"djh"_s, 130), kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
          kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address), kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
@@ -85,18 +85,18 @@ void TFormclyscx::BitBtn1Click()
     dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
-    tq::Filters filters;
+    forms::Filters filters;
     filters.add(QString(), u"cphm"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, u"登记日期不是有效的日期！"_s);
     filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, u"登记日期不是有效的日期！"_s);
     if (!Edit6->text().isEmpty())
         filters.add(u" and djh= :djh "_s, u"djh"_s, Edit6->text());
-    tq::openWithFooter(dbgrid1, qhchz, u"select * from w_ysmxb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
+    forms::openWithFooter(dbgrid1, qhchz, u"select * from w_ysmxb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
                        filters);
 }
 
 void TFormclyscx::BitBtn5Click()
 {
-    if (tq::hasRows(qhchz))
+    if (forms::hasRows(qhchz))
         ExportGridToFile(this, dbgrid1);
 }

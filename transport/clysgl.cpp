@@ -25,12 +25,12 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using tq::col;
-using tq::holding;
-using tq::kindCol;
-using tq::moneyCol;
-using tq::sumCol;
-using tq::textCol;
+using forms::col;
+using forms::holding;
+using forms::kindCol;
+using forms::moneyCol;
+using forms::sumCol;
+using forms::textCol;
 using Kind = plat::ContentKind;
 
 QList<plat::GridColumn> TransportOrderColumns()
@@ -74,27 +74,27 @@ TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     setWindowTitle(u"车辆运输管理"_s);
 
     auto* box = new QGroupBox(u"查询条件"_s, this);
-    Edit1 = tq::lineBox(box, u"Edit1"_s);
-    Edit2 = tq::lineBox(box, u"Edit2"_s, 100);
-    Edit3 = tq::lineBox(box, u"Edit3"_s, 100);
-    Edit6 = tq::lineBox(box, u"Edit6"_s, 140);
-    Edit4 = tq::lineBox(box, u"Edit4"_s, 140);
-    tq::attachVehicleButton(Edit1, u"BitBtn9"_s, Edit2);
-    md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
-    md::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
-    tq::attachCustomerButton(Edit4, u"BitBtn10"_s, Edit6);
+    Edit1 = forms::lineBox(box, u"Edit1"_s);
+    Edit2 = forms::lineBox(box, u"Edit2"_s, 100);
+    Edit3 = forms::lineBox(box, u"Edit3"_s, 100);
+    Edit6 = forms::lineBox(box, u"Edit6"_s, 140);
+    Edit4 = forms::lineBox(box, u"Edit4"_s, 140);
+    forms::attachVehicleButton(Edit1, u"BitBtn9"_s, Edit2);
+    forms::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
+    forms::attachDatePicker(Edit3, u"BitBtn8"_s, [this] { Edit6->setFocus(); });
+    forms::attachCustomerButton(Edit4, u"BitBtn10"_s, Edit6);
 
     // Two groups of boxes, side by side where the window is wide enough.
-    auto* filters = new md::WrapRow(box);
-    filters->addPart(tq::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
-    filters->addPart(tq::labelledBoxes(box, {{u"运输单号"_s, Edit6}, {u"客户名称"_s, Edit4}}));
+    auto* filters = new forms::WrapRow(box);
+    filters->addPart(forms::labelledBoxes(box, {{u"车牌号"_s, Edit1}, {u"登记日期从"_s, Edit2}, {u"到"_s, Edit3}}));
+    filters->addPart(forms::labelledBoxes(box, {{u"运输单号"_s, Edit6}, {u"客户名称"_s, Edit4}}));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn2"_s, u"新增整趟运输单"_s, [this] { BitBtn2Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn3"_s, u"修改"_s, [this] { BitBtn3Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn4"_s, u"删除"_s, [this] { BitBtn4Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn2"_s, u"新增整趟运输单"_s, [this] { BitBtn2Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn3"_s, u"修改"_s, [this] { BitBtn3Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn4"_s, u"删除"_s, [this] { BitBtn4Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     auto* hint = new QLabel(u"提示：请先点击“新增运输单”按钮！"_s, box);
     hint->setStyleSheet(u"color: red;"_s);
     buttons->addWidget(hint);
@@ -103,7 +103,7 @@ TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
     boxLayout->addWidget(filters);
     boxLayout->addLayout(buttons);
 
-    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz, TransportOrderColumns());
+    dbgrid1 = forms::queryGrid(this, u"dbgrid1"_s, &qhchz, TransportOrderColumns());
     dbgrid1->setMultiColumnSort(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -131,7 +131,7 @@ void TFormclysgl::BitBtn1Click()
     dbhouse->ReconnectIfServerLost();
     dbgrid1->setFooterVisible(false);
     qhchz.close();
-    tq::Filters filters;
+    forms::Filters filters;
     filters.add(QString(), u"cphm"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, u"登记日期不是有效的日期！"_s);
     filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, u"登记日期不是有效的日期！"_s);
@@ -139,7 +139,7 @@ void TFormclysgl::BitBtn1Click()
         filters.add(u" and djh= :djh "_s, u"djh"_s, Edit6->text());
     if (!Edit4->text().isEmpty())
         filters.add(u" and khmc= :khmc "_s, u"khmc"_s, Edit4->text());
-    tq::openWithFooter(dbgrid1, qhchz, u"select * from w_ysmxb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
+    forms::openWithFooter(dbgrid1, qhchz, u"select * from w_ysmxb where cphm like :cphm "_s + filters.sql() + u" order by djh,iid "_s,
                        filters);
 }
 
@@ -168,7 +168,7 @@ void TFormclysgl::BitBtn2Click()
 
 void TFormclysgl::BitBtn3Click()
 {
-    if (!tq::hasRows(qhchz))
+    if (!forms::hasRows(qhchz))
         return;
     StoredTripHeader clicked;
     clicked.djrq = qhchz.asDate(u"djrq"_s);
@@ -184,7 +184,7 @@ void TFormclysgl::BitBtn3Click()
 
 void TFormclysgl::BitBtn4Click()
 {
-    if (!tq::hasRows(qhchz))
+    if (!forms::hasRows(qhchz))
         return;
     const QString djh = qhchz.text(u"djh"_s);
     if (!plat::askYesNo(this, u"您确定要删除运输单号为：%1的运输单吗？"_s.arg(djh)))
@@ -200,6 +200,6 @@ void TFormclysgl::BitBtn4Click()
 
 void TFormclysgl::BitBtn5Click()
 {
-    if (tq::hasRows(qhchz))
+    if (forms::hasRows(qhchz))
         ExportGridToFile(this, dbgrid1);
 }

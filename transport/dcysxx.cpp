@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using tq::amountCol;
-using tq::col;
-using tq::kindCol;
+using forms::amountCol;
+using forms::col;
+using forms::kindCol;
 using Kind = plat::ContentKind;
 
 TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
@@ -33,12 +33,12 @@ TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* box = new QGroupBox(u"查询条件"_s, this);
-    Edit1 = tq::lineBox(box, u"Edit1"_s, 150);
-    Edit2 = tq::lineBox(box, u"Edit2"_s, 100);
-    Edit3 = tq::lineBox(box, u"Edit3"_s, 100);
-    tq::attachCustomerButton(Edit1, u"BitBtn9"_s, Edit2);
-    md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
-    md::attachDatePicker(Edit3, u"BitBtn8"_s);
+    Edit1 = forms::lineBox(box, u"Edit1"_s, 150);
+    Edit2 = forms::lineBox(box, u"Edit2"_s, 100);
+    Edit3 = forms::lineBox(box, u"Edit3"_s, 100);
+    forms::attachCustomerButton(Edit1, u"BitBtn9"_s, Edit2);
+    forms::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
+    forms::attachDatePicker(Edit3, u"BitBtn8"_s);
     auto* paid = new QFrame(box);
     paid->setFrameShape(QFrame::StyledPanel);
     auto* paidRow = new QHBoxLayout(paid);
@@ -62,10 +62,10 @@ TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
     row->addWidget(new QLabel(u"到"_s, box));
     row->addWidget(Edit3);
     row->addWidget(paid);
-    row->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    row->addWidget(forms::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
     row->addStretch();
 
-    DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &m_orders,
+    DBGridEh1 = forms::queryGrid(this, u"DBGridEh1"_s, &m_orders,
                               {col(u"选择"_s, u"sfxz"_s, 40), col(u"运输单号"_s, u"djh"_s, 130), kindCol(u"客户名称"_s, u"khmc"_s, Kind::Name),
                                kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate), kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address),
                                kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address), amountCol(u"运费金额"_s, u"srje"_s),
@@ -139,7 +139,7 @@ void TFormdcysxx::BitBtn1Click()
     }
 
     dbhouse->ReconnectIfServerLost();
-    tq::Filters filters;
+    forms::Filters filters;
     filters.add(QString(), u"khmc"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and djrq>= :rq0 "_s, u"rq0"_s, QString());
     filters.addDate(Edit3, u" and djrq<= :rq1 "_s, u"rq1"_s, QString());
@@ -148,6 +148,6 @@ void TFormdcysxx::BitBtn1Click()
         filters.add(u" and wskje<= :wskje "_s, u"wskje"_s, 0.0);
     if (rbb3->isChecked())
         filters.add(u" and wskje> :wskje "_s, u"wskje"_s, 0.0);
-    tq::openWithFooter(DBGridEh1, m_orders, u"select * from w_yshzb where khmc like :khmc   "_s + filters.sql() + u" order by djh,iid "_s,
+    forms::openWithFooter(DBGridEh1, m_orders, u"select * from w_yshzb where khmc like :khmc   "_s + filters.sql() + u" order by djh,iid "_s,
                        filters);
 }

@@ -50,7 +50,7 @@ const char* const kMoneyBoxes[] = {"Edit7", "Edit8", "Edit14"};
 
 } // namespace
 
-TFormhcdj::TFormhcdj(QWidget* owner) : md::EntryDialog(owner)
+TFormhcdj::TFormhcdj(QWidget* owner) : forms::EntryDialog(owner)
 {
     setObjectName(u"Formhcdj"_s);
     setWindowTitle(u"回车登记"_s);
@@ -87,7 +87,7 @@ TFormhcdj::TFormhcdj(QWidget* owner) : md::EntryDialog(owner)
     number->setObjectName(u"ezdtddjh"_s);
     number->setReadOnly(true);
     number->hide();
-    md::attachDatePicker(edit(u"Edit1"_s), u"BitBtn7"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
+    forms::attachDatePicker(edit(u"Edit1"_s), u"BitBtn7"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
     for (const char* amount : {"Edit5", "Edit13", "Edit6"})
         connect(edit(QLatin1String(amount)), &QLineEdit::textChanged, this, [this] { amountsChanged(); });
 
@@ -268,7 +268,7 @@ std::optional<ReturnHead> TFormhcdj::checkedHead()
                    {"Edit6", "外调单价不是有效的数值！", &h.wddj},   {"Edit7", "结算金额不是有效的数值！", &h.jsje},
                    {"Edit8", "外调运费不是有效的数值！", &h.wdje},   {"Edit14", "司机工资不是有效的数值！", &h.sjgz}};
     for (const auto& n : numbers) {
-        const std::optional<double> value = md::requireNumber(edit(QLatin1String(n.box)), QString::fromUtf8(n.message));
+        const std::optional<double> value = forms::requireNumber(edit(QLatin1String(n.box)), QString::fromUtf8(n.message));
         if (!value)
             return std::nullopt;
         *n.into = *value;
@@ -366,14 +366,14 @@ void TFormhcdj::DBGrid1EditButtonClick()
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Goods;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::Goods;
     request.dataset = dbhouse->qty;
     // Every goods row, whatever was typed.
     request.sql = u"select * from w_spmcb order by spmc "_s;
     request.fields = {u"spmc"_s};
-    const md::LookupResult picked = md::runLookup(this, request);
-    if (picked.outcome == md::LookupResult::NothingFound) {
+    const forms::LookupResult picked = forms::runLookup(this, request);
+    if (picked.outcome == forms::LookupResult::NothingFound) {
         m_grid->goToColumn(ColGoodsName);
         return;
     }

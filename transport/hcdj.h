@@ -13,7 +13,7 @@ class EditBufferModel;
 // Lets the clerk register the return of one dispatch order: the ticket date, the goods carried
 // (up to 15 lines to start with), tonnage, amounts and the driver's wage; prints the return bill
 // and designs its print.
-class TFormhcdj : public md::EntryDialog {
+class TFormhcdj : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormhcdj(QWidget* owner = nullptr);

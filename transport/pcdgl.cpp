@@ -42,21 +42,21 @@ TFormxzpc* modifyDialog(QWidget* owner, const plat::Dataset& row)
 
 } // namespace
 
-md::ListWindowConfig TFormpcdgl::layout()
+forms::ListWindowConfig TFormpcdgl::layout()
 {
-    md::ListWindowConfig s;
+    forms::ListWindowConfig s;
     s.caption = u"派车单登记管理"_s;
     s.dataset = &Tdbhouse::qpcgl;
-    s.columns = {md::column(u"派车日期"_s, u"drq"_s), md::column(u"派车单号"_s, u"djh"_s, true, 140),
-                 md::column(u"车牌号"_s, u"cphm"_s), md::column(u"所属车队"_s, u"sscd"_s), md::column(u"司机姓名"_s, u"sjxm"_s),
-                 md::column(u"超始地点"_s, u"ksaddr"_s, plat::ContentKind::Address),
-                 md::column(u"到货地点"_s, u"jsaddr"_s, plat::ContentKind::Address),
-                 md::column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
-                 md::column(u"部门"_s, u"bmmc"_s), md::column(u"运输单价"_s, u"ysdj"_s), md::column(u"外调单价"_s, u"wddj"_s),
-                 md::column(u"派车类别"_s, u"pclb"_s), md::column(u"出车类别"_s, u"cclx"_s), md::column(u"是否回车"_s, u"sfhc"_s),
-                 md::column(u"备注说明"_s, u"bzsm"_s, true, 200), md::column(u"操作员"_s, u"czy"_s)};
+    s.columns = {forms::column(u"派车日期"_s, u"drq"_s), forms::column(u"派车单号"_s, u"djh"_s, true, 140),
+                 forms::column(u"车牌号"_s, u"cphm"_s), forms::column(u"所属车队"_s, u"sscd"_s), forms::column(u"司机姓名"_s, u"sjxm"_s),
+                 forms::column(u"超始地点"_s, u"ksaddr"_s, plat::ContentKind::Address),
+                 forms::column(u"到货地点"_s, u"jsaddr"_s, plat::ContentKind::Address),
+                 forms::column(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name),
+                 forms::column(u"部门"_s, u"bmmc"_s), forms::column(u"运输单价"_s, u"ysdj"_s), forms::column(u"外调单价"_s, u"wddj"_s),
+                 forms::column(u"派车类别"_s, u"pclb"_s), forms::column(u"出车类别"_s, u"cclx"_s), forms::column(u"是否回车"_s, u"sfhc"_s),
+                 forms::column(u"备注说明"_s, u"bzsm"_s, true, 200), forms::column(u"操作员"_s, u"czy"_s)};
     s.searchLabel = u"车牌号"_s;
-    s.buttons = md::ListButtons::bitBtn();
+    s.buttons = forms::ListButtons::bitBtn();
     s.buttons.import.clear();
     s.newDialog = [](QWidget* owner) -> QDialog* {
         auto* dialog = new TFormxzpc(owner);
@@ -68,9 +68,9 @@ md::ListWindowConfig TFormpcdgl::layout()
     return s;
 }
 
-md::DateRangeConfig TFormpcdgl::range()
+forms::DateRangeConfig TFormpcdgl::range()
 {
-    md::DateRangeConfig r;
+    forms::DateRangeConfig r;
     r.table = u"w_pcb"_s;
     r.searchCondition = u"where cphm like :cphm "_s;
     r.dateLabel = u"派车日期"_s;
@@ -79,7 +79,7 @@ md::DateRangeConfig TFormpcdgl::range()
     return r;
 }
 
-TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), range(), parent)
+TFormpcdgl::TFormpcdgl(QWidget* parent) : forms::DateRangeListWindow(layout(), range(), parent)
 {
     setObjectName(u"Formpcdgl"_s);
     setWindowTitle(u"派车单登记管理"_s);
@@ -100,7 +100,7 @@ TFormpcdgl::TFormpcdgl(QWidget* parent) : md::DateRangeListWindow(layout(), rang
     second->addWidget(new QLabel(u"是否回车"_s, group));
     second->addWidget(m_returned);
     second->addStretch();
-    second->addWidget(md::makeGuardedButton(this, u"BitBtn9"_s, u"回车登记"_s, [this] { BitBtn9Click(); }));
+    second->addWidget(forms::makeGuardedButton(this, u"BitBtn9"_s, u"回车登记"_s, [this] { BitBtn9Click(); }));
     static_cast<QBoxLayout*>(group->layout())->addLayout(second);
 }
 
@@ -108,7 +108,7 @@ void TFormpcdgl::firstShow()
 {
     m_category->setCurrentIndex(0);
     m_returned->setCurrentIndex(0);
-    md::DateRangeListWindow::firstShow();
+    forms::DateRangeListWindow::firstShow();
 }
 
 void TFormpcdgl::search()
@@ -127,7 +127,7 @@ void TFormpcdgl::search()
     for (const auto& b : bounds) {
         if (b.box->text().isEmpty())
             continue;
-        const std::optional<QDate> day = md::requireDate(b.box, u"派车日期不是有效的日期！"_s);
+        const std::optional<QDate> day = forms::requireDate(b.box, u"派车日期不是有效的日期！"_s);
         if (!day)
             return;
         sql += QString::fromUtf16(b.condition);

@@ -5,7 +5,7 @@ class QComboBox;
 
 // Lets the clerk find dispatch orders by plate ending, date range, category and return state,
 // add, change, delete (with their return registration) and export them.
-class TFormpcdgl : public md::DateRangeListWindow {
+class TFormpcdgl : public forms::DateRangeListWindow {
     Q_OBJECT
 public:
     explicit TFormpcdgl(QWidget* parent = nullptr);
@@ -18,8 +18,8 @@ protected:
     void deleteCurrentRow() override; // with its return registration
 
 private:
-    static md::ListWindowConfig layout();
-    static md::DateRangeConfig range();
+    static forms::ListWindowConfig layout();
+    static forms::DateRangeConfig range();
     QComboBox* m_category = nullptr;
     QComboBox* m_returned = nullptr;
 };

@@ -147,7 +147,7 @@ void TFormqtfymx::DBGrid1EditButtonClick(int column)
         m_grid->goToColumn(1);
         return;
     }
-    const std::optional<QStringList> picked = md::pickChargeItems(this);
+    const std::optional<QStringList> picked = forms::pickChargeItems(this);
     if (!picked)
         return;
     if (picked->isEmpty()) {

@@ -34,20 +34,20 @@ plat::GridColumn col(const QString& caption, const QString& field, int width = 1
 }
 
 // A filter box whose ">>>" opens a lookup and copies one field back.
-void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, md::Lookup lookup, const QString& field,
+void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, forms::Lookup lookup, const QString& field,
                   std::optional<bool> ownVehicles = std::nullopt)
 {
-    md::attachBoxButton(box, button, [=] {
+    forms::attachBoxButton(box, button, [=] {
         plat::guarded(w, [=] {
             if (ownVehicles)
                 VehicleSourceFlag = *ownVehicles;
-            md::LookupRequest request;
+            forms::LookupRequest request;
             request.lookup = lookup;
             request.text = box->text();
             request.fields = {field};
             request.dataset = dbhouse->qty;
             request.ownVehicles = ownVehicles;
-            const md::LookupResult picked = md::runLookup(w, request);
+            const forms::LookupResult picked = forms::runLookup(w, request);
             if (picked.confirmed())
                 box->setText(picked.value(field));
         });
@@ -83,7 +83,7 @@ QueryWindow::QueryWindow(const QString& caption, const QString& dateLabel, QWidg
         {"BitBtn6", "返回", [this] { close(); }},
     };
     for (const auto& a : actions) {
-        buttons->addWidget(md::makeGuardedButton(m_group, QLatin1String(a.name), QString::fromUtf8(a.caption), a.action));
+        buttons->addWidget(forms::makeGuardedButton(m_group, QLatin1String(a.name), QString::fromUtf8(a.caption), a.action));
     }
     groupLayout->addLayout(buttons);
     m_body = new QVBoxLayout(this);
@@ -116,8 +116,8 @@ void QueryWindow::addDateRange()
 {
     QLineEdit* from = addTextFilter(m_dateLabel + u"从"_s, u"Edit2"_s);
     QLineEdit* to = addTextFilter(u"到"_s, u"Edit3"_s);
-    md::attachDatePicker(from, u"BitBtn7"_s, [to] { to->setFocus(); });
-    md::attachDatePicker(to, u"BitBtn8"_s, [this] {
+    forms::attachDatePicker(from, u"BitBtn7"_s, [to] { to->setFocus(); });
+    forms::attachDatePicker(to, u"BitBtn8"_s, [this] {
         if (QLineEdit* next = box(u"Edit4"_s))
             next->setFocus();
     });
@@ -216,12 +216,12 @@ TFormclwxcx::TFormclwxcx(QWidget* parent) : QueryWindow(u"车辆维修查询统�
     QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
     addDateRange();
     QLineEdit* shop = addTextFilter(u"维修厂"_s, u"Edit4"_s);
-    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"cphm"_s, true);
-    attachLookup(this, shop, u"BitBtn2"_s, md::Lookup::RepairShop, u"wxcmc"_s);
+    attachLookup(this, plate, u"BitBtn4"_s, forms::Lookup::Vehicle, u"cphm"_s, true);
+    attachLookup(this, shop, u"BitBtn2"_s, forms::Lookup::RepairShop, u"wxcmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s),
-                             tq::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name), col(u"维修项目"_s, u"wxxm"_s, 160),
-                             tq::amountCol(u"工时费"_s, u"gsje"_s), tq::amountCol(u"配件费"_s, u"pjje"_s),
-                             tq::amountCol(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
+                             forms::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name), col(u"维修项目"_s, u"wxxm"_s, 160),
+                             forms::amountCol(u"工时费"_s, u"gsje"_s), forms::amountCol(u"配件费"_s, u"pjje"_s),
+                             forms::amountCol(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
     setTotals({{u"合计维修金额"_s, plat::ContentKind::Money}});
 }
 
@@ -236,7 +236,7 @@ void TFormclwxcx::search()
     f->add(QString(), u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text()));
     const QString from = u" from w_wxhzb where cphm like :cphm "_s;
     const QList<double> totals =
-        tq::openListWithTotals(grid(), list, u"select *"_s + from, u" order by djh"_s, u"select sum(hjje) as expr1001 "_s + from, *f);
+        forms::openListWithTotals(grid(), list, u"select *"_s + from, u" order by djh"_s, u"select sum(hjje) as expr1001 "_s + from, *f);
     setTotal(1, totals.at(0));
 }
 
@@ -248,12 +248,12 @@ TFormclwxcxgys::TFormclwxcxgys(QWidget* parent) : QueryWindow(u"车辆维修查�
     QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
     addDateRange();
     QLineEdit* supplier = addTextFilter(u"供应商名称"_s, u"Edit4"_s);
-    attachLookup(this, plate, u"BitBtn4"_s, md::Lookup::Vehicle, u"cphm"_s, true);
-    attachLookup(this, supplier, u"BitBtn2"_s, md::Lookup::PartsSupplier, u"gysmc"_s);
+    attachLookup(this, plate, u"BitBtn4"_s, forms::Lookup::Vehicle, u"cphm"_s, true);
+    attachLookup(this, supplier, u"BitBtn2"_s, forms::Lookup::PartsSupplier, u"gysmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"配件名称"_s, u"pjmc"_s, 140),
                              col(u"规格型号"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60), col(u"数量"_s, u"sl"_s, 70),
-                             col(u"单价"_s, u"dj"_s, 80), tq::amountCol(u"金额"_s, u"je"_s),
-                             tq::kindCol(u"供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name),
+                             col(u"单价"_s, u"dj"_s, 80), forms::amountCol(u"金额"_s, u"je"_s),
+                             forms::kindCol(u"供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name),
                              col(u"备注说明"_s, u"bzsm"_s, 200)});
     setTotals({{u"合计维修金额"_s, plat::ContentKind::Money}});
 }
@@ -269,7 +269,7 @@ void TFormclwxcxgys::search()
     f->add(QString(), u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text()));
     const QString from = u" from w_wxmxb where cphm like :cphm "_s;
     const QList<double> totals =
-        tq::openListWithTotals(grid(), list, u"select *"_s + from, u" order by djh"_s, u"select sum(je) as expr1001 "_s + from, *f);
+        forms::openListWithTotals(grid(), list, u"select *"_s + from, u" order by djh"_s, u"select sum(je) as expr1001 "_s + from, *f);
     setTotal(1, totals.at(0));
 }
 
@@ -284,17 +284,17 @@ TFormwdhcmx::TFormwdhcmx(QWidget* parent) : QueryWindow(u"外调回车明细查�
     addTextFilter(u"提单号"_s, u"Edit5"_s);
     addTextFilter(u"派车单号"_s, u"Edit6"_s);
     setGrid(dbhouse->qhchz, {col(u"票据日期"_s, u"drq"_s), col(u"派车单据号"_s, u"pcdjh"_s, 140), col(u"车牌号"_s, u"cphm"_s),
-                             col(u"司机姓名"_s, u"sjxm"_s), tq::kindCol(u"起始地点"_s, u"ksaddr"_s, plat::ContentKind::Address),
-                             tq::kindCol(u"到达地点"_s, u"jsaddr"_s, plat::ContentKind::Address),
-                             tq::kindCol(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name), col(u"提单号"_s, u"tddjh"_s), col(u"实际总吨位"_s, u"sjsl"_s),
-                             col(u"外调单价"_s, u"wddj"_s), tq::amountCol(u"外调金额"_s, u"wdje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
+                             col(u"司机姓名"_s, u"sjxm"_s), forms::kindCol(u"起始地点"_s, u"ksaddr"_s, plat::ContentKind::Address),
+                             forms::kindCol(u"到达地点"_s, u"jsaddr"_s, plat::ContentKind::Address),
+                             forms::kindCol(u"客户名称"_s, u"khmc"_s, plat::ContentKind::Name), col(u"提单号"_s, u"tddjh"_s), col(u"实际总吨位"_s, u"sjsl"_s),
+                             col(u"外调单价"_s, u"wddj"_s), forms::amountCol(u"外调金额"_s, u"wdje"_s), col(u"备注说明"_s, u"bzsm"_s, 200)});
     auto* goodsBox = new QGroupBox(u"出车物资明细查询"_s, this);
     auto* goodsLayout = new QVBoxLayout(goodsBox);
     m_goods = new plat::ListGrid(goodsBox);
     m_goods->setObjectName(u"dbgrid2"_s);
     m_goods->setDataset(dbhouse->qhcmx);
     m_goods->setFindEnabled(false);
-    m_goods->setColumns({col(u"票据日期"_s, u"drq"_s), col(u"派车单号"_s, u"pcdjh"_s, 140), tq::kindCol(u"物资名称"_s, u"wzmc"_s, plat::ContentKind::Name),
+    m_goods->setColumns({col(u"票据日期"_s, u"drq"_s), col(u"派车单号"_s, u"pcdjh"_s, 140), forms::kindCol(u"物资名称"_s, u"wzmc"_s, plat::ContentKind::Name),
                          col(u"卷号"_s, u"jh"_s), col(u"票据吨位"_s, u"sl"_s), col(u"系数"_s, u"xs"_s, 70),
                          col(u"实际吨位"_s, u"sjsl"_s), col(u"备注"_s, u"bzsm"_s, 200)});
     goodsLayout->addWidget(m_goods);
@@ -322,7 +322,7 @@ void TFormwdhcmx::search()
     f->add(QString(), u"cphm"_s, plat::likeContains(box(u"Edit1"_s)->text()));
     const QString from = u" from w_hchzb where cphm like :cphm "_s;
     const QList<double> totals =
-        tq::openListWithTotals(grid(), list, u"select *"_s + from, u" order by zdtddjh "_s,
+        forms::openListWithTotals(grid(), list, u"select *"_s + from, u" order by zdtddjh "_s,
                                u"select sum(jsje) as expr1001,sum(wdje) as expr1002,sum(sjsl) as expr1003"_s + from, *f);
     list.first();
     setTotal(1, totals.at(1));

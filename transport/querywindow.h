@@ -33,7 +33,7 @@ public:
 
 protected:
     // The conditions of the filled filter boxes, the same for the list and its total.
-    using Filters = tq::Filters;
+    using Filters = forms::Filters;
     QLineEdit* addTextFilter(const QString& label, const QString& name);
     // The date range boxes Edit2 and Edit3 after the filters added so far.
     void addDateRange();

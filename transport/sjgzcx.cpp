@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using tq::amountCol;
-using tq::col;
-using tq::kindCol;
+using forms::amountCol;
+using forms::col;
+using forms::kindCol;
 using Kind = plat::ContentKind;
 
 namespace {
@@ -55,20 +55,20 @@ TFormsjgzcx::TFormsjgzcx(QWidget* parent)
     pg1->setObjectName(u"pg1"_s);
 
     auto* detailRow = new QHBoxLayout;
-    m_detail = tq::plateYearMonthRow(this, detailRow, u"车牌号码"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, u"BitBtn7"_s);
-    tq::queryButtons(this, detailRow, {u"BitBtn1"_s, u"BitBtn5"_s, u"BitBtn6"_s}, [this] { BitBtn1Click(); },
+    m_detail = forms::plateYearMonthRow(this, detailRow, u"车牌号码"_s, {u"Edit1"_s, u"Edit2"_s, u"cbyf"_s}, u"BitBtn7"_s);
+    forms::queryButtons(this, detailRow, {u"BitBtn1"_s, u"BitBtn5"_s, u"BitBtn6"_s}, [this] { BitBtn1Click(); },
                      [this] { BitBtn5Click(); });
-    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qhchz,
+    dbgrid1 = forms::queryGrid(this, u"dbgrid1"_s, &qhchz,
                             {col(u"年份"_s, u"nf"_s, 50), col(u"月份"_s, u"yf"_s, 50), kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate),
                              kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address), kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
                              amountCol(u"工资金额"_s, u"gzje"_s), kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date), col(u"备注"_s, u"qtsm"_s, 200)});
     m_detailTotal = tab(pg1, u"工资明细"_s, detailRow, dbgrid1, u"sb1"_s);
 
     auto* summaryRow = new QHBoxLayout;
-    m_summary = tq::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
-    tq::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
+    m_summary = forms::plateYearMonthRow(this, summaryRow, u"车牌号码"_s, {u"Edit4"_s, u"Edit5"_s, u"cbyf2"_s}, u"BitBtn8"_s);
+    forms::queryButtons(this, summaryRow, {u"BitBtn2"_s, u"BitBtn3"_s, u"BitBtn4"_s}, [this] { BitBtn2Click(); },
                      [this] { BitBtn3Click(); });
-    DBGridEh1 = tq::queryGrid(this, u"DBGridEh1"_s, &qgzhz, {kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate), amountCol(u"工资金额"_s, u"expr1001"_s)});
+    DBGridEh1 = forms::queryGrid(this, u"DBGridEh1"_s, &qgzhz, {kindCol(u"车牌号码"_s, u"cphm"_s, Kind::Plate), amountCol(u"工资金额"_s, u"expr1001"_s)});
     m_summaryTotal = tab(pg1, u"工资汇总"_s, summaryRow, DBGridEh1, u"sb2"_s);
 
     auto* layout = new QVBoxLayout(this);
@@ -99,15 +99,15 @@ void TFormsjgzcx::closeDatasets()
     qgzhz.close();
 }
 
-void TFormsjgzcx::run(plat::Dataset& list, plat::ListGrid* grid, const tq::PlateYearMonth& boxes, const QString& head,
+void TFormsjgzcx::run(plat::Dataset& list, plat::ListGrid* grid, const forms::PlateYearMonth& boxes, const QString& head,
                       const QString& tail, QLabel* total)
 {
     dbhouse->ReconnectIfServerLost();
     list.close();
-    const tq::Filters filters = boxes.filters();
+    const forms::Filters filters = boxes.filters();
     const QString from = u" from w_yshzb where cphm like :cphm "_s;
     const QList<double> totals =
-        tq::openListWithTotals(grid, list, head + from, tail, u"select sum(gzje) as expr1001"_s + from, filters);
+        forms::openListWithTotals(grid, list, head + from, tail, u"select sum(gzje) as expr1001"_s + from, filters);
     plat::setBoxNumber(total, totals.at(0));
 }
 
@@ -123,12 +123,12 @@ void TFormsjgzcx::BitBtn2Click()
 
 void TFormsjgzcx::BitBtn5Click()
 {
-    if (tq::hasRows(qhchz))
+    if (forms::hasRows(qhchz))
         ExportToXls(&qhchz, dbgrid1);
 }
 
 void TFormsjgzcx::BitBtn3Click()
 {
-    if (tq::hasRows(qgzhz))
+    if (forms::hasRows(qgzhz))
         ExportToXls(&qgzhz, DBGridEh1);
 }

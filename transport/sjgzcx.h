@@ -26,14 +26,14 @@ protected:
 
 private:
     // The list and its total with the same filters; the total goes into the tab's status bar.
-    void run(plat::Dataset& list, plat::ListGrid* grid, const tq::PlateYearMonth& boxes, const QString& head,
+    void run(plat::Dataset& list, plat::ListGrid* grid, const forms::PlateYearMonth& boxes, const QString& head,
              const QString& tail, QLabel* total);
 
     plat::Dataset& qhchz;
     plat::Dataset& qgzhz;
     QTabWidget* pg1 = nullptr;
-    tq::PlateYearMonth m_detail;
-    tq::PlateYearMonth m_summary;
+    forms::PlateYearMonth m_detail;
+    forms::PlateYearMonth m_summary;
     plat::ListGrid* dbgrid1 = nullptr;
     plat::ListGrid* DBGridEh1 = nullptr;
     QLabel* m_detailTotal = nullptr;

@@ -24,7 +24,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using tq::col;
+using forms::col;
 
 TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*dbhouse->qwxhz), qwxmx(*dbhouse->qwxmx)
 {
@@ -33,22 +33,22 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     setTitleButtons(TitleButtons::None);
 
     auto* box = new QGroupBox(u"查询条件"_s, this);
-    Edit1 = tq::lineBox(box, u"Edit1"_s);
-    Edit2 = tq::lineBox(box, u"Edit2"_s, 100);
-    Edit3 = tq::lineBox(box, u"Edit3"_s, 100);
-    Edit4 = tq::lineBox(box, u"Edit4"_s, 150);
-    tq::attachVehicleButton(Edit1, u"BitBtn9"_s, nullptr);
-    md::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
-    md::attachDatePicker(Edit3, u"BitBtn8"_s);
-    md::attachBoxButton(Edit4, u"BitBtn10"_s, [this] {
+    Edit1 = forms::lineBox(box, u"Edit1"_s);
+    Edit2 = forms::lineBox(box, u"Edit2"_s, 100);
+    Edit3 = forms::lineBox(box, u"Edit3"_s, 100);
+    Edit4 = forms::lineBox(box, u"Edit4"_s, 150);
+    forms::attachVehicleButton(Edit1, u"BitBtn9"_s, nullptr);
+    forms::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
+    forms::attachDatePicker(Edit3, u"BitBtn8"_s);
+    forms::attachBoxButton(Edit4, u"BitBtn10"_s, [this] {
         plat::guarded(this, [this] {
             dbhouse->ReconnectIfServerLost();
-            md::LookupRequest request;
-            request.lookup = md::Lookup::RepairShop;
+            forms::LookupRequest request;
+            request.lookup = forms::Lookup::RepairShop;
             request.dataset = dbhouse->qty;
             request.text = Edit4->text();
             request.fields = {u"wxcmc"_s};
-            const md::LookupResult result = md::runLookup(this, request);
+            const forms::LookupResult result = forms::runLookup(this, request);
             if (result.confirmed())
                 Edit4->setText(result.value(u"wxcmc"_s));
         });
@@ -61,21 +61,21 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     }
     filters->addStretch();
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn2"_s, u"新增维修"_s, [this] { BitBtn2Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn3"_s, u"修改维修"_s, [this] { BitBtn3Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn4"_s, u"删除维修"_s, [this] { BitBtn4Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
-    buttons->addWidget(md::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn1"_s, u"查询"_s, [this] { BitBtn1Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn2"_s, u"新增维修"_s, [this] { BitBtn2Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn3"_s, u"修改维修"_s, [this] { BitBtn3Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn4"_s, u"删除维修"_s, [this] { BitBtn4Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn5"_s, u"导出Excel"_s, [this] { BitBtn5Click(); }));
+    buttons->addWidget(forms::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); }));
     buttons->addStretch();
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addLayout(filters);
     boxLayout->addLayout(buttons);
 
-    dbgrid1 = tq::queryGrid(this, u"dbgrid1"_s, &qwxhz,
-                            {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), tq::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name),
-                             col(u"维修项目"_s, u"wxxm"_s, 200), tq::amountCol(u"工时费"_s, u"gsje"_s),
-                             tq::amountCol(u"配件费"_s, u"pjje"_s), tq::amountCol(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 150)});
+    dbgrid1 = forms::queryGrid(this, u"dbgrid1"_s, &qwxhz,
+                            {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), forms::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name),
+                             col(u"维修项目"_s, u"wxxm"_s, 200), forms::amountCol(u"工时费"_s, u"gsje"_s),
+                             forms::amountCol(u"配件费"_s, u"pjje"_s), forms::amountCol(u"合计金额"_s, u"hjje"_s), col(u"备注说明"_s, u"bzsm"_s, 150)});
     connect(dbgrid1, &plat::ListGrid::rowClicked, this, [this] { plat::guarded(this, [this] { dbgrid1CellClick(); }); });
 
     auto* status = new QStatusBar(this);
@@ -91,10 +91,10 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     status->addWidget(m_total);
 
     auto* parts = new QGroupBox(u"维修明细查询"_s, this);
-    DBGridEh1 = tq::queryGrid(parts, u"DBGridEh1"_s, &qwxmx,
+    DBGridEh1 = forms::queryGrid(parts, u"DBGridEh1"_s, &qwxmx,
                               {col(u"配件名称"_s, u"pjmc"_s, 150), col(u"规格"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60),
-                               col(u"数量"_s, u"sl"_s, 70), col(u"单价"_s, u"dj"_s, 80), tq::amountCol(u"金额"_s, u"je"_s),
-                               tq::kindCol(u"供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name), col(u"备注说明"_s, u"bzsm"_s, 150)});
+                               col(u"数量"_s, u"sl"_s, 70), col(u"单价"_s, u"dj"_s, 80), forms::amountCol(u"金额"_s, u"je"_s),
+                               forms::kindCol(u"供应商名称"_s, u"gysmc"_s, plat::ContentKind::Name), col(u"备注说明"_s, u"bzsm"_s, 150)});
     DBGridEh1->setFindEnabled(false);
     auto* partsLayout = new QVBoxLayout(parts);
     partsLayout->addWidget(DBGridEh1);
@@ -130,14 +130,14 @@ void TFormwxdjgl::BitBtn1Click()
 {
     dbhouse->ReconnectIfServerLost();
     qwxhz.close();
-    tq::Filters filters;
+    forms::Filters filters;
     filters.add(QString(), u"cphm"_s, plat::likeContains(Edit1->text()));
     filters.addDate(Edit2, u" and drq>= :rq0 "_s, u"rq0"_s, u"维修日期不是有效的日期！"_s);
     filters.addDate(Edit3, u" and drq<= :rq1 "_s, u"rq1"_s, u"维修日期不是有效的日期！"_s);
     if (!Edit4->text().isEmpty())
         filters.add(u" and wxcmc like :wxcmc "_s, u"wxcmc"_s, plat::likeContains(Edit4->text()));
     const QString from = u" from w_wxhzb where cphm like :cphm "_s;
-    const QList<double> totals = tq::openListWithTotals(dbgrid1, qwxhz, u"select *"_s + from, u" order by djh"_s,
+    const QList<double> totals = forms::openListWithTotals(dbgrid1, qwxhz, u"select *"_s + from, u" order by djh"_s,
                                                         u"select sum(hjje) as expr1001 "_s + from, filters);
     plat::setBoxNumber(m_total, totals.at(0));
     showParts();
@@ -153,7 +153,7 @@ void TFormwxdjgl::showParts()
 
 void TFormwxdjgl::dbgrid1CellClick()
 {
-    if (!tq::hasRows(qwxhz))
+    if (!forms::hasRows(qwxhz))
         return;
     CurrentRowId = qwxhz.asInteger(u"iid"_s);
     showParts();
@@ -177,7 +177,7 @@ void TFormwxdjgl::BitBtn2Click()
 
 void TFormwxdjgl::BitBtn3Click()
 {
-    if (!tq::hasRows(qwxhz))
+    if (!forms::hasRows(qwxhz))
         return;
     RepairHead stored;
     stored.drq = qwxhz.asDate(u"drq"_s);
@@ -213,6 +213,6 @@ void TFormwxdjgl::BitBtn4Click()
 
 void TFormwxdjgl::BitBtn5Click()
 {
-    if (tq::hasRows(qwxhz))
+    if (forms::hasRows(qwxhz))
         ExportToXls(&qwxhz, dbgrid1);
 }

@@ -71,7 +71,7 @@ TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
     edjh->setReadOnly(true);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(u"Edit2"_s);
-    md::attachBoxButton(Edit2, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    forms::attachBoxButton(Edit2, u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
     Edit4 = new QLineEdit(u"0"_s, this);
     Edit4->setObjectName(u"Edit4"_s);
     Edit5 = new QLineEdit(u"0"_s, this);
@@ -298,28 +298,28 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
 {
     const int row = m_grid->currentRow();
     const QString cell = m_buffer->text(row, m_buffer->config().columns.at(column).field);
-    md::LookupRequest request;
+    forms::LookupRequest request;
     request.text = cell;
     switch (column) {
     case ColCustomer:
-        request.lookup = md::Lookup::Customer;
+        request.lookup = forms::Lookup::Customer;
         request.fields = {u"khmc"_s};
         break;
     case ColVehicle:
         VehicleSourceFlag = true;
-        request.lookup = md::Lookup::Vehicle;
+        request.lookup = forms::Lookup::Vehicle;
         request.dataset = dbhouse->qdcty;
         request.fields = {u"cphm"_s};
         break;
     case ColLoadingPlace:
     case ColUnloadingPlace:
-        request.lookup = md::Lookup::LoadingPlace;
+        request.lookup = forms::Lookup::LoadingPlace;
         request.dataset = dbhouse->qty;
         request.fields = {u"ksaddr"_s};
         request.quietWhenNothingFound = true;
         break;
     case ColGoods:
-        request.lookup = md::Lookup::Goods;
+        request.lookup = forms::Lookup::Goods;
         request.dataset = dbhouse->qty;
         // Goods by name only: the lookup's own search also matches the pinyin initials.
         request.sql = u"select * from w_spmcb where spmc like :spmc  order by spmc "_s;
@@ -330,8 +330,8 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
     default:
         return;
     }
-    const md::LookupResult result = md::runLookup(this, request);
-    if (result.outcome == md::LookupResult::NothingFound) {
+    const forms::LookupResult result = forms::runLookup(this, request);
+    if (result.outcome == forms::LookupResult::NothingFound) {
         // Places and goods keep the typed text and move on; customers and vehicles were told.
         if (request.quietWhenNothingFound)
             m_grid->goToColumn(next);
@@ -396,13 +396,13 @@ void TFormxzclys::N2Click()
 void TFormxzclys::BitBtn5Click()
 {
     dbhouse->ReconnectIfServerLost();
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Vehicle;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::Vehicle;
     VehicleSourceFlag = true;
     request.dataset = dbhouse->qdcty;
     request.text = Edit2->text();
     request.fields = {u"cphm"_s};
-    const md::LookupResult result = md::runLookup(this, request);
+    const forms::LookupResult result = forms::runLookup(this, request);
     if (result.confirmed()) {
         Edit2->setText(result.value(u"cphm"_s));
         Edit4->setFocus();

@@ -30,7 +30,7 @@ QString dispatchTemplate()
 
 } // namespace
 
-TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
+TFormxzpc::TFormxzpc(QWidget* owner) : forms::EntryDialog(owner)
 {
     setWindowTitle(u"编辑派车"_s);
     // Left through 保存 and 返回 only: no close button or system menu on its title bar.
@@ -83,11 +83,11 @@ TFormxzpc::TFormxzpc(QWidget* owner) : md::EntryDialog(owner)
 
     connect(own, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
     connect(hired, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn3Click(); }); });
-    md::attachDatePicker(edit(u"Edit2"_s), u"BitBtn1"_s, [this] { edit(u"Edit5"_s)->setFocus(); });
-    md::attachBoxButton(edit(u"Edit8"_s), u"BitBtn6"_s, [this] { plat::guarded(this, [this] { BitBtn6Click(); }); });
-    md::attachBoxButton(edit(u"Edit9"_s), u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
-    md::attachBoxButton(edit(u"Edit10"_s), u"BitBtn7"_s, [this] { plat::guarded(this, [this] { BitBtn7Click(); }); });
-    md::attachBoxButton(edit(u"Edit11"_s), u"BitBtn4"_s, [this] { plat::guarded(this, [this] { BitBtn4Click(); }); });
+    forms::attachDatePicker(edit(u"Edit2"_s), u"BitBtn1"_s, [this] { edit(u"Edit5"_s)->setFocus(); });
+    forms::attachBoxButton(edit(u"Edit8"_s), u"BitBtn6"_s, [this] { plat::guarded(this, [this] { BitBtn6Click(); }); });
+    forms::attachBoxButton(edit(u"Edit9"_s), u"BitBtn5"_s, [this] { plat::guarded(this, [this] { BitBtn5Click(); }); });
+    forms::attachBoxButton(edit(u"Edit10"_s), u"BitBtn7"_s, [this] { plat::guarded(this, [this] { BitBtn7Click(); }); });
+    forms::attachBoxButton(edit(u"Edit11"_s), u"BitBtn4"_s, [this] { plat::guarded(this, [this] { BitBtn4Click(); }); });
 
     QPushButton* print = makeButton(u"spSkinButton2"_s, u"打印派车单"_s);
     QPushButton* save = makeButton(u"spSkinButton4"_s, u"保存"_s);
@@ -124,13 +124,13 @@ void TFormxzpc::iniClick()
 void TFormxzpc::vehicleLookup(bool own)
 {
     VehicleSourceFlag = own;
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Vehicle;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::Vehicle;
     request.text = edit(u"Edit5"_s)->text();
     request.fields = {u"cphm"_s, u"sscd"_s, u"pclb"_s};
     request.dataset = dbhouse->qty;
     request.ownVehicles = own;
-    const md::LookupResult picked = md::runLookup(this, request);
+    const forms::LookupResult picked = forms::runLookup(this, request);
     if (!picked.confirmed())
         return;
     edit(u"Edit5"_s)->setText(picked.value(u"cphm"_s));
@@ -150,12 +150,12 @@ void TFormxzpc::BitBtn3Click()
 
 void TFormxzpc::BitBtn6Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Driver;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::Driver;
     request.text = edit(u"Edit8"_s)->text();
     request.fields = {u"sjxm"_s};
     request.dataset = dbhouse->qty;
-    const md::LookupResult picked = md::runLookup(this, request);
+    const forms::LookupResult picked = forms::runLookup(this, request);
     if (picked.confirmed()) {
         edit(u"Edit8"_s)->setText(picked.value(u"sjxm"_s));
         edit(u"Edit9"_s)->setFocus();
@@ -165,14 +165,14 @@ void TFormxzpc::BitBtn6Click()
 void TFormxzpc::BitBtn5Click()
 {
     // An address not in the list stays as typed: no message, the focus moves on.
-    md::LookupRequest request;
-    request.lookup = md::Lookup::StartAddress;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::StartAddress;
     request.text = edit(u"Edit9"_s)->text();
     request.fields = {u"ksaddr"_s};
     request.dataset = dbhouse->qty;
     request.quietWhenNothingFound = true;
-    const md::LookupResult picked = md::runLookup(this, request);
-    if (picked.outcome == md::LookupResult::NothingFound)
+    const forms::LookupResult picked = forms::runLookup(this, request);
+    if (picked.outcome == forms::LookupResult::NothingFound)
         edit(u"Edit10"_s)->setFocus();
     else if (picked.confirmed())
         edit(u"Edit9"_s)->setText(picked.value(u"ksaddr"_s));
@@ -180,25 +180,25 @@ void TFormxzpc::BitBtn5Click()
 
 void TFormxzpc::BitBtn7Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::ArrivalAddress;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::ArrivalAddress;
     request.text = edit(u"Edit10"_s)->text();
     request.fields = {u"jsaddr"_s};
     request.dataset = dbhouse->qty;
     request.quietWhenNothingFound = true;
-    const md::LookupResult picked = md::runLookup(this, request);
+    const forms::LookupResult picked = forms::runLookup(this, request);
     if (picked.confirmed())
         edit(u"Edit10"_s)->setText(picked.value(u"jsaddr"_s));
 }
 
 void TFormxzpc::BitBtn4Click()
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Customer;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::Customer;
     request.text = edit(u"Edit11"_s)->text();
     request.fields = {u"khmc"_s, u"bmmc"_s};
     request.dataset = dbhouse->qdckh;
-    const md::LookupResult picked = md::runLookup(this, request);
+    const forms::LookupResult picked = forms::runLookup(this, request);
     if (picked.confirmed()) {
         edit(u"Edit11"_s)->setText(picked.value(u"khmc"_s));
         edit(u"Edit12"_s)->setText(picked.value(u"bmmc"_s));
@@ -231,10 +231,10 @@ std::optional<DispatchOrder> TFormxzpc::checkedOrder()
         day->setFocus();
         return std::nullopt;
     }
-    const std::optional<double> ysdj = md::requireNumber(price, u"运输单价不是有效的数值！"_s);
+    const std::optional<double> ysdj = forms::requireNumber(price, u"运输单价不是有效的数值！"_s);
     if (!ysdj)
         return std::nullopt;
-    const std::optional<double> wddj = md::requireNumber(hiredPrice, u"外调单价不是有效的数值！"_s);
+    const std::optional<double> wddj = forms::requireNumber(hiredPrice, u"外调单价不是有效的数值！"_s);
     if (!wddj)
         return std::nullopt;
     o.drq = *drq;

@@ -6,7 +6,7 @@
 struct DispatchOrder;
 
 // Lets the clerk enter or change one dispatch order, print it and design its print.
-class TFormxzpc : public md::EntryDialog {
+class TFormxzpc : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormxzpc(QWidget* owner = nullptr);

@@ -51,17 +51,17 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
     Edit8 = box(u"备注说明"_s, u"Edit8"_s, 3, 0, 7);
     for (QLineEdit* amount : {Edit5, Edit6, Edit7})
         plat::setBoxContent(amount, plat::ContentKind::Money);
-    md::attachDatePicker(Edit1, u"BitBtn7"_s, [this] { Edit2->setFocus(); });
-    tq::attachVehicleButton(Edit2, u"BitBtn4"_s, nullptr);
-    md::attachBoxButton(Edit3, u"BitBtn5"_s, [this] {
+    forms::attachDatePicker(Edit1, u"BitBtn7"_s, [this] { Edit2->setFocus(); });
+    forms::attachVehicleButton(Edit2, u"BitBtn4"_s, nullptr);
+    forms::attachBoxButton(Edit3, u"BitBtn5"_s, [this] {
         plat::guarded(this, [this] {
             dbhouse->ReconnectIfServerLost();
-            md::LookupRequest request;
-            request.lookup = md::Lookup::RepairShop;
+            forms::LookupRequest request;
+            request.lookup = forms::Lookup::RepairShop;
             request.dataset = dbhouse->qty;
             request.text = Edit3->text();
             request.fields = {u"wxcmc"_s};
-            const md::LookupResult result = md::runLookup(this, request);
+            const forms::LookupResult result = forms::runLookup(this, request);
             if (result.confirmed())
                 Edit3->setText(result.value(u"wxcmc"_s));
         });
@@ -81,12 +81,12 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_grid);
 
-    m_refill = md::makeGuardedButton(this, u"BitBtn1"_s, u"重填"_s, [this] { BitBtn1Click(); });
+    m_refill = forms::makeGuardedButton(this, u"BitBtn1"_s, u"重填"_s, [this] { BitBtn1Click(); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(m_refill);
-    bottom->addWidget(md::makeGuardedButton(this, u"BitBtn2"_s, u"保存"_s, [this] { BitBtn2Click(); }));
-    bottom->addWidget(md::makeGuardedButton(this, u"BitBtn3"_s, u"返回"_s, [this] { done(QDialog::Rejected); }));
+    bottom->addWidget(forms::makeGuardedButton(this, u"BitBtn2"_s, u"保存"_s, [this] { BitBtn2Click(); }));
+    bottom->addWidget(forms::makeGuardedButton(this, u"BitBtn3"_s, u"返回"_s, [this] { done(QDialog::Rejected); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -185,7 +185,7 @@ void TFormxzwx::BitBtn2Click()
                 {Edit6, &head.pjje, "配件费不是有效的数值！"},
                 {Edit7, &head.hjje, "合计金额不是有效的数值！"}};
     for (const auto& fee : fees) {
-        const std::optional<double> value = md::requireNumber(fee.box, QString::fromUtf8(fee.message));
+        const std::optional<double> value = forms::requireNumber(fee.box, QString::fromUtf8(fee.message));
         if (!value)
             return;
         *fee.value = *value;
@@ -219,15 +219,15 @@ void TFormxzwx::BitBtn2Click()
 void TFormxzwx::partLookup(int row)
 {
     const QString name = m_buffer->text(row, u"pjmc"_s);
-    md::LookupRequest request;
-    request.lookup = md::Lookup::Part;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::Part;
     request.dataset = dbhouse->qdcsp;
     // Ordered by name alone, where the lookup's own search also orders by model.
     request.sql = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc "_s;
     request.params = {{u"spmc"_s, plat::likeContains(name)}, {u"xhgg"_s, plat::likeContains(name)}};
     request.fields = {u"spmc"_s, u"xhgg"_s, u"dw"_s, u"dj"_s};
-    const md::LookupResult result = md::runLookup(this, request);
-    if (result.outcome == md::LookupResult::NothingFound) {
+    const forms::LookupResult result = forms::runLookup(this, request);
+    if (result.outcome == forms::LookupResult::NothingFound) {
         m_grid->goToColumn(ColPartName);
         return;
     }
@@ -243,12 +243,12 @@ void TFormxzwx::partLookup(int row)
 
 void TFormxzwx::supplierLookup(int row)
 {
-    md::LookupRequest request;
-    request.lookup = md::Lookup::PartsSupplier;
+    forms::LookupRequest request;
+    request.lookup = forms::Lookup::PartsSupplier;
     request.dataset = dbhouse->qty;
     request.text = m_buffer->text(row, u"gysmc"_s);
     request.fields = {u"gysmc"_s};
-    const md::LookupResult result = md::runLookup(this, request);
+    const forms::LookupResult result = forms::runLookup(this, request);
     if (!result.confirmed())
         return;
     m_buffer->setValue(row, u"gysmc"_s, result.value(u"gysmc"_s));

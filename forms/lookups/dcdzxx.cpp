@@ -6,16 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcdzxx::layout()
+forms::LookupConfig TFormdcdzxx::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"装卸货地点查询"_s;
     s.label = u"请输入地点"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr "_s;
     s.searchParams = {u"ksaddr"_s};
     s.columns = {
-        md::lookupColumn(u"装卸货地点"_s, u"ksaddr"_s),
+        forms::lookupColumn(u"装卸货地点"_s, u"ksaddr"_s),
     };
     s.focusInGrid = true;
     s.size = QSize(613, 475);
@@ -25,6 +25,6 @@ md::LookupConfig TFormdcdzxx::layout()
 }
 
 TFormdcdzxx::TFormdcdzxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

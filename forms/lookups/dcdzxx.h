@@ -2,10 +2,10 @@
 #include "lookupdialog.h"
 
 // Lets the clerk pick a loading or unloading place from the rows the calling window found, or search again.
-class TFormdcdzxx : public md::LookupDialog {
+class TFormdcdzxx : public forms::LookupDialog {
     Q_OBJECT
 public:
     // dataset: the one the caller filled; nullptr: qty.
     explicit TFormdcdzxx(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupConfig layout();
+    static forms::LookupConfig layout();
 };

@@ -2,10 +2,10 @@
 #include "lookupdialog.h"
 
 // Lets the clerk pick an arrival address from the rows the calling window found, or search again.
-class TFormdcjsdz : public md::LookupDialog {
+class TFormdcjsdz : public forms::LookupDialog {
     Q_OBJECT
 public:
     // dataset: the one the caller filled; nullptr: qty.
     explicit TFormdcjsdz(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupConfig layout();
+    static forms::LookupConfig layout();
 };

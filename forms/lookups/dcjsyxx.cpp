@@ -5,16 +5,16 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcjsyxx::layout()
+forms::LookupConfig TFormdcjsyxx::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"司机查询"_s;
     s.label = u"请输入司机姓名"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_jsyb where sjxm like :sjxm   order by sjxm "_s;
     s.searchParams = {u"sjxm"_s};
     s.columns = {
-        md::lookupColumn(u"司机姓名"_s, u"sjxm"_s),
+        forms::lookupColumn(u"司机姓名"_s, u"sjxm"_s),
     };
     s.focusInGrid = true;
     s.size = QSize(613, 475);
@@ -22,6 +22,6 @@ md::LookupConfig TFormdcjsyxx::layout()
 }
 
 TFormdcjsyxx::TFormdcjsyxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

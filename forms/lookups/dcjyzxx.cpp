@@ -5,22 +5,22 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcjyzxx::layout()
+forms::LookupConfig TFormdcjyzxx::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"加油站信息查询"_s;
     s.label = u"请输入加油站名称"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_jyzmcb where jyzmc like :jyzmc order by jyzmc "_s;
     s.searchParams = {u"jyzmc"_s};
     s.columns = {
-        md::lookupColumn(u"加油站名称"_s, u"jyzmc"_s),
+        forms::lookupColumn(u"加油站名称"_s, u"jyzmc"_s),
     };
     s.size = QSize(613, 475);
     return s;
 }
 
 TFormdcjyzxx::TFormdcjyzxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -5,9 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdckh::layout()
+forms::LookupConfig TFormdckh::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"客户信息查询"_s;
     s.label = u"请输入客户名称"_s;
     s.dataset = &Tdbhouse::qdckh;
@@ -15,8 +15,8 @@ md::LookupConfig TFormdckh::layout()
     s.searchParams = {u"khmc"_s, u"pyzjh"_s};
     s.columns = {
         // The phone column takes the room left: the name keeps a company name's width.
-        md::lookupColumn(u"客户名称"_s, u"khmc"_s, 0, plat::ContentKind::Name),
-        md::lookupColumn(u"联系电话"_s, u"lxdh"_s, 0, plat::ContentKind::Phone),
+        forms::lookupColumn(u"客户名称"_s, u"khmc"_s, 0, plat::ContentKind::Name),
+        forms::lookupColumn(u"联系电话"_s, u"lxdh"_s, 0, plat::ContentKind::Phone),
     };
     s.confirmNeedsRows = true;
     s.resizable = true;
@@ -25,6 +25,6 @@ md::LookupConfig TFormdckh::layout()
 }
 
 TFormdckh::TFormdckh(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -5,22 +5,22 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcksdz::layout()
+forms::LookupConfig TFormdcksdz::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"起始地址查询"_s;
     s.label = u"请输入起始地点"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_ksaddrb where ksaddr like :ksaddr or  pyzjh like :pyzjh order by ksaddr "_s;
     s.searchParams = {u"ksaddr"_s, u"pyzjh"_s};
     s.columns = {
-        md::lookupColumn(u"起始地点"_s, u"ksaddr"_s),
+        forms::lookupColumn(u"起始地点"_s, u"ksaddr"_s),
     };
     s.size = QSize(613, 475);
     return s;
 }
 
 TFormdcksdz::TFormdcksdz(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

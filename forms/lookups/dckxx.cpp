@@ -5,18 +5,18 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdckxx::layout()
+forms::LookupConfig TFormdckxx::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"卡记录查询"_s;
     s.label = u"请输入卡号"_s;
     s.dataset = &Tdbhouse::qdckh;
     s.searchSql = u"select * from w_kxxb where kh like :kh order by kh "_s;
     s.searchParams = {u"kh"_s};
     s.columns = {
-        md::lookupColumn(u"卡号"_s, u"kh"_s),
-        md::lookupColumn(u"卡类别"_s, u"klb"_s),
-        md::lookupColumn(u"卡中余额"_s, u"ye"_s, 160, plat::ContentKind::Money),
+        forms::lookupColumn(u"卡号"_s, u"kh"_s),
+        forms::lookupColumn(u"卡类别"_s, u"klb"_s),
+        forms::lookupColumn(u"卡中余额"_s, u"ye"_s, 160, plat::ContentKind::Money),
     };
     s.resizable = true;
     s.size = QSize(700, 520);
@@ -24,6 +24,6 @@ md::LookupConfig TFormdckxx::layout()
 }
 
 TFormdckxx::TFormdckxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -5,9 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcld::layout(bool ownVehicles)
+forms::LookupConfig TFormdcld::layout(bool ownVehicles)
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"车辆查询"_s;
     s.label = u"请输入车牌号"_s;
     s.searchSql = ownVehicles ? u"select * from w_clxxb where cphm like :cphm order by cphm "_s
@@ -15,7 +15,7 @@ md::LookupConfig TFormdcld::layout(bool ownVehicles)
     s.searchParams = {u"cphm"_s};
     s.dataset = &Tdbhouse::qty;
     // External fleet vehicles have no type: the column stays empty for them.
-    s.columns = {md::lookupColumn(u"车牌号"_s, u"cphm"_s), md::lookupColumn(u"车辆类型"_s, u"cllx"_s)};
+    s.columns = {forms::lookupColumn(u"车牌号"_s, u"cphm"_s), forms::lookupColumn(u"车辆类型"_s, u"cllx"_s)};
     s.focusInGrid = true;
     s.size = QSize(640, 500);
     s.vehicleButtons = true;
@@ -23,6 +23,6 @@ md::LookupConfig TFormdcld::layout(bool ownVehicles)
 }
 
 TFormdcld::TFormdcld(QWidget* owner, plat::Dataset* dataset, bool ownVehicles)
-    : md::LookupDialog(layout(ownVehicles), dataset, owner), m_own(ownVehicles)
+    : forms::LookupDialog(layout(ownVehicles), dataset, owner), m_own(ownVehicles)
 {
 }

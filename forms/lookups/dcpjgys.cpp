@@ -5,16 +5,16 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcpjgys::layout()
+forms::LookupConfig TFormdcpjgys::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"配件供应商查询"_s;
     s.label = u"请输入供应商"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_gysmcb where gysmc like :gysmc  order by  gysmc "_s;
     s.searchParams = {u"gysmc"_s};
     s.columns = {
-        md::lookupColumn(u"供应商名称"_s, u"gysmc"_s),
+        forms::lookupColumn(u"供应商名称"_s, u"gysmc"_s),
     };
     s.focusInGrid = true;
     s.size = QSize(613, 475);
@@ -22,6 +22,6 @@ md::LookupConfig TFormdcpjgys::layout()
 }
 
 TFormdcpjgys::TFormdcpjgys(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -34,7 +34,7 @@ public:
 
 } // namespace
 
-TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
+TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : forms::EntryDialog(owner)
 {
     setEnterAction([this] { moveToNextCell(); });
     setWindowTitle(u"其它收费项目查询"_s);
@@ -74,8 +74,8 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
         });
     });
 
-    QPushButton* ok = makeButton(u"BitBtn1"_s, u"确定"_s, [this] { done(md::Confirmed); });
-    QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s, [this] { done(md::Cancelled); });
+    QPushButton* ok = makeButton(u"BitBtn1"_s, u"确定"_s, [this] { done(forms::Confirmed); });
+    QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s, [this] { done(forms::Cancelled); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -88,7 +88,7 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : md::EntryDialog(owner)
 
 void TFormdcqtxmxx::showEvent(QShowEvent* event)
 {
-    md::EntryDialog::showEvent(event);
+    forms::EntryDialog::showEvent(event);
     if (!m_loaded) {
         m_loaded = true;
         plat::guarded(this, [this] { load(); });

@@ -9,7 +9,7 @@ class QTableWidgetItem;
 
 // Lets the clerk tick several of the other charge items at once. The ticks belong to this
 // dialog alone: two workstations picking at the same time never change each other's choice.
-class TFormdcqtxmxx : public md::EntryDialog {
+class TFormdcqtxmxx : public forms::EntryDialog {
     Q_OBJECT
 public:
     explicit TFormdcqtxmxx(QWidget* owner = nullptr);

@@ -5,19 +5,19 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcsp::layout()
+forms::LookupConfig TFormdcsp::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"配件信息查询"_s;
     s.label = u"输入配件称或规格"_s;
     s.dataset = &Tdbhouse::qdcsp;
     s.searchSql = u"select * from jf_spmcbd where spmc like :spmc or xhgg like :xhgg order by spmc,xhgg "_s;
     s.searchParams = {u"spmc"_s, u"xhgg"_s};
     s.columns = {
-        md::lookupColumn(u"配件名称"_s, u"spmc"_s),
-        md::lookupColumn(u"规格型号"_s, u"xhgg"_s),
-        md::lookupColumn(u"单位"_s, u"dw"_s),
-        md::lookupColumn(u"单价"_s, u"dj"_s),
+        forms::lookupColumn(u"配件名称"_s, u"spmc"_s),
+        forms::lookupColumn(u"规格型号"_s, u"xhgg"_s),
+        forms::lookupColumn(u"单位"_s, u"dw"_s),
+        forms::lookupColumn(u"单价"_s, u"dj"_s),
     };
     s.focusInGrid = true;
     s.confirmNeedsRows = true;
@@ -26,6 +26,6 @@ md::LookupConfig TFormdcsp::layout()
 }
 
 TFormdcsp::TFormdcsp(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

@@ -2,10 +2,10 @@
 #include "lookupdialog.h"
 
 // Lets the clerk pick a part from the rows the calling window found, or search again.
-class TFormdcsp : public md::LookupDialog {
+class TFormdcsp : public forms::LookupDialog {
     Q_OBJECT
 public:
     // dataset: the one the caller filled; nullptr: qdcsp.
     explicit TFormdcsp(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupConfig layout();
+    static forms::LookupConfig layout();
 };

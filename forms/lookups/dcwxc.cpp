@@ -5,16 +5,16 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcwxc::layout()
+forms::LookupConfig TFormdcwxc::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"维修厂查询"_s;
     s.label = u"请输入维修厂名"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_wxcmcb where wxcmc like :wxcmc or pyzjh like :pyzjh order by wxcmc "_s;
     s.searchParams = {u"wxcmc"_s, u"pyzjh"_s};
     s.columns = {
-        md::lookupColumn(u"维修厂名称"_s, u"wxcmc"_s),
+        forms::lookupColumn(u"维修厂名称"_s, u"wxcmc"_s),
     };
     s.focusInGrid = true;
     s.size = QSize(613, 475);
@@ -22,6 +22,6 @@ md::LookupConfig TFormdcwxc::layout()
 }
 
 TFormdcwxc::TFormdcwxc(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

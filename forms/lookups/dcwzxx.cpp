@@ -6,16 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-md::LookupConfig TFormdcwzxx::layout()
+forms::LookupConfig TFormdcwzxx::layout()
 {
-    md::LookupConfig s;
+    forms::LookupConfig s;
     s.caption = u"货物名称查询"_s;
     s.label = u"请输入货物名称"_s;
     s.dataset = &Tdbhouse::qty;
     s.searchSql = u"select * from w_spmcb where spmc like :spmc or pyzjh like :pyzjh order by spmc "_s;
     s.searchParams = {u"spmc"_s, u"pyzjh"_s};
     s.columns = {
-        md::lookupColumn(u"货物名称"_s, u"spmc"_s),
+        forms::lookupColumn(u"货物名称"_s, u"spmc"_s),
     };
     s.size = QSize(613, 475);
     s.addButtonCaption = u"新增货物名称"_s;
@@ -24,6 +24,6 @@ md::LookupConfig TFormdcwzxx::layout()
 }
 
 TFormdcwzxx::TFormdcwzxx(QWidget* owner, plat::Dataset* dataset)
-    : md::LookupDialog(layout(), dataset, owner)
+    : forms::LookupDialog(layout(), dataset, owner)
 {
 }

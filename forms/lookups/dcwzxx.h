@@ -2,10 +2,10 @@
 #include "lookupdialog.h"
 
 // Lets the clerk pick the goods carried from the rows the calling window found, or search again.
-class TFormdcwzxx : public md::LookupDialog {
+class TFormdcwzxx : public forms::LookupDialog {
     Q_OBJECT
 public:
     // dataset: the one the caller filled; nullptr: qty.
     explicit TFormdcwzxx(QWidget* owner, plat::Dataset* dataset = nullptr);
-    static md::LookupConfig layout();
+    static forms::LookupConfig layout();
 };

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace md {
+namespace forms {
 namespace {
 
 // A lookup's declaration and dialog.
@@ -73,9 +73,9 @@ LookupResult runLookup(QWidget* owner, const LookupRequest& request)
 std::optional<QStringList> pickChargeItems(QWidget* owner)
 {
     TFormdcqtxmxx dialog(owner);
-    if (dialog.exec() != md::Confirmed)
+    if (dialog.exec() != forms::Confirmed)
         return std::nullopt;
     return dialog.tickedItems();
 }
 
-} // namespace md
+} // namespace forms

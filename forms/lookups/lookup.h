@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace md {
+namespace forms {
 
 // The lookup dialogs a window can open to pick a reference row.
 enum class Lookup {
@@ -47,4 +47,4 @@ std::optional<QStringList> pickChargeItems(QWidget* owner);
 // The declaration of a lookup: its search, dataset and look.
 LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles);
 
-} // namespace md
+} // namespace forms

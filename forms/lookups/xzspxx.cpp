@@ -4,16 +4,16 @@
 #include "dbware.h"
 
 using namespace Qt::StringLiterals;
-using md::EditBox;
+using forms::EditBox;
 
-md::EditDialogConfig Tformxzspxx::layout()
+forms::EditDialogConfig Tformxzspxx::layout()
 {
-    md::EditDialogConfig s;
+    forms::EditDialogConfig s;
     s.caption = u"新增物资"_s;
     s.boxes = {EditBox::line(u"物资名称"_s, u"Edit2"_s, u"spmc"_s).withPinyin(u"pyzjh"_s)};
     s.saveButton = u"BitBtn1"_s;
     s.returnButton = u"BitBtn2"_s;
-    s.kind = md::SaveKind::InsertOnly;
+    s.kind = forms::SaveKind::InsertOnly;
     s.emptyKeyMessage = u"物资名称不能为空！"_s;
     s.countSql = u"select count(*) as expr1001 from w_spmcb where  spmc= :spmc  "_s;
     s.insertSql = u"insert into w_spmcb(spmc,pyzjh )\n values(:spmc,:pyzjh)"_s;
@@ -23,6 +23,6 @@ md::EditDialogConfig Tformxzspxx::layout()
     return s;
 }
 
-Tformxzspxx::Tformxzspxx(QWidget* owner) : md::ReferenceEditDialog(layout(), owner)
+Tformxzspxx::Tformxzspxx(QWidget* owner) : forms::ReferenceEditDialog(layout(), owner)
 {
 }

@@ -122,7 +122,9 @@ fill_disk() { # FOLDER
   fi
 }
 on_full_disk() { if [ -n "$limit" ]; then (trap '' XFSZ; ulimit -f "$limit"; "$@"); else "$@"; fi; }
-empty_disk() { [ -z "$mounted" ] || umount "$mounted"; mounted=""; }
+# A process still inside the small file system (a scan of open files) would keep it mounted over
+# the folder and hide what the folder held: it is then detached at once.
+empty_disk() { [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || umount -l "$mounted"; mounted=""; }
 for target in "" "$work/full/full.db"; do
   folder=$(dirname "${target:-$home/backup/x}")
   mkdir -p "$folder"

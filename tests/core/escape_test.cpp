@@ -71,7 +71,7 @@ QString boxText(const QWidget* box)
 QWidget* firstTypingBox(QWidget* window)
 {
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if (window->isAncestorOf(w) && md::isTypingBox(w))
+        if (window->isAncestorOf(w) && forms::isTypingBox(w))
             return w;
     return nullptr;
 }

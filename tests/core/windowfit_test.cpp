@@ -200,7 +200,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         expectBoxesShowTheirContent(window, name);
         saveScreenshot(&frame, name);
         // Every dialog the window's buttons open (新增…, 修改…, 回车登记), measured the same way.
-        const auto* list = qobject_cast<md::ReferenceListWindow*>(window);
+        const auto* list = qobject_cast<forms::ReferenceListWindow*>(window);
         // The grids and the buttons of every page of the window's tabs.
         QList<QPushButton*> openers;
         QList<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};

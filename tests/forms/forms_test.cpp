@@ -65,10 +65,10 @@ TEST_F(BoxesTest, ChecksGiveTheValueOrTellAndPutTheFocusOnTheBox)
         first->setText(QString::fromUtf8(c.text));
         focus(second);
         answers.clear();
-        const std::optional<QString> text = md::requireText(first, "不能为空！", "系统");
+        const std::optional<QString> text = forms::requireText(first, "不能为空！", "系统");
         EXPECT_EQ(text.has_value(), c.textOk) << c.text;
-        EXPECT_EQ(md::requireDate(first, "不是有效的日期！").has_value(), c.dateOk) << c.text;
-        EXPECT_EQ(md::requireNumber(first, "不是有效的数值！").has_value(), c.numberOk) << c.text;
+        EXPECT_EQ(forms::requireDate(first, "不是有效的日期！").has_value(), c.dateOk) << c.text;
+        EXPECT_EQ(forms::requireNumber(first, "不是有效的数值！").has_value(), c.numberOk) << c.text;
         const int refusals = int(!c.textOk) + int(!c.dateOk) + int(!c.numberOk);
         ASSERT_EQ(answers.messages.size(), refusals) << c.text;
         if (!c.textOk) {
@@ -77,16 +77,16 @@ TEST_F(BoxesTest, ChecksGiveTheValueOrTellAndPutTheFocusOnTheBox)
         EXPECT_EQ(QApplication::focusWidget(), refusals ? static_cast<QWidget*>(first) : second) << c.text;
     }
     first->setText("2024-3-5");
-    EXPECT_EQ(md::requireDate(first, "x"), QDate(2024, 3, 5));
+    EXPECT_EQ(forms::requireDate(first, "x"), QDate(2024, 3, 5));
     first->setText(" 7 ");
-    EXPECT_EQ(md::requireNumber(first, "x"), 7.0);
+    EXPECT_EQ(forms::requireNumber(first, "x"), 7.0);
 
     // A combo box is checked by its current text.
     combo->setEditText("12.5");
-    EXPECT_EQ(md::requireNumber(combo, "x"), 12.5);
+    EXPECT_EQ(forms::requireNumber(combo, "x"), 12.5);
     combo->setEditText("");
     answers.clear();
-    EXPECT_FALSE(md::requireText(combo, "部门不能为空！"));
+    EXPECT_FALSE(forms::requireText(combo, "部门不能为空！"));
     EXPECT_EQ(answers.texts(), QStringList{"部门不能为空！"});
     EXPECT_EQ(QApplication::focusWidget(), combo);
 }
@@ -95,7 +95,7 @@ TEST_F(BoxesTest, LookupBoxButtonFollowsTheFocusAndStaysWhileItsLookupIsOpen)
 {
     bool buttonShownDuringLookup = false;
     QPushButton* button = nullptr;
-    button = md::attachBoxButton(first, "BitBtn5", [&] {
+    button = forms::attachBoxButton(first, "BitBtn5", [&] {
         // The lookup is a modal window: taking the focus there is no leaving of the box.
         QDialog lookup(&window);
         QTimer::singleShot(0, &lookup, [&] {
@@ -126,25 +126,25 @@ TEST_F(BoxesTest, LookupBoxButtonFollowsTheFocusAndStaysWhileItsLookupIsOpen)
 
 // A transport-order list as the transport windows will configure it: its own table and date
 // column, a filter box and two footer sums.
-class OrderList : public md::DateRangeListWindow {
+class OrderList : public forms::DateRangeListWindow {
 public:
-    OrderList() : md::DateRangeListWindow(list(), range()) {}
-    static md::ListWindowConfig list()
+    OrderList() : forms::DateRangeListWindow(list(), range()) {}
+    static forms::ListWindowConfig list()
     {
-        md::ListWindowConfig s;
+        forms::ListWindowConfig s;
         s.caption = "运输单";
         s.dataset = &Tdbhouse::qhchz;
-        s.columns = {md::column("单据日期", "djrq"), md::column("车牌号", "cphm"), md::column("收入", "srje")};
+        s.columns = {forms::column("单据日期", "djrq"), forms::column("车牌号", "cphm"), forms::column("收入", "srje")};
         s.searchLabel = "车牌号";
         s.searchParams = {"cphm"};
-        s.buttons = md::ListButtons::bitBtn();
+        s.buttons = forms::ListButtons::bitBtn();
         s.buttons.modify.clear();
         s.buttons.import.clear();
         return s;
     }
-    static md::DateRangeConfig range()
+    static forms::DateRangeConfig range()
     {
-        md::DateRangeConfig r;
+        forms::DateRangeConfig r;
         r.table = "w_yshzb";
         r.searchCondition = "where cphm like :cphm ";
         r.dateLabel = "单据日期";
@@ -154,7 +154,7 @@ public:
         r.daysShown = 7;
         return r;
     }
-    using md::DateRangeListWindow::firstShow;
+    using forms::DateRangeListWindow::firstShow;
 };
 
 class DateRangeListTest : public ::testing::Test {

@@ -144,8 +144,8 @@ protected:
             layout->addWidget(box);
         edit1->setObjectName("Edit1");
         edit2->setObjectName("Edit2");
-        button1 = md::attachDatePicker(edit1, "Button1");
-        button2 = md::attachDatePicker(edit2, "Button2", [this] { edit3->setFocus(); });
+        button1 = forms::attachDatePicker(edit1, "Button1");
+        button2 = forms::attachDatePicker(edit2, "Button2", [this] { edit3->setFocus(); });
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -212,7 +212,7 @@ TEST_F(EditDialogTest, ChargeItemIsReplacedSilentlyWithANewIidAndTheDefaultFlag)
 TEST_F(EditDialogTest, EmptyKeyIsRefusedWithTheDialogsMessageBeforeAnythingIsWritten)
 {
     const struct {
-        std::function<md::ReferenceEditDialog*()> make;
+        std::function<forms::ReferenceEditDialog*()> make;
         const char* message;
         const char* table;
     } cases[] = {
@@ -230,7 +230,7 @@ TEST_F(EditDialogTest, EmptyKeyIsRefusedWithTheDialogsMessageBeforeAnythingIsWri
     };
     for (const auto& c : cases) {
         sys.answers.clear();
-        std::unique_ptr<md::ReferenceEditDialog> d(c.make());
+        std::unique_ptr<forms::ReferenceEditDialog> d(c.make());
         // Every other box holds text; only the key is empty.
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
             e->setText("x");
@@ -294,7 +294,7 @@ TEST_F(EditDialogTest, EnterInATypeBoxLeavesItsListToTheStoredTypes)
 TEST_F(EditDialogTest, ShopsStationsAndSuppliersReplaceByName)
 {
     const struct {
-        std::function<md::ReferenceEditDialog*()> make;
+        std::function<forms::ReferenceEditDialog*()> make;
         const char* table;
         const char* column;
     } cases[] = {
@@ -303,7 +303,7 @@ TEST_F(EditDialogTest, ShopsStationsAndSuppliersReplaceByName)
         {[] { return new TFormxzgys; }, "w_gysmcb", "gysmc"},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<md::ReferenceEditDialog> d(c.make());
+        std::unique_ptr<forms::ReferenceEditDialog> d(c.make());
         d->reset();
         d->setBoxText("Edit1", "中石化加油站");
         d->setBoxText("Edit4", "1");

@@ -36,8 +36,8 @@ void answerNextDialog(Answer answer)
     QTimer::singleShot(0, [answer] {
         QWidget* w = QApplication::activeModalWidget();
         ASSERT_NE(w, nullptr);
-        if (auto* lookup = qobject_cast<md::LookupDialog*>(w))
-            lookup->done(answer == Answer::Yes ? md::LookupDialog::Confirmed : md::LookupDialog::Cancelled);
+        if (auto* lookup = qobject_cast<forms::LookupDialog*>(w))
+            lookup->done(answer == Answer::Yes ? forms::LookupDialog::Confirmed : forms::LookupDialog::Cancelled);
         else if (auto* picker = qobject_cast<TBrDateForm*>(w))
             answer == Answer::Yes ? picker->OKBtn->click() : picker->reject();
         else

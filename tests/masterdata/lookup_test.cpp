@@ -24,9 +24,9 @@
 
 namespace {
 
-using md::Lookup;
-using md::LookupRequest;
-using md::LookupResult;
+using forms::Lookup;
+using forms::LookupRequest;
+using forms::LookupResult;
 
 class LookupTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
                          .arg(c, plat::PinyinInitials(c)));
     }
     // Acts on the lookup once it is shown.
-    template <class Dialog = md::LookupDialog, class F>
+    template <class Dialog = forms::LookupDialog, class F>
     static void whenShown(F fn)
     {
         QTimer::singleShot(0, [fn] {
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(LookupTest, NothingFoundSaysSoAndOpensNoDialog)
 {
-    const LookupResult r = md::runLookup(nullptr, customers("无此客户"));
+    const LookupResult r = forms::runLookup(nullptr, customers("无此客户"));
     EXPECT_EQ(r.outcome, LookupResult::NothingFound);
     EXPECT_EQ(sys.answers.texts(), QStringList{"没有查询到您需要的记录！"});
     EXPECT_FALSE(dbhouse->qdckh->active());
@@ -78,7 +78,7 @@ TEST_F(LookupTest, NothingFoundSaysSoAndOpensNoDialog)
 
 TEST_F(LookupTest, ConfirmCopiesTheCurrentRowAndWheelStepsMoveOneRow)
 {
-    whenShown([](md::LookupDialog* d) {
+    whenShown([](forms::LookupDialog* d) {
         EXPECT_EQ(d->windowTitle(), "客户信息查询");
         EXPECT_EQ(d->searchBox()->text(), "");
         EXPECT_EQ(d->dataset().recordCount(), 3); // exactly the caller's rows
@@ -91,7 +91,7 @@ TEST_F(LookupTest, ConfirmCopiesTheCurrentRowAndWheelStepsMoveOneRow)
         EXPECT_EQ(d->dataset().text("khmc"), "北京货运");
         d->button("BitBtn2")->click();
     });
-    const LookupResult r = md::runLookup(nullptr, customers(""));
+    const LookupResult r = forms::runLookup(nullptr, customers(""));
     ASSERT_TRUE(r.confirmed());
     EXPECT_EQ(r.value("khmc"), "北京货运");
     EXPECT_EQ(r.value("bmmc"), "部北京货运");
@@ -102,32 +102,32 @@ TEST_F(LookupTest, CustomerNamesShowWhole)
 {
     const QString name = "广州市天河区一二三物流有限公司";
     sys.exec(QString("insert into w_khmcb(khmc,pyzjh,bmmc,lxdh,khdz) values('%1','GZ','','020-88888888','')").arg(name));
-    whenShown([name](md::LookupDialog* d) {
+    whenShown([name](forms::LookupDialog* d) {
         const plat::ListGrid* grid = d->grid();
         EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + 4);
         d->button("BitBtn3")->click();
     });
-    md::runLookup(nullptr, customers("天河"));
+    forms::runLookup(nullptr, customers("天河"));
 }
 
 TEST_F(LookupTest, CancelCopiesNothing)
 {
-    whenShown([](md::LookupDialog* d) { d->button("BitBtn3")->click(); });
-    const LookupResult r = md::runLookup(nullptr, customers("物流"));
+    whenShown([](forms::LookupDialog* d) { d->button("BitBtn3")->click(); });
+    const LookupResult r = forms::runLookup(nullptr, customers("物流"));
     EXPECT_EQ(r.outcome, LookupResult::Cancelled);
     EXPECT_TRUE(r.values.isEmpty());
 }
 
 TEST_F(LookupTest, OwnSearchReplacesTheCallersRowsAndEnterConfirms)
 {
-    whenShown([](md::LookupDialog* d) {
+    whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("ZSSH");
         d->button("BitBtn1")->click();
         EXPECT_EQ(d->dataset().recordCount(), 1);
         d->grid()->setFocus();
         QTest::keyClick(d->grid(), Qt::Key_Return);
     });
-    const LookupResult r = md::runLookup(nullptr, customers("物流"));
+    const LookupResult r = forms::runLookup(nullptr, customers("物流"));
     EXPECT_TRUE(r.confirmed());
     EXPECT_EQ(r.value("khmc"), "张三商行");
 }
@@ -135,20 +135,20 @@ TEST_F(LookupTest, OwnSearchReplacesTheCallersRowsAndEnterConfirms)
 TEST_F(LookupTest, DoubleClickAndEnterOnAnEmptyGridConfirmOnlyWhereTheyMayBeEmpty)
 {
     // The customer lookup stays open on an empty grid ...
-    whenShown([](md::LookupDialog* d) {
+    whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("无此客户");
         d->button("BitBtn1")->click();
         d->confirmFromGrid();
         EXPECT_TRUE(d->isVisible());
         d->button("BitBtn2")->click(); // ... yet its confirm button always closes with 6
     });
-    LookupResult r = md::runLookup(nullptr, customers(""));
+    LookupResult r = forms::runLookup(nullptr, customers(""));
     EXPECT_TRUE(r.confirmed());
     EXPECT_EQ(r.value("khmc"), "");
 
     // ... while the driver lookup closes and the caller receives empty texts.
     sys.exec("insert into w_jsyb(sjxm) values('王师傅')");
-    whenShown([](md::LookupDialog* d) {
+    whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("无此人");
         d->button("BitBtn1")->click();
         d->confirmFromGrid();
@@ -158,7 +158,7 @@ TEST_F(LookupTest, DoubleClickAndEnterOnAnEmptyGridConfirmOnlyWhereTheyMayBeEmpt
     drivers.sql = "select * from w_jsyb where sjxm like :sjxm order by sjxm ";
     drivers.params = {{"sjxm", plat::likeContains("王")}};
     drivers.fields = {"sjxm"};
-    r = md::runLookup(nullptr, drivers);
+    r = forms::runLookup(nullptr, drivers);
     EXPECT_TRUE(r.confirmed());
     EXPECT_EQ(r.value("sjxm"), "");
 }
@@ -181,7 +181,7 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
     r.sql = "select * from w_wdclxxb where cphm like :cphm or sscd like :sscd order by cphm";
     r.params = {{"cphm", plat::likeContains("车队")}, {"sscd", plat::likeContains("车队")}};
     r.fields = {"cphm", "sscd", "pclb"};
-    const LookupResult result = md::runLookup(nullptr, r);
+    const LookupResult result = forms::runLookup(nullptr, r);
     EXPECT_EQ(result.value("cphm") + result.value("sscd") + result.value("pclb"), "鄂B2一车队外调");
     VehicleSourceFlag = true;
 
@@ -196,14 +196,14 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
     r.sql = "select * from w_clxxb where cphm like :cphm order by cphm";
     r.params = {{"cphm", plat::likeContains("")}};
     r.ownVehicles = true;
-    EXPECT_EQ(md::runLookup(nullptr, r).outcome, LookupResult::Cancelled);
+    EXPECT_EQ(forms::runLookup(nullptr, r).outcome, LookupResult::Cancelled);
     VehicleSourceFlag = true;
 }
 
 TEST_F(LookupTest, NewPlaceIsListedByTheOwnSearchAfterItsDialog)
 {
     sys.exec("insert into w_ksaddrb(ksaddr,pyzjh) values('武汉','wh')");
-    whenShown([](md::LookupDialog* d) {
+    whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("沙");
         QTimer::singleShot(0, [] {
             auto* add = qobject_cast<TFormxzksdz*>(QApplication::activeModalWidget());
@@ -222,7 +222,7 @@ TEST_F(LookupTest, NewPlaceIsListedByTheOwnSearchAfterItsDialog)
     r.sql = "select * from w_ksaddrb where ksaddr like :ksaddr order by ksaddr";
     r.params = {{"ksaddr", plat::likeContains("武")}};
     r.fields = {"ksaddr"};
-    EXPECT_EQ(md::runLookup(nullptr, r).value("ksaddr"), "长沙");
+    EXPECT_EQ(forms::runLookup(nullptr, r).value("ksaddr"), "长沙");
 }
 
 TEST_F(LookupTest, ChargeItemTicksStayInTheDialog)
@@ -233,7 +233,7 @@ TEST_F(LookupTest, ChargeItemTicksStayInTheDialog)
     dbhouse->qty->open("select * from w_sfxmb where xmmc like '%桥%'");
     auto pick = [](std::function<void(TFormdcqtxmxx*)> fn) {
         whenShown<TFormdcqtxmxx>(std::move(fn));
-        return md::pickChargeItems(nullptr);
+        return forms::pickChargeItems(nullptr);
     };
     const auto ticked = pick([](TFormdcqtxmxx* d) {
         ASSERT_EQ(d->grid()->rowCount(), 3); // every item, none ticked
@@ -294,7 +294,7 @@ TEST_F(LookupTest, ChargeItemTitlesSortTheRowsTheirMarkerShows)
         EXPECT_EQ(d->tickedItems(), QStringList{"装卸费"});
         d->findChild<QPushButton*>("BitBtn2")->click();
     });
-    EXPECT_FALSE(md::pickChargeItems(nullptr).has_value());
+    EXPECT_FALSE(forms::pickChargeItems(nullptr).has_value());
 }
 
 } // namespace

@@ -362,7 +362,7 @@ TEST_F(EditorTest, LookupsFillTheCellAndMoveOn)
     plat::EditBufferGrid* grid = editor->grid();
     grid->setCurrentIndex(editor->buffer()->index(0, ColCustomer));
     editor->buffer()->setValue(0, "khmc", "alwl");
-    whenShown<md::LookupDialog>([](md::LookupDialog* d) { d->confirm(); });
+    whenShown<forms::LookupDialog>([](forms::LookupDialog* d) { d->confirm(); });
     editor->DBGrid2EditButtonClick(ColCustomer);
     EXPECT_EQ(editor->buffer()->text(0, "khmc"), "阿里物流");
     EXPECT_EQ(grid->currentColumn(), int(ColVehicle));

@@ -113,7 +113,7 @@ TEST_F(ReturnsTest, ANewRegistrationOpensFromTheOrderAndSavesItsLines)
         // The goods lookup: the name, factor 1, and the actual tonnage equals the ticket tonnage.
         d->grid()->setCurrentIndex(d->buffer()->index(0, ColGoodsName));
         d->buffer()->setValue(0, "sl", 10.0);
-        whenShown<md::LookupDialog>([](md::LookupDialog* pick) { pick->confirm(); });
+        whenShown<forms::LookupDialog>([](forms::LookupDialog* pick) { pick->confirm(); });
         d->DBGrid1EditButtonClick();
         EXPECT_EQ(d->buffer()->text(0, "wzmc"), "钢卷");
         EXPECT_EQ(d->buffer()->value(0, "sjsl").toDouble(), 10.0);
