@@ -3,6 +3,7 @@
 
 #include "checks.h"
 #include "clock.h"
+#include "dbcause.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "global.h"
@@ -201,7 +202,7 @@ void Tloginfm::attempt()
     QString error;
     if (!connectServer(&error)) {
         // The cause in our words under the usual text; the driver's own text in the details.
-        Tdbhouse::ReportServerRefusal(this, QStringLiteral("登录"), error);
+        plat::reportServerRefusal(this, QStringLiteral("登录"), error);
         postProgramEnd();
         return;
     }

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "apppaths.h"
+#include "dbcause.h"
 #include "dbware.h"
 #include "errorlog.h"
 #include "global.h"
@@ -55,6 +56,7 @@ int runProgram()
         TFormmain formmain;
         Tdbhouse module;
         dbhouse = &module;
+        Tdbhouse::setServerRefusalShown(plat::reportReconnectRefusal);
         // Maximised by the desktop's window manager, and as large by itself where none runs:
         // a frame smaller than the screen shows its status bar below the centred dialogs.
         formmain.setGeometry(formmain.screen()->availableGeometry());

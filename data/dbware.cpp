@@ -2,10 +2,9 @@
 
 #include "apppaths.h"
 #include "global.h"
-#include "dbcause.h"
 #include "schemaversion.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 Tdbhouse* dbhouse = nullptr;
 
@@ -140,10 +139,17 @@ void Tdbhouse::EnsureServerConnection()
     }
 }
 
-void Tdbhouse::ReportServerRefusal(QWidget* parent, const QString& action, const QString& error)
+namespace {
+std::function<void(const QString&)>& serverRefusalShown()
 {
-    const plat::DbError failure(error);
-    plat::reportFailure(parent, action, QStringLiteral("SQL数据库连接不对！\n") + plat::failureCause(failure), failure);
+    static std::function<void(const QString&)> show;
+    return show;
+}
+} // namespace
+
+void Tdbhouse::setServerRefusalShown(std::function<void(const QString& problem)> show)
+{
+    serverRefusalShown() = std::move(show);
 }
 
 // A reconnect finds the server database by its name only: a switch may have put a restored
@@ -155,7 +161,8 @@ QString Tdbhouse::stopUnlessUsable(plat::Connection& connection)
     if (problem.isEmpty())
         return {};
     connection.close();
-    ReportServerRefusal(QApplication::activeWindow(), QStringLiteral("重新连接数据库"), problem);
+    if (serverRefusalShown())
+        serverRefusalShown()(problem);
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     throw plat::ProgramEnding();
 }

@@ -4,6 +4,8 @@
 #include "reportsource.h"
 
 #include <QObject>
+
+#include <functional>
 #include <QString>
 
 class QWidget;
@@ -61,9 +63,10 @@ public:
     void EnsureServerConnection();
     // Before a window reads or writes the server: reconnects only when the connection is lost.
     void ReconnectIfServerLost();
-    // What the login shows when the server database cannot be used: the usual text, the cause
-    // in the clerk's words, the reason in the details.
-    static void ReportServerRefusal(QWidget* parent, const QString& action, const QString& error);
+    // Told why a reconnect found a server database the program cannot work on (another
+    // version), before the program ends: the program shows it as the login would. Set once by
+    // whoever shows the windows; unset, the program ends without a word.
+    static void setServerRefusalShown(std::function<void(const QString& problem)> show);
     // The connection is there and answers (a lost server counts as closed).
     bool serverConnected() { return adoacccon.connected(); }
 

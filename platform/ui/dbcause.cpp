@@ -122,6 +122,17 @@ void reportFailure(QWidget* parent, const QString& action, const QString& messag
     showWithDetails(parent, Message::Error, message, code + e.text(), QStringLiteral("错误"));
 }
 
+void reportServerRefusal(QWidget* parent, const QString& action, const QString& error)
+{
+    const DbError failure(error);
+    reportFailure(parent, action, QStringLiteral("SQL数据库连接不对！\n") + failureCause(failure), failure);
+}
+
+void reportReconnectRefusal(const QString& error)
+{
+    reportServerRefusal(QApplication::activeWindow(), QStringLiteral("重新连接数据库"), error);
+}
+
 void reportFailure(QWidget* parent, const DbError& e)
 {
     reportFailure(parent, actionOf(parent), failureCause(e), e);

@@ -17,5 +17,10 @@ inline QString failureCause(const DbError& e) { return failureCause(e.code(), e.
 // and writes the failure to the support log. The action names what the clerk was doing.
 void reportFailure(QWidget* parent, const QString& action, const QString& message, const DbError& e);
 void reportFailure(QWidget* parent, const DbError& e);
+// What the login shows when the server database cannot be used (unreachable, of another
+// version): "SQL数据库连接不对！", the cause in the clerk's words, the reason in the details. A
+// reconnect that finds another version shows the same, over the active window.
+void reportServerRefusal(QWidget* parent, const QString& action, const QString& error);
+void reportReconnectRefusal(const QString& error);
 
 } // namespace plat

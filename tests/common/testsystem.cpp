@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "clock.h"
+#include "dbcause.h"
 #include "dbsetup.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,8 @@ TestSystem::TestSystem(bool openLocal, bool openServer)
     GlobalSettings = settings.get();
     module = std::make_unique<Tdbhouse>();
     dbhouse = module.get();
+    // As the program shows it (app/startup.cpp).
+    Tdbhouse::setServerRefusalShown(plat::reportReconnectRefusal);
 
     OperatorCode = QStringLiteral("admin");
     OperatorName = QStringLiteral("管理员");
