@@ -32,8 +32,11 @@ case $kind in
   0)
     # What the embedded backup says (its version, or why it failed) goes to the caller.
     if backup=$("$here/backup-embedded.sh" "$dir"); then
-      daily="$backups/daily-$(basename "$backup")"
-      mv -- "$backup" "$daily"
+      base="$backups/daily-$(basename "$backup" .db)"
+      daily="$base.db"
+      i=1
+      while [ -e "$daily" ]; do i=$((i + 1)); daily="$base-$i.db"; done # never replace a copy
+      mv -n -- "$backup" "$daily"
       made+=("$daily")
     else
       failed="数据库没有备份（原因见上）"

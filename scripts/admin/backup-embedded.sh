@@ -32,9 +32,16 @@ if ! checked=$("$dir/qcfleet-setup" --check "$building" 2>&1); then
   exit 1
 fi
 version=$(sed -n 's/.*（版本 \([0-9]*\).*/\1/p' <<<"$checked")
-[ -n "$out" ] || out="$dir/backup/mbtqdb-v$version-$when.db"
+if [ -z "$out" ]; then
+  # Two backups within one second (the daily right after one made by hand) never share a name:
+  # a backup never replaces another.
+  out="$dir/backup/mbtqdb-v$version-$when.db"
+  n=2
+  while [ -e "$out" ]; do out="$dir/backup/mbtqdb-v$version-$when-$n.db"; n=$((n + 1)); done
+fi
 sync -- "$building"
-mv -- "$building" "$out"
+mv -n -- "$building" "$out"
+[ ! -e "$building" ] || { echo "备份文件已存在：$out" >&2; exit 1; }
 trap - EXIT
 echo "$out"
 echo "版本 $version" >&2

@@ -160,7 +160,7 @@ for _ in 1 2 3; do
   sleep 1
 done
 [ "$(compgen -G "$home/backup/daily-mbtqdb-v2-*.db" | wc -l)" = 2 ] || fail "daily backups kept: $(ls "$home/backup")"
-[ -e "$named" ] || fail "the daily pruned a backup made by hand"
+[ -e "$named" ] || fail "the daily pruned or replaced a backup made by hand ($named): $(ls -A "$home/backup")"
 [ "$(compgen -G "$home/backup/settings-report-*.tar.gz" | wc -l)" = 2 ] || fail "settings backups kept: $(ls "$home/backup")"
 [ "$(compgen -G "$work/offsite/daily-mbtqdb-v2-*.db" | wc -l)" = 3 ] || fail "copies off the machine: $(ls "$work/offsite")"
 newest=$(ls -t "$home/backup"/settings-report-*.tar.gz | head -n 1)
