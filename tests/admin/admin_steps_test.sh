@@ -108,6 +108,10 @@ echo "a plain copy holds $(customers "$work/plain-copy.db") customers"
 named=$("$src/scripts/admin/backup-embedded.sh" "$home" 2>/dev/null)
 [[ "$named" == "$home/backup/mbtqdb-v2-"*.db ]] || fail "backup name without the version: $named"
 owner_only "$work/backup.db" "$named"
+# A second backup, most often within the same second: a name of its own, the first one kept.
+second=$("$src/scripts/admin/backup-embedded.sh" "$home" 2>/dev/null)
+[ "$second" != "$named" ] && [ -e "$named" ] && [ -e "$second" ] || fail "a second backup replaced the first: $named $second"
+rm -f -- "$second"
 
 step "a backup on a full disk is absent, never half there, and says so"
 # A real full disk where the test may mount one (a 64 kB file system over the folder the backup
