@@ -17,6 +17,7 @@
 #include "qtfymx.h"
 #include "reportdesigner.h"
 #include "reportpreview.h"
+#include "tabpages.h"
 #include "testsystem.h"
 #include "windows.h"
 #include "workdialog.h"
@@ -206,13 +207,7 @@ TEST_F(EscapeTest, EscLeavesEveryWindowAndDialogOpenWithWhatWasTyped)
 
         // The entry and editing dialogs its buttons open, on every page of its tabs.
         QList<QPushButton*> openers;
-        QList<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-            for (int i = 0; i < tabs->count(); ++i)
-                pages.append({tabs, i});
-        for (const auto& [tabs, page] : pages) {
-            if (tabs)
-                tabs->setCurrentIndex(page);
+        forEachTabPage(window, [&](QTabWidget*, int) {
             for (QPushButton* b : window->findChildren<QPushButton*>()) {
                 const QString caption = b->text();
                 const bool opens = caption.contains("新增") || caption.startsWith("修改") || caption == "回车登记"
@@ -222,7 +217,7 @@ TEST_F(EscapeTest, EscLeavesEveryWindowAndDialogOpenWithWhatWasTyped)
                 openers << b;
                 testDialogsOpenedBy(b, name + " " + caption);
             }
-        }
+        });
     }
     for (const char* expected : {"TFormclysgl 新增整趟运输单 → TFormxzclys", "TFormwxdjgl 新增维修 → TFormxzwx"})
         EXPECT_TRUE(tested.contains(QString::fromUtf8(expected))) << expected << "\n" << tested.join('\n').toStdString();

@@ -13,6 +13,7 @@
 #include "listwindow.h"
 #include "main.h"
 #include "mainframe.h"
+#include "tabpages.h"
 #include "testsystem.h"
 #include "windows.h"
 #include "xzclys.h"
@@ -203,13 +204,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
         const auto* list = qobject_cast<forms::ReferenceListWindow*>(window);
         // The grids and the buttons of every page of the window's tabs.
         QList<QPushButton*> openers;
-        QList<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-            for (int i = 0; i < tabs->count(); ++i)
-                pages.append({tabs, i});
-        for (const auto& [tabs, page] : pages) {
-            if (tabs)
-                tabs->setCurrentIndex(page);
+        forEachTabPage(window, [&](QTabWidget* tabs, int page) {
             expectGridsShowTheirContent(window, tabs ? name + " " + tabs->tabText(page) : name);
             for (QPushButton* b : window->findChildren<QPushButton*>()) {
                 const QString caption = b->text();
@@ -217,7 +212,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
                 if (opens && b->isVisible() && b->isEnabled() && !openers.contains(b))
                     openers.append(b);
             }
-        }
+        });
         for (QPushButton* opener : std::as_const(openers)) {
             const QString caption = opener->text();
             for (QWidget* w = opener; w; w = w->parentWidget())
