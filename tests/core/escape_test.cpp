@@ -17,8 +17,8 @@
 #include "qtfymx.h"
 #include "reportdesigner.h"
 #include "reportpreview.h"
-#include "tabpages.h"
 #include "testsystem.h"
+#include "windowwalk.h"
 #include "windows.h"
 #include "workdialog.h"
 #include "xgcwdz.h"
@@ -194,10 +194,7 @@ TEST_F(EscapeTest, EscLeavesEveryWindowAndDialogOpenWithWhatWasTyped)
     QStringList names = registry.windowNames();
     names.sort();
     for (const QString& name : std::as_const(names)) {
-        frame.showWindow(name);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        plat::ChildWindow* window = frame.openWindow(name);
+        plat::ChildWindow* window = showRegisteredWindow(frame, name);
         ASSERT_NE(window, nullptr) << name.toStdString();
         QApplication::setActiveWindow(&frame);
         const auto open = [&] { return frame.openWindow(name) == window && window->isVisible(); };

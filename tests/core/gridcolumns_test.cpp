@@ -12,6 +12,7 @@
 #include "main.h"
 #include "mainframe.h"
 #include "testsystem.h"
+#include "windowwalk.h"
 #include "valuecheck.h"
 #include "windows.h"
 #include "xzclys.h"
@@ -151,10 +152,7 @@ TEST_F(GridColumnsTest, MoneyColumnsAreMoneyAndNamesAreWhole)
     ASSERT_FALSE(names.isEmpty());
     int grids = 0;
     for (const QString& name : std::as_const(names)) {
-        frame.showWindow(name);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        plat::ChildWindow* window = frame.openWindow(name);
+        plat::ChildWindow* window = showRegisteredWindow(frame, name);
         ASSERT_NE(window, nullptr) << name.toStdString();
         grids += int(window->findChildren<plat::ListGrid*>().size());
         expectColumnsHoldTheirFields(window, name);

@@ -13,8 +13,8 @@
 #include "listwindow.h"
 #include "main.h"
 #include "mainframe.h"
-#include "tabpages.h"
 #include "testsystem.h"
+#include "windowwalk.h"
 #include "windows.h"
 #include "xzclys.h"
 
@@ -185,10 +185,7 @@ TEST_F(WindowFitTest, EveryWindowFitsA1024x768FrameAndShowsWhatItsBoxesHold)
     names.sort();
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : std::as_const(names)) {
-        frame.showWindow(name);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        plat::ChildWindow* window = frame.openWindow(name);
+        plat::ChildWindow* window = showRegisteredWindow(frame, name);
         ASSERT_NE(window, nullptr) << name.toStdString();
         const QMdiArea* area = frame.mdiArea();
         const QWidget* sub = window->parentWidget();

@@ -1,4 +1,7 @@
 #pragma once
+#include <QCoreApplication>
+#include <QEvent>
+#include <QString>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -15,4 +18,15 @@ inline void forEachTabPage(QWidget* window, const std::function<void(QTabWidget*
             tabs->setCurrentIndex(page);
             visit(tabs, page);
         }
+}
+
+// Shows a registered window through the main window as its menu does, once the window shown
+// before it is gone, and gives it back (nullptr when it did not open). Frame is the main window.
+template <class Frame>
+auto* showRegisteredWindow(Frame& frame, const QString& name)
+{
+    frame.showWindow(name);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return frame.openWindow(name);
 }
