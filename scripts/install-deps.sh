@@ -9,6 +9,7 @@ packages=(
   postgresql sqlite3 fonts-noto-cjk qt6-translations-l10n
   python3 psmisc
   poppler-utils # pdftotext: the tests read the text of exported PDFs
+  libreoffice-calc-nogui # the tests have LibreOffice read what the program writes
 )
 missing=()
 for p in "${packages[@]}"; do
