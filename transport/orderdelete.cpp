@@ -60,39 +60,43 @@ std::optional<StatementKey> statementKey(const QString& djh)
     return key;
 }
 
+// Rows alike under the key, by the columns of their table that hold the customer, plate, both
+// places and day. A text never typed may be stored as NULL; a statement shows it as empty.
+QString alike(const StatementKey& key, const QStringList& columns)
+{
+    const QString customer = key.khmc.isEmpty() ? u"coalesce(%1,'')=''"_s : u"%1= :khmc"_s;
+    return customer.arg(columns[0])
+        + u" and coalesce(%1,'')= :cphm and coalesce(%2,'')= :zhdd and coalesce(%3,'')= :xhdd "
+          u"and %4>= :rq0 and %4< :rq1 "_s.arg(columns[1], columns[2], columns[3], columns[4]);
+}
+
+qint64 countAlike(const QString& sql, const StatementKey& key)
+{
+    return count(sql, [&](plat::Dataset& q) {
+        if (!key.khmc.isEmpty())
+            q.setText(u"khmc"_s, key.khmc);
+        q.setText(u"cphm"_s, key.cphm);
+        q.setText(u"zhdd"_s, key.zhdd);
+        q.setText(u"xhdd"_s, key.xhdd);
+        q.setDate(u"rq0"_s, key.day);
+        q.setDate(u"rq1"_s, key.day.addDays(1));
+    });
+}
+
 qint64 ordersAlike(const StatementKey& key)
 {
-    // A text never typed may be stored as NULL; the statement line shows it as empty.
-    const QString customer = key.khmc.isEmpty() ? u"coalesce(khmc,'')=''"_s : u"khmc= :khmc"_s;
-    return count(u"select count(*) as expr1001 from w_yshzb where "_s + customer
-                     + u" and coalesce(cphm,'')= :cphm and coalesce(zhdd,'')= :zhdd and coalesce(xhdd,'')= :xhdd "
-                       u"and djrq>= :rq0 and djrq< :rq1 "_s,
-                 [&](plat::Dataset& q) {
-                     if (!key.khmc.isEmpty())
-                         q.setText(u"khmc"_s, key.khmc);
-                     q.setText(u"cphm"_s, key.cphm);
-                     q.setText(u"zhdd"_s, key.zhdd);
-                     q.setText(u"xhdd"_s, key.xhdd);
-                     q.setDate(u"rq0"_s, key.day);
-                     q.setDate(u"rq1"_s, key.day.addDays(1));
-                 });
+    return countAlike(u"select count(*) as expr1001 from w_yshzb where "_s
+                          + alike(key, {u"khmc"_s, u"cphm"_s, u"zhdd"_s, u"xhdd"_s, u"djrq"_s}),
+                      key);
 }
 
 // The most lines showing such an order in any one saved statement (one customer and period).
 qint64 mostStatementLines(const StatementKey& key)
 {
-    return count(u"select max(n) as expr1001 from (select count(*) as n from x_cwmxb where khmc= :khmc "
-                 u"and coalesce(djh,'')= :djh and coalesce(spmc,'')= :spmc and coalesce(xhgg,'')= :xhgg "
-                 u"and drq>= :rq0 and drq< :rq1 "
-                 u"group by khbh,ksrq,jsrq) lines "_s,
-                 [&](plat::Dataset& q) {
-                     q.setText(u"khmc"_s, key.khmc);
-                     q.setText(u"djh"_s, key.cphm);
-                     q.setText(u"spmc"_s, key.zhdd);
-                     q.setText(u"xhgg"_s, key.xhdd);
-                     q.setDate(u"rq0"_s, key.day);
-                     q.setDate(u"rq1"_s, key.day.addDays(1));
-                 });
+    return countAlike(u"select max(n) as expr1001 from (select count(*) as n from x_cwmxb where "_s
+                          + alike(key, {u"khmc"_s, u"djh"_s, u"spmc"_s, u"xhgg"_s, u"drq"_s})
+                          + u"group by khbh,ksrq,jsrq) lines "_s,
+                      key);
 }
 
 // True when deleting one of the orders alike would leave a saved statement showing more of
