@@ -25,6 +25,10 @@ made_version() {
   rm -rf -- "$scratch"
   echo "$version"
 }
+# What is installed, and the databases the check makes, belong to the folder's owner.
+if [ -e "$home" ]; then
+  (. "$(dirname "$0")/admin/common.sh" && require_folder_owner "$home" "$0" "$@") || exit 1
+fi
 mkdir -p "$home"
 if [ -x "$home/qcfleet" ] && ! cmp -s "$home/qcfleet" "$build/bin/qcfleet"; then
   was=$(made_version "$home/qcfleet-setup")
