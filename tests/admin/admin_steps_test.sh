@@ -550,7 +550,8 @@ server_failure_steps() {
   done
   refuses "账户 $daily_role" "$home/qcfleet-setup" --upgrade --server-only --settings "$work/setup.ini"
   [ "$(scalar "$db" "select to_regclass('schema_version') is null")" = t ] || fail "the refused upgrade changed the database"
-  kill "$workstation"; wait "$workstation" 2>/dev/null || true
+  scalar postgres "select pg_terminate_backend(pid) from pg_stat_activity where datname = '$db' and usename = '$daily_role'" >/dev/null
+  wait "$workstation" 2>/dev/null || true
   for _ in $(seq 300); do
     [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" != 0 ] || break
     sleep 0.1
