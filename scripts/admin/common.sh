@@ -104,7 +104,7 @@ server_step() {
     [ -z "$words" ] || printf '%s\n' "$words"
     return 0
   fi
-  echo "$what没有做成：$(server_cause "$words")" >&2
+  echo "$what：没有做成。$(server_cause "$words")。" >&2
   [ -z "$words" ] || echo "（工具的原话：$words）" >&2
   exit 1
 }

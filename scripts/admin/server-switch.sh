@@ -23,7 +23,7 @@ case "$other_version" in "" | --other-version) ;; *) echo "不认识的选项：
 old="${db}_before_restore_$(date +%Y%m%d_%H%M%S)"
 sql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres -v db="$db" -v restored="$restored" -v old="$old" "$@"; }
 for d in "$db" "$restored"; do
-  found=$(server_step "查找数据库 $d（什么也没有改，没有断开任何连接）" psql -X -At -d postgres -v d="$d" <<<"select count(*) from pg_database where datname = :'d'")
+  found=$(server_step "查找数据库 $d（还什么都没有改）" psql -X -At -d postgres -v d="$d" <<<"select count(*) from pg_database where datname = :'d'")
   [ "$found" = 1 ] || { echo "服务器上没有数据库 $d：请检查参数里的数据库名。什么也没有改，没有断开任何连接" >&2; exit 1; }
 done
 # The version mark of a database's tables; 0 for one made before the mark existed. A database
