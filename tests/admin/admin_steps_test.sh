@@ -343,6 +343,8 @@ owner_steps() {
   refuses "$ask" "$src/scripts/admin/backup-embedded.sh" "$folder"
   refuses "$ask" "$src/scripts/admin/backup-daily.sh" "$folder"
   refuses "$ask" "$src/scripts/install.sh" "$build" "$folder"
+  refuses "$ask" "$src/scripts/install.sh" "$build" "$folder/new/qcfleet"
+  [ ! -e "$folder/new" ] || fail "a refused install made $folder/new"
   refuses "账户 $other" runuser -u "$other" -- "$src/scripts/admin/backup-daily.sh" "$folder"
   refuses "$ask" runuser -u "$other" -- "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
   cmp -s "$folder/dat/mbtqdb.db" "$work/clerk-before.db" || fail "a refused step changed the clerk's database"
