@@ -25,6 +25,11 @@ made_version() {
   rm -rf -- "$scratch"
   echo "$version"
 }
+# What is installed, and the databases the check makes, belong to the folder's owner (a new
+# folder: to the owner of the nearest folder it is made in, a clerk's home say).
+owned="$home"
+while [ ! -e "$owned" ]; do owned=$(dirname -- "$owned"); done
+(. "$(dirname "$0")/admin/common.sh" && require_folder_owner "$owned" "$0" "$@") || exit 1
 mkdir -p "$home"
 if [ -x "$home/qcfleet" ] && ! cmp -s "$home/qcfleet" "$build/bin/qcfleet"; then
   was=$(made_version "$home/qcfleet-setup")

@@ -18,6 +18,7 @@ here="$(dirname "$0")"
 . "$here/common.sh"
 dir="${1:?the program folder, e.g. ~/qcfleet}"
 copies="${2:-14}"
+require_folder_owner "$dir" "$0" "$@"
 [[ "$copies" =~ ^[1-9][0-9]*$ ]] || { echo "要保留的份数必须是正整数：$copies" >&2; exit 1; }
 [ -x "$dir/qcfleet-setup" ] || { echo "不是程序文件夹（没有 qcfleet-setup）：$dir" >&2; exit 1; }
 backups="$dir/backup"

@@ -11,6 +11,7 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 dir="${1:?the program folder, e.g. ~/qcfleet}"
+require_folder_owner "$dir" "$0" "$@"
 db=$(embedded_file "$dir")
 [ -f "$db" ] || { echo "没有数据库文件：$db" >&2; exit 1; }
 hold_data_lock "$(dirname "$db")" shared

@@ -12,6 +12,8 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 db="${1:?the database, e.g. mbtqdb}"
+require_folder_owner "$(dirname -- "${2:-./x}")" "$0" "$@"
+server_step "连接数据库 $db" psql -X -At -d "$db" -c "select 1" >/dev/null
 # Before the mark existed a database had no version table: version 0.
 version=$(psql -X -At -d "$db" -c "select max(version) from schema_version" 2>/dev/null || echo 0)
 out="${2:-$db-v$version-$(date +%Y%m%d-%H%M%S).dump}"

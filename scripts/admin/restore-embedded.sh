@@ -11,6 +11,7 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 backup="${1:?the backup file}"
 dir="${2:?the program folder, e.g. ~/qcfleet}"
+require_folder_owner "$dir" "$0" "$@"
 db=$(embedded_file "$dir")
 hold_data_lock "$(dirname "$db")" exclusive
 "$dir/qcfleet-setup" --check "$backup" >/dev/null || { echo "不是完好的数据库备份：$backup" >&2; exit 1; }

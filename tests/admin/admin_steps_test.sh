@@ -7,7 +7,10 @@
 # scripts/with-test-server.sh is there, a server prepared (again, and for a second database)
 # with a set-up role and a daily role, TLS asked for, a workstation, moving the embedded data
 # to the server, backup, restore and switch of the server database, a forgotten password, and
-# an upgrade of a previous release's server database.
+# an upgrade of a previous release's server database. At the end of each part: settings files
+# that would be misread, every writing step run by the wrong account (root, another clerk) and
+# the data folder under any umask; server steps that fail saying why in Chinese, and a server
+# upgrade refused while a workstation is connected.
 set -euo pipefail
 src="$1"
 build="$2"
@@ -285,6 +288,86 @@ says "同是版本 2" "$src/scripts/install.sh" "$build" "$old"
 cmp -s "$old/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ was replaced"
 refuses -- --upgrade "$old/qcfleet-setup" --if-missing --server-only
 
+# ---------------------------------------------------------------------------------------------
+# Settings files that would be misread, and the account each step runs as.
+# ---------------------------------------------------------------------------------------------
+misread_settings_steps() {
+  step "settings that would be misread are refused by the set-up program with their line, and make no database"
+  local shapes="$work/shapes" line text args
+  mkdir -p "$shapes"
+  cp "$build/bin/qcfleet-setup" "$shapes/"
+  while IFS='|' read -r line text; do
+    printf "$text" >"$shapes/qcfleet.ini"
+    for args in --if-missing --upgrade --local-only; do
+      refuses "第 $line 行" "$shapes/qcfleet-setup" "$args"
+    done
+    [ ! -e "$shapes/dat/mbtqdb.db" ] && [ ! -e "$shapes/dat/tqvdemo.db" ] || fail "settings misread at line $line made a database"
+  done <<'SHAPES'
+2|[Judge]\r\nserver_type=postgresql\r\n
+2|[Judge]\r\nserver_type="postgres"\r\n
+3|[Judge]\r\nserver_name=db-host\r\nserver_type=pg\r\n
+1|server_type=postgres\r\n[Judge]\r\nserver_name=db-host\r\n
+3|[Judge]\r\n[server]\r\nserver_type=postgres\r\n
+4|[Judge]\r\nserver_name=db-host\r\n[Judge]\r\nserver_type=postgres\r\n
+SHAPES
+  step "lines ended by CR alone, and UTF-8 without a mark, are read as written"
+  printf '[Judge]\rserver_type=postgres\rserver_name=db-host\r' >"$shapes/qcfleet.ini"
+  local rc=0
+  "$shapes/qcfleet-setup" --embedded-file >/dev/null 2>&1 || rc=$?
+  [ "$rc" = 2 ] || fail "CR line ends: the server was not read (status $rc)"
+  printf '[Judge]\nserver_type=postgres\ns_gsmc=晴川货运公司\n' >"$shapes/qcfleet.ini"
+  rc=0
+  "$shapes/qcfleet-setup" --embedded-file >/dev/null 2>&1 || rc=$?
+  [ "$rc" = 2 ] || fail "unmarked UTF-8: the server was not read (status $rc)"
+}
+
+owner_steps() {
+  step "scripts and the set-up program's writing commands run as the folder's owner only"
+  local clerk=qcfleet_steps_clerk other=qcfleet_steps_other account
+  for account in "$clerk" "$other"; do
+    id -u "$account" >/dev/null 2>&1 || useradd -M -s /bin/bash "$account" || fail "cannot make the test account $account"
+  done
+  chmod 711 "$work"
+  local folder="$work/clerk-folder"
+  mkdir -p "$folder"
+  cp "$home/qcfleet" "$home/qcfleet-setup" "$folder/"
+  chown -R "$clerk" "$folder"
+  runuser -u "$clerk" -- "$folder/qcfleet-setup" --if-missing >/dev/null || fail "the clerk's set-up"
+  local made
+  made=$(runuser -u "$clerk" -- "$src/scripts/admin/backup-embedded.sh" "$folder" 2>/dev/null) || fail "the clerk's backup"
+  cp "$folder/dat/mbtqdb.db" "$work/clerk-before.db"
+  local ask="sudo -u $clerk"
+  refuses "$ask" "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
+  refuses "$ask" "$folder/qcfleet-setup" --upgrade
+  refuses "$ask" "$folder/qcfleet-setup" --local-only --overwrite
+  refuses "$ask" "$src/scripts/admin/backup-embedded.sh" "$folder"
+  refuses "$ask" "$src/scripts/admin/backup-daily.sh" "$folder"
+  refuses "$ask" "$src/scripts/install.sh" "$build" "$folder"
+  refuses "$ask" "$src/scripts/install.sh" "$build" "$folder/new/qcfleet"
+  [ ! -e "$folder/new" ] || fail "a refused install made $folder/new"
+  refuses "账户 $other" runuser -u "$other" -- "$src/scripts/admin/backup-daily.sh" "$folder"
+  refuses "$ask" runuser -u "$other" -- "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
+  cmp -s "$folder/dat/mbtqdb.db" "$work/clerk-before.db" || fail "a refused step changed the clerk's database"
+  [ -z "$(find "$folder" ! -user "$clerk")" ] || fail "a refused step left files of another account: $(find "$folder" ! -user "$clerk")"
+  says 完好 runuser -u "$clerk" -- "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
+  says 已是版本 runuser -u "$clerk" -- "$folder/qcfleet-setup" --upgrade
+  [ -z "$(find "$folder" ! -user "$clerk")" ] || fail "files of another account: $(find "$folder" ! -user "$clerk")"
+  owner_only "$folder/dat/mbtqdb.db"
+
+  step "dat/ is never writable by other accounts, whatever the umask"
+  local mask fresh
+  for mask in 000 002 022 077; do
+    fresh="$work/umask-$mask"
+    mkdir -p "$fresh"
+    cp "$home/qcfleet-setup" "$fresh/"
+    (umask "$mask" && "$fresh/qcfleet-setup" --if-missing >/dev/null) || fail "set-up under umask $mask"
+    case "$(stat -c %a "$fresh/dat")" in 755 | 700 | 711 | 750 | 710 | 751 | 705 | 701) ;; *) fail "dat/ under umask $mask is $(stat -c %a "$fresh/dat")" ;; esac
+  done
+  [ "$(stat -c %a "$work/umask-022/dat")" = 755 ] || fail "dat/ under the usual umask is $(stat -c %a "$work/umask-022/dat")"
+}
+misread_settings_steps
+owner_steps
+
 [ -n "${QCFLEET_PG_PORT:-}" ] || { echo "no PostgreSQL test server: server steps skipped"; exit 0; }
 export PGHOST="$QCFLEET_PG_HOST" PGPORT="$QCFLEET_PG_PORT" PGUSER="$QCFLEET_PG_USER"
 db="qcfleet_admin_$$"
@@ -437,4 +520,51 @@ psql -X -q -d "$db" -c "set role \"$setup_role\"; drop table schema_version"
 refuses -- --upgrade "$home/qcfleet-setup" --if-missing
 "$home/qcfleet-setup" --server-only --upgrade --settings "$work/setup.ini"
 says 已保留 "$home/qcfleet-setup" --if-missing
+# ---------------------------------------------------------------------------------------------
+# Server steps that fail say the cause in Chinese first; an upgrade waits for every workstation.
+# ---------------------------------------------------------------------------------------------
+server_failure_steps() {
+  step "server scripts given a typo, a stopped server or the wrong account say the cause in Chinese"
+  refuses 没有给出环境变量 env -u QCFLEET_SETUP_PASSWORD -u QCFLEET_DAILY_PASSWORD "$src/scripts/admin/server-prepare.sh" "$db"
+  refuses 服务器上没有这个数据库 "$src/scripts/admin/backup-server.sh" "${db}_tpyo" "$work/typo.dump"
+  refuses 连接不上数据库服务器 env PGPORT=1 "$src/scripts/admin/backup-server.sh" "$db" "$work/stopped.dump"
+  [ -z "$(compgen -G "$work/typo.dump*")$(compgen -G "$work/stopped.dump*")" ] || fail "a failed server backup left a file"
+  refuses '服务器上没有这个角色\|服务器不接受这个账户登录' env PGUSER=qcfleet_nobody "$src/scripts/admin/server-switch.sh" "$db" "${db}_restored"
+  refuses "服务器上没有数据库 ${db}_tpyo" "$src/scripts/admin/server-switch.sh" "$db" "${db}_tpyo"
+  refuses 读不了备份文件 "$src/scripts/admin/restore-server.sh" "$work/missing.dump" "${db}_new" "$setup_role" "$daily_role"
+  refuses 已经存在 "$src/scripts/admin/restore-server.sh" "$work/server.dump" "$db" "$setup_role" "$daily_role"
+  mkdir -p "$work/clerk-dumps"
+  chown qcfleet_steps_clerk "$work/clerk-dumps"
+  refuses "sudo -u qcfleet_steps_clerk" "$src/scripts/admin/backup-server.sh" "$db" "$work/clerk-dumps/x.dump"
+  [ -z "$(ls -A "$work/clerk-dumps")" ] || fail "a refused server backup left $(ls -A "$work/clerk-dumps")"
+  settings "$setup_role" s3tup "${db}_tpyo" >"$work/typo.ini"
+  refuses server_db "$home/qcfleet-setup" --if-missing --server-only --settings "$work/typo.ini"
+  refuses server_db "$home/qcfleet-setup" --upgrade --server-only --settings "$work/typo.ini"
+
+  step "undoing a switch names the version of the database it puts back"
+  local out
+  out=$("$src/scripts/admin/server-switch.sh" "$db" "$kept" 2>&1) || fail "undoing the switch: $out"
+  grep -q "版本 2" <<<"$out" && ! grep -q -e FATAL -e "版本 0" <<<"$out" || fail "undoing the switch said: $out"
+
+  step "a server upgrade refuses while a workstation of the previous release is connected, naming it"
+  psql -X -q -d "$db" -c "set role \"$setup_role\"; drop table schema_version"
+  PGAPPNAME="" PGUSER="$daily_role" PGPASSWORD=d4ily psql -X -q -d "$db" -c "select pg_sleep(60)" >/dev/null 2>&1 &
+  local workstation=$!
+  for _ in $(seq 300); do
+    [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" = 0 ] || break
+    sleep 0.1
+  done
+  refuses "账户 $daily_role" "$home/qcfleet-setup" --upgrade --server-only --settings "$work/setup.ini"
+  [ "$(scalar "$db" "select to_regclass('schema_version') is null")" = t ] || fail "the refused upgrade changed the database"
+  scalar postgres "select pg_terminate_backend(pid) from pg_stat_activity where datname = '$db' and usename = '$daily_role'" >/dev/null
+  wait "$workstation" 2>/dev/null || true
+  for _ in $(seq 300); do
+    [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" != 0 ] || break
+    sleep 0.1
+  done
+  out=$("$home/qcfleet-setup" --upgrade --server-only --settings "$work/setup.ini" 2>&1) || fail "the upgrade: $out"
+  grep -q "升级到版本 2" <<<"$out" && ! grep -q NOTICE <<<"$out" || fail "the upgrade said: $out"
+}
+server_failure_steps
+
 echo "all steps passed"
