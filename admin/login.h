@@ -26,7 +26,6 @@ public:
     void ApplyMenuRights();
 
     int failureCount() const { return m_failures; }
-    bool attempted() const { return m_attempted; }
 
     void done(int result) override;
 

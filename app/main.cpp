@@ -64,7 +64,6 @@ bool endsAfterStartupBenchmark()
 class BackgroundArea : public QMdiArea {
 public:
     explicit BackgroundArea(QWidget* parent) : QMdiArea(parent) { setObjectName(QStringLiteral("Image1")); }
-    bool pictureLoaded() const { return !m_picture.isNull(); }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -126,7 +125,6 @@ public:
 
     QWidget* inner() const { return m_inner; }
     QVBoxLayout* buttons() const { return m_buttons; }
-    bool rolledUp() const { return m_rolledUp; }
     void setRolledUp(bool up)
     {
         m_rolledUp = up;

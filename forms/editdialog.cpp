@@ -54,11 +54,6 @@ ReferenceEditDialog::ReferenceEditDialog(const EditDialogConfig& config, QWidget
     finishLayout(form, {saveButton, returnButton});
 }
 
-QWidget* ReferenceEditDialog::boxWidget(const QString& name) const
-{
-    return findChild<QWidget*>(name);
-}
-
 QString ReferenceEditDialog::boxText(const QString& name) const
 {
     if (QLineEdit* e = edit(name))

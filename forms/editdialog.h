@@ -118,7 +118,6 @@ private:
     void bindKey(plat::Dataset& ds) const;
     void bindRow(plat::Dataset& ds) const;
     void refreshList();
-    QWidget* boxWidget(const QString& name) const;
 
     EditDialogConfig m_config;
     QWidget* m_keyBox = nullptr;

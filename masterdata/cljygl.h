@@ -13,7 +13,6 @@ public:
     void search() override;
     // Panel 1 of the status bar: the total amount of the last search.
     QString totalText() const { return footerText(0); }
-    QLineEdit* cardBox() const { return filterBox(QStringLiteral("Edit4")); }
 
 protected:
     void deleteCurrentRow() override;

@@ -616,21 +616,6 @@ QStringList schemaStatements(const QString& fileName)
     return out;
 }
 
-bool runStatements(plat::Connection& connection, const QStringList& statements, QString* error)
-{
-    try {
-        plat::Transaction tx(connection);
-        for (const QString& s : statements)
-            connection.run(s);
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
-}
-
 Found inspectServerDatabase(const plat::ConnectionParams& params)
 {
     if (params.backend == plat::Backend::Sqlite)

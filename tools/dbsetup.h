@@ -15,9 +15,6 @@ namespace dbsetup {
 // The statements of a schema file shipped with the program ("server.sqlite.sql", ...).
 QStringList schemaStatements(const QString& fileName);
 
-// Runs statements on an open connection in one transaction; stops at the first error.
-bool runStatements(plat::Connection& connection, const QStringList& statements, QString* error);
-
 // What stands where a database should be.
 struct Found {
     bool exists = false;  // the file, or the database on the server

@@ -84,7 +84,6 @@ class TFormwdhcmx : public QueryWindow {
 public:
     explicit TFormwdhcmx(QWidget* parent = nullptr);
     void search() override;
-    plat::ListGrid* goodsGrid() const { return m_goods; }
     void showGoods(); // the goods of the current return
 
 private:

@@ -56,11 +56,6 @@ const Entry& entryOf(Lookup lookup)
 
 } // namespace
 
-LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles)
-{
-    return entryOf(lookup).declaration(ownVehicles);
-}
-
 LookupResult runLookup(QWidget* owner, const LookupRequest& request)
 {
     const bool ownVehicles = request.ownVehicles.value_or(VehicleSourceFlag);

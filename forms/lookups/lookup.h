@@ -44,7 +44,4 @@ LookupResult runLookup(QWidget* owner, const LookupRequest& request);
 // clerk confirms, nothing when they go back.
 std::optional<QStringList> pickChargeItems(QWidget* owner);
 
-// The declaration of a lookup: its search, dataset and look.
-LookupConfig lookupDeclaration(Lookup lookup, bool ownVehicles);
-
 } // namespace forms

@@ -116,11 +116,6 @@ QString fromCodePage(QByteArrayView bytes, int codePage)
     return out;
 }
 
-int gbkLength(const QString& text)
-{
-    return int(toGbk(text).size());
-}
-
 QByteArray gbkPrefix(const QString& text, int maxBytes)
 {
     QByteArray out = toGbk(text);

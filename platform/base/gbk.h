@@ -13,9 +13,7 @@ QString fromGbk(const QByteArray& bytes);
 // The characters of text that GBK cannot hold (each once, in the order they first stand
 // there): written to a GBK file they would come back as "?".
 QString outsideGbk(const QString& text);
-// Byte length of the GBK form, and the longest prefix that fits in maxBytes without cutting a
-// two-byte character.
-int gbkLength(const QString& text);
+// The longest prefix of the GBK form that fits in maxBytes without cutting a two-byte character.
 QByteArray gbkPrefix(const QString& text, int maxBytes);
 
 // Text that an older file stores in a Windows code page (936, 1252, 950 ...), the way Excel 95

@@ -93,7 +93,6 @@ public:
     QString fieldName(int column) const { return m_fieldNames.value(column); }
     FieldKind fieldKind(int column) const { return m_kinds.value(column, FieldKind::Text); }
     int fieldIndex(const QString& name) const; // -1 if absent
-    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
     // ---- values of the current row (a missing row or field reads as NULL / "") ----
     QVariant value(const QString& field) const;
@@ -102,7 +101,6 @@ public:
     qint64 asInteger(const QString& field) const;
     QDate asDate(const QString& field) const;
     QDateTime asDateTime(const QString& field) const;
-    bool asBool(const QString& field) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
 
     // ---- any row ----

@@ -253,9 +253,4 @@ QDate Dataset::asDate(const QString& field) const
     return asDateTime(field).date();
 }
 
-bool Dataset::asBool(const QString& field) const
-{
-    return value(field).toBool();
-}
-
 } // namespace plat

@@ -26,7 +26,6 @@ public:
 
     // Printing from the preview asks with the print dialog first.
     void setShowPrintDialog(bool ask) { m_askPrintDialog = ask; }
-    bool showPrintDialog() const { return m_askPrintDialog; }
 
     // Builds the pages from the datasets, opening them. False, after a message, when the
     // template could not be loaded or its data cannot be read.
@@ -37,7 +36,6 @@ public:
     void design();
 
     const ReportTemplate& reportTemplate() const { return m_template; }
-    void setReportTemplate(const ReportTemplate& t) { m_template = t; }
     const PreparedReport& pages() const { return m_pages; }
     const ReportSources& sources() const { return m_sources; }
     bool prepared() const { return m_prepared; }

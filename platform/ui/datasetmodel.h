@@ -51,7 +51,6 @@ public:
     // per cell: for walks over every row (exports).
     ShownColumn shownColumn(const GridColumn& column) const;
     QStringView cellText(int datasetRow, const ShownColumn& column, QString& scratch) const;
-    int fieldColumn(int column) const { return m_fieldIndex.value(column, -1); }
 
 private:
     QVector<int> ranks(int field, int* count) const;

@@ -77,7 +77,6 @@ public:
     // Starts another sheet after the last one: the cells set from now on go to it, with their
     // rows and columns counted from 0 again.
     void addSheet(const QString& name);
-    int sheetCount() const { return int(m_doneSheets.size()) + 1; }
 
     // The BIFF8 records of the workbook stream.
     QByteArray workbookStream() const;
