@@ -26,13 +26,6 @@
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const QString& name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const QString& name)
 {
     if (!forms::requireText(box, emptyMessage))
@@ -55,9 +48,9 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet2"));
     auto* group = new QGroupBox(QStringLiteral("查询账期条件"), this);
     auto* grid = new QGridLayout(group);
-    Edit5 = edit(group, QStringLiteral("Edit5"));
-    Edit6 = edit(group, QStringLiteral("Edit6"));
-    Edit7 = edit(group, QStringLiteral("Edit7"));
+    Edit5 = forms::lineBox(group, QStringLiteral("Edit5"), forms::LayoutWidth);
+    Edit6 = forms::lineBox(group, QStringLiteral("Edit6"), forms::LayoutWidth);
+    Edit7 = forms::lineBox(group, QStringLiteral("Edit7"), forms::LayoutWidth);
     forms::attachBoxButton(Edit5, QStringLiteral("BitBtn16"), [this] {
         try {
             const forms::LookupResult r =

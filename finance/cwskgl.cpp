@@ -2,7 +2,6 @@
 
 #include "boxbutton.h"
 #include "checks.h"
-#include "clock.h"
 #include "cwlsdz.h"
 #include "dbcause.h"
 #include "dberror.h"
@@ -40,13 +39,6 @@ const QString LinesInSortOrder = QStringLiteral("select * from x_cwmxb order by 
 const QString HeadsInOrder = QStringLiteral("select * from x_cwhzb    order by iid ");
 const QString LinesOfHead = QStringLiteral("select * from x_cwmxb where khbh= :khbh  order by iid ");
 
-
-QLineEdit* edit(QWidget* parent, const QString& name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
 
 QLabel* redLabel(const QString& text, QWidget* parent)
 {
@@ -178,9 +170,9 @@ QWidget* TFormcwskgl::buildSingleTab()
     tab->setObjectName(QStringLiteral("TabSheet1"));
     auto* group = new QGroupBox(QStringLiteral("查询账期条件"), tab);
     auto* grid = new QGridLayout(group);
-    Edit1 = edit(group, QStringLiteral("Edit1"));
-    Edit2 = edit(group, QStringLiteral("Edit2"));
-    Edit3 = edit(group, QStringLiteral("Edit3"));
+    Edit1 = forms::lineBox(group, QStringLiteral("Edit1"), forms::LayoutWidth);
+    Edit2 = forms::lineBox(group, QStringLiteral("Edit2"), forms::LayoutWidth);
+    Edit3 = forms::lineBox(group, QStringLiteral("Edit3"), forms::LayoutWidth);
     forms::attachBoxButton(Edit1, QStringLiteral("BitBtn9"), [this] {
         try {
             const forms::LookupResult r =
@@ -244,8 +236,8 @@ QWidget* TFormcwskgl::buildBatchTab()
     tab->setObjectName(QStringLiteral("TabSheet3"));
     auto* group = new QGroupBox(QStringLiteral("查询账期条件"), tab);
     auto* grid = new QGridLayout(group);
-    Edit8 = edit(group, QStringLiteral("Edit8"));
-    Edit9 = edit(group, QStringLiteral("Edit9"));
+    Edit8 = forms::lineBox(group, QStringLiteral("Edit8"), forms::LayoutWidth);
+    Edit9 = forms::lineBox(group, QStringLiteral("Edit9"), forms::LayoutWidth);
     forms::attachDatePicker(Edit8, QStringLiteral("BitBtn23"), [this] { Edit9->setFocus(); });
     forms::attachDatePicker(Edit9, QStringLiteral("BitBtn24"));
     pgg2 = new QProgressBar(group);
@@ -322,12 +314,9 @@ QWidget* TFormcwskgl::buildBatchTab()
 
 void TFormcwskgl::firstShow()
 {
-    const QDate today = plat::today();
     Edit1->clear();
-    for (QLineEdit* e : {Edit2, Edit6, Edit8})
-        e->setText(plat::dateText(today.addDays(-30)));
-    for (QLineEdit* e : {Edit3, Edit7, Edit9})
-        e->setText(plat::dateText(today));
+    for (const auto& [from, to] : {std::pair{Edit2, Edit3}, std::pair{Edit6, Edit7}, std::pair{Edit8, Edit9}})
+        forms::showRecentDays(from, to, 30);
     try {
         plat::Dataset& count = *dbhouse->qsumbd;
         count.close();
@@ -406,11 +395,26 @@ void TFormcwskgl::DBGridEh4CellClick()
     }
 }
 
-void TFormcwskgl::releaseWorkingGrids()
+QString TFormcwskgl::releaseWorkingGrids()
 {
+    const QString tabOneShown = dbhouse->qcwhzbd->active() ? dbhouse->qcwhzbd->sql() : QString();
     dbhouse->qcwhzbd->close();
     dbhouse->qplhz->close();
     dbhouse->qplmx->close();
+    return tabOneShown;
+}
+
+void TFormcwskgl::showWorkingGrids(const QString& tabOneStatement)
+{
+    try {
+        if (!tabOneStatement.isEmpty())
+            dbhouse->qcwhzbd->open(tabOneStatement);
+        openHeads();
+    } catch (const plat::DbError&) {
+        // Whatever the run or delete before it did has been said already; a failure to read
+        // the working tables back leaves the grids empty, and the next run or opening of the
+        // window shows the statement again.
+    }
 }
 
 void TFormcwskgl::setRunning(bool running)
@@ -434,9 +438,7 @@ void TFormcwskgl::BitBtn1Click()
     if (!end)
         return;
     // The previous statement stays on screen when the run fails.
-    const QString shown = dbhouse->qcwhzbd->sql();
-    const bool wasOpen = dbhouse->qcwhzbd->active();
-    releaseWorkingGrids();
+    const QString shown = releaseWorkingGrids();
     setRunning(true);
     bool done = false;
     try {
@@ -447,15 +449,7 @@ void TFormcwskgl::BitBtn1Click()
         plat::reportFailure(this, e);
         setRunning(true);
     }
-    try {
-        if (done)
-            dbhouse->qcwhzbd->open(LinesInSortOrder);
-        else if (wasOpen)
-            dbhouse->qcwhzbd->open(shown);
-        openHeads();
-    } catch (const plat::DbError&) {
-        // The grids stay empty; the next run or opening shows the statement again.
-    }
+    showWorkingGrids(done ? LinesInSortOrder : shown);
     pgg1->setValue(0);
     setRunning(false);
 }
@@ -468,26 +462,19 @@ void TFormcwskgl::BitBtn18Click()
     const auto end = periodDate(Edit9, QStringLiteral("账期截止日期"));
     if (!end)
         return;
-    const bool tabOneOpen = dbhouse->qcwhzbd->active();
-    const QString tabOneSql = dbhouse->qcwhzbd->sql();
-    releaseWorkingGrids();
+    // Tab 1's statement stays on screen when the run fails.
+    const QString tabOneShown = releaseWorkingGrids();
     setRunning(true);
+    bool done = false;
     try {
         reconcile::RunAllCustomers(*start, *end, progressOn(pgg2));
+        done = true;
     } catch (const plat::DbError& e) {
         setRunning(false);
         plat::reportFailure(this, e);
         setRunning(true);
-        try {
-            if (tabOneOpen)
-                dbhouse->qcwhzbd->open(tabOneSql);
-        } catch (const plat::DbError&) {
-        }
     }
-    try {
-        openHeads();
-    } catch (const plat::DbError&) {
-    }
+    showWorkingGrids(done ? QString() : tabOneShown);
     pgg2->setValue(0);
     setRunning(false);
 }
@@ -500,30 +487,19 @@ void TFormcwskgl::deleteWorkingStatement(bool batchTab)
     if (!plat::askYesNo(this, QStringLiteral("您确定要删除当前对账数据吗？")))
         return;
     // A delete that fails leaves the statement stored, and the grids show it as before.
-    const bool tabOneOpen = dbhouse->qcwhzbd->active();
-    const QString tabOneSql = dbhouse->qcwhzbd->sql();
-    releaseWorkingGrids();
-    bool deleted = false;
+    const QString tabOneShown = releaseWorkingGrids();
     try {
         plat::Transaction transaction(dbhouse->bdado);
         dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwmxb "));
         dbhouse->qupbd->execSql(QStringLiteral("delete from x_cwhzb "));
         transaction.commit();
-        deleted = true;
     } catch (const plat::DbError& e) {
         plat::reportFailure(this, e);
+        showWorkingGrids(tabOneShown);
+        return;
     }
-    try {
-        if (deleted && !batchTab)
-            dbhouse->qcwhzbd->open(LinesInOrder);
-        else if (!deleted && tabOneOpen)
-            dbhouse->qcwhzbd->open(tabOneSql);
-        openHeads();
-    } catch (const plat::DbError&) {
-        // The grids stay empty; the next run or opening shows the statement again.
-    }
-    if (deleted)
-        plat::showInfo(this, QStringLiteral("数据删除成功！"));
+    showWorkingGrids(batchTab ? QString() : LinesInOrder);
+    plat::showInfo(this, QStringLiteral("数据删除成功！"));
 }
 
 void TFormcwskgl::BitBtn4Click()
@@ -557,19 +533,17 @@ void TFormcwskgl::BitBtn3Click()
         const QDateTime jsrq = head.asDateTime(QStringLiteral("jsrq"));
 
         plat::Transaction transaction(dbhouse->adoacccon);
+        // A statement saved before for the same customer and period is replaced.
         plat::Dataset& qup = *dbhouse->qup;
-        qup.close();
-        qup.setSql(QStringLiteral("delete from x_cwmxb where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq "));
-        qup.setText(QStringLiteral("khbh"), khbh);
-        qup.setDateTime(QStringLiteral("ksrq"), ksrq);
-        qup.setDateTime(QStringLiteral("jsrq"), jsrq);
-        qup.execSql();
-        qup.close();
-        qup.setSql(QStringLiteral("delete from x_cwhzb where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq "));
-        qup.setText(QStringLiteral("khbh"), khbh);
-        qup.setDateTime(QStringLiteral("ksrq"), ksrq);
-        qup.setDateTime(QStringLiteral("jsrq"), jsrq);
-        qup.execSql();
+        for (const char* table : {"x_cwmxb", "x_cwhzb"}) {
+            qup.close();
+            qup.setSql(QStringLiteral("delete from %1 where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq ")
+                           .arg(QLatin1String(table)));
+            qup.setText(QStringLiteral("khbh"), khbh);
+            qup.setDateTime(QStringLiteral("ksrq"), ksrq);
+            qup.setDateTime(QStringLiteral("jsrq"), jsrq);
+            qup.execSql();
+        }
 
         plat::Dataset& qins = *dbhouse->qins;
         qins.close();

@@ -65,8 +65,12 @@ private:
     void openHeads();
     void openLinesOfCurrentHead();
     void deleteWorkingStatement(bool batchTab);
-    // Grids on the working tables let go of them while a run rewrites them.
-    void releaseWorkingGrids();
+    // Grids on the working tables let go of them while a run rewrites them; returned: the
+    // statement tab 1's lines were shown with ("" when they were not shown).
+    QString releaseWorkingGrids();
+    // Shows the working tables again after a run or a delete: tab 1's lines with the statement
+    // given (none: they stay closed), and the heads of tab 3.
+    void showWorkingGrids(const QString& tabOneStatement);
     void setRunning(bool running);
     // Prints the list with the server connection checked first (see statementprint::PrintShown).
     void printStatement(const plat::Dataset& shown, const std::function<void()>& writePrint);

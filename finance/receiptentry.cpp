@@ -11,6 +11,7 @@
 #include "ledger.h"
 #include "likepattern.h"
 #include "orderpick.h"
+#include "querysupport.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,26 +21,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLineEdit* namedBox(QWidget* parent, const QString& name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-} // namespace
-
 ReceiptEntry::ReceiptEntry(QWidget* owner) : forms::EntryDialog(owner)
 {
-    edjh = namedBox(this, u"edjh"_s);
+    edjh = forms::lineBox(this, u"edjh"_s, forms::LayoutWidth);
     edjh->setReadOnly(true);
     edjh->hide();
-    Edit1 = namedBox(this, u"Edit1"_s);
-    Edit2 = namedBox(this, u"Edit2"_s);
-    plat::setBoxContent(Edit2, plat::ContentKind::Money);
-    Edit3 = namedBox(this, u"Edit3"_s);
+    Edit1 = forms::lineBox(this, u"Edit1"_s, forms::LayoutWidth);
+    Edit2 = forms::contentBox(this, u"Edit2"_s, plat::ContentKind::Money);
+    Edit3 = forms::lineBox(this, u"Edit3"_s, forms::LayoutWidth);
     forms::attachDatePicker(Edit3, u"BitBtn3"_s);
 
     ComboBox5 = NewSettlementMethodBox(this);
@@ -47,7 +36,7 @@ ReceiptEntry::ReceiptEntry(QWidget* owner) : forms::EntryDialog(owner)
     manualNumber = new QWidget(this);
     auto* manualRow = new QHBoxLayout(manualNumber);
     manualRow->setContentsMargins(0, 0, 0, 0);
-    Edit6 = namedBox(manualNumber, u"Edit6"_s);
+    Edit6 = forms::lineBox(manualNumber, u"Edit6"_s, forms::LayoutWidth);
     manualRow->addWidget(new QLabel(u"手工单据号"_s, manualNumber));
     manualRow->addWidget(Edit6);
     manualRow->addWidget(new QLabel(u"(可以直接输入)"_s, manualNumber));

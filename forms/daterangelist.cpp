@@ -5,10 +5,10 @@
 #include "boxbutton.h"
 #include "likepattern.h"
 #include "checks.h"
-#include "clock.h"
 #include "dbware.h"
 #include "fieldtext.h"
 #include "lookupcall.h"
+#include "querysupport.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -84,8 +84,7 @@ void DateRangeListWindow::firstShow()
     searchBox()->clear();
     for (QLineEdit* box : m_filters)
         box->clear();
-    m_from->setText(plat::dateText(plat::today().addDays(-m_range.daysShown)));
-    m_to->setText(plat::dateText(plat::today()));
+    showRecentDays(m_from, m_to, m_range.daysShown);
     search();
 }
 

@@ -110,8 +110,15 @@ QLineEdit* lineBox(QWidget* parent, const QString& name, int width)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setFixedWidth(width);
+    if (width != LayoutWidth)
+        box->setFixedWidth(width);
     return box;
+}
+
+void showRecentDays(QLineEdit* from, QLineEdit* to, int days)
+{
+    from->setText(plat::dateText(plat::today().addDays(-days)));
+    to->setText(plat::dateText(plat::today()));
 }
 
 QWidget* labelledBoxes(QWidget* parent, const QList<QPair<QString, QWidget*>>& boxes)

@@ -43,7 +43,12 @@ plat::GridColumn textCol(const QString& caption, const QString& field, const QSt
 plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* dataset,
                           const QList<plat::GridColumn>& columns);
 
+// A box named name, fixed to the width given; LayoutWidth leaves its width to the layout.
+constexpr int LayoutWidth = 0;
 QLineEdit* lineBox(QWidget* parent, const QString& name, int width = 120);
+// The usual period of a list: from the days before today up to today, in its two date boxes.
+constexpr int RecentDays = 90;
+void showRecentDays(QLineEdit* from, QLineEdit* to, int days = RecentDays);
 // The 查询, 导出Excel and 返回 buttons of a query row, named as given in that order, then the
 // row's stretch; 返回 closes the window.
 void queryButtons(QWidget* window, QBoxLayout* row, const std::array<QString, 3>& names,

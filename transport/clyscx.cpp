@@ -1,7 +1,6 @@
 #include "clyscx.h"
 
 #include "boxbutton.h"
-#include "clock.h"
 #include "dbware.h"
 #include "entrydialog.h"
 #include "fieldtext.h"
@@ -69,8 +68,7 @@ void TFormclyscx::firstShow()
 {
     Edit1->clear();
     Edit6->clear();
-    Edit2->setText(plat::dateText(plat::today().addDays(-90)));
-    Edit3->setText(plat::dateText(plat::today()));
+    forms::showRecentDays(Edit2, Edit3);
     plat::guarded(this, [this] { BitBtn1Click(); });
 }
 

@@ -1,7 +1,6 @@
 #include "clysgl.h"
 
 #include "boxbutton.h"
-#include "clock.h"
 #include "dbware.h"
 #include "entrydialog.h"
 #include "fieldtext.h"
@@ -115,8 +114,7 @@ void TFormclysgl::firstShow()
 {
     Edit1->clear();
     Edit6->clear();
-    Edit2->setText(plat::dateText(plat::today().addDays(-90)));
-    Edit3->setText(plat::dateText(plat::today()));
+    forms::showRecentDays(Edit2, Edit3);
     plat::guarded(this, [this] { BitBtn1Click(); });
 }
 

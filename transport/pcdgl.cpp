@@ -10,6 +10,7 @@
 #include "hcdj.h"
 #include "likepattern.h"
 #include "messages.h"
+#include "querysupport.h"
 #include "xzpc.h"
 
 #include <QBoxLayout>
@@ -75,7 +76,7 @@ forms::DateRangeConfig TFormpcdgl::range()
     r.searchCondition = u"where cphm like :cphm "_s;
     r.dateLabel = u"派车日期"_s;
     r.order = u" order by drq,cphm "_s;
-    r.daysShown = 90;
+    r.daysShown = forms::RecentDays;
     return r;
 }
 

@@ -1,7 +1,6 @@
 #include "querywindow.h"
 
 #include "boxbutton.h"
-#include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
 #include "entrydialog.h"
@@ -196,8 +195,7 @@ void QueryWindow::firstShow()
 {
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
-    box(u"Edit2"_s)->setText(plat::dateText(plat::today().addDays(-90)));
-    box(u"Edit3"_s)->setText(plat::dateText(plat::today()));
+    forms::showRecentDays(box(u"Edit2"_s), box(u"Edit3"_s));
     plat::guarded(this, [this] { search(); });
 }
 
