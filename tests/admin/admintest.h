@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the operator and rights tests: stored operators, answering a modal window from a
-// timer, and waiting for the program to be told to end.
+// Helpers of the operator and rights tests: stored operators, and waiting for the program to be
+// told to end.
 #include "dataset.h"
 #include "dbware.h"
 #include "passwordhash.h"
@@ -8,9 +8,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
-#include <functional>
-#include <memory>
 
 namespace admintest {
 
@@ -37,24 +34,6 @@ inline void grant(const QString& code, const QStringList& items)
         q.setText(QStringLiteral("f2"), item);
         q.execSql();
     }
-}
-
-// Acts on the next modal window of type T once it is open (a dialog the code under test runs
-// with exec()). The returned object keeps polling until then; keep it alive for the call.
-template <typename T>
-std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, t, [t, act] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            t->stop();
-            act(w);
-        }
-    });
-    timer->start();
-    return timer;
 }
 
 // Runs the message loop until something tells the program to end: 0 then, 7 when nothing did

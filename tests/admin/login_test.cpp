@@ -9,6 +9,7 @@
 #include "errorlog.h"
 #include "gbk.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -43,12 +44,11 @@ protected:
 
     void attempt(const QString& code, const QString& password)
     {
-        box("Edit1")->setText(code);
-        box("Edit2")->setText(password);
+        box(*login, "Edit1")->setText(code);
+        box(*login, "Edit2")->setText(password);
         login->findChild<QPushButton*>("spSkinButton3")->click();
     }
 
-    QLineEdit* box(const char* name) { return login->findChild<QLineEdit*>(name); }
     int logRows() { return sys.scalar("select count(*) from yhczrz").toInt(); }
     QStringList enabledBusinessItems()
     {
@@ -69,10 +69,10 @@ protected:
 TEST_F(LoginTest, ShowsTheServerAndTheLastOperatorAndNeverTheFactoryPassword)
 {
     EXPECT_EQ(login->windowTitle(), "用户登录");
-    EXPECT_EQ(box("Edit3")->text(), GlobalSettings->server_name);
-    EXPECT_EQ(box("Edit1")->text(), GlobalSettings->ss_czy);
-    EXPECT_EQ(box("Edit2")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(box("Edit1")->maxLength(), 7);
+    EXPECT_EQ(box(*login, "Edit3")->text(), GlobalSettings->server_name);
+    EXPECT_EQ(box(*login, "Edit1")->text(), GlobalSettings->ss_czy);
+    EXPECT_EQ(box(*login, "Edit2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box(*login, "Edit1")->maxLength(), 7);
     EXPECT_TRUE(login->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(login->windowFlags() & Qt::WindowCloseButtonHint);
     const QString note = login->findChild<QLabel*>("lts")->text();
@@ -137,7 +137,7 @@ TEST_F(LoginTest, AttemptSequenceCountsOnlyRealFailures)
     EXPECT_EQ(sys.scalar("select xbsj from yhczrz order by iid desc"), "登录时间：08:09:10");
     EXPECT_EQ(sys.scalar("select count(*) from yhczrz where drq = '2024-03-05 00:00:00'"), "3");
     EXPECT_EQ(savedSetting(&TGlobal::ss_czy), "admin");
-    EXPECT_EQ(savedSetting(&TGlobal::server_name), box("Edit3")->text());
+    EXPECT_EQ(savedSetting(&TGlobal::server_name), box(*login, "Edit3")->text());
     EXPECT_EQ(savedSetting(&TGlobal::strall), "1");
     // Nothing told the program to end.
     EXPECT_EQ(admintest::runUntilExit(300), 7);
@@ -234,12 +234,12 @@ TEST_F(LoginTest, EscapeDoesNotCloseTheWindow)
 
 TEST_F(LoginTest, EnterMovesFromCodeToPasswordAndStartsTheAttempt)
 {
-    box("Edit1")->setText("admin");
-    box("Edit2")->clear();
-    QTest::keyClick(box("Edit2"), Qt::Key_Return);
+    box(*login, "Edit1")->setText("admin");
+    box(*login, "Edit2")->clear();
+    QTest::keyClick(box(*login, "Edit2"), Qt::Key_Return);
     EXPECT_TRUE(sys.answers.messages.isEmpty()); // an empty password does not start an attempt
-    box("Edit2")->setText("1");
-    QTest::keyClick(box("Edit2"), Qt::Key_Return);
+    box(*login, "Edit2")->setText("1");
+    QTest::keyClick(box(*login, "Edit2"), Qt::Key_Return);
     EXPECT_TRUE(LoginSucceeded);
 }
 
@@ -252,7 +252,7 @@ TEST_F(LoginTest, UnreachableServerEndsTheProgramPromptly)
     } cases[] = {{"   "}, {"10.255.255.1"}, {"127.0.0.1:1"}};
     for (const auto& c : cases) {
         sys.answers.clear();
-        box("Edit3")->setText(c.server);
+        box(*login, "Edit3")->setText(c.server);
         QElapsedTimer clock;
         clock.start();
         attempt("admin", "1");
@@ -339,7 +339,7 @@ TEST(LoginProgram, ThreeFailuresEndTheProgram)
     registerAdminWindows();
     TFormmain frame;
     int attempts = 0;
-    auto driver = admintest::whenModal<Tloginfm>([&](Tloginfm* login) {
+    auto driver = whenShown<Tloginfm>([&](Tloginfm* login) {
         for (const char* password : {"7", "8", "9"}) {
             login->findChild<QLineEdit*>("Edit1")->setText("admin");
             login->findChild<QLineEdit*>("Edit2")->setText(password);
@@ -361,7 +361,7 @@ TEST(LoginProgram, CorrectPasswordKeepsTheMainWindow)
     TestSystem sys;
     registerAdminWindows();
     TFormmain frame;
-    auto driver = admintest::whenModal<Tloginfm>([&](Tloginfm* login) {
+    auto driver = whenShown<Tloginfm>([&](Tloginfm* login) {
         login->findChild<QLineEdit*>("Edit1")->setText("admin");
         login->findChild<QLineEdit*>("Edit2")->setText("1");
         login->findChild<QPushButton*>("BitBtn1")->click();

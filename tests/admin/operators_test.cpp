@@ -7,6 +7,7 @@
 #include "passwordhash.h"
 #include "testsystem.h"
 #include "user.h"
+#include "windowdriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +19,6 @@
 
 namespace {
 
-using admintest::whenModal;
 
 class OperatorsTest : public ::testing::Test {
 protected:
@@ -36,7 +36,6 @@ protected:
         delete window;
     }
 
-    QLineEdit* box(const char* name) { return window->findChild<QLineEdit*>(name); }
     void press(const char* caption)
     {
         for (QPushButton* b : window->findChildren<QPushButton*>())
@@ -56,24 +55,24 @@ protected:
     }
     void fill(const QString& code, const QString& name, const QString& id)
     {
-        box("DBEdit1")->setText(code);
-        box("DBEdit2")->setText(name);
-        box("DBEdit3")->setText(id);
-        emit box("DBEdit3")->textEdited(id);
+        box(*window, "DBEdit1")->setText(code);
+        box(*window, "DBEdit2")->setText(name);
+        box(*window, "DBEdit3")->setText(id);
+        emit box(*window, "DBEdit3")->textEdited(id);
     }
     // Answers the password box with a password, or cancels it (an empty optional).
-    std::unique_ptr<QTimer> passwordBox(std::optional<QString> password, int* shown = nullptr)
+    DialogWatch passwordBox(std::optional<QString> password, Shows shows = Shows::Surely)
     {
-        return whenModal<TDialogfm>([password, shown](TDialogfm* d) {
-            if (shown)
-                ++*shown;
-            if (password) {
-                d->Edit1->setText(*password);
-                d->BitBtn1->click();
-            } else {
-                d->BitBtn2->click();
-            }
-        });
+        return whenShown<TDialogfm>(
+            [password](TDialogfm* d) {
+                if (password) {
+                    d->Edit1->setText(*password);
+                    d->BitBtn1->click();
+                } else {
+                    d->BitBtn2->click();
+                }
+            },
+            shows);
     }
     QString stored(const QString& sql) { return sys.scalar(sql); }
 
@@ -84,13 +83,13 @@ protected:
 TEST_F(OperatorsTest, NewOperatorIsStoredWithAHashedPassword)
 {
     EXPECT_EQ(dbhouse->quserk->recordCount(), 2);
-    EXPECT_TRUE(box("DBEdit1")->isReadOnly());
-    EXPECT_EQ(box("DBEdit1")->maxLength(), 7);
-    EXPECT_EQ(box("DBEdit2")->maxLength(), 10);
-    EXPECT_EQ(box("DBEdit3")->maxLength(), 2);
+    EXPECT_TRUE(box(*window, "DBEdit1")->isReadOnly());
+    EXPECT_EQ(box(*window, "DBEdit1")->maxLength(), 7);
+    EXPECT_EQ(box(*window, "DBEdit2")->maxLength(), 10);
+    EXPECT_EQ(box(*window, "DBEdit3")->maxLength(), 2);
     press("新增");
-    EXPECT_FALSE(box("DBEdit1")->isReadOnly());
-    EXPECT_EQ(box("DBEdit1")->text(), "");
+    EXPECT_FALSE(box(*window, "DBEdit1")->isReadOnly());
+    EXPECT_EQ(box(*window, "DBEdit1")->text(), "");
     fill("lisi", "李四", "12");
     auto answer = passwordBox(QString("4567"));
     press("保存");
@@ -100,7 +99,7 @@ TEST_F(OperatorsTest, NewOperatorIsStoredWithAHashedPassword)
     EXPECT_EQ(stored("select yfjejx from userk where dm='lisi'"), "1");
     EXPECT_EQ(stored("select ckmc from userk where dm='lisi'"), "");
     EXPECT_TRUE(plat::verifyPassword(stored("select pd from userk where dm='lisi'"), "4567"));
-    EXPECT_TRUE(box("DBEdit1")->isReadOnly());
+    EXPECT_TRUE(box(*window, "DBEdit1")->isReadOnly());
     EXPECT_EQ(dbhouse->quserk->recordCount(), 3);
     EXPECT_EQ(dbhouse->quserk->text("dm"), "lisi");
 }
@@ -136,13 +135,13 @@ TEST_F(OperatorsTest, NewShowsAnEmptyCurrentRowUntilItIsSavedOrDropped)
         press("新增");
         EXPECT_TRUE(newRowIsCurrent()) << w.way;
         EXPECT_EQ(grid->rowCountShown(), 2) << w.way; // the stored operators only
-        EXPECT_EQ(box("DBEdit1")->text(), "") << w.way;
+        EXPECT_EQ(box(*window, "DBEdit1")->text(), "") << w.way;
         w.leave();
         EXPECT_EQ(grid->model()->rowCount(), dbhouse->quserk->recordCount()) << w.way;
         EXPECT_EQ(grid->datasetRow(grid->currentIndex().row()), dbhouse->quserk->recNo()) << w.way;
         EXPECT_EQ(dbhouse->quserk->text("dm"), w.current) << w.way;
-        EXPECT_EQ(box("DBEdit1")->text(), w.current) << w.way;
-        EXPECT_TRUE(box("DBEdit2")->isReadOnly()) << w.way;
+        EXPECT_EQ(box(*window, "DBEdit1")->text(), w.current) << w.way;
+        EXPECT_TRUE(box(*window, "DBEdit2")->isReadOnly()) << w.way;
     }
     EXPECT_EQ(stored("select count(*) from userk"), "3");
 }
@@ -168,12 +167,11 @@ TEST_F(OperatorsTest, SaveChecksEachBoxInOrderBeforeAskingForAPassword)
         sys.answers.clear();
         press("新增");
         fill(c.code, c.name, c.id);
-        int shown = 0;
-        auto answer = passwordBox(QString("1"), &shown);
+        auto answer = passwordBox(QString("1"), Shows::Perhaps);
         press("保存");
         QTest::qWait(30);
         EXPECT_EQ(sys.answers.texts(), QStringList{c.message}) << c.message;
-        EXPECT_EQ(shown, 0) << c.message;
+        EXPECT_EQ(answer.shown(), 0) << c.message;
         if (c.focus) {
             EXPECT_EQ(sys.answers.messages.first().caption, "提示");
         }
@@ -184,11 +182,11 @@ TEST_F(OperatorsTest, SaveChecksEachBoxInOrderBeforeAskingForAPassword)
 
 TEST_F(OperatorsTest, IdentifierBoxTakesOnlyNumericKeys)
 {
-    box("DBEdit3")->clear();
-    QTest::keyClicks(box("DBEdit3"), "a1b");
-    EXPECT_EQ(box("DBEdit3")->text(), "1");
-    QTest::keyClicks(box("DBEdit3"), "-");
-    EXPECT_EQ(box("DBEdit3")->text(), "1-");
+    box(*window, "DBEdit3")->clear();
+    QTest::keyClicks(box(*window, "DBEdit3"), "a1b");
+    EXPECT_EQ(box(*window, "DBEdit3")->text(), "1");
+    QTest::keyClicks(box(*window, "DBEdit3"), "-");
+    EXPECT_EQ(box(*window, "DBEdit3")->text(), "1-");
 }
 
 TEST_F(OperatorsTest, PasswordBoxRefusesWhatTheLoginWouldRefuseAndCancelStoresNothing)
@@ -196,7 +194,7 @@ TEST_F(OperatorsTest, PasswordBoxRefusesWhatTheLoginWouldRefuseAndCancelStoresNo
     press("新增");
     fill("lisi", "李四", "12");
     // "1.5" is refused inside the box, which stays open; then the clerk cancels.
-    auto answer = whenModal<TDialogfm>([this](TDialogfm* d) {
+    auto answer = whenShown<TDialogfm>([this](TDialogfm* d) {
         d->Edit1->setText("1.5");
         d->BitBtn1->click();
         EXPECT_TRUE(d->isVisible());
@@ -209,7 +207,7 @@ TEST_F(OperatorsTest, PasswordBoxRefusesWhatTheLoginWouldRefuseAndCancelStoresNo
     press("保存");
     EXPECT_EQ(stored("select count(*) from userk"), "2");
     // The typed operator is still there to be saved.
-    EXPECT_EQ(box("DBEdit1")->text(), "lisi");
+    EXPECT_EQ(box(*window, "DBEdit1")->text(), "lisi");
     sys.answers.clear();
     auto again = passwordBox(QString("-12"));
     press("保存");
@@ -237,12 +235,12 @@ TEST_F(OperatorsTest, ModifyKeepsCodesAndIdentifiersUniqueAndMovesRights)
     clickRow("Admin");
     press("修改");
     EXPECT_EQ(sys.answers.texts(), QStringList{"超级用户不能修改！"});
-    EXPECT_TRUE(box("DBEdit1")->isReadOnly());
+    EXPECT_TRUE(box(*window, "DBEdit1")->isReadOnly());
 
     clickRow("clerk");
     sys.answers.clear();
     press("修改");
-    EXPECT_FALSE(box("DBEdit1")->isReadOnly());
+    EXPECT_FALSE(box(*window, "DBEdit1")->isReadOnly());
     // Another operator's identifier: refused, also on a changed row.
     fill("clerk", "张三", "09");
     press("保存");
@@ -254,7 +252,7 @@ TEST_F(OperatorsTest, ModifyKeepsCodesAndIdentifiersUniqueAndMovesRights)
     press("保存");
     EXPECT_EQ(sys.answers.texts(), QStringList{"用户重复，请重新输入!"});
     EXPECT_EQ(stored("select count(*) from userk where dm='clerk'"), "1");
-    EXPECT_EQ(box("DBEdit1")->text(), "clerk"); // the change was dropped
+    EXPECT_EQ(box(*window, "DBEdit1")->text(), "clerk"); // the change was dropped
 
     sys.answers.clear();
     clickRow("clerk");
@@ -271,12 +269,12 @@ TEST_F(OperatorsTest, ModifyKeepsCodesAndIdentifiersUniqueAndMovesRights)
 TEST_F(OperatorsTest, AdministratorsCodeStaysClosedWhenReachedWithTheKeys)
 {
     clickRow("clerk");
-    EXPECT_FALSE(box("DBEdit1")->isReadOnly());
+    EXPECT_FALSE(box(*window, "DBEdit1")->isReadOnly());
     auto* grid = window->findChild<plat::ListGrid*>("DBGrid1");
     QTest::keyClick(grid, Qt::Key_Up);
     ASSERT_EQ(dbhouse->quserk->text("dm"), "admin");
-    EXPECT_TRUE(box("DBEdit1")->isReadOnly());
-    QTest::keyClicks(box("DBEdit1"), "x");
+    EXPECT_TRUE(box(*window, "DBEdit1")->isReadOnly());
+    QTest::keyClicks(box(*window, "DBEdit1"), "x");
     auto answer = passwordBox(QString("1"));
     press("保存");
     EXPECT_EQ(stored("select dm from userk where userid='01'"), "admin");
@@ -289,9 +287,9 @@ TEST_F(OperatorsTest, MovingToAnotherRowDropsWhatWasTyped)
     fill("zzz", "改名", "07");
     clickRow("admin");
     clickRow("clerk");
-    EXPECT_EQ(box("DBEdit1")->text(), "clerk");
-    EXPECT_EQ(box("DBEdit2")->text(), "张三");
-    EXPECT_TRUE(box("DBEdit2")->isReadOnly());
+    EXPECT_EQ(box(*window, "DBEdit1")->text(), "clerk");
+    EXPECT_EQ(box(*window, "DBEdit2")->text(), "张三");
+    EXPECT_TRUE(box(*window, "DBEdit2")->isReadOnly());
     EXPECT_EQ(stored("select count(*) from userk where dm='zzz'"), "0");
 }
 
@@ -339,7 +337,7 @@ TEST_F(OperatorsTest, PasswordChangeNeedsTheOldPassword)
     } cases[] = {{"321", "原密码输入不对！"}, {"0123", "原密码输入不对！"}, {"123", "密码成功更改！"}};
     for (const auto& c : cases) {
         sys.answers.clear();
-        auto answer = whenModal<Tmmlr1_fm>([&](Tmmlr1_fm* box) {
+        auto answer = whenShown<Tmmlr1_fm>([&](Tmmlr1_fm* box) {
             box->Edit1->setText(c.old);
             box->Edit2->setText("888");
             box->Edit3->setText("888");
@@ -352,7 +350,7 @@ TEST_F(OperatorsTest, PasswordChangeNeedsTheOldPassword)
 
     // Closed with the window button: nothing changes.
     sys.answers.clear();
-    auto closed = whenModal<Tmmlr1_fm>([](Tmmlr1_fm* box) {
+    auto closed = whenShown<Tmmlr1_fm>([](Tmmlr1_fm* box) {
         box->Edit1->setText("888");
         box->close();
     });

@@ -3,6 +3,7 @@
 #include "admintest.h"
 #include "datasetlist.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "yhsqgl.h"
 
 #include <QComboBox>
@@ -41,7 +42,6 @@ protected:
         }
     }
     DatasetList* list(const char* name) { return window->findChild<DatasetList*>(name); }
-    QPushButton* button(const char* name) { return window->findChild<QPushButton*>(name); }
     QComboBox* codes() { return window->findChild<QComboBox*>("ComboBox1"); }
     void choose(const QString& code) { codes()->setCurrentIndex(codes()->findText(code)); }
     void enter(const char* name)
@@ -82,23 +82,23 @@ TEST_F(RightsTest, ShowsGroupsFunctionsAndOperatorsWithButtonsOff)
     pickGroup("日常管理");
     EXPECT_EQ(items("look3"), (QStringList{"车辆运输管理", "运输应收款管理", "财务收付款管理", "财务账期对账管理", "发票管理", "车辆维修管理"}));
     for (const char* b : {"SB1", "sb2", "SB3", "SB4"})
-        EXPECT_FALSE(button(b)->isEnabled()) << b;
+        EXPECT_FALSE(button(*window, b)->isEnabled()) << b;
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xDD, 0x1A, 0x63));
 
     // Entering a list without an operator changes no button.
     enter("Look1");
-    EXPECT_FALSE(button("SB1")->isEnabled());
+    EXPECT_FALSE(button(*window, "SB1")->isEnabled());
     choose("clerk");
     EXPECT_EQ(window->findChild<QLineEdit*>("Edit1")->text(), "张三"); // not 张三丰 of clerk2
     enter("Look1");
-    EXPECT_TRUE(button("SB1")->isEnabled());
-    EXPECT_TRUE(button("sb2")->isEnabled());
-    EXPECT_FALSE(button("SB3")->isEnabled());
+    EXPECT_TRUE(button(*window, "SB1")->isEnabled());
+    EXPECT_TRUE(button(*window, "sb2")->isEnabled());
+    EXPECT_FALSE(button(*window, "SB3")->isEnabled());
     EXPECT_TRUE(window->findChild<QLabel*>("LabelLook1")->styleSheet().contains("red"));
     enter("Look2");
-    EXPECT_FALSE(button("SB1")->isEnabled());
-    EXPECT_TRUE(button("SB3")->isEnabled());
-    EXPECT_TRUE(button("SB4")->isEnabled());
+    EXPECT_FALSE(button(*window, "SB1")->isEnabled());
+    EXPECT_TRUE(button(*window, "SB3")->isEnabled());
+    EXPECT_TRUE(button(*window, "SB4")->isEnabled());
     EXPECT_TRUE(window->findChild<QLabel*>("LabelLook2")->styleSheet().contains("red"));
     EXPECT_FALSE(window->findChild<QLabel*>("LabelLook1")->styleSheet().contains("red"));
 
@@ -114,7 +114,7 @@ TEST_F(RightsTest, GrantingAGroupWritesItAndItsFunctionsOnce)
     enter("Look1");
     pickGroup("日常管理");
     for (int round = 0; round < 2; ++round) {
-        button("SB1")->click();
+        button(*window, "SB1")->click();
         EXPECT_EQ(rights("clerk"), (QStringList{"m_rccl", "N38", "N3", "N43", "N44", "N45", "N42"})) << round;
     }
     EXPECT_EQ(items("Look2").size(), 7);
@@ -129,10 +129,10 @@ TEST_F(RightsTest, GrantingAFunctionRewritesItsGroup)
     pickGroup("数据统计管理");
     enter("look3");
     list("look3")->setCurrentRow(2);
-    button("SB1")->click();
+    button(*window, "SB1")->click();
     EXPECT_EQ(rights("clerk"), (QStringList{"m_sjtj", "N555"}));
     list("look3")->setCurrentRow(0);
-    button("SB1")->click();
+    button(*window, "SB1")->click();
     EXPECT_EQ(rights("clerk"), (QStringList{"N555", "m_sjtj", "s_sjtj"}));
     // A double click on a function grants it whichever list was entered last.
     enter("Look1");
@@ -164,7 +164,7 @@ TEST_F(RightsTest, GrantAllNeedsNoPlaceholderAndLeavesOtherOperatorsAlone)
     choose("clerk");
     admintest::grant("clerk", {"N7"});
     enter("Look1");
-    button("sb2")->click();
+    button(*window, "sb2")->click();
     const QStringList all = rights("admin");
     EXPECT_EQ(rights("clerk"), all);
     EXPECT_EQ(all.size(), 38);
@@ -173,7 +173,7 @@ TEST_F(RightsTest, GrantAllNeedsNoPlaceholderAndLeavesOtherOperatorsAlone)
     EXPECT_EQ(items("Look2").size(), 38);
     // For the administrator too.
     choose("admin");
-    button("sb2")->click();
+    button(*window, "sb2")->click();
     EXPECT_EQ(rights("admin"), all);
 }
 
@@ -183,10 +183,10 @@ TEST_F(RightsTest, RevokeOneOrAllButNeverTheAdministrator)
     choose("clerk");
     enter("Look2");
     list("Look2")->setCurrentRow(0);
-    button("SB3")->click();
+    button(*window, "SB3")->click();
     EXPECT_EQ(rights("clerk"), (QStringList{"N38", "N3"})); // the group goes, its functions stay
     EXPECT_EQ(items("Look2"), (QStringList{"N38", "N3"}));
-    button("SB4")->click();
+    button(*window, "SB4")->click();
     EXPECT_EQ(sys.answers.texts(), QStringList{"用户权限删除成功！"});
     EXPECT_TRUE(rights("clerk").isEmpty());
     EXPECT_TRUE(items("Look2").isEmpty());
@@ -195,7 +195,7 @@ TEST_F(RightsTest, RevokeOneOrAllButNeverTheAdministrator)
         choose("admin");
         enter("Look2");
         sys.answers.clear();
-        button(b)->click();
+        button(*window, b)->click();
         EXPECT_EQ(sys.answers.texts(), QStringList{"超级用户不能修改!"}) << b;
         EXPECT_EQ(sys.answers.messages.value(0).caption, "提示");
     }
@@ -204,13 +204,13 @@ TEST_F(RightsTest, RevokeOneOrAllButNeverTheAdministrator)
 
 TEST_F(RightsTest, EmptyCodeIsRefusedByEveryAction)
 {
-    QPushButton* sb2 = button("sb2");
+    QPushButton* sb2 = button(*window, "sb2");
     sb2->setEnabled(true);
-    button("SB3")->setEnabled(true);
-    button("SB4")->setEnabled(true);
+    button(*window, "SB3")->setEnabled(true);
+    button(*window, "SB4")->setEnabled(true);
     for (const char* b : {"sb2", "SB3", "SB4"}) {
         sys.answers.clear();
-        button(b)->click();
+        button(*window, b)->click();
         EXPECT_EQ(sys.answers.texts(), QStringList{"代号不能为空！"}) << b;
     }
     EXPECT_EQ(sys.scalar("select count(*) from yhqxb"), "38");

@@ -1,5 +1,6 @@
 // Every test program runs the real windows on Qt's offscreen platform.
 #include "appearance.h"
+#include "helperprocess.h"
 #include "testsystem.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen"); // a run under a display server may choose its own
     QApplication app(argc, argv);
     plat::setUpAppearance(app); // the windows are measured and read as the clerk sees them
+    if (const std::optional<int> helperCode = HelperProcess::runRequested())
+        return *helperCode;
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     TestSystem::releaseTemplates();

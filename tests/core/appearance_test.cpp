@@ -2,6 +2,7 @@
 // file dialogs in Chinese, one CJK font for Latin and Han alike, read-only boxes that look
 // read-only, idle progress bars that look like bars, and Enter on a focused button.
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include "messages.h"
 
@@ -128,9 +129,7 @@ TEST(AppearanceTest, TheFileDialogSpeaksChinese)
     file.close();
     plat::installAnswerer(nullptr);
     QStringList shown;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    const auto answer = whenShown<QFileDialog>([&](QFileDialog* dialog) {
         auto* list = dialog->findChild<QTreeView*>("treeView");
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* model = list->model();

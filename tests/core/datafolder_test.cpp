@@ -3,6 +3,7 @@
 // refused under a running program even when the lock file has been deleted.
 #include "apppaths.h"
 #include "clock.h"
+#include "helperprocess.h"
 #include "main.h"
 #include "startup.h"
 #include "testsystem.h"
@@ -54,24 +55,11 @@ Finished runProcess(const QString& program, const QStringList& args, const QProc
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
-// This test program started again as the second program on the folder.
-Finished startSecondProgram(const TestSystem& sys)
+// The program's own start-up on the folder named in the environment, whose login opens the trip
+// editor as 新增整趟运输单 does, then ends; what it met is printed for the test that started it.
+int secondProgram()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kSecondProgram, sys.programFile());
-    return runProcess(QCoreApplication::applicationFilePath(), {"--gtest_filter=DataFolder.SecondProgramStarts"}, env);
-}
-
-} // namespace
-
-// Runs only inside the process that startSecondProgram starts: the program's own start-up on
-// the folder, whose login opens the trip editor as 新增整趟运输单 does, then ends.
-TEST(DataFolder, SecondProgramStarts)
-{
-    const QString programFile = qEnvironmentVariable(kSecondProgram);
-    if (programFile.isEmpty())
-        GTEST_SKIP() << "started by the two-program test only";
-    plat::setProgramFilePath(programFile);
+    plat::setProgramFilePath(qEnvironmentVariable(kSecondProgram));
     plat::ScriptedAnswerer answers;
     plat::WindowRegistry::instance().setLogin([](QWidget*, plat::MainFrame&) {
         QString error;
@@ -89,10 +77,22 @@ TEST(DataFolder, SecondProgramStarts)
     const int rc = runProgram();
     for (const QString& text : answers.texts())
         std::printf("message: %s\n", qPrintable(text));
-    std::printf("rc=%d\n", rc);
     std::fflush(stdout);
     plat::WindowRegistry::instance().setLogin(nullptr);
+    return rc;
 }
+
+const HelperProcess SecondProgram("second program on the folder", secondProgram);
+
+// This test program started again as the second program on the folder.
+Finished startSecondProgram(const TestSystem& sys)
+{
+    QProcessEnvironment env = HelperProcess::environment("second program on the folder");
+    env.insert(kSecondProgram, sys.programFile());
+    return runProcess(QCoreApplication::applicationFilePath(), {}, env);
+}
+
+} // namespace
 
 TEST(DataFolder, ASecondProgramOnTheFolderIsRefusedAndTheFirstStoresItsLines)
 {
@@ -114,7 +114,7 @@ TEST(DataFolder, ASecondProgramOnTheFolderIsRefusedAndTheFirstStoresItsLines)
 
     const Finished second = startSecondProgram(sys);
     EXPECT_TRUE(second.out.contains("message: 这个程序已经在运行")) << qPrintable(second.out);
-    EXPECT_TRUE(second.out.contains("rc=1")) << qPrintable(second.out);
+    EXPECT_EQ(second.rc, 1) << qPrintable(second.out);
     EXPECT_FALSE(second.out.contains("editor opened")) << qPrintable(second.out);
 
     editor.findChild<QPushButton*>("BitBtn2")->click();

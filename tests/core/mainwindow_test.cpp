@@ -7,12 +7,15 @@
 #include "settingsshapes.h"
 #include "startup.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,11 +55,6 @@ void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-QPushButton* button(TFormmain& w, const char* name)
-{
-    return w.findChild<QPushButton*>(QString::fromUtf8(name));
 }
 
 QAction* item(TFormmain& w, const char* name)
@@ -162,28 +160,53 @@ protected:
     TestSystem sys;
 };
 
-TEST_F(MainWindowTest, StartingStateOfMenuAndNavigation)
+// A menu as it drops down before the clerk: its shown items in order, a greyed one in
+// brackets, a separator as "-", a shortcut after a tab.
+QString droppedDown(QMenu* menu)
+{
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        QString text = a->isSeparator() ? QStringLiteral("-") : a->text();
+        if (!a->shortcut().isEmpty())
+            text += '\t' + a->shortcut().toString();
+        items << (a->isEnabled() || a->isSeparator() ? text : '(' + text + ')');
+    }
+    return items.join('|');
+}
+
+// Before anyone has logged in the clerk can look at every menu but pick only help and exit; the
+// panel offers its buttons and the status bar names no operator and no date.
+TEST_F(MainWindowTest, BeforeTheLoginOnlyHelpAndExitCanBePicked)
 {
     TFormmain w;
-    EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
-    for (const char* name : {"N18", "N30", "N38", "N3", "N43", "s_sjtj", "s_xzczy", "s_csh", "N42", "N2"})
-        EXPECT_FALSE(w.menuRights().isEnabled(name)) << name;
-    for (const char* name : {"N9", "N4", "n22", "N52", "m_jcsjgl", "About"})
-        EXPECT_TRUE(w.menuRights().isEnabled(name)) << name;
-    for (const char* name : {"N31", "N32", "N34", "N35", "N39", "N40", "N41", "N6", "N2", "N5", "N42", "s_xhmxcx", "N50", "N51"})
-        EXPECT_FALSE(item(w, name)->isVisible()) << name;
-    EXPECT_TRUE(item(w, "N18")->isVisible());
-    EXPECT_EQ(item(w, "N9")->shortcut(), QKeySequence(Qt::Key_F1));
     w.show();
-    for (const char* name : {"spSkinButton13", "spSkinButton15", "spSkinButton6", "spSkinButton2", "spSkinButton3",
-                             "spSkinButton14", "spSkinButton16"})
-        EXPECT_TRUE(button(w, name)->isVisible()) << name;
-    for (const char* name : {"spSkinButton1", "spSkinButton5", "spSkinButton4", "spSkinButton12", "bitxtts"})
-        EXPECT_FALSE(button(w, name)->isVisible()) << name;
-    EXPECT_EQ(w.statusText(0), "当前操作员：");
-    EXPECT_EQ(w.statusText(2), "日期：");
-    EXPECT_TRUE(w.Timer1()->isActive()); // the login follows one second after the first show
-    EXPECT_EQ(w.Timer1()->interval(), 1000);
+    w.Timer1()->stop();
+    EXPECT_EQ(w.windowTitle(), "晴川货运公司车辆费用管理软件");
+    QStringList menus;
+    for (QAction* top : w.menuBar()->actions()) {
+        EXPECT_TRUE(top->isEnabled()) << qPrintable(top->text());
+        menus << top->text() + ": " + droppedDown(top->menu());
+    }
+    EXPECT_EQ(menus, (QStringList{
+                         "基础数据管理: (物资管理)|(车辆信息设置)|(装卸地址设置)|(客户资料管理)|(其它收费名称设置)|-|"
+                         "(维修厂设置)|(配件供货商)|(其它设置)",
+                         "日常管理: (车辆运输管理)|(运输应收款管理)|-|(财务收付款管理)|(财务账期对账管理)|(发票管理)",
+                         "数据统计管理: (运输单查询)|(按车牌号工资查询)|(利润查询统计)|-",
+                         "操作员管理: (编辑操作员)|(操作员授权管理)",
+                         "系统维护: (系统初始化)",
+                         "在线帮助: 软件操作帮助\tF1|在线帮助|-|退出",
+                     }));
+
+    QStringList panel;
+    for (QPushButton* b : w.findChild<QWidget*>("Pcssz")->findChildren<QPushButton*>())
+        if (b->isVisible())
+            panel << b->text();
+    EXPECT_EQ(panel, (QStringList{"车辆运输管理", "运输应收款管理", "财务收付款", "财务账期对账", "车辆信息设置", "发票管理",
+                                  "车辆整趟费用统计"}));
+    EXPECT_EQ(w.statusText(0) + w.statusText(1), "当前操作员：");
+    EXPECT_EQ(w.statusText(2) + w.statusText(3), "日期：");
 }
 
 TEST_F(MainWindowTest, GatedButtonsAndOneWindowAtATime)
@@ -308,8 +331,10 @@ TEST_F(MainWindowTest, LoginOutcomeDecidesWhetherTheMainWindowStays)
             LoginSucceeded = success;
         });
         w.show();
-        ASSERT_TRUE(w.Timer1()->isActive());
-        QTest::qWait(1300);
+        // The login box comes a second after the frame first shows.
+        QTest::qWait(600);
+        EXPECT_EQ(runs, 0);
+        QTest::qWait(700);
         EXPECT_EQ(runs, 1);
         EXPECT_FALSE(w.Timer1()->isActive());
         EXPECT_EQ(w.isVisible(), success);

@@ -7,6 +7,7 @@
 #include "listgrid.h"
 #include "reconcile.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,13 +15,17 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -50,7 +55,6 @@ protected:
             values << dataset->textAt(r, dataset->fieldIndex(field));
         return values;
     }
-    static void press(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
 };
 
 TEST_F(CwskglTest, RunShowsTheStatementAndReopeningShowsItInInsertionOrder)
@@ -193,6 +197,61 @@ TEST_F(CwskglTest, AllCustomersWithFiltersAndDelete)
     EXPECT_EQ(sys.answers.messages.last().text, "数据删除成功！");
 }
 
+// The bar as the clerk sees it drawn: the percentage it shows each time that changes (a bar
+// being reset to a new scale is left out).
+class PaintedBar : public QObject {
+public:
+    explicit PaintedBar(QProgressBar* bar) : m_bar(bar) { bar->installEventFilter(this); }
+    QList<int> percents;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_bar || event->type() != QEvent::Paint || m_bar->value() < m_bar->minimum())
+            return false;
+        const int percent = int(qint64(m_bar->value()) * 100 / std::max(m_bar->maximum(), 1));
+        if (percents.isEmpty() || percents.last() != percent)
+            percents << percent;
+        return false;
+    }
+
+private:
+    QProgressBar* m_bar;
+};
+
+// While a run works the bar only moves on, through reading, building (customer by customer in
+// the run over every customer) and writing, close to full before it ends; then it is empty.
+TEST_F(CwskglTest, TheBarMovesOnWhileARunWorksAndIsEmptyAfterIt)
+{
+    TFormcwskgl window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        int tab;
+        QProgressBar* bar;
+        const char* button;
+        int fewestSteps;
+    } runs[] = {
+        {0, window.pgg1, "BitBtn1", 3},     // reading, building, writing
+        {2, window.pgg2, "BitBtn18", 2 + 2}, // reading, a step per customer, writing
+    };
+    window.Edit1->setText(Jia);
+    for (const auto& run : runs) {
+        window.pgc->setCurrentIndex(run.tab);
+        PaintedBar painted(run.bar);
+        press(window, run.button);
+        const QList<int> seen = painted.percents;
+        ASSERT_GE(seen.size(), run.fewestSteps + 1) << run.button << " " << ::testing::PrintToString(seen);
+        EXPECT_EQ(seen.last(), 0) << run.button;
+        const QList<int> working = seen.mid(0, seen.size() - 1);
+        EXPECT_TRUE(std::adjacent_find(working.begin(), working.end(), std::greater_equal<int>()) == working.end())
+            << run.button << " " << ::testing::PrintToString(seen);
+        EXPECT_GE(working.last(), 90) << run.button;
+        EXPECT_EQ(run.bar->value(), 0) << run.button;
+    }
+    EXPECT_TRUE(sys.answers.messages.isEmpty());
+}
+
 // A delete that the local database refuses: the error is shown, no success follows, and both
 // tabs' grids show the statement that is still stored.
 TEST_F(CwskglTest, FailedDeleteSaysNoSuccessAndTheGridsShowWhatIsStored)
@@ -271,9 +330,7 @@ TEST_F(CwskglTest, HistoryListsCorrectsAndDeletesByExactPeriod)
 
     // Correct the order line of March: only that line changes.
     lines.moveTo(2); // saved in the grid's order: opening, the March receipt, the March order
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
+    const auto answer = whenShown<TFormxgcwdz>([](TFormxgcwdz* dialog) {
         EXPECT_EQ(dialog->Edit1->text(), "500");
         dialog->Edit1->setText("450.5");
         dialog->Edit4->setText("改");

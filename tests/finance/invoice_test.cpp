@@ -8,6 +8,7 @@
 #include "listgrid.h"
 #include "main.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzfp.h"
 
 #include <QApplication>
@@ -32,11 +33,6 @@ protected:
 
     TestSystem sys;
 
-    static void fill(TFormxzfp& d, const QList<std::pair<const char*, const char*>>& boxes)
-    {
-        for (const auto& [name, text] : boxes)
-            d.edit(QString::fromUtf8(name))->setText(QString::fromUtf8(text));
-    }
     static QString box(TFormxzfp& d, const char* name) { return d.edit(QString::fromUtf8(name))->text(); }
     static QStringList column(plat::Dataset& ds, const QString& field)
     {
@@ -44,16 +40,6 @@ protected:
         for (int r = 0; r < ds.recordCount(); ++r)
             out << ds.textAt(r, ds.fieldIndex(field));
         return out;
-    }
-    static void whenDialogShows(std::function<void(QWidget*)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            fn(w);
-            if (w->isVisible())
-                w->close();
-        });
     }
     void addInvoice(const char* djh, const char* fplx, const char* dwmc, const char* day, const char* fpdm,
                     const char* fphm, double bhsje, double sl, double se, double jshj)
@@ -257,9 +243,7 @@ TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClicked
     list.dataset().first();
     CurrentRowId = oldIid.toLongLong();
     bool checked = false;
-    whenDialogShows([&](QWidget* w) {
-        auto* d = qobject_cast<TFormxzfp*>(w);
-        ASSERT_NE(d, nullptr);
+    const auto answer = whenShown<TFormxzfp>([&](TFormxzfp* d) {
         EXPECT_FALSE(d->button("BitBtn1")->isVisible());
         EXPECT_EQ(d->edit("edjh")->text(), "FP2405010700001");
         EXPECT_EQ(d->combo("cbfplx")->currentText(), "专票");

@@ -9,6 +9,7 @@
 #include "main.h"
 #include "shell.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzqtkz.h"
 #include "xzsr.h"
 #include "xzsrdg.h"
@@ -118,22 +119,6 @@ protected:
         for (int r = 0; r < ds->recordCount(); ++r)
             total += ds->numberAt(r, ds->fieldIndex(field));
         return total;
-    }
-    static void press(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
-    static void whenDialogShows(std::function<void(QWidget*)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            fn(w);
-            if (w && w->isVisible())
-                w->close();
-        });
-    }
-    static void fill(QWidget& d, const QList<std::pair<const char*, QString>>& boxes)
-    {
-        for (const auto& [name, text] : boxes)
-            d.findChild<QLineEdit*>(name)->setText(text);
     }
 };
 
@@ -468,9 +453,7 @@ TEST_F(LedgerBookTest, TheLedgerWindowOpensTheEntryDialogsAndShowsTheirRows)
     w.show();
     w.pgg1->setCurrentIndex(1);
     bool paid = false;
-    whenDialogShows([&](QWidget* shown) {
-        auto* d = qobject_cast<TFormxzzc*>(shown);
-        ASSERT_NE(d, nullptr);
+    const auto answer = whenShown<TFormxzzc>([&](TFormxzzc* d) {
         EXPECT_EQ(d->findChild<QLineEdit*>("edjh")->text(), "CW2402150700001");
         fill(*d, {{"Edit1", "修车"}, {"Edit2", "45"}});
         d->ComboBox5->setEditText("现金");
@@ -485,9 +468,7 @@ TEST_F(LedgerBookTest, TheLedgerWindowOpensTheEntryDialogsAndShowsTheirRows)
 
     w.pgg1->setCurrentIndex(2);
     bool spent = false;
-    whenDialogShows([&](QWidget* shown) {
-        auto* d = qobject_cast<TFormxzqtkz*>(shown);
-        ASSERT_NE(d, nullptr);
+    const auto answer2 = whenShown<TFormxzqtkz>([&](TFormxzqtkz* d) {
         fill(*d, {{"Edit1", "过路费"}, {"Edit2", "12.5"}, {"Edit4", "京港澳"}});
         d->BitBtn1Click();
         spent = true;
@@ -509,9 +490,7 @@ TEST_F(LedgerBookTest, TheReceiptButtonsOpenTheReceiptDialogsAndTheListFollowsTh
 
     // The single-order receipt: each save shows in the list and its total at once.
     bool booked = false;
-    whenDialogShows([&](QWidget* shown) {
-        auto* d = qobject_cast<TFormxzsrdg*>(shown);
-        ASSERT_NE(d, nullptr);
+    const auto answer = whenShown<TFormxzsrdg>([&](TFormxzsrdg* d) {
         EXPECT_EQ(d->findChild<QLineEdit*>("edjh")->text(), "CW2402150700001");
         fill(*d, {{"Edit1", "运费"}, {"Edit2", "60.5"}, {"Edit4", "甲物流"}, {"Edit5", "YS1"}});
         d->BitBtn1Click();
@@ -526,9 +505,7 @@ TEST_F(LedgerBookTest, TheReceiptButtonsOpenTheReceiptDialogsAndTheListFollowsTh
     // The batch window opens initialised; closing it queries the receipts again.
     receipt("CW9", "2024-02-20", 1);
     bool opened = false;
-    whenDialogShows([&](QWidget* shown) {
-        auto* d = qobject_cast<TFormxzsr*>(shown);
-        ASSERT_NE(d, nullptr);
+    const auto answer2 = whenShown<TFormxzsr>([&](TFormxzsr* d) {
         EXPECT_EQ(d->findChild<QLineEdit*>("edjh")->text(), "CW2402150700002");
         opened = true;
     });
@@ -601,7 +578,7 @@ TEST_F(LedgerBookTest, LookupsFillTheCounterpartyAndTheOrder)
     } picks[] = {{&TFormxzzc::BitBtn8Click, "yx", "一修理厂", "027-1"}, {&TFormxzzc::BitBtn10Click, "配件", "配件商行", "027-2"}};
     for (const auto& p : picks) {
         fill(d, {{"Edit4", p.typed}});
-        whenDialogShows([](QWidget* lookup) { lookup->findChild<QPushButton*>("BitBtn2")->click(); });
+        const auto answer = whenShown<QWidget>([](QWidget* lookup) { lookup->findChild<QPushButton*>("BitBtn2")->click(); });
         (d.*p.lookup)();
         EXPECT_EQ(d.findChild<QLineEdit*>("Edit4")->text(), p.name);
         EXPECT_EQ(d.findChild<QLineEdit*>("Edit7")->text(), p.phone);
@@ -609,7 +586,7 @@ TEST_F(LedgerBookTest, LookupsFillTheCounterpartyAndTheOrder)
 
     // The order picker, by part of the order number typed in the plate box.
     fill(d, {{"Edit5", "240201"}});
-    whenDialogShows([](QWidget* picker) { picker->findChild<QPushButton*>("BitBtn2")->click(); });
+    const auto answer = whenShown<QWidget>([](QWidget* picker) { picker->findChild<QPushButton*>("BitBtn2")->click(); });
     d.BitBtn11Click();
     EXPECT_EQ(d.findChild<QLineEdit*>("Edit5")->text(), "鄂A1");
     EXPECT_EQ(d.findChild<QLineEdit*>("Edit8")->text(), "YS24020107");

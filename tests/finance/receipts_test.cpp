@@ -6,6 +6,7 @@
 #include "dcysxx.h"
 #include "listgrid.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzsr.h"
 #include "xzsrdg.h"
 
@@ -77,13 +78,6 @@ protected:
                         .join(",");
         return rows;
     }
-    static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(name); }
-    static void press(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
-    static void fill(QWidget& w, const QList<std::pair<const char*, const char*>>& boxes)
-    {
-        for (const auto& [name, text] : boxes)
-            box(w, name)->setText(QString::fromUtf8(text));
-    }
     static QStringList listed(const plat::ListGrid* grid)
     {
         QStringList texts;
@@ -97,12 +91,7 @@ protected:
     // numbers and closes it with 选择; offered receives what the picker listed.
     void inPicker(QWidget& w, const char* button, const QStringList& numbers, QStringList* offered = nullptr)
     {
-        QTimer::singleShot(0, [numbers, offered] {
-            auto* picker = qobject_cast<TFormdcysxx*>(QApplication::activeModalWidget());
-            if (!picker) {
-                ADD_FAILURE() << "no order picker";
-                return;
-            }
+        const auto answer = whenShown<TFormdcysxx>([numbers, offered](TFormdcysxx* picker) {
             plat::Dataset& orders = picker->orders();
             for (int r = 0; r < orders.recordCount(); ++r) {
                 const QString djh = orders.textAt(r, orders.fieldIndex("djh"));

@@ -9,6 +9,7 @@
 #include "main.h"
 #include "shell.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "../services/xlsreadback.h"
 #include "xzysk.h"
 #include "ysyskgl.h"
@@ -81,18 +82,6 @@ protected:
     static void clickRow(plat::ListGrid* grid, int row)
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
-    }
-    static void press(QWidget& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
-    // Runs fn on the modal dialog once it shows; closes it when fn left it open.
-    static void whenDialogShows(std::function<void(TFormxzysk&)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            auto* d = qobject_cast<TFormxzysk*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            fn(*d);
-            if (d->isVisible())
-                d->reject();
-        });
     }
     static QString current(const plat::Dataset& ds) { return ds.text("djh"); }
 };
@@ -212,34 +201,34 @@ TEST_F(ReceivablesTest, ACollectionMovesTheOrderFromItsStoredAmountsInWholeUnits
         clickRow(w.dbgrid1, dbhouse->qhchz->recNo());
         const QString zddh = QString("CW24052001%1").arg(++number, 5, 10, QChar('0'));
         bool shown = false;
-        whenDialogShows([&](TFormxzysk& d) {
+        const auto answer = whenShown<TFormxzysk>([&](TFormxzysk* d) {
             shown = true;
-            EXPECT_EQ(d.windowTitle(), "新增应收款");
-            EXPECT_LE(d.frameGeometry().width(), 1024);
-            EXPECT_LE(d.frameGeometry().height(), 768);
-            EXPECT_EQ(d.Edit1->text(), c.djh);
-            EXPECT_EQ(d.Edit2->text(), "甲物流");
-            EXPECT_EQ(d.Edit3->text(), "鄂A1");
-            EXPECT_EQ(d.Edit4->text(), "300.00");
-            EXPECT_EQ(d.Edit5->text(), "200.00");
-            EXPECT_EQ(d.Edit12->text(), "500.00");
-            EXPECT_EQ(d.Edit6->text(), zddh);
-            EXPECT_EQ(d.Edit10->text(), "2024-05-20");
-            EXPECT_EQ(d.Edit9->text(), "");
-            EXPECT_EQ(d.ComboBox5->currentText(), "现金");
-            EXPECT_EQ(d.ComboBox5->count(), 4);
+            EXPECT_EQ(d->windowTitle(), "新增应收款");
+            EXPECT_LE(d->frameGeometry().width(), 1024);
+            EXPECT_LE(d->frameGeometry().height(), 768);
+            EXPECT_EQ(d->Edit1->text(), c.djh);
+            EXPECT_EQ(d->Edit2->text(), "甲物流");
+            EXPECT_EQ(d->Edit3->text(), "鄂A1");
+            EXPECT_EQ(d->Edit4->text(), "300.00");
+            EXPECT_EQ(d->Edit5->text(), "200.00");
+            EXPECT_EQ(d->Edit12->text(), "500.00");
+            EXPECT_EQ(d->Edit6->text(), zddh);
+            EXPECT_EQ(d->Edit10->text(), "2024-05-20");
+            EXPECT_EQ(d->Edit9->text(), "");
+            EXPECT_EQ(d->ComboBox5->currentText(), "现金");
+            EXPECT_EQ(d->ComboBox5->count(), 4);
             if (c.settle)
-                d.findChild<QPushButton*>("BitBtn2")->click();
+                d->findChild<QPushButton*>("BitBtn2")->click();
             else
-                d.Edit9->setText(c.amount);
+                d->Edit9->setText(c.amount);
             if (c.settle) {
-                EXPECT_EQ(d.Edit9->text(), "300.00");
+                EXPECT_EQ(d->Edit9->text(), "300.00");
             }
             if (c.bookedMeanwhile)
                 sys.exec(QString("update w_yshzb set yskje=250,wskje=250 where djh='%1'").arg(c.djh));
-            d.Edit8->setText("运费收款");
-            d.findChild<QPushButton*>("spSkinButton1")->click();
-            EXPECT_FALSE(d.isVisible());
+            d->Edit8->setText("运费收款");
+            d->findChild<QPushButton*>("spSkinButton1")->click();
+            EXPECT_FALSE(d->isVisible());
         });
         press(w, "spSkinButton9");
         ASSERT_TRUE(shown);
@@ -342,9 +331,9 @@ TEST_F(ReceivablesTest, AfterTheDialogTheListReturnsToTheOrderLastClicked)
     // order the list stands on, however it got there, and returning counts as much as saving.
     selectWithoutClick(2);
     QString offered;
-    whenDialogShows([&](TFormxzysk& d) {
-        offered = d.Edit1->text();
-        d.findChild<QPushButton*>("spSkinButton2")->click();
+    const auto answer = whenShown<TFormxzysk>([&](TFormxzysk* d) {
+        offered = d->Edit1->text();
+        d->findChild<QPushButton*>("spSkinButton2")->click();
     });
     press(w, "spSkinButton9");
     EXPECT_EQ(offered, "YSB2");
@@ -354,10 +343,10 @@ TEST_F(ReceivablesTest, AfterTheDialogTheListReturnsToTheOrderLastClicked)
     // Clicked YSB2, then moved to YSA1 with the keys: the receipt is YSA1's, the list returns to YSB2.
     clickRow(w.dbgrid1, 2);
     selectWithoutClick(0);
-    whenDialogShows([&](TFormxzysk& d) {
-        offered = d.Edit1->text();
-        d.Edit9->setText("10");
-        d.findChild<QPushButton*>("spSkinButton1")->click();
+    const auto answer2 = whenShown<TFormxzysk>([&](TFormxzysk* d) {
+        offered = d->Edit1->text();
+        d->Edit9->setText("10");
+        d->findChild<QPushButton*>("spSkinButton1")->click();
     });
     press(w, "spSkinButton9");
     EXPECT_EQ(offered, "YSA1");
@@ -367,7 +356,7 @@ TEST_F(ReceivablesTest, AfterTheDialogTheListReturnsToTheOrderLastClicked)
 
     // The order is found by the beginning of its number, letter case ignored.
     CurrentOrderNumber = "ysb";
-    whenDialogShows([](TFormxzysk& d) { d.reject(); });
+    const auto answer3 = whenShown<TFormxzysk>([](TFormxzysk* d) { d->reject(); });
     press(w, "spSkinButton9");
     EXPECT_EQ(current(orders), "YSB1");
 }
@@ -422,9 +411,9 @@ TEST_F(ReceivablesTest, AWholeReceiptBookedAndDeletedLeavesTheOrderAsItWas)
     w.resize(1024, 700);
     w.show();
     clickRow(w.dbgrid1, 0);
-    whenDialogShows([](TFormxzysk& d) {
-        d.findChild<QPushButton*>("BitBtn2")->click();
-        d.findChild<QPushButton*>("spSkinButton1")->click();
+    const auto answer = whenShown<TFormxzysk>([](TFormxzysk* d) {
+        d->findChild<QPushButton*>("BitBtn2")->click();
+        d->findChild<QPushButton*>("spSkinButton1")->click();
     });
     press(w, "spSkinButton9");
     EXPECT_EQ(money("YSA"), std::make_pair(100.0, 0.0));

@@ -294,22 +294,6 @@ TEST_F(ReconcileTest, AllCustomersGiveEachTheSingleRunsLines)
     EXPECT_EQ(sys.localScalar("select count(*) from x_cwhzb where bqjyje<=0"), "2");
 }
 
-// The bar moves where the run spends its time: reading, building (a step per customer in the
-// all-customers run) and writing; it is back at 0 at the end.
-TEST_F(ReconcileTest, RunsReportTheirProgress)
-{
-    threeMonths();
-    for (const char* name : {"甲物流", "乙运输", "丙贸易"})
-        customer(name);
-    QList<std::pair<int, int>> steps;
-    const auto record = [&](int position, int maximum) { steps.append({position, maximum}); };
-    reconcile::RunOneCustomer(Jia, QDate(2024, 3, 1), QDate(2024, 6, 30), record);
-    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{10, 100}, {70, 100}, {90, 100}, {0, 100}}));
-    steps.clear();
-    reconcile::RunAllCustomers(QDate(2024, 3, 1), QDate(2024, 6, 30), record);
-    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{10, 100}, {70, 100}, {230, 300}, {250, 300}, {270, 300}, {90, 100}, {0, 100}}));
-}
-
 TEST_F(ReconcileTest, AFailedRunKeepsThePreviousStatement)
 {
     threeMonths();

@@ -3,6 +3,7 @@
 #include "dczyxx.h"
 #include "listgrid.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,20 +33,16 @@ protected:
     bool pick(const QString& typed, summary::Match match, const std::function<void(TFormdczyxx&)>& inDialog = {})
     {
         box.setText(typed);
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TFormdczyxx*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            opened = true;
-            EXPECT_EQ(dialog->windowTitle(), "摘要信息查询");
-            inDialog(*dialog);
-        });
+        const auto answer = whenShown<TFormdczyxx>(
+            [&](TFormdczyxx* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), "摘要信息查询");
+                inDialog(*dialog);
+            },
+            Shows::Perhaps);
         summary::PickSummary(nullptr, &box, match);
         QApplication::processEvents();
-        return opened;
+        return answer.shown() > 0;
     }
-    static void press(TFormdczyxx& dialog, const char* name) { dialog.findChild<QPushButton*>(name)->click(); }
 };
 
 TEST_F(SummaryTest, ContainsAndPrefixFormsCopyOrOpenTheDialog)

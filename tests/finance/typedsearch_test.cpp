@@ -11,6 +11,7 @@
 #include "listgrid.h"
 #include "pcdgl.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "wxdjgl.h"
 #include "xzsr.h"
 
@@ -72,12 +73,12 @@ Search listWindow(std::map<QString, QString> boxes, const QString& box, const QS
 QStringList ordersPicked(const QString& field, const std::function<void()>& open)
 {
     QStringList listed;
-    QTimer::singleShot(0, [&] {
-        if (auto* picker = qobject_cast<TFormdcysxx*>(QApplication::activeModalWidget())) {
+    const auto answer = whenShown<TFormdcysxx>(
+        [&](TFormdcysxx* picker) {
             listed = column(&picker->orders(), field);
             picker->done(TFormdcysxx::Cancelled);
-        }
-    });
+        },
+        Shows::Perhaps);
     open();
     return listed;
 }

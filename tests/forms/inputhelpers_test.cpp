@@ -4,6 +4,7 @@
 #include "keyfilter.h"
 #include "pickdate.h"
 #include "rounding.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -69,16 +70,6 @@ TEST(KeyFilters, BoxesTakeOnlyWhatTheirFilterKeeps)
     EXPECT_FALSE(decimal.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
-// Runs answer on the modal dialog that the next step opens.
-void whenModal(std::function<void(TBrDateForm*)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto* form = qobject_cast<TBrDateForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        answer(form);
-    });
-}
-
 class DatePickerTest : public ::testing::Test {
 protected:
     void SetUp() override { plat::fixClock(QDateTime(QDate(2024, 1, 31), QTime(8, 0))); }
@@ -120,14 +111,14 @@ TEST_F(DatePickerTest, StartsTodayAndMovesByMonthAndYear)
 
 TEST_F(DatePickerTest, OkReturnsTheDayAndEscCancels)
 {
-    whenModal([](TBrDateForm* f) {
+    const auto answer = whenShown<TBrDateForm>([](TBrDateForm* f) {
         f->NextMonthBtn->click();
         QTest::keyClick(f, Qt::Key_Return);
     });
     EXPECT_EQ(TBrDateForm::pick(nullptr), QDate(2024, 2, 29));
-    whenModal([](TBrDateForm* f) { QTest::keyClick(f, Qt::Key_Escape); });
+    const auto answer2 = whenShown<TBrDateForm>([](TBrDateForm* f) { QTest::keyClick(f, Qt::Key_Escape); });
     EXPECT_FALSE(TBrDateForm::pick(nullptr).isValid());
-    whenModal([](TBrDateForm* f) {
+    const auto answer3 = whenShown<TBrDateForm>([](TBrDateForm* f) {
         f->Calendar->setSelectedDate(QDate(2024, 5, 6));
         emit f->Calendar->activated(QDate(2024, 5, 6)); // a double click on a day
     });
@@ -200,7 +191,7 @@ TEST_F(DateButtonTest, PicksIntoTheBoxAndCancelKeepsIt)
     focus(edit1);
     focus(button1); // a click moves the focus to the button: it stays
     EXPECT_TRUE(button1->isVisible());
-    whenModal([](TBrDateForm* f) {
+    const auto answer = whenShown<TBrDateForm>([](TBrDateForm* f) {
         EXPECT_EQ(f->Calendar->selectedDate(), QDate(2024, 1, 31)) << "starts at today, not at the box's date";
         f->cancelBtn->click();
     });
@@ -209,7 +200,7 @@ TEST_F(DateButtonTest, PicksIntoTheBoxAndCancelKeepsIt)
     EXPECT_FALSE(button1->isVisible());
 
     focus(edit1);
-    whenModal([](TBrDateForm* f) {
+    const auto answer2 = whenShown<TBrDateForm>([](TBrDateForm* f) {
         EXPECT_EQ(f->Calendar->selectedDate(), QDate(2024, 1, 31));
         f->prioryear->click();
         f->OKBtn->click();
@@ -219,7 +210,7 @@ TEST_F(DateButtonTest, PicksIntoTheBoxAndCancelKeepsIt)
     EXPECT_FALSE(button1->isVisible());
 
     focus(edit2);
-    whenModal([](TBrDateForm* f) { f->OKBtn->click(); });
+    const auto answer3 = whenShown<TBrDateForm>([](TBrDateForm* f) { f->OKBtn->click(); });
     button2->click();
     QApplication::processEvents();
     EXPECT_EQ(edit2->text(), "2024-01-31");

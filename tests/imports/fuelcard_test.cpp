@@ -10,6 +10,7 @@
 #include "main.h"
 #include "shell.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xgkxx.h"
 #include "xzcljy.h"
 #include "xzcz.h"
@@ -44,21 +45,6 @@ protected:
         for (int r = 0; r < ds.recordCount(); ++r)
             out << ds.textAt(r, ds.fieldIndex(field));
         return out;
-    }
-    static void fill(QWidget& w, const QList<std::pair<const char*, const char*>>& boxes)
-    {
-        for (const auto& [name, text] : boxes)
-            w.findChild<QLineEdit*>(QString::fromUtf8(name))->setText(QString::fromUtf8(text));
-    }
-    static QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromUtf8(name)); }
-    // Runs fn on the next modal dialog once it is up.
-    static void whenDialogShows(std::function<void(QWidget*)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            fn(w);
-        });
     }
     void addTopUp(const char* day, const char* kh, double amount)
     {
@@ -99,7 +85,7 @@ TEST_F(FuelCardTest, CardDialogChecksItsBoxesThenAddsOrReplaces)
 
     // 修改 copies the row into the dialog; saving under the same number replaces the card.
     list.dataset().first();
-    whenDialogShows([](QWidget* w) {
+    const auto answer = whenShown<QWidget>([](QWidget* w) {
         auto* d = static_cast<TFormxgkxx*>(w);
         EXPECT_EQ(d->edit("Edit1")->text(), "A1");
         EXPECT_EQ(d->edit("Edit2")->text(), "100");
@@ -133,7 +119,7 @@ TEST_F(FuelCardTest, CardDialogKeepsTopUpsSavedWhileItWasOpen)
         list.dataset().close();
         list.dataset().open();
         list.dataset().first();
-        whenDialogShows([&](QWidget* w) {
+        const auto answer = whenShown<QWidget>([&](QWidget* w) {
             auto* d = static_cast<TFormxgkxx*>(w);
             md::SaveTopUp({QDate(2024, 5, 20), "A1", "", 200, "", ""}); // another workstation
             d->edit("Edit1")->setText(c.number);
@@ -166,7 +152,7 @@ TEST_F(FuelCardTest, AfterModifyTheListStaysOnTheClickedCardForTheNextDelete)
         ASSERT_EQ(list.dataset().text("kh"), "B1");
         // A click in another list leaves its own row number behind: here that of card C1.
         CurrentRowId = sys.scalar("select iid from w_kxxb where kh='C1'").toLongLong();
-        whenDialogShows([saves](QWidget* w) {
+        const auto answer = whenShown<QWidget>([saves](QWidget* w) {
             auto* d = static_cast<TFormxgkxx*>(w);
             d->edit("Edit3")->setText("改");
             if (saves)
@@ -192,7 +178,7 @@ TEST_F(FuelCardTest, CardListSearchesByTheBeginningOfTheNumber)
     list.searchBox()->setText("A");
     button(list, "BitBtn1")->click();
     EXPECT_EQ(column(list.dataset(), "kh"), (QStringList{"A1", "a2"}));
-    EXPECT_EQ(button(list, "BitBtn7"), nullptr); // no import for cards
+    EXPECT_EQ(list.findChild<QPushButton*>("BitBtn7"), nullptr); // no import for cards
 }
 
 TEST_F(FuelCardTest, TopUpListShowsTheLastThirtyDaysAndItsDeleteTakesTheAmountOffTheCard)
@@ -276,7 +262,7 @@ TEST_F(FuelCardTest, TopUpDialogStoresTheTopUpWithItsBalanceAndRefreshesTheList)
     fill(dialog, {{"Edit1", "ZZ"}});
     dialog.BitBtn3Click();
     EXPECT_EQ(sys.answers.lastText(), "没有查询到您需要的记录！");
-    whenDialogShows([](QWidget* w) { w->findChild<QPushButton*>("BitBtn2")->click(); }); // 选择
+    const auto answer = whenShown<QWidget>([](QWidget* w) { w->findChild<QPushButton*>("BitBtn2")->click(); }); // 选择
     fill(dialog, {{"Edit1", "A"}});
     dialog.BitBtn3Click();
     EXPECT_EQ(dialog.edit("Edit1")->text(), "A1");
@@ -400,7 +386,7 @@ TEST_F(FuelCardTest, TheMainWindowOpensTheFuelCardWindowsAndTheImportWindow)
         EXPECT_EQ(opened->windowTitle(), c.caption);
     }
     QString shown;
-    whenDialogShows([&](QWidget* d) {
+    const auto answer = whenShown<QWidget>([&](QWidget* d) {
         shown = d->windowTitle();
         d->findChild<QPushButton*>("spSkinButton5")->click();
     });

@@ -11,6 +11,7 @@
 #include "jsygl.h"
 #include "spcx.h"
 #include "wdclgl.h"
+#include "windowdriver.h"
 #include "importsamples.h"
 #include "profileimports.h"
 #include "shell.h"
@@ -223,13 +224,11 @@ TEST_F(ProfileImportTest, ReferenceListsOpenTheirImportDialogs)
     QStringList captions;
     auto openImport = [&](plat::ChildWindow& list, const char* button) {
         list.show();
-        QTimer::singleShot(0, [&] {
-            QWidget* d = QApplication::activeModalWidget();
-            ASSERT_NE(d, nullptr);
+        const auto answer = whenShown<QWidget>([&](QWidget* d) {
             captions << d->windowTitle();
             d->close();
         });
-        list.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        press(list, button);
     };
     TFormwdclgl fleet;
     openImport(fleet, "BitBtn7");

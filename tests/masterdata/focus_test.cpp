@@ -5,6 +5,7 @@
 #include "lookupdialog.h"
 #include "pickdate.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzcl.h"
 #include "xzcljy.h"
 #include "xzclys.h"
@@ -28,25 +29,23 @@ namespace {
 enum class Answer { None, Yes, No };
 
 // Answers the next modal dialog: a lookup with 是 (confirm) or 否 (cancel), the date picker with
-// OK or Esc.
-void answerNextDialog(Answer answer)
+// OK or Esc; with no answer none may come.
+DialogWatch answerNextDialog(Answer answer)
 {
-    if (answer == Answer::None)
-        return;
-    QTimer::singleShot(0, [answer] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        if (auto* lookup = qobject_cast<forms::LookupDialog*>(w))
-            lookup->done(answer == Answer::Yes ? forms::LookupDialog::Confirmed : forms::LookupDialog::Cancelled);
-        else if (auto* picker = qobject_cast<TBrDateForm*>(w))
-            answer == Answer::Yes ? picker->OKBtn->click() : picker->reject();
-        else
-            static_cast<QDialog*>(w)->reject();
-    });
+    return whenShown<QDialog>(
+        [answer](QDialog* w) {
+            if (answer == Answer::None)
+                ADD_FAILURE() << "a dialog came: " << w->metaObject()->className();
+            else if (auto* lookup = qobject_cast<forms::LookupDialog*>(w))
+                lookup->done(answer == Answer::Yes ? forms::LookupDialog::Confirmed : forms::LookupDialog::Cancelled);
+            else if (auto* picker = qobject_cast<TBrDateForm*>(w))
+                answer == Answer::Yes ? picker->OKBtn->click() : picker->reject();
+        },
+        answer == Answer::None ? Shows::Perhaps : Shows::Surely);
 }
 
 // Presses a button as a mouse would: the button takes the focus first.
-void press(QWidget& dialog, const char* buttonName)
+void pressAsMouse(QWidget& dialog, const char* buttonName)
 {
     auto* b = dialog.findChild<QPushButton*>(QString::fromLatin1(buttonName));
     ASSERT_NE(b, nullptr) << buttonName;
@@ -57,11 +56,6 @@ void press(QWidget& dialog, const char* buttonName)
     b->click();
 }
 
-void fill(QWidget& dialog, const QList<std::pair<const char*, const char*>>& boxes)
-{
-    for (const auto& [name, text] : boxes)
-        dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
-}
 
 class FocusTest : public ::testing::Test {
 protected:
@@ -96,8 +90,8 @@ TEST_F(FocusTest, TheNextKeyGoesWhereTheClerkTypesNext)
     auto pressing = [](const char* button, Answer answer, QList<std::pair<const char*, const char*>> boxes = {}) -> Step {
         return [=](QDialog& d) {
             fill(d, boxes);
-            answerNextDialog(answer);
-            press(d, button);
+            const auto answered = answerNextDialog(answer);
+            pressAsMouse(d, button);
         };
     };
     const Step opening = [](QDialog&) {};
@@ -107,7 +101,7 @@ TEST_F(FocusTest, TheNextKeyGoesWhereTheClerkTypesNext)
         editor.buffer()->setValue(0, "hwmc", "钢材");
         editor.grid()->setCurrentIndex(editor.buffer()->index(0, 20));
         editor.grid()->horizontalScrollBar()->setValue(editor.grid()->horizontalScrollBar()->maximum());
-        press(d, "BitBtn2");
+        pressAsMouse(d, "BitBtn2");
     };
     const struct {
         const char* what;

@@ -10,6 +10,7 @@
 #include "sfxmgl.h"
 #include "spxxcx.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzjsy.h"
 
 #include <QApplication>
@@ -38,15 +39,6 @@ protected:
         for (int r = 0; r < ds.recordCount(); ++r)
             out << ds.textAt(r, ds.fieldIndex(field));
         return out;
-    }
-    // Answers the next modal dialog with fn once it is up.
-    static void whenDialogShows(std::function<void(QWidget*)> fn)
-    {
-        QTimer::singleShot(0, [fn] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            fn(w);
-        });
     }
 };
 
@@ -135,9 +127,7 @@ TEST_F(ListWindowTest, ModifyCopiesTheRowIntoTheDialogAndStoresEveryColumn)
     w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
     emit w.grid()->rowClicked(0);
     EXPECT_EQ(CurrentRowId, sys.scalar("select iid from w_jsyb").toLongLong());
-    whenDialogShows([](QWidget* d) {
-        auto* dialog = qobject_cast<TFormxzjsy*>(d);
-        ASSERT_NE(dialog, nullptr);
+    const auto answer = whenShown<TFormxzjsy>([](TFormxzjsy* dialog) {
         EXPECT_EQ(dialog->boxText("cbxb") + dialog->boxText("Edit3") + dialog->boxText("Edit5") + dialog->boxText("Edit2"),
                   "男4201武汉夜班");
         dialog->setBoxText("Edit4", "138");

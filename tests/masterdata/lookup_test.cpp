@@ -9,6 +9,7 @@
 #include "lookupdialog.h"
 #include "pinyin.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzksdz.h"
 
 #include <QApplication>
@@ -38,17 +39,13 @@ protected:
             sys.exec(QString("insert into w_khmcb(khmc,pyzjh,bmmc,lxdh,khdz) values('%1','%2','部%1','电%1','')")
                          .arg(c, plat::PinyinInitials(c)));
     }
-    // Acts on the lookup once it is shown.
+    // Acts on the lookup once it is shown, the active window as it is for the clerk.
     template <class Dialog = forms::LookupDialog, class F>
-    static void whenShown(F fn)
+    static DialogWatch whenShown(F fn)
     {
-        QTimer::singleShot(0, [fn] {
-            auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
+        return ::whenShown<Dialog>([fn](Dialog* d) {
             QApplication::setActiveWindow(d);
             fn(d);
-            if (::testing::Test::HasFatalFailure() && d->isVisible())
-                d->done(0); // a failed check never leaves the test waiting
         });
     }
     static LookupRequest customers(const QString& text)
@@ -78,7 +75,7 @@ TEST_F(LookupTest, NothingFoundSaysSoAndOpensNoDialog)
 
 TEST_F(LookupTest, ConfirmCopiesTheCurrentRowAndWheelStepsMoveOneRow)
 {
-    whenShown([](forms::LookupDialog* d) {
+    const auto answer = whenShown([](forms::LookupDialog* d) {
         EXPECT_EQ(d->windowTitle(), "客户信息查询");
         EXPECT_EQ(d->searchBox()->text(), "");
         EXPECT_EQ(d->dataset().recordCount(), 3); // exactly the caller's rows
@@ -102,7 +99,7 @@ TEST_F(LookupTest, CustomerNamesShowWhole)
 {
     const QString name = "广州市天河区一二三物流有限公司";
     sys.exec(QString("insert into w_khmcb(khmc,pyzjh,bmmc,lxdh,khdz) values('%1','GZ','','020-88888888','')").arg(name));
-    whenShown([name](forms::LookupDialog* d) {
+    const auto answer = whenShown([name](forms::LookupDialog* d) {
         const plat::ListGrid* grid = d->grid();
         EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + 4);
         d->button("BitBtn3")->click();
@@ -112,7 +109,7 @@ TEST_F(LookupTest, CustomerNamesShowWhole)
 
 TEST_F(LookupTest, CancelCopiesNothing)
 {
-    whenShown([](forms::LookupDialog* d) { d->button("BitBtn3")->click(); });
+    const auto answer = whenShown([](forms::LookupDialog* d) { d->button("BitBtn3")->click(); });
     const LookupResult r = forms::runLookup(nullptr, customers("物流"));
     EXPECT_EQ(r.outcome, LookupResult::Cancelled);
     EXPECT_TRUE(r.values.isEmpty());
@@ -120,7 +117,7 @@ TEST_F(LookupTest, CancelCopiesNothing)
 
 TEST_F(LookupTest, OwnSearchReplacesTheCallersRowsAndEnterConfirms)
 {
-    whenShown([](forms::LookupDialog* d) {
+    const auto answer = whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("ZSSH");
         d->button("BitBtn1")->click();
         EXPECT_EQ(d->dataset().recordCount(), 1);
@@ -135,7 +132,7 @@ TEST_F(LookupTest, OwnSearchReplacesTheCallersRowsAndEnterConfirms)
 TEST_F(LookupTest, DoubleClickAndEnterOnAnEmptyGridConfirmOnlyWhereTheyMayBeEmpty)
 {
     // The customer lookup stays open on an empty grid ...
-    whenShown([](forms::LookupDialog* d) {
+    const auto answer = whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("无此客户");
         d->button("BitBtn1")->click();
         d->confirmFromGrid();
@@ -148,7 +145,7 @@ TEST_F(LookupTest, DoubleClickAndEnterOnAnEmptyGridConfirmOnlyWhereTheyMayBeEmpt
 
     // ... while the driver lookup closes and the caller receives empty texts.
     sys.exec("insert into w_jsyb(sjxm) values('王师傅')");
-    whenShown([](forms::LookupDialog* d) {
+    const auto answer2 = whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("无此人");
         d->button("BitBtn1")->click();
         d->confirmFromGrid();
@@ -168,7 +165,7 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
     sys.exec("insert into w_clxxb(cphm,cllx) values('鄂A1','货车')");
     sys.exec("insert into w_wdclxxb(cphm,sscd,pclb) values('鄂B2','一车队','外调')");
     VehicleSourceFlag = false;
-    whenShown<TFormdcld>([](TFormdcld* d) {
+    const auto answer = whenShown<TFormdcld>([](TFormdcld* d) {
         EXPECT_FALSE(d->ownVehicles());
         d->button("BitBtn3")->click(); // 查询 with an empty box: every external vehicle
         EXPECT_EQ(d->dataset().text("cphm"), "鄂B2");
@@ -187,7 +184,7 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
 
     // A caller that passes own vehicles gets them, whatever the flag says.
     VehicleSourceFlag = false;
-    whenShown<TFormdcld>([](TFormdcld* d) {
+    const auto answer2 = whenShown<TFormdcld>([](TFormdcld* d) {
         d->button("BitBtn3")->click();
         EXPECT_EQ(d->dataset().text("cphm"), "鄂A1");
         d->button("BitBtn2")->click();
@@ -203,11 +200,9 @@ TEST_F(LookupTest, VehicleLookupSearchesTheTableItWasGiven)
 TEST_F(LookupTest, NewPlaceIsListedByTheOwnSearchAfterItsDialog)
 {
     sys.exec("insert into w_ksaddrb(ksaddr,pyzjh) values('武汉','wh')");
-    whenShown([](forms::LookupDialog* d) {
+    const auto answer = whenShown([](forms::LookupDialog* d) {
         d->searchBox()->setText("沙");
-        QTimer::singleShot(0, [] {
-            auto* add = qobject_cast<TFormxzksdz*>(QApplication::activeModalWidget());
-            ASSERT_NE(add, nullptr);
+        const auto answer = ::whenShown<TFormxzksdz>([](TFormxzksdz* add) {
             add->setBoxText("Edit2", "长沙");
             add->button("BitBtn1")->click();
             add->button("BitBtn2")->click();
@@ -232,7 +227,7 @@ TEST_F(LookupTest, ChargeItemTicksStayInTheDialog)
     sys.exec("update w_sfxmb set sfxz = true where xmmc = '装卸费'"); // another workstation's tick
     dbhouse->qty->open("select * from w_sfxmb where xmmc like '%桥%'");
     auto pick = [](std::function<void(TFormdcqtxmxx*)> fn) {
-        whenShown<TFormdcqtxmxx>(std::move(fn));
+        const auto answer = whenShown<TFormdcqtxmxx>(std::move(fn));
         return forms::pickChargeItems(nullptr);
     };
     const auto ticked = pick([](TFormdcqtxmxx* d) {
@@ -259,7 +254,7 @@ TEST_F(LookupTest, ChargeItemTitlesSortTheRowsTheirMarkerShows)
 {
     for (const char* item : {"装卸费", "停车费", "过桥费"})
         sys.exec(QString("insert into w_sfxmb(xmmc) values('%1')").arg(item));
-    whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* d) {
+    const auto answer = whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* d) {
         QTableWidget* grid = d->grid();
         QHeaderView* header = grid->horizontalHeader();
         auto clickTitle = [&](int column) {

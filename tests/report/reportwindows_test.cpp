@@ -6,6 +6,7 @@
 #include "reporttest.h"
 #include "shell.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "../services/xlsreadback.h"
 
 #include <QAction>
@@ -398,9 +399,7 @@ TEST_F(ReportWindows, ShowPreviewIsModalAndCarriesThePrintDialogChoice)
         report.setShowPrintDialog(ask);
         ASSERT_TRUE(report.prepare());
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* preview = qobject_cast<plat::ReportPreview*>(QApplication::activeModalWidget());
-            ASSERT_NE(preview, nullptr);
+        const auto answer = whenShown<plat::ReportPreview>([&](plat::ReportPreview* preview) {
             seen = true;
             EXPECT_EQ(preview->asksPrintDialog(), ask);
             EXPECT_EQ(preview->pageCount(), 1);
@@ -522,9 +521,7 @@ TEST_F(ReportWindows, DesignOnAMissingFileCreatesIt)
     plat::Report report(system.module->reportDatasets());
     const QString path = dir.filePath("新模板");
     EXPECT_FALSE(report.load(path));
-    QTimer::singleShot(0, [&] {
-        auto* designer = qobject_cast<plat::ReportDesigner*>(QApplication::activeModalWidget());
-        ASSERT_NE(designer, nullptr);
+    const auto answer = whenShown<plat::ReportDesigner>([&](plat::ReportDesigner* designer) {
         EXPECT_TRUE(designer->reportTemplate().bands.isEmpty());
         EXPECT_TRUE(designer->save());
         designer->reject();

@@ -12,6 +12,7 @@
 #include "reportpreview.h"
 #include "reporttest.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,18 +77,15 @@ protected:
     // Presses a print button; a preview that opens is handed to onPreview and closed.
     void print(QWidget& tab, const char* button)
     {
-        QTimer whenShown; // gone with the press when no preview opened
-        whenShown.setSingleShot(true);
-        QObject::connect(&whenShown, &QTimer::timeout, [this] {
-            if (auto* preview = qobject_cast<plat::ReportPreview*>(QApplication::activeModalWidget())) {
+        const auto answer = whenShown<plat::ReportPreview>(
+            [this](plat::ReportPreview* preview) {
                 ++previews;
                 if (onPreview)
                     onPreview(preview);
                 preview->reject();
-            }
-        });
-        whenShown.start(0);
-        tab.findChild<QPushButton*>(button)->click();
+            },
+            Shows::Perhaps);
+        press(tab, button);
     }
 
     // The rows of a local query, columns joined by "|", rows by ";".
@@ -207,12 +205,10 @@ TEST_F(StatementPrintTest, AllCustomersTabPrintsTheSelectedCustomer)
     for (const char* design : {"BitBtn26", "BitBtn2"}) {
         QString opened;
         int bands = 0;
-        QTimer::singleShot(0, [&] {
-            if (auto* designer = qobject_cast<plat::ReportDesigner*>(QApplication::activeModalWidget())) {
-                opened = designer->path();
-                bands = int(designer->reportTemplate().bands.size());
-                designer->reject();
-            }
+        const auto answer = whenShown<plat::ReportDesigner>([&](plat::ReportDesigner* designer) {
+            opened = designer->path();
+            bands = int(designer->reportTemplate().bands.size());
+            designer->reject();
         });
         window.findChild<QPushButton*>(design)->click();
         EXPECT_EQ(opened, QDir(sys.programDir()).filePath("report/sdgck2w_dz.rmf")) << design;

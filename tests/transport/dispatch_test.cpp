@@ -5,6 +5,7 @@
 #include "pcdgl.h"
 #include "reportpreview.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzpc.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@ protected:
             out << ds.textAt(r, ds.fieldIndex("djh"));
         return out;
     }
-    static void fill(QWidget& w, const QList<std::pair<const char*, const char*>>& boxes)
-    {
-        for (const auto& [name, text] : boxes)
-            w.findChild<QLineEdit*>(QString::fromUtf8(name))->setText(QString::fromUtf8(text));
-    }
-    static void press(QWidget& w, const char* name) { w.findChild<QPushButton*>(QString::fromUtf8(name))->click(); }
 };
 
 TEST_F(DispatchTest, ListFiltersByPlateEndingDatesCategoryAndReturnState)
@@ -237,9 +232,7 @@ TEST_F(DispatchTest, PrintWritesOneRowAndAsksWithThePrintDialog)
     ASSERT_TRUE(QFile::copy(QStringLiteral(QCFLEET_REPORT_SOURCE_DIR "/sdg.rmf"), QDir(sys.programDir()).filePath("report/sdg.rmf")));
     bool shown = false;
     for (int print = 0; print < 2; ++print) {
-        QTimer::singleShot(0, [&] {
-            auto* preview = qobject_cast<plat::ReportPreview*>(QApplication::activeModalWidget());
-            ASSERT_NE(preview, nullptr);
+        const auto answer = whenShown<plat::ReportPreview>([&](plat::ReportPreview* preview) {
             shown = true;
             EXPECT_TRUE(preview->asksPrintDialog());
             EXPECT_EQ(preview->pageCount(), 1);

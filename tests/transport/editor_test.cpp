@@ -8,6 +8,7 @@
 #include "qtfymx.h"
 #include "storedorder.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzclys.h"
 #include "xzwx.h"
 #include "ysline.h"
@@ -31,19 +32,6 @@
 #include <functional>
 
 namespace {
-
-// Acts on the modal dialog of the given class once it is shown.
-template <class Dialog, class F>
-void whenShown(F fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        fn(d);
-        if (::testing::Test::HasFatalFailure() && d->isVisible())
-            d->done(0);
-    });
-}
 
 // The program's own boxes, as the clerk meets them, each closed a moment after it came; their
 // texts are kept. The scripted answers are set aside meanwhile.
@@ -103,19 +91,17 @@ protected:
         editor->BitBtn1Click();
         editor->show();
     }
-    template <class T = QLineEdit>
-    T* box(const QString& name) { return editor->findChild<T*>(name); }
     void save() { editor->findChild<QPushButton*>("BitBtn2")->click(); }
     void type(int row, const QList<QPair<QString, QVariant>>& values) { typeLine(*editor->buffer(), row, values); }
 };
 
 TEST_F(EditorTest, ANewTripIsSavedAndTheWindowStartsTheNextOne)
 {
-    EXPECT_EQ(box("edjh")->text(), "ZH240305010001");
-    EXPECT_EQ(box("Edit1")->text(), "2024-03-05");
-    EXPECT_EQ(box<QComboBox>("cbyf")->currentText(), "3");
-    EXPECT_EQ(box<QComboBox>("cbskr")->count(), 1); // the operators
-    box<QComboBox>("cbskr")->setEditText("张会计");
+    EXPECT_EQ(box(*editor, "edjh")->text(), "ZH240305010001");
+    EXPECT_EQ(box(*editor, "Edit1")->text(), "2024-03-05");
+    EXPECT_EQ(control<QComboBox>(*editor, "cbyf")->currentText(), "3");
+    EXPECT_EQ(control<QComboBox>(*editor, "cbskr")->count(), 1); // the operators
+    control<QComboBox>(*editor, "cbskr")->setEditText("张会计");
     type(0, {{"khmc", "阿里物流"}, {"zhdd", "武汉"}, {"xhdd", "长沙"}, {"hwmc", "钢材"}, {"zl", 2.5}, {"yfdj", 100.0}, {"yskje", 50.0}});
     type(1, {{"khmc", "北京货运"}, {"zl", 9.0}, {"yfdj", 10.0}}); // no goods name: dropped
     type(2, {{"hwmc", "水泥"}, {"zl", 1.0}, {"yfdj", 30.0}});
@@ -126,7 +112,7 @@ TEST_F(EditorTest, ANewTripIsSavedAndTheWindowStartsTheNextOne)
     EXPECT_EQ(sys.scalar("select count(*) from w_yshzb where zdjh='ZH240305010001' and skr='张会计' and qtsm<>''"), "2");
     EXPECT_EQ(sys.scalar("select sum(hkje) from dd_hkb"), "50");
     // Reset for the next trip: a new whole-trip number and 30 blank rows.
-    EXPECT_EQ(box("edjh")->text(), "ZH240305010002");
+    EXPECT_EQ(box(*editor, "edjh")->text(), "ZH240305010002");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
     EXPECT_EQ(editor->totalText(), "0.00");
 
@@ -148,7 +134,7 @@ TEST_F(EditorTest, ALineThatCannotBeStoredStopsTheWholeSaveAndKeepsEveryLine)
     EXPECT_EQ(sys.answers.texts(),
               QStringList{"第2行“货物名称”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"});
     EXPECT_EQ(sys.scalar("select count(*) from w_ysmxb"), "0");
-    EXPECT_EQ(box("edjh")->text(), "ZH240305010001");
+    EXPECT_EQ(box(*editor, "edjh")->text(), "ZH240305010001");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
     EXPECT_EQ(editor->buffer()->text(1, "hwmc"), "钢材\n第二行");
     EXPECT_EQ(editor->grid()->currentIndex(), editor->buffer()->index(1, ColGoods));
@@ -183,7 +169,7 @@ TEST_F(EditorTest, AnExpenseBufferEmptiedBehindTheGridIsNotTakenIntoTheLine)
     editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
     editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;");
     bool confirmed = true;
-    whenShown<TFormqtfymx>([&confirmed](TFormqtfymx* d) {
+    const auto answer = whenShown<TFormqtfymx>([&confirmed](TFormqtfymx* d) {
         dbhouse->qupbd->execSql("delete from w_qtmxb");
         d->findChild<QPushButton*>("BitBtn1")->click();
         confirmed = !d->isVisible();
@@ -318,9 +304,9 @@ TEST_F(EditorTest, HeaderValuesAreCheckedAndConvertedBeforeAnythingIsWritten)
     };
     for (const auto& c : cases) {
         sys.answers.clear();
-        box("Edit1")->setText(c.edit1);
-        box("Edit3")->setText(c.edit3);
-        box<QComboBox>("cbyf")->setEditText(c.month);
+        box(*editor, "Edit1")->setText(c.edit1);
+        box(*editor, "Edit3")->setText(c.edit3);
+        control<QComboBox>(*editor, "cbyf")->setEditText(c.month);
         save();
         EXPECT_EQ(sys.answers.texts(), QStringList{c.message});
     }
@@ -362,7 +348,7 @@ TEST_F(EditorTest, LookupsFillTheCellAndMoveOn)
     plat::EditBufferGrid* grid = editor->grid();
     grid->setCurrentIndex(editor->buffer()->index(0, ColCustomer));
     editor->buffer()->setValue(0, "khmc", "alwl");
-    whenShown<forms::LookupDialog>([](forms::LookupDialog* d) { d->confirm(); });
+    const auto answer = whenShown<forms::LookupDialog>([](forms::LookupDialog* d) { d->confirm(); });
     editor->DBGrid2EditButtonClick(ColCustomer);
     EXPECT_EQ(editor->buffer()->text(0, "khmc"), "阿里物流");
     EXPECT_EQ(grid->currentColumn(), int(ColVehicle));
@@ -405,7 +391,7 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
     editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
     editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;罚款,0;洗车,;");
 
-    whenShown<TFormqtfymx>([](TFormqtfymx* d) {
+    const auto answer = whenShown<TFormqtfymx>([](TFormqtfymx* d) {
         plat::EditBufferModel* b = d->buffer();
         ASSERT_EQ(b->rowCount(), 13);
         EXPECT_EQ(b->text(0, "xmmc"), "过桥费");
@@ -415,7 +401,7 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
         EXPECT_EQ(b->data(b->index(2, 1), Qt::DisplayRole).toString(), "0.00");
         // Pick two items: the ticks are read from the picking dialog.
         d->grid()->setCurrentIndex(b->index(3, 0));
-        whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* pick) {
+        const auto answer2 = whenShown<TFormdcqtxmxx>([](TFormdcqtxmxx* pick) {
             pick->setTicked(0, true);
             pick->setTicked(1, true);
             pick->done(6);
@@ -442,7 +428,7 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
 
     // 返回 writes nothing back; a text without ";" opens an empty dialog.
     editor->buffer()->setValue(0, "qtzcmx", "手写说明");
-    whenShown<TFormqtfymx>([](TFormqtfymx* d) {
+    const auto answer2 = whenShown<TFormqtfymx>([](TFormqtfymx* d) {
         EXPECT_EQ(d->buffer()->rowCount(), 10);
         d->findChild<QPushButton*>("BitBtn2")->click();
     });

@@ -10,6 +10,7 @@
 #include "returnbill.h"
 #include "storedorder.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "wxsave.h"
 #include "xzpc.h"
 #include "xzwx.h"
@@ -36,8 +37,6 @@ protected:
 
     TestSystem sys;
 
-    static QLineEdit* box(QWidget& w, const QString& name) { return w.findChild<QLineEdit*>(name); }
-    static void press(QWidget& w, const char* name) { w.findChild<QPushButton*>(QString::fromUtf8(name))->click(); }
     // Saves the dialog with one box set to the value; the message and the box the cursor is in.
     QString refusedAt(QWidget& w, const char* saveButton, const QString& name, const QString& value)
     {

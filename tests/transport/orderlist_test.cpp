@@ -11,6 +11,7 @@
 #include "orderdelete.h"
 #include "storedorder.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "xzclys.h"
 
 #include <QApplication>
@@ -27,18 +28,6 @@
 #include <thread>
 
 namespace {
-
-template <class Dialog, class F>
-void whenShown(F fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        fn(d);
-        if (d->isVisible())
-            d->done(0);
-    });
-}
 
 // One stored transport order: its line and its head.
 struct Order {
@@ -147,7 +136,7 @@ TEST_F(OrderListTest, ModifyOpensExactlyTheClickedTripAndListsAgainAfterwards)
     list.show();
     list.grid()->locateIid(sys.scalar("select iid from w_ysmxb where djh='YS3'").toLongLong());
     QStringList loaded;
-    whenShown<TFormxzclys>([&](TFormxzclys* editor) {
+    const auto answer = whenShown<TFormxzclys>([&](TFormxzclys* editor) {
         for (int r = 0; r < editor->buffer()->rowCount(); ++r)
             loaded << editor->buffer()->text(r, "djh");
         sys.exec("insert into w_ysmxb(djh,zdjh,cphm,djrq,hwmc) values('YS4','ZH9','鄂A9','2024-03-31 00:00:00','x')");
@@ -160,7 +149,7 @@ TEST_F(OrderListTest, ModifyOpensExactlyTheClickedTripAndListsAgainAfterwards)
 
     // 新增 opens the editor reset for a new trip.
     QString number;
-    whenShown<TFormxzclys>([&](TFormxzclys* editor) { number = editor->buffer()->text(0, "djh"); });
+    const auto answer2 = whenShown<TFormxzclys>([&](TFormxzclys* editor) { number = editor->buffer()->text(0, "djh"); });
     list.findChild<QPushButton*>("BitBtn2")->click();
     EXPECT_EQ(number, "ZH240331010001");
     EXPECT_TRUE(sys.answers.texts().isEmpty());

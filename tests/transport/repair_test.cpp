@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "listgrid.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 #include "wxdjgl.h"
 #include "xzwx.h"
 
@@ -28,7 +29,6 @@ protected:
         editor->BitBtn1Click();
         editor->show();
     }
-    QLineEdit* box(const char* name) const { return editor->findChild<QLineEdit*>(name); }
     void line(int row, const QString& part, double sl, double dj)
     {
         editor->buffer()->setValue(row, "pjmc", part);
@@ -46,19 +46,19 @@ protected:
     void save() { editor->findChild<QPushButton*>("BitBtn2")->click(); }
     void fill(const char* plate)
     {
-        box("Edit2")->setText(plate);
-        box("Edit3")->setText("东风修理厂");
-        box("Edit5")->setText("100");
+        box(*editor, "Edit2")->setText(plate);
+        box(*editor, "Edit3")->setText("东风修理厂");
+        box(*editor, "Edit5")->setText("100");
     }
 };
 
 TEST_F(RepairTest, ANewOrderIsStoredWithItsPartsAndTheWindowStartsTheNext)
 {
-    EXPECT_EQ(box("Edit1")->text(), "2024-03-05");
-    EXPECT_EQ(box("edjh")->text(), "WX240305010001");
-    EXPECT_EQ(box("Edit5")->text(), "0.00");
-    EXPECT_EQ(box("Edit6")->text(), "0.00");
-    EXPECT_EQ(box("Edit7")->text(), "");
+    EXPECT_EQ(box(*editor, "Edit1")->text(), "2024-03-05");
+    EXPECT_EQ(box(*editor, "edjh")->text(), "WX240305010001");
+    EXPECT_EQ(box(*editor, "Edit5")->text(), "0.00");
+    EXPECT_EQ(box(*editor, "Edit6")->text(), "0.00");
+    EXPECT_EQ(box(*editor, "Edit7")->text(), "");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
 
     fill("鄂A1");
@@ -67,17 +67,17 @@ TEST_F(RepairTest, ANewOrderIsStoredWithItsPartsAndTheWindowStartsTheNext)
     line(1, "机油", 2, 20);
     line(2, "滤芯", 0, 9); // no amount: dropped
     clickGrid(1);
-    EXPECT_EQ(box("Edit6")->text(), "47.50");
-    EXPECT_EQ(box("Edit7")->text(), "147.50");
-    box("Edit6")->setText("50.5"); // typed over: stored as typed
-    EXPECT_EQ(box("Edit7")->text(), "150.50");
+    EXPECT_EQ(box(*editor, "Edit6")->text(), "47.50");
+    EXPECT_EQ(box(*editor, "Edit7")->text(), "147.50");
+    box(*editor, "Edit6")->setText("50.5"); // typed over: stored as typed
+    EXPECT_EQ(box(*editor, "Edit7")->text(), "150.50");
     save();
     EXPECT_EQ(sys.answers.texts(), QStringList{"新增保存成功！"});
     EXPECT_EQ(sys.scalar("select cphm||':'||wxcmc from w_wxhzb where djh='WX240305010001'"), "鄂A1:东风修理厂");
     EXPECT_EQ(sys.scalar("select pjje from w_wxhzb"), "50.5");
     EXPECT_EQ(sys.scalar("select hjje from w_wxhzb"), "150.5");
     EXPECT_EQ(sys.scalar("select count(*) from w_wxmxb where djh='WX240305010001' and cphm='鄂A1'"), "2");
-    EXPECT_EQ(box("edjh")->text(), "WX240305010002");
+    EXPECT_EQ(box(*editor, "edjh")->text(), "WX240305010002");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
     EXPECT_TRUE(editor->isVisible());
 }
@@ -95,7 +95,7 @@ TEST_F(RepairTest, APartThatCannotBeStoredStopsTheSave)
     EXPECT_EQ(sys.scalar("select count(*) from w_wxhzb"), "0");
     EXPECT_EQ(sys.scalar("select count(*) from w_wxmxb"), "0");
     EXPECT_EQ(editor->buffer()->text(1, "sl"), "-");
-    EXPECT_EQ(box("edjh")->text(), "WX240305010001");
+    EXPECT_EQ(box(*editor, "edjh")->text(), "WX240305010001");
 }
 
 // The parts buffer emptied behind the grid (another program on the folder): no repair is
@@ -126,9 +126,9 @@ TEST_F(RepairTest, EmptyOrUnreadableBoxesAreRefusedBeforeAnythingIsWritten)
     };
     for (const auto& c : cases) {
         sys.answers.clear();
-        box("Edit1")->setText(c.date);
-        box("Edit2")->setText(c.plate);
-        box("Edit5")->setText(c.fee);
+        box(*editor, "Edit1")->setText(c.date);
+        box(*editor, "Edit2")->setText(c.plate);
+        box(*editor, "Edit5")->setText(c.fee);
         save();
         EXPECT_EQ(sys.answers.texts(), QStringList{c.message});
     }
@@ -140,11 +140,11 @@ TEST_F(RepairTest, DeletingALineResumsThePartsFeeAtOnce)
 {
     line(0, "刹车片", 1, 30);
     clickGrid(0);
-    EXPECT_EQ(box("Edit6")->text(), "30.00");
+    EXPECT_EQ(box(*editor, "Edit6")->text(), "30.00");
     editor->grid()->setCurrentIndex(editor->buffer()->index(0, 0));
     editor->N2Click();
-    EXPECT_EQ(box("Edit6")->text(), "0.00");
-    EXPECT_EQ(box("Edit7")->text(), "0.00");
+    EXPECT_EQ(box(*editor, "Edit6")->text(), "0.00");
+    EXPECT_EQ(box(*editor, "Edit7")->text(), "0.00");
 }
 
 TEST_F(RepairTest, ANewWindowNeverReplacesAStoredOrderItsTakenNumberGivesWay)
@@ -182,9 +182,7 @@ TEST_F(RepairTest, ListModifiesAndDeletesAndAFailedSaveKeepsTheStoredOrder)
     // 修改维修: exactly the stored lines; a second line with the same part name cannot be stored.
     const QString before = sys.scalar("select count(*)||':'||min(iid) from w_wxmxb");
     dbhouse->adoacccon.run("create unique index test_one_line_per_part on w_wxmxb(pjmc)");
-    QTimer::singleShot(0, [&] {
-        auto* e = qobject_cast<TFormxzwx*>(QApplication::activeModalWidget());
-        ASSERT_NE(e, nullptr);
+    const auto answer = whenShown<TFormxzwx>([&](TFormxzwx* e) {
         EXPECT_EQ(e->buffer()->rowCount(), 2);
         EXPECT_FALSE(e->findChild<QPushButton*>("BitBtn1")->isVisible());
         // The stored fees read as money.

@@ -10,6 +10,7 @@
 #include "reportpreview.h"
 #include "returnbill.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,18 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class Dialog, class F>
-void whenShown(F fn)
-{
-    QTimer::singleShot(0, [fn] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        fn(d);
-        if (::testing::Test::HasFatalFailure() && d->isVisible())
-            d->done(0);
-    });
-}
 
 class ReturnsTest : public ::testing::Test {
 protected:
@@ -94,7 +83,7 @@ TEST_F(ReturnsTest, ANewRegistrationOpensFromTheOrderAndSavesItsLines)
 {
     sys.exec("insert into w_spmcb(spmc,pyzjh) values('钢卷','gj')");
     bool shown = false;
-    whenShown<TFormhcdj>([&](TFormhcdj* d) {
+    const auto answer = whenShown<TFormhcdj>([&](TFormhcdj* d) {
         shown = true;
         const QList<std::pair<const char*, const char*>> expected = {
             {"Edit1", "2024-05-20"}, {"Edit2", "鄂A12345"}, {"Edit3", "张三"}, {"Edit4", "2024-05-18"}, {"Edit9", "武汉"},
@@ -113,7 +102,7 @@ TEST_F(ReturnsTest, ANewRegistrationOpensFromTheOrderAndSavesItsLines)
         // The goods lookup: the name, factor 1, and the actual tonnage equals the ticket tonnage.
         d->grid()->setCurrentIndex(d->buffer()->index(0, ColGoodsName));
         d->buffer()->setValue(0, "sl", 10.0);
-        whenShown<forms::LookupDialog>([](forms::LookupDialog* pick) { pick->confirm(); });
+        const auto answer2 = whenShown<forms::LookupDialog>([](forms::LookupDialog* pick) { pick->confirm(); });
         d->DBGrid1EditButtonClick();
         EXPECT_EQ(d->buffer()->text(0, "wzmc"), "钢卷");
         EXPECT_EQ(d->buffer()->value(0, "sjsl").toDouble(), 10.0);
@@ -290,7 +279,7 @@ TEST_F(ReturnsTest, ThePrintTablesHoldTheLinesWithNamesAndOneHead)
     QDir(sys.programDir()).mkpath("report");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QCFLEET_REPORT_SOURCE_DIR "/sdghc.rmf"), QDir(sys.programDir()).filePath("report/sdghc.rmf")));
     bool shown = false;
-    whenShown<plat::ReportPreview>([&](plat::ReportPreview* preview) {
+    const auto answer = whenShown<plat::ReportPreview>([&](plat::ReportPreview* preview) {
         shown = true;
         EXPECT_FALSE(preview->asksPrintDialog());
         EXPECT_EQ(preview->pageCount(), 1);
@@ -312,10 +301,7 @@ TEST_F(ReturnsTest, ThePrintTablesHoldTheLinesWithNamesAndOneHead)
         d.N2Click();
     }
     EXPECT_EQ(text(d, "Edit5"), "0");
-    QTimer::singleShot(0, [] {
-        if (auto* preview = qobject_cast<plat::ReportPreview*>(QApplication::activeModalWidget()))
-            preview->reject();
-    });
+    const auto answer2 = whenShown<plat::ReportPreview>([](plat::ReportPreview* preview) { preview->reject(); }, Shows::Perhaps);
     d.findChild<QPushButton*>("BitBtn4")->click();
     EXPECT_EQ(sys.localScalar("select count(*) from tb_khb"), "0");
     EXPECT_EQ(sys.localScalar("select count(*) from tb_mxb"), "0");
