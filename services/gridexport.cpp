@@ -341,7 +341,7 @@ void ExportGridToFile(QWidget* window, plat::ListGrid* grid)
                 path += QLatin1Char('.') + extension;
             if (QFileInfo::exists(path) && !plat::askOkCancel(window, QStringLiteral("文件名已存在，是否覆盖   ")))
                 return;
-            int rows = grid->rowCountShown();
+            int rows = exportsupport::readEveryRow(grid);
             if (entry.format == GridFileFormat::Excel) {
                 rows = exportsupport::rowsThatFit(window, rows, 65535);
                 if (rows < 0)
