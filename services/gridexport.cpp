@@ -300,9 +300,8 @@ void writeWorkbook(const Table& t, const QString& path)
     book.save(path);
 }
 
-void writeText(const QString& text, const QString& path)
+void writeText(const QByteArray& bytes, const QString& path)
 {
-    const QByteArray bytes = plat::toGbk(text);
     plat::ExportFile file(path);
     if (!file.open() || file.device()->write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
@@ -312,10 +311,12 @@ void write(const Table& t, GridFileFormat format, const QString& path)
 {
     switch (format) {
     case GridFileFormat::Excel: writeWorkbook(t, path); return;
-    case GridFileFormat::Text: writeText(asText(t), path); return;
-    case GridFileFormat::Csv: writeText(asCsv(t), path); return;
-    case GridFileFormat::Html: writeText(asHtml(t), path); return;
-    case GridFileFormat::Rtf: writeText(asRtf(t), path); return;
+    // Every character goes into the file: the text formats as GB18030 (code page 936 where it
+    // holds the text), the page as GBK with references, the RTF with its \u escapes.
+    case GridFileFormat::Text: writeText(plat::toGb18030(asText(t)), path); return;
+    case GridFileFormat::Csv: writeText(plat::toGb18030(asCsv(t)), path); return;
+    case GridFileFormat::Html: writeText(plat::toGbkHtml(asHtml(t)), path); return;
+    case GridFileFormat::Rtf: writeText(plat::toGbk(asRtf(t)), path); return;
     }
 }
 
