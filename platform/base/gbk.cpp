@@ -29,15 +29,10 @@ UConverter* gbk()
     return conv.get();
 }
 
-// What becomes of a character that GBK cannot hold.
-enum class Outside {
-    Question,  // "?", as every GBK writer does
-    Gb18030,   // its GB18030 code
-    Reference, // an HTML numeric character reference
-};
-
+// What becomes of a character that GBK cannot hold: what the caller's function gives, or "?"
+// (as every GBK writer does) where there is none or it gives nothing.
 struct OutsideContext {
-    Outside how;
+    const std::function<QByteArray(char32_t)>* outside;
     bool lost = false; // a character became "?"
 };
 
@@ -64,10 +59,8 @@ void writeOutside(const void* context, UConverterFromUnicodeArgs* args, const UC
         return; // the converter being reset, closed or cloned
     auto* c = static_cast<OutsideContext*>(const_cast<void*>(context));
     QByteArray bytes;
-    if (reason == UCNV_UNASSIGNED && c->how == Outside::Gb18030)
-        bytes = gb18030Of(codePoint);
-    else if (reason == UCNV_UNASSIGNED && c->how == Outside::Reference)
-        bytes = "&#" + QByteArray::number(codePoint) + ';';
+    if (reason == UCNV_UNASSIGNED && c->outside)
+        bytes = (*c->outside)(char32_t(codePoint));
     if (bytes.isEmpty()) {
         bytes = "?";
         c->lost = true;
@@ -76,9 +69,9 @@ void writeOutside(const void* context, UConverterFromUnicodeArgs* args, const UC
     ucnv_cbFromUWriteBytes(args, bytes.constData(), int32_t(bytes.size()), 0, err);
 }
 
-// The GBK bytes of text, each character GBK cannot hold written as how says; *lost tells
-// whether any became "?".
-QByteArray encodeGbk(const QString& text, Outside how, bool* lost)
+// The GBK bytes of text, each character GBK cannot hold written as outside gives it; *lost
+// tells whether any became "?".
+QByteArray encodeGbk(const QString& text, const std::function<QByteArray(char32_t)>* outside, bool* lost)
 {
     if (lost)
         *lost = false;
@@ -87,7 +80,7 @@ QByteArray encodeGbk(const QString& text, Outside how, bool* lost)
     UConverter* conv = gbk();
     if (!conv)
         return text.toLatin1();
-    OutsideContext context{how};
+    OutsideContext context{outside};
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(conv, writeOutside, &context, nullptr, nullptr, &status);
     const auto* units = reinterpret_cast<const UChar*>(text.utf16());
@@ -112,17 +105,18 @@ QByteArray encodeGbk(const QString& text, Outside how, bool* lost)
 
 QByteArray toGbk(const QString& text)
 {
-    return encodeGbk(text, Outside::Question, nullptr);
+    return encodeGbk(text, nullptr, nullptr);
+}
+
+QByteArray toGbk(const QString& text, const std::function<QByteArray(char32_t)>& outside)
+{
+    return encodeGbk(text, &outside, nullptr);
 }
 
 QByteArray toGb18030(const QString& text)
 {
-    return encodeGbk(text, Outside::Gb18030, nullptr);
-}
-
-QByteArray toGbkHtml(const QString& text)
-{
-    return encodeGbk(text, Outside::Reference, nullptr);
+    static const std::function<QByteArray(char32_t)> code = [](char32_t c) { return gb18030Of(UChar32(c)); };
+    return encodeGbk(text, &code, nullptr);
 }
 
 QString fromGbk(const QByteArray& bytes)
@@ -202,7 +196,7 @@ int gbkLength(const QString& text)
 QByteArray gbkPrefix(const QString& text, int maxBytes, bool* whole)
 {
     bool lost = false;
-    QByteArray out = encodeGbk(text, Outside::Question, &lost);
+    QByteArray out = encodeGbk(text, nullptr, &lost);
     if (whole)
         *whole = !lost && out.size() <= maxBytes;
     if (out.size() <= maxBytes)

@@ -11,10 +11,10 @@ namespace plat {
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 // The same bytes wherever GBK holds the text, and the characters it cannot hold (emoji, 𠮷,
-// ë) kept all the same: as their GB18030 codes, which makes the whole GB18030 text; or, for a
-// page that says charset=gbk, as HTML numeric character references ("&#128666;").
+// ë) kept all the same: as their GB18030 codes, which makes the whole GB18030 text; or as the
+// caller's outside(c) writes them (a page's character references), "?" where that is empty.
 QByteArray toGb18030(const QString& text);
-QByteArray toGbkHtml(const QString& text);
+QByteArray toGbk(const QString& text, const std::function<QByteArray(char32_t)>& outside);
 // The characters of text that GBK cannot hold (each once, in the order they first stand
 // there): written to a GBK file they would come back as "?".
 QString outsideGbk(const QString& text);
