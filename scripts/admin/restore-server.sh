@@ -9,10 +9,13 @@
 # A plain createdb would sort Chinese by its bytes: the database is made here with the ICU
 # options. Put it in place of the old one with server-switch.sh afterwards.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 backup="${1:?the backup file}"
 db="${2:?the name of the new database}"
 owner="${3:-qcfleet_setup}"
 daily="${4:-qcfleet_clerk}"
+[ -f "$backup" ] || { echo "没有备份文件：$backup" >&2; exit 1; }
+hold_backup_lock "$(dirname "$backup")"
 pg_restore --list "$backup" >/dev/null
 for role in "$owner" "$daily"; do
   found=$(psql -X -At -d postgres -v role="$role" <<<"select count(*) from pg_roles where rolname = :'role'")
