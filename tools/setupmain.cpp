@@ -162,8 +162,10 @@ bool upgrade(const Target& t)
     int from = 0;
     const bool ok = t.server ? dbsetup::upgradeServerDatabase(t.params, &error, &from)
                              : dbsetup::upgradeLocalDatabase(t.params.file, &error, &from);
-    if (!ok)
-        return refuse(QStringLiteral("%1：%2").arg(t.name, error));
+    if (!ok) {
+        const bool full = error.contains(QLatin1String("disk is full")) || error.contains(QLatin1String("No space left"));
+        return refuse(QStringLiteral("%1：%2%3").arg(t.name, full ? QStringLiteral("磁盘空间不足，") : QString(), error));
+    }
     if (from == schema::kCurrentVersion)
         say(QStringLiteral("%1 已是版本 %2，无需升级").arg(t.name).arg(schema::kCurrentVersion));
     else

@@ -135,8 +135,9 @@ faults_of_two_runs_at_once() {
   ! ls "$home/backup" | grep -E -e '-[0-9]{6}-[0-9]+-[0-9]+\.' || fail "a name with two numbers: $(ls "$home/backup")"
   nothing_partial "$home/backup"
   step "faults: a run that waits too long for another gives up, saying so"
-  flock "$home/backup" sleep 30 & holder_pid=$!
-  sleep 0.3
+  # shellcheck disable=SC2016 # the folder is the argument of the inner shell
+  bash -c 'exec 7<"$1" && flock -x 7 && echo held && exec sleep 30' _ "$home/backup" > "$work/holder.out" & holder_pid=$!
+  for _ in $(seq 100); do grep -q held "$work/holder.out" && break; sleep 0.1; done
   fails_saying 正被另一个备份或恢复使用 env QCFLEET_BACKUP_WAIT=1 "$src/scripts/admin/backup-embedded.sh" "$home"
   fails_saying 正被另一个备份或恢复使用 env QCFLEET_BACKUP_WAIT=1 "$src/scripts/admin/restore-embedded.sh" "$newest" "$home"
   kill "$holder_pid"; wait "$holder_pid" 2>/dev/null || true; holder_pid=""
@@ -195,6 +196,21 @@ faults_of_the_install() {
   TMPDIR="$work/noexec-tmp" says "同是版本 2，不另外保留（较早版本的程序仍在 previous-v1/）" "$src/scripts/install.sh" "$build" "$folder"
   cmp -s "$folder/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ was replaced: $(ls "$folder")"
   [ "$(ls -d "$folder"/previous-* | wc -l)" = 1 ] || fail "kept programs: $(ls "$folder")"
+}
+
+faults_of_a_full_disk_upgrade() {
+  step "faults: an upgrade on a full disk that did only the local database says so and what to free"
+  local folder="$work/full-upgrade"
+  mount_small "$folder/dat" size=600k
+  previous_release_folder "$folder"
+  cp "$build/bin/qcfleet-setup" "$folder/qcfleet-setup"
+  sqlite3 "$folder/dat/mbtqdb.db" .dump > "$work/before-full-upgrade.sql"
+  fails_saying "磁盘空间不足" "$folder/qcfleet-setup" --upgrade
+  fails_saying "公司的数据库 $folder/dat/mbtqdb.db 却没有升级.*腾出至少 [0-9]* MB" "$folder/qcfleet-setup" --upgrade
+  # Only the file's header may change (its journal mode): every table and row stays.
+  sqlite3 "$folder/dat/mbtqdb.db" .dump | cmp -s - "$work/before-full-upgrade.sql" || fail "a failed upgrade changed the company's data"
+  nothing_partial "$folder/dat"
+  [ -z "$(compgen -G "$folder/dat/mbtqdb.db.*")" ] || fail "a failed upgrade left $(ls "$folder/dat")"
 }
 
 faults_of_the_server_backup() {
@@ -473,6 +489,7 @@ says "同是版本 2" "$src/scripts/install.sh" "$build" "$old"
 cmp -s "$old/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ was replaced"
 refuses -- --upgrade "$old/qcfleet-setup" --if-missing --server-only
 faults_of_the_install
+faults_of_a_full_disk_upgrade
 
 [ -n "${QCFLEET_PG_PORT:-}" ] || { echo "no PostgreSQL test server: server steps skipped"; exit 0; }
 export PGHOST="$QCFLEET_PG_HOST" PGPORT="$QCFLEET_PG_PORT" PGUSER="$QCFLEET_PG_USER"
