@@ -18,7 +18,7 @@ db=$(embedded_file "$dir")
 hold_data_lock "$(dirname "$db")" shared
 out="${2:-}"
 folder=$(dirname "${out:-$dir/backup/x}")
-hold_backup_lock "$folder"
+hold_backup_lock "$folder" "$(dirname "$db")"
 remove_killed_backups "$folder"
 when=$(date +%Y%m%d-%H%M%S)
 # A name of its own for each run's partial file: a run never writes into another's.

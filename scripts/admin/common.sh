@@ -92,7 +92,9 @@ cause_of() {
 # backup, restore and daily run holds it, so that no two write into one folder at once. A
 # second run waits for the first up to QCFLEET_BACKUP_WAIT seconds (default 1800), then gives
 # up. The scripts a run starts find the folder already held (QCFLEET_BACKUP_LOCKED) and go on.
-hold_backup_lock() {
+# A backup kept in the data folder itself (DATA_FOLDER) is guarded by the data folder's lock,
+# which is taken on the same folder.
+hold_backup_lock() { # FOLDER [DATA_FOLDER]
   local folder="$1" wait="${QCFLEET_BACKUP_WAIT:-1800}" real words
   if ! words=$(mkdir -p -- "$folder" 2>&1); then
     echo "无法建立备份文件夹 $folder：$(cause_of "$words")（$words）" >&2
@@ -100,6 +102,7 @@ hold_backup_lock() {
   fi
   real=$(cd -- "$folder" && pwd -P)
   [ "${QCFLEET_BACKUP_LOCKED:-}" != "$real" ] || return 0
+  [ -z "${2:-}" ] || ! [ "$real" -ef "$2" ] || return 0
   exec 7<"$real"
   if ! flock -w "$wait" -x 7; then
     exec 7<&-

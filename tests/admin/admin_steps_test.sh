@@ -160,6 +160,8 @@ faults_of_killed_runs() {
   nothing_partial "$home/dat"
   [ "$(compgen -G "$db.before-restore-*" | wc -l)" = "$kept" ] || fail "a killed restore's kept name stayed: $(ls "$home/dat")"
   cmp -s "$(ls -t "$db".before-restore-* | head -n 1)" "$work/live-before.db" || fail "the replaced database was not kept whole"
+  # The kept file, put back from the data folder itself: the folder's own lock guards it.
+  says 完好 env QCFLEET_BACKUP_WAIT=5 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$db".before-restore-* | head -n 1)" "$home"
 }
 
 faults_of_a_full_disk_restore() {
