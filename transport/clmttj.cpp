@@ -133,19 +133,20 @@ void TFormclmttj::BitBtn1Click()
     progress.start(100);
     const auto end = [this] {
         setEnabled(true);
-        pg1->setRange(0, 100);
+        // Back to 0 first: a range that leaves the position out would draw the bar once more.
         pg1->setValue(0);
+        pg1->setRange(0, 100);
         m_running = false;
     };
     try {
         RebuildTripStatistics(filters, [&progress](int done, int total) { progress.moveTo(done, total); });
         progress.finish();
+        showResult();
     } catch (...) {
         end();
         throw;
     }
     end();
-    showResult();
 }
 
 void TFormclmttj::BitBtn5Click()
