@@ -154,7 +154,8 @@ bool lockFolderOf(plat::DataFolderLock& lock, const QString& file, QString* erro
     const QString folder = QFileInfo(file).absolutePath();
     const QString lockFile = plat::dataFolderLockPath(folder);
     if (!lock.acquire(folder, plat::DataFolderLock::Mode::Exclusive, error)) {
-        const QString holders = describeOpeners(processesWithOpen({lockFile}));
+        // The folder too: a program holds it even when its lock file was deleted and made again.
+        const QString holders = describeOpeners(processesWithOpen({folder, lockFile}));
         if (error && !holders.isEmpty())
             *error += QStringLiteral("\n正在使用的进程：\n") + holders;
         return false;

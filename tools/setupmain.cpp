@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -224,13 +225,33 @@ bool upgrade(const Target& t)
     int from = 0;
     const bool ok = t.server ? dbsetup::upgradeServerDatabase(t.params, &error, &from)
                              : dbsetup::upgradeLocalDatabase(t.params.file, &error, &from);
-    if (!ok)
-        return refuse(QStringLiteral("%1：%2").arg(t.name, serverFailure(t, error)));
+    if (!ok) {
+        const bool full = error.contains(QLatin1String("disk is full")) || error.contains(QLatin1String("No space left"));
+        return refuse(QStringLiteral("%1：%2%3").arg(t.name, full ? QStringLiteral("磁盘空间不足，") : QString(),
+                                                    serverFailure(t, error)));
+    }
     if (from == schema::kCurrentVersion)
         say(QStringLiteral("%1 已是版本 %2，无需升级").arg(t.name).arg(schema::kCurrentVersion));
     else
         say(QStringLiteral("%1 已从版本 %2 升级到版本 %3").arg(t.name).arg(from).arg(schema::kCurrentVersion));
     return true;
+}
+
+// An upgrade of the folder's embedded file failed after the local database was upgraded (a full
+// disk, say): the company's data is untouched and still of the earlier version. The rebuild
+// writes a new file as large as the old one beside it.
+void sayHalfUpgraded(const Target& company, const Target& local)
+{
+    const QFileInfo file(company.params.file);
+    const qint64 bytes = file.size() + QFileInfo(company.params.file + QLatin1String("-wal")).size();
+    const qint64 megabytes = (bytes + 1024 * 1024 - 1) / (1024 * 1024) + 1;
+    refuse(QStringLiteral("本地数据库 %1 已升级到版本 %2，公司的数据库 %3 却没有升级（原因见上）：它的数据没有改动，仍是旧版本，"
+                          "程序要等它升级后才能登录。升级要在它旁边另写一个同样大小的新文件：请在 %4 所在的磁盘上腾出至少 %5 MB，"
+                          "再运行一次 qcfleet-setup --upgrade（本地数据库已是新版本，不会再动它）。")
+               .arg(local.name)
+               .arg(schema::kCurrentVersion)
+               .arg(company.name, file.absolutePath())
+               .arg(megabytes));
 }
 
 // The status --embedded-file ends with when the settings name a server: the backup scripts
@@ -332,13 +353,23 @@ int main(int argc, char** argv)
     if (!parser.isSet(localOnly))
         targets << serverTarget;
     bool ok = true;
+    bool localUpgraded = false;
     for (const Target& t : targets) {
-        if (parser.isSet(upgradeOption))
-            ok = upgrade(t) && ok;
-        else if (parser.isSet(ifMissing))
+        if (parser.isSet(upgradeOption)) {
+            const bool upgraded = upgrade(t);
+            if (!upgraded && localUpgraded && !t.shared())
+                sayHalfUpgraded(t, localTarget);
+            localUpgraded = upgraded && !t.server;
+            ok = upgraded && ok;
+        } else if (parser.isSet(ifMissing)) {
             ok = ensure(t) && ok;
-        else
-            ok = create(t, parser.isSet(overwrite), parser.value(dropConfirmed)) && ok;
+        } else if (!create(t, parser.isSet(overwrite), parser.value(dropConfirmed))) {
+            // Both embedded files share the folder's lock: its refusal is said once, and a
+            // failed replacement of one database leaves the other untouched too.
+            ok = false;
+            if (parser.isSet(overwrite))
+                break;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -130,3 +130,69 @@ server_cause() {
     *) echo "服务器或工具报错" ;;
   esac
 }
+
+# ---- Backup folders: one run at a time, the pieces of a killed run, causes in Chinese ----
+
+# The cause of a failed copy or write, in Chinese, from the tool's own words (printed after it).
+cause_of() {
+  case "$1" in
+    *"Permission denied (publickey"* | *"Host key verification failed"*) echo "目标主机不接受这个账户的 SSH 登录（密钥或主机密钥不对）" ;;
+    *"Permission denied"* | *"Operation not permitted"*) echo "没有写入的权限" ;;
+    *"No space left"* | *"disk is full"* | *"Disk quota exceeded"* | *"File too large"*) echo "磁盘空间不足" ;;
+    *"Read-only file system"*) echo "目标磁盘是只读的" ;;
+    *"Could not resolve hostname"* | *"Name or service not known"*) echo "找不到目标主机（主机名不对或域名解析失败）" ;;
+    *"Connection refused"* | *"timed out"* | *"No route to host"* | *"Network is unreachable"* | *"Connection closed"* | *"Connection reset"* | *"lost connection"*)
+      echo "连不上目标主机或连接中断" ;;
+    *"No such file or directory"* | *"Not a directory"*) echo "目标文件夹不存在" ;;
+    *"Input/output error"*) echo "磁盘读写出错" ;;
+    *) echo "原因不明" ;;
+  esac
+}
+
+# Takes the lock of a folder of backups for the rest of the script (descriptor 7): every
+# backup, restore and daily run holds it, so that no two write into one folder at once. A
+# second run waits for the first up to QCFLEET_BACKUP_WAIT seconds (default 1800), then gives
+# up. The scripts a run starts find the folder already held (QCFLEET_BACKUP_LOCKED) and go on.
+# A backup kept in the data folder itself (DATA_FOLDER) is guarded by the data folder's lock,
+# which is taken on the same folder.
+hold_backup_lock() { # FOLDER [DATA_FOLDER]
+  local folder="$1" wait="${QCFLEET_BACKUP_WAIT:-1800}" real words
+  if ! words=$(mkdir -p -- "$folder" 2>&1); then
+    echo "无法建立备份文件夹 $folder：$(cause_of "$words")（$words）" >&2
+    exit 1
+  fi
+  real=$(cd -- "$folder" && pwd -P)
+  [ "${QCFLEET_BACKUP_LOCKED:-}" != "$real" ] || return 0
+  [ -z "${2:-}" ] || ! [ "$real" -ef "$2" ] || return 0
+  exec 7<"$real"
+  if ! flock -w "$wait" -x 7; then
+    exec 7<&-
+    echo "备份文件夹 $folder 正被另一个备份或恢复使用，等了 $wait 秒它还没有结束：这次没有做，什么也没有改动。" >&2
+    echo "正在使用它的进程（账户、进程号、程序）：" >&2
+    fuser -v "$real" 2>&1 | grep -v -e '^ *USER ' | sed 's/^ */  /' >&2 || true
+    exit 1
+  fi
+  export QCFLEET_BACKUP_LOCKED="$real"
+}
+
+# What a killed backup left in the folder (its partial files, with SQLite's journal), removed
+# by the next run that holds the folder's lock: no run is writing them then.
+remove_killed_backups() {
+  local f
+  for f in "$1"/*.db.partial "$1"/*.db.partial-journal "$1"/*.db.partial-wal "$1"/*.db.partial-shm \
+           "$1"/*.dump.partial "$1"/*.tar.gz.partial; do
+    [ ! -f "$f" ] || { rm -f -- "$f"; echo "已删除上次中断的备份留下的不完整文件 $f" >&2; }
+  done
+}
+
+# True when the disk of the folder has room for the bytes (and a little more); otherwise says
+# what is missing.
+has_room() {
+  local folder="$1" bytes="$2" what="$3" avail
+  avail=$(df -B1 --output=avail -- "$folder" 2>/dev/null | tail -n 1 | tr -d ' ')
+  [[ "$avail" =~ ^[0-9]+$ ]] || return 0
+  [ "$avail" -lt $((bytes + 1048576)) ] || return 0
+  echo "磁盘空间不足：$what需要约 $(((bytes + 1048575) / 1048576)) MB，$folder 所在的磁盘只剩 $((avail / 1048576)) MB。请腾出空间后再做。" >&2
+  return 1
+}
+# ---- end of the backup folders' block ----

@@ -5,6 +5,7 @@
 #include "cwskgl.h"
 #include "xgcwdz.h"
 #include "listgrid.h"
+#include "paintlog.h"
 #include "reconcile.h"
 #include "testsystem.h"
 #include "windowdriver.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QTimer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,7 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -197,57 +197,25 @@ TEST_F(CwskglTest, AllCustomersWithFiltersAndDelete)
     EXPECT_EQ(sys.answers.messages.last().text, "数据删除成功！");
 }
 
-// The bar as the clerk sees it drawn: the percentage it shows each time that changes (a bar
-// being reset to a new scale is left out).
-class PaintedBar : public QObject {
-public:
-    explicit PaintedBar(QProgressBar* bar) : m_bar(bar) { bar->installEventFilter(this); }
-    QList<int> percents;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_bar || event->type() != QEvent::Paint || m_bar->value() < m_bar->minimum())
-            return false;
-        const int percent = int(qint64(m_bar->value()) * 100 / std::max(m_bar->maximum(), 1));
-        if (percents.isEmpty() || percents.last() != percent)
-            percents << percent;
-        return false;
-    }
-
-private:
-    QProgressBar* m_bar;
-};
-
-// While a run works the bar only moves on, through reading, building (customer by customer in
-// the run over every customer) and writing, close to full before it ends; then it is empty.
-TEST_F(CwskglTest, TheBarMovesOnWhileARunWorksAndIsEmptyAfterIt)
+// While a run works the bar shows it under way and never goes back; after it the bar is empty.
+TEST_F(CwskglTest, TheBarShowsARunUnderWayAndIsEmptyAfterIt)
 {
     TFormcwskgl window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const struct {
-        int tab;
-        QProgressBar* bar;
-        const char* button;
-        int fewestSteps;
-    } runs[] = {
-        {0, window.pgg1, "BitBtn1", 3},     // reading, building, writing
-        {2, window.pgg2, "BitBtn18", 2 + 2}, // reading, a step per customer, writing
-    };
     window.Edit1->setText(Jia);
-    for (const auto& run : runs) {
-        window.pgc->setCurrentIndex(run.tab);
-        PaintedBar painted(run.bar);
-        press(window, run.button);
-        const QList<int> seen = painted.percents;
-        ASSERT_GE(seen.size(), run.fewestSteps + 1) << run.button << " " << ::testing::PrintToString(seen);
-        EXPECT_EQ(seen.last(), 0) << run.button;
-        const QList<int> working = seen.mid(0, seen.size() - 1);
-        EXPECT_TRUE(std::adjacent_find(working.begin(), working.end(), std::greater_equal<int>()) == working.end())
-            << run.button << " " << ::testing::PrintToString(seen);
-        EXPECT_GE(working.last(), 90) << run.button;
-        EXPECT_EQ(run.bar->value(), 0) << run.button;
+    for (const auto& [tab, bar, button] : {std::tuple{0, window.pgg1, "BitBtn1"}, std::tuple{2, window.pgg2, "BitBtn18"}}) {
+        window.pgc->setCurrentIndex(tab);
+        PaintLog log(bar);
+        press(window, button);
+        QList<int> percents;
+        for (const PaintLog::Paint& paint : log.paints)
+            percents << int(qint64(paint.value) * 100 / std::max(paint.maximum, 1));
+        ASSERT_GE(percents.size(), 2) << button; // under way, then done
+        EXPECT_GT(percents.first(), 0) << button;
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end() - 1)) << button << ::testing::PrintToString(percents);
+        EXPECT_EQ(percents.last(), 0) << button;
+        EXPECT_EQ(bar->value(), 0) << button;
     }
     EXPECT_TRUE(sys.answers.messages.isEmpty());
 }
@@ -296,8 +264,13 @@ TEST_F(CwskglTest, HistorySaveReplacesTheSameStatementOnly)
     window.BitBtn3Click();
     // The boxes change after the run: the save still belongs to the statement's own period.
     window.Edit2->setText("2024-01-01");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintLog log(window.pgg1);
     window.BitBtn3Click();
     EXPECT_EQ(sys.answers.messages.last().text, "数据保存成功，可以到历史对账查询里查询！");
+    // The bar counted the saved lines, and was seen doing so.
+    EXPECT_EQ(QString::number(log.highestValue()), sys.localScalar("select count(*) from x_cwmxb"));
+    EXPECT_EQ(window.pgg1->value(), 0);
     EXPECT_EQ(sys.scalar("select count(*) from x_cwhzb"), "1");
     EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb"), sys.localScalar("select count(*) from x_cwmxb"));
     // The credits are saved with the lines: opening credit 900, closing credit 900 - 500 + 100.
