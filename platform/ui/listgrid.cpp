@@ -1,6 +1,7 @@
 #include "listgrid.h"
 
 #include "datasetmodel.h"
+#include "decimalsum.h"
 #include "gridtitle.h"
 #include "messages.h"
 
@@ -273,10 +274,7 @@ void ListGrid::refreshFooter()
             text = c.footerText + QString::number(m_dataset && m_dataset->active() ? m_dataset->recordCount() : 0);
             break;
         case GridColumn::Footer::Sum: {
-            double sum = 0;
-            if (m_dataset && field >= 0)
-                for (int r = 0; r < m_dataset->recordCount(); ++r)
-                    sum += m_dataset->numberOrZeroAt(r, field);
+            const double sum = m_dataset && m_dataset->active() ? columnTotal(*m_dataset, field) : 0;
             text = c.footerText + formatCell(sum, FieldKind::Float, columnDecimals(c));
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;
