@@ -13,7 +13,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QToolTip>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -346,3 +350,128 @@ TEST_F(ListGridTest, ALongResultShowsItsFirstRowsAtOnceAndSortsAndSumsOnceEveryR
 }
 
 } // namespace
+
+namespace {
+
+// Amounts in units of 10^-decimals whose sum as doubles, added in their order, reads other than
+// their decimal sum: the first such set of 3,000 from the seeds, so the footer meets the noise.
+struct NoisyAmounts {
+    QList<qint64> units;
+    QString exact; // the decimal sum
+};
+
+NoisyAmounts noisyAmounts(int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    for (quint32 seed = 1;; ++seed) {
+        QRandomGenerator random(seed);
+        NoisyAmounts a;
+        qint64 total = 0;
+        double plain = 0;
+        for (int i = 0; i < 3000; ++i) {
+            a.units << random.bounded(int(100000 * scale)); // up to 99999.99 (or .999)
+            total += a.units.last();
+            plain += double(a.units.last()) / scale;
+        }
+        a.exact = QString::number(total / qint64(scale)) + u'.' + QString::number(total % qint64(scale)).rightJustified(decimals, u'0');
+        if (plat::moneyText(plain) != plat::moneyText(a.exact.toDouble()))
+            return a;
+    }
+}
+
+} // namespace
+
+// Thousands of amounts whose addition as doubles leaves noise in the 15th digit sum up in the
+// footer to their decimal sum, two decimals and three alike.
+TEST_F(ListGridTest, AFooterSumIsTheDecimalSumOfItsAmounts)
+{
+    for (int decimals : {2, 3}) {
+        const NoisyAmounts amounts = noisyAmounts(decimals);
+        sys.exec("delete from dd_hkb");
+        QStringList rows;
+        for (qsizetype i = 0; i < amounts.units.size(); ++i) {
+            const double amount = double(amounts.units.at(i)) / std::pow(10.0, decimals);
+            rows << QStringLiteral("('N%1','客户',%2)").arg(i).arg(QString::number(amount, 'f', decimals));
+            if (rows.size() == 300) {
+                sys.exec("insert into dd_hkb(zddh,khmc,hkje) values" + rows.join(u','));
+                rows.clear();
+            }
+        }
+        reopen();
+        GridColumn money{"hkje", "运输金额"};
+        money.content = plat::ContentKind::Money;
+        money.footer = GridColumn::Footer::Sum;
+        grid.setColumns({money});
+        EXPECT_EQ(grid.footerText("hkje"), plat::moneyText(amounts.exact.toDouble())) << amounts.exact.toStdString();
+    }
+}
+
+// Codes are read whole: an invoice code and number columns hold their standard lengths before a
+// row is read, and a longer number, a document number in an undeclared column and a remark in the
+// last column widen theirs as they come in sight; none needs a tooltip then.
+TEST_F(ListGridTest, IdentifiersAndTheLastColumnShowWhole)
+{
+    const QString remark = QStringLiteral("这是一条二十八个字的备注说明文字用于检查最后一列是否完整");
+    sys.exec(QStringLiteral("insert into dd_hkb(zddh,khbh,qkdh,bzsm) values('244420000000123456789012','144031900111',"
+                            "'YS26121300010001AB','%1')").arg(remark));
+    reopen();
+    GridColumn code{"khbh", "发票代码"};
+    code.content = plat::ContentKind::InvoiceCode;
+    GridColumn number{"zddh", "发票号码"};
+    number.content = plat::ContentKind::InvoiceNumber;
+    GridColumn order{"qkdh", "运输单号", 60};
+    GridColumn note{"bzsm", "备注说明"};
+    note.content = plat::ContentKind::Note;
+    grid.setColumns({code, number, order, note});
+    grid.resize(500, 300);
+    const QFontMetrics metrics = grid.fontMetrics();
+    EXPECT_GE(cellRoom(grid, 0), metrics.horizontalAdvance("144031900111"));
+    EXPECT_GE(cellRoom(grid, 1), metrics.horizontalAdvance("24442000000012345678"));
+
+    grid.scrollToBottom();
+    grid.grab(); // paints the rows in sight
+    QCoreApplication::processEvents();
+    const int row = grid.shownRow(grid.rowCountShown() - 1);
+    for (int c = 0; c < 4; ++c) {
+        const QString text = grid.model()->index(row, c).data().toString();
+        EXPECT_GE(cellRoom(grid, c), metrics.horizontalAdvance(text)) << text.toStdString();
+        EXPECT_EQ(grid.cellToolTip(row, c), "") << c;
+    }
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+}
+
+// A text too wide for its column shows whole as the cell's tooltip, a text that fits has none;
+// a double click on a title's border fits the column to its content.
+TEST_F(ListGridTest, ALongTextReadsWholeInItsTooltipAndTheTitleBorderFitsIt)
+{
+    const QString place = QStringLiteral("广东省深圳市宝安区福永街道一二三四五号仓");
+    sys.exec(QStringLiteral("update dd_hkb set khmc='%1' where zddh='zs'").arg(place));
+    reopen();
+    GridColumn name{"khmc", "装货地点", 80};
+    GridColumn code{"zddh", "单号"};
+    grid.setColumns({name, code});
+    grid.resize(500, 300);
+    grid.grab();
+    QCoreApplication::processEvents();
+    int longRow = -1;
+    for (int r = 0; r < grid.rowCountShown(); ++r)
+        if (grid.cellText(grid.datasetRow(r), name) == place)
+            longRow = r;
+    ASSERT_GE(longRow, 0);
+    EXPECT_EQ(grid.cellToolTip(longRow, 0), place);
+    EXPECT_EQ(grid.cellToolTip(longRow == 0 ? 1 : 0, 0), "");
+    EXPECT_EQ(grid.cellToolTip(longRow, 1), "");
+
+    // Hovering the cell shows the tooltip.
+    const QRect cell = grid.visualRect(grid.model()->index(longRow, 0));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(grid.viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), place);
+    QToolTip::hideText();
+
+    const QHeaderView* h = grid.horizontalHeader();
+    const QPoint border(h->sectionViewportPosition(0) + h->sectionSize(0) - 1, 5);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, border);
+    EXPECT_GE(cellRoom(grid, 0), grid.fontMetrics().horizontalAdvance(place));
+    EXPECT_EQ(grid.cellToolTip(longRow, 0), "");
+}
