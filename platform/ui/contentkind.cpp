@@ -85,14 +85,19 @@ bool contentIsIdentifier(ContentKind kind)
 
 bool readsAsIdentifier(QStringView text)
 {
-    if (text.isEmpty() || !(text.front().isLetterOrNumber() && text.front().unicode() < 0x80))
-        return false;
+    // Mostly letters and digits of a code, a digit among them, no space: a plate with its
+    // province and its 挂 reads so, a name or a place with a house number does not.
+    qsizetype code = 0;
+    bool digit = false;
     for (QChar c : text) {
-        const bool joining = c == u'-' || c == u'/' || c == u'_' || c == u'.';
-        if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || joining))
+        if (c.isSpace())
             return false;
+        const bool ascii = c.unicode() < 0x80;
+        digit = digit || (ascii && c.isDigit());
+        if (ascii && (c.isLetterOrNumber() || c == u'-' || c == u'/' || c == u'_' || c == u'.'))
+            ++code;
     }
-    return true;
+    return digit && 3 * code >= 2 * text.size();
 }
 
 int contentTextWidth(ContentKind kind, const QFontMetrics& metrics)

@@ -43,8 +43,9 @@ bool contentIsNumber(ContentKind kind);
 // Codes and numbers that a clerk reads or compares whole (plates, card, invoice and phone
 // numbers): a grid never cuts them.
 bool contentIsIdentifier(ContentKind kind);
-// A text that reads as one code whatever its column (a document number, an invoice number): a
-// letter or digit first, then letters, digits and joining marks (-/_.), no space.
+// A text that reads as one code whatever its column (a document number, a plate, an invoice or
+// phone number): no space, a digit, and two thirds or more of it letters, digits and joining
+// marks (-/_.) of a code.
 bool readsAsIdentifier(QStringView text);
 // Pixels the kind's widest text takes in this font (text only, no margins).
 int contentTextWidth(ContentKind kind, const QFontMetrics& metrics);

@@ -475,3 +475,15 @@ TEST_F(ListGridTest, ALongTextReadsWholeInItsTooltipAndTheTitleBorderFitsIt)
     EXPECT_GE(cellRoom(grid, 0), grid.fontMetrics().horizontalAdvance(place));
     EXPECT_EQ(grid.cellToolTip(longRow, 0), "");
 }
+
+TEST(IdentifierTextTest, CodesReadAsCodesAndNamesDoNot)
+{
+    const struct {
+        const char* text;
+        bool code;
+    } cases[] = {{"YS26121300010001", true}, {"24442000000012345678", true}, {"0755-88889999", true},
+                 {"粤BW2345挂", true},        {"2026-12-31", true},           {"ABCDEF", false},
+                 {"宝安区88号", false},        {"广州一二三物流", false},       {"YS 2612", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::readsAsIdentifier(QString::fromUtf8(c.text)), c.code) << c.text;
+}
