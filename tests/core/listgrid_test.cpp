@@ -2,9 +2,10 @@
 // with the current row mapping back to the dataset, row numbers, footer sums, find, locate;
 // widths from the content kind and kept once the clerk drags them, long titles on two lines,
 // money as money, several sort keys kept across a refresh, a long result shown before it is read
-// to its end, figures never cut.
+// to its end, figures and codes never cut, sums without float noise, cut texts in tooltips.
 #include "fieldtext.h"
 #include "listgrid.h"
+#include "noisyamounts.h"
 #include "testsystem.h"
 #include "valuecheck.h"
 
@@ -13,11 +14,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QMouseEvent>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QToolTip>
 
-#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -351,52 +350,15 @@ TEST_F(ListGridTest, ALongResultShowsItsFirstRowsAtOnceAndSortsAndSumsOnceEveryR
 
 } // namespace
 
-namespace {
-
-// Amounts in units of 10^-decimals whose sum as doubles, added in their order, reads other than
-// their decimal sum: the first such set of 3,000 from the seeds, so the footer meets the noise.
-struct NoisyAmounts {
-    QList<qint64> units;
-    QString exact; // the decimal sum
-};
-
-NoisyAmounts noisyAmounts(int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    for (quint32 seed = 1;; ++seed) {
-        QRandomGenerator random(seed);
-        NoisyAmounts a;
-        qint64 total = 0;
-        double plain = 0;
-        for (int i = 0; i < 3000; ++i) {
-            a.units << random.bounded(int(100000 * scale)); // up to 99999.99 (or .999)
-            total += a.units.last();
-            plain += double(a.units.last()) / scale;
-        }
-        a.exact = QString::number(total / qint64(scale)) + u'.' + QString::number(total % qint64(scale)).rightJustified(decimals, u'0');
-        if (plat::moneyText(plain) != plat::moneyText(a.exact.toDouble()))
-            return a;
-    }
-}
-
-} // namespace
-
 // Thousands of amounts whose addition as doubles leaves noise in the 15th digit sum up in the
 // footer to their decimal sum, two decimals and three alike.
 TEST_F(ListGridTest, AFooterSumIsTheDecimalSumOfItsAmounts)
 {
     for (int decimals : {2, 3}) {
-        const NoisyAmounts amounts = noisyAmounts(decimals);
+        const NoisyAmounts amounts = NoisyAmounts::make(decimals);
         sys.exec("delete from dd_hkb");
-        QStringList rows;
-        for (qsizetype i = 0; i < amounts.units.size(); ++i) {
-            const double amount = double(amounts.units.at(i)) / std::pow(10.0, decimals);
-            rows << QStringLiteral("('N%1','客户',%2)").arg(i).arg(QString::number(amount, 'f', decimals));
-            if (rows.size() == 300) {
-                sys.exec("insert into dd_hkb(zddh,khmc,hkje) values" + rows.join(u','));
-                rows.clear();
-            }
-        }
+        amounts.insert([&](const QString& sql) { sys.exec(sql); }, "insert into dd_hkb(zddh,khmc,hkje) values",
+                       [](int i, const QString& amount) { return QStringLiteral("('N%1','客户',%2)").arg(i).arg(amount); });
         reopen();
         GridColumn money{"hkje", "运输金额"};
         money.content = plat::ContentKind::Money;
