@@ -57,7 +57,6 @@ void DecimalSum::add(double value)
 {
     m_sum += value;
     m_decimals = std::max(m_decimals, shownDecimals(value));
-    ++m_count;
 }
 
 double DecimalSum::total() const

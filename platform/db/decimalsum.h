@@ -23,12 +23,10 @@ public:
     // The sum rounded to the largest number of decimals among the addends; 0 for none.
     double total() const;
     int decimals() const { return m_decimals; }
-    int count() const { return m_count; }
 
 private:
     double m_sum = 0;
     int m_decimals = 0;
-    int m_count = 0;
 };
 
 // The sum of one column over every row of an open dataset (NULL adds nothing); every row is read
