@@ -5,6 +5,7 @@
 #include "contentkind.h"
 #include "dberror.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "likepattern.h"
@@ -278,14 +279,15 @@ PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString
 
 QList<double> readTotals(const QString& statement, const Filters& filters)
 {
+    // Each total is added from its addends, as a list adds its footer.
     plat::Dataset& sums = *dbhouse->qsum;
     sums.close();
-    sums.setSql(statement);
+    sums.setSql(plat::addendsStatement(statement));
     filters.bind(sums);
     sums.open();
     QList<double> totals;
     for (int c = 0; c < sums.fieldCount(); ++c)
-        totals << sums.asFloat(sums.fieldName(c));
+        totals << plat::columnTotal(sums, c);
     sums.close();
     return totals;
 }

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "docnumber.h"
 #include "entrydialog.h"
 #include "fieldtext.h"
@@ -106,8 +107,12 @@ void TFormxzwx::feesChanged()
             fee->setText(u"0"_s);
     const std::optional<double> gsje = plat::parseAmount(Edit5->text());
     const std::optional<double> pjje = plat::parseAmount(Edit6->text());
-    if (gsje && pjje)
-        plat::setBoxNumber(Edit7, *gsje + *pjje);
+    if (gsje && pjje) {
+        plat::DecimalSum total;
+        total.add(*gsje);
+        total.add(*pjje);
+        plat::setBoxNumber(Edit7, total.total());
+    }
     m_inFeesChanged = false;
 }
 
