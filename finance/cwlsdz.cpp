@@ -42,12 +42,6 @@ std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const 
     return forms::refuse(box, name + QStringLiteral("不是有效的日期！"));
 }
 
-// The amount typed in a correction box, or a message naming the box.
-std::optional<double> boxNumber(QLineEdit* box, const QString& name)
-{
-    return forms::requireNumber(box, name + QStringLiteral("不是有效的数字！"));
-}
-
 } // namespace
 
 TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
@@ -211,19 +205,14 @@ void TFormcwlsdz::N1Click()
     dialog.Edit4->setText(lines.text(QStringLiteral("bzsm")));
     if (dialog.exec() != TFormxgcwdz::ResultYes)
         return;
-    const auto je = boxNumber(dialog.Edit1, QStringLiteral("销售金额"));
-    const auto yfkje = je ? boxNumber(dialog.Edit2, QStringLiteral("已收款金额")) : std::nullopt;
-    const auto qkje = yfkje ? boxNumber(dialog.Edit3, QStringLiteral("余额（欠款）")) : std::nullopt;
-    if (!qkje)
-        return;
     try {
         plat::Transaction transaction(dbhouse->adoacccon);
         plat::Dataset& qup = *dbhouse->qup;
         qup.close();
         qup.setSql(QStringLiteral("update x_cwmxb set je= :je,yfkje= :yfkje,qkje= :qkje,bzsm= :bzsm where iid= :iid "));
-        qup.setNumber(QStringLiteral("je"), *je);
-        qup.setNumber(QStringLiteral("yfkje"), *yfkje);
-        qup.setNumber(QStringLiteral("qkje"), *qkje);
+        qup.setNumber(QStringLiteral("je"), dialog.je);
+        qup.setNumber(QStringLiteral("yfkje"), dialog.yfkje);
+        qup.setNumber(QStringLiteral("qkje"), dialog.qkje);
         qup.setText(QStringLiteral("bzsm"), dialog.Edit4->text());
         qup.setInteger(QStringLiteral("iid"), iid);
         qup.execSql();
