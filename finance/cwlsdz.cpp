@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
+#include "guard.h"
 #include "likepattern.h"
 #include "listgrid.h"
 #include "lookup.h"
@@ -125,18 +126,18 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     layout->addWidget(headsBox, 1);
     layout->addWidget(linesBox, 1);
 
-    connect(query, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn10Click);
-    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qckmxcx, DBGridEh3); });
-    connect(remove, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn21Click);
-    connect(print, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn13Click);
-    connect(key, &QPushButton::clicked, this, &TFormcwlsdz::btnfh2Click);
-    connect(back, &QPushButton::clicked, this, &TFormcwlsdz::closeRequested);
-    connect(modify, &QAction::triggered, this, &TFormcwlsdz::N1Click);
-    connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFormcwlsdz::DBGridEh1CellClick);
-    connect(DBGridEh3, &QAbstractItemView::clicked, this, [] {
+    connect(query, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn10Click));
+    connect(exportXls, &QPushButton::clicked, this, plat::guard(this, [this] { ExportToXls(dbhouse->qckmxcx, DBGridEh3); }));
+    connect(remove, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn21Click));
+    connect(print, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn13Click));
+    connect(key, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::btnfh2Click));
+    connect(back, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::closeRequested));
+    connect(modify, &QAction::triggered, this, plat::guard(this, &TFormcwlsdz::N1Click));
+    connect(DBGridEh1, &QAbstractItemView::clicked, this, plat::guard(this, &TFormcwlsdz::DBGridEh1CellClick));
+    connect(DBGridEh3, &QAbstractItemView::clicked, this, plat::guard(this, [] {
         if (dbhouse->qckmxcx->active() && !dbhouse->qckmxcx->isEmpty())
             CurrentRowId = dbhouse->qckmxcx->asInteger(QStringLiteral("iid"));
-    });
+    }));
 }
 
 void TFormcwlsdz::BitBtn10Click()

@@ -66,8 +66,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
                 Edit3->setText(result.value(u"wxcmc"_s));
         });
     });
-    connect(Edit5, &QLineEdit::textChanged, this, [this] { feesChanged(); });
-    connect(Edit6, &QLineEdit::textChanged, this, [this] { feesChanged(); });
+    connect(Edit5, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
+    connect(Edit6, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
 
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, RepairPartsBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);

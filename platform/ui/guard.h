@@ -6,6 +6,8 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -37,19 +39,49 @@ void guarded(QWidget* parent, F&& handler)
     }
 }
 
-// The same guard as a slot: the handler gets the signal's arguments when it takes them.
+namespace detail {
+template <typename F, typename Tuple, std::size_t... I>
+constexpr bool takesLeading(std::index_sequence<I...>)
+{
+    return std::is_invocable_v<F&, std::tuple_element_t<I, Tuple>...>;
+}
+
+// Calls the handler with as many of the signal's leading arguments as it takes, as Qt does.
+template <std::size_t N, typename F, typename Tuple>
+void callWithLeading(F& handler, Tuple& args)
+{
+    if constexpr (takesLeading<F, Tuple>(std::make_index_sequence<N>{}))
+        [&]<std::size_t... I>(std::index_sequence<I...>) { handler(std::get<I>(args)...); }(std::make_index_sequence<N>{});
+    else if constexpr (N > 0)
+        callWithLeading<N - 1>(handler, args);
+    else
+        static_assert(N > 0, "the handler takes none of the signal's arguments");
+}
+} // namespace detail
+
+// The same guard as a slot: the handler gets the signal's arguments that it takes.
 //     connect(button, &QPushButton::clicked, this, plat::guard(this, [this] { save(); }));
 template <typename F>
 auto guard(QWidget* parent, F handler)
 {
-    return [parent, handler = std::move(handler)](auto&&... args) mutable {
+    return [parent, handler = std::move(handler)](const auto&... args) mutable {
         guarded(parent, [&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
+            auto all = std::tie(args...);
+            detail::callWithLeading<sizeof...(args)>(handler, all);
         });
     };
+}
+
+// The same for a handler that is a method of the window.
+//     connect(button, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn10Click));
+template <typename W, typename M>
+    requires std::is_member_function_pointer_v<M>
+auto guard(W* window, M method)
+{
+    return guard(window, [window, method](auto&&... args)
+                             -> decltype(std::invoke(method, window, std::forward<decltype(args)>(args)...)) {
+        return std::invoke(method, window, std::forward<decltype(args)>(args)...);
+    });
 }
 
 // The program's application object: an exception that a handler let through anyway is shown as
