@@ -31,34 +31,43 @@ const QLabel* labelOf(QLayoutItem* item)
     return item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
 }
 
-// The label that the layout holding the box puts beside it.
-const QLabel* layoutLabel(const QLayout* layout, const QWidget* box)
+int indexIn(const QLayout* layout, const QLayoutItem* item)
 {
-    const int index = layout->indexOf(box);
-    if (index < 0)
-        return nullptr;
-    if (const auto* form = qobject_cast<const QFormLayout*>(layout))
-        return qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(box)));
-    if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i) == item)
+            return i;
+    return -1;
+}
+
+// The label that the layout puts beside one of its items (a box, or the row that holds the box).
+const QLabel* labelBeside(QLayout* layout, QLayoutItem* item)
+{
+    const int index = indexIn(layout, item);
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        form->getItemPosition(index, &row, &role);
+        return role == QFormLayout::FieldRole ? labelOf(form->itemAt(row, QFormLayout::LabelRole)) : nullptr;
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(index, &row, &column, &rows, &columns);
         return column > 0 ? labelOf(grid->itemAtPosition(row, column - 1)) : nullptr;
     }
-    if (qobject_cast<const QBoxLayout*>(layout))
-        return index > 0 ? labelOf(layout->itemAt(index - 1)) : nullptr;
-    return nullptr;
+    return index > 0 ? labelOf(layout->itemAt(index - 1)) : nullptr;
 }
 
-const QLayout* layoutHolding(const QLayout* layout, const QWidget* box)
+// The layouts from the top one down to the item that holds the box, each with its item on the way.
+bool pathTo(QLayout* layout, const QWidget* box, QList<std::pair<QLayout*, QLayoutItem*>>& path)
 {
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(box) >= 0)
-        return layout;
-    for (int i = 0; i < layout->count(); ++i)
-        if (const QLayout* inner = layoutHolding(layout->itemAt(i)->layout(), box))
-            return inner;
-    return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == box || (item->layout() && pathTo(item->layout(), box, path))) {
+            path.prepend({layout, item});
+            return true;
+        }
+    }
+    return false;
 }
 
 QString boxText(const QWidget* box)
@@ -102,10 +111,12 @@ QString boxCaption(const QWidget* box)
         if (label->buddy() == box)
             return labelText(label);
     const QWidget* parent = box->parentWidget();
-    if (!parent)
+    QList<std::pair<QLayout*, QLayoutItem*>> path;
+    if (!parent || !parent->layout() || !pathTo(parent->layout(), box, path))
         return {};
-    if (const QLayout* layout = layoutHolding(parent->layout(), box))
-        if (const QLabel* label = layoutLabel(layout, box))
+    // The box's own row first, then the row that holds that row (a box with its buttons).
+    for (auto step = path.crbegin(); step != path.crend(); ++step)
+        if (const QLabel* label = labelBeside(step->first, step->second))
             return labelText(label);
     return {};
 }
