@@ -97,7 +97,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
 
 void TFormxzwx::feesChanged()
 {
-    // An emptied fee reads "0"; the total follows both fees while they read as numbers.
+    // An emptied fee reads "0"; the total follows both fees while they read as numbers, and
+    // shows nothing while one of them does not.
     if (m_inFeesChanged)
         return;
     m_inFeesChanged = true;
@@ -108,6 +109,8 @@ void TFormxzwx::feesChanged()
     const std::optional<double> pjje = plat::parseAmount(Edit6->text());
     if (gsje && pjje)
         plat::setBoxNumber(Edit7, *gsje + *pjje);
+    else
+        Edit7->clear();
     m_inFeesChanged = false;
 }
 
