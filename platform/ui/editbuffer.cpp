@@ -692,8 +692,14 @@ QString EditBufferGrid::tryPost(int row)
 
 void EditBufferGrid::tell(const QString& text)
 {
-    if (!text.isEmpty())
-        showRefusal(window(), text);
+    if (text.isEmpty())
+        return;
+    showRefusal(window(), text);
+    // The refused cell's editor may have closed under the box: the keyboard is then nowhere,
+    // and the keys typed next would be lost. It goes to the grid, on its current cell.
+    const QWidget* focus = QApplication::focusWidget();
+    if (isVisible() && (!focus || !focus->isVisible() || focus->window() != window()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool EditBufferGrid::postCurrent()

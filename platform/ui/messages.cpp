@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -252,19 +253,30 @@ void showRefusal(QWidget* parent, const QString& text)
         current()->inform(parent, m);
         return;
     }
-    QMessageBox box(QMessageBox::Information, m.caption, m.text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    keepCaptionWhole(box);
-    box.setWindowModality(Qt::NonModal);
-    InputGate gate(&box);
-    QEventLoop loop;
-    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
-    box.show();
-    // A box that is not modal is not given the keyboard by itself.
-    box.raise();
-    box.activateWindow();
-    gate.shutAfterAWhile();
-    loop.exec(QEventLoop::DialogExec);
+    const QPointer<QWidget> typedInto = QApplication::focusWidget();
+    const QPointer<QWidget> owner = parent ? parent->window() : nullptr;
+    {
+        QMessageBox box(QMessageBox::Information, m.caption, m.text, QMessageBox::NoButton, parent);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        keepCaptionWhole(box);
+        box.setWindowModality(Qt::NonModal);
+        InputGate gate(&box);
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        box.show();
+        // A box that is not modal is not given the keyboard by itself.
+        box.raise();
+        box.activateWindow();
+        gate.shutAfterAWhile();
+        loop.exec(QEventLoop::DialogExec);
+    }
+    // The keyboard goes back to the window under the box, into the control it was typed into
+    // where that is still there; the caller puts it into the refused place.
+    if (!owner || !owner->isVisible())
+        return;
+    owner->activateWindow();
+    if (typedInto && typedInto->isVisible() && typedInto->window() == owner)
+        typedInto->setFocus(Qt::OtherFocusReason);
 }
 
 void showWarning(QWidget* parent, const QString& text, const QString& caption)
