@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -163,11 +164,22 @@ protected:
             m_shut = true;
         if (!m_shut || !isInput(event))
             return false;
+        bool elsewhere = false;
         if (auto* w = qobject_cast<QWidget*>(watched))
-            return w->window() != m_box;
-        if (auto* w = qobject_cast<QWindow*>(watched))
-            return w != m_box->windowHandle();
-        return false;
+            elsewhere = w->window() != m_box;
+        else if (auto* w = qobject_cast<QWindow*>(watched))
+            elsewhere = w != m_box->windowHandle();
+        // The keyboard is the box's while it is up, even where the window system left it with
+        // the window behind: a key meant for that window answers the box (Enter closes it).
+        if (elsewhere && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QWidget* target = m_box->focusWidget() ? m_box->focusWidget() : m_box;
+            QCoreApplication::sendEvent(target, &copy);
+            if (m_box->isVisible() && !m_box->isActiveWindow())
+                m_box->activateWindow();
+        }
+        return elsewhere;
     }
 
 private:

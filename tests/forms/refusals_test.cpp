@@ -3,6 +3,7 @@
 // never ending the program.
 #include "clock.h"
 #include "guard.h"
+#include "messages.h"
 #include "testsystem.h"
 #include "xzcl.h"
 #include "xzkhzl.h"
@@ -10,6 +11,10 @@
 #include "xzzc.h"
 
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +123,52 @@ TEST_F(RefusalTest, WhatAHandlerLetsThroughIsShownAndTheProgramGoesOn)
     EXPECT_EQ(sys.answers.messages.at(0).text, "金额超出范围！");
     EXPECT_EQ(sys.answers.messages.at(1).kind, plat::Message::Error);
     EXPECT_TRUE(sys.answers.messages.at(1).details.contains("disk I/O error"));
+}
+
+// The box of a refusal made while typing blocks its window while it is up: a click behind it does
+// nothing, a key meant for the window answers the box; afterwards the keyboard is back where the
+// clerk typed.
+TEST_F(RefusalTest, TheRefusalBoxHoldsTheKeyboardAndBlocksItsWindow)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* behind = new QPushButton("保存", &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(behind);
+    int clicks = 0;
+    QObject::connect(behind, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    plat::installAnswerer(nullptr);
+
+    QStringList seen;
+    QTimer::singleShot(400, [&] {
+        QMessageBox* refusal = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible())
+                refusal = m;
+        if (!refusal)
+            return;
+        seen << refusal->text();
+        QTest::mouseClick(behind, Qt::LeftButton);
+        seen << (refusal->isVisible() ? "still up" : "closed by the click");
+        QTest::keyClick(box, Qt::Key_Return);
+        seen << (refusal->isVisible() ? "Enter lost" : "closed by Enter");
+    });
+    // Never left waiting, whatever happens to the box.
+    QTimer::singleShot(3000, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible())
+                m->done(0);
+    });
+    plat::showRefusal(&window, "“车牌号”：不能为空！");
+    plat::installAnswerer(&sys.answers);
+    EXPECT_EQ(seen, (QStringList{"“车牌号”：不能为空！", "still up", "closed by Enter"}));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 } // namespace
