@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "testsystem.h"
 #include "xzcl.h"
+#include "khzlcx.h"
 #include "xzkhzl.h"
 #include "xzpc.h"
 #include "xzzc.h"
@@ -81,18 +82,29 @@ TEST_F(RefusalTest, EntryDialogsNameTheRefusedBoxAndPutTheCursorInIt)
     }
 }
 
+// 新加客户资料 as its list opens it: Tab from the last box to 保存, Enter; and again for the next.
 TEST_F(RefusalTest, EnterOnTheFocusedSaveButtonSaves)
 {
-    TFormxzkhzl d;
-    d.reset();
-    d.show();
-    QApplication::setActiveWindow(&d);
-    d.setBoxText("Edit1", "晴川");
-    QPushButton* save = d.button("spSkinButton4");
-    save->setFocus();
-    QTest::keyClick(save, Qt::Key_Return);
-    EXPECT_EQ(sys.answers.texts(), QStringList{"保存成功！"});
-    EXPECT_EQ(sys.scalar("select count(*) from w_khmcb where khmc='晴川'"), "1");
+    TFormkhzlcx list;
+    list.show();
+    QStringList focused;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormxzkhzl*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QApplication::setActiveWindow(d);
+        for (const QString name : {"晴川", "汉江"}) {
+            d->setBoxText("Edit1", name);
+            d->edit("Edit5")->setFocus();
+            QTest::keyClick(d->edit("Edit5"), Qt::Key_Tab);
+            focused << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        d->close();
+    });
+    list.findChild<QPushButton*>("spSkinButton1")->click(); // 新增
+    EXPECT_EQ(focused, (QStringList{"spSkinButton4", "spSkinButton4"}));
+    EXPECT_EQ(sys.answers.texts(), (QStringList{"保存成功！", "保存成功！"}));
+    EXPECT_EQ(sys.scalar("select count(*) from w_khmcb"), "2");
 }
 
 // A window whose handlers throw past every guard of their own.
