@@ -137,10 +137,10 @@ void keepCaptionWhole(QMessageBox& box)
                   grid->columnCount());
 }
 
-// Shuts the program's other windows off from input while a box is up, as a modal box does, but
-// only once the box has the keyboard. A modal box blocks the window under it at once, and the
-// keys the window system still sends there until the box is active (keys typed in one burst) are
-// dropped; here they reach the controls they were typed into.
+// Shuts the program's other windows off from input while a box is up, as a modal box does: the
+// mouse at once, the keys once the box has the keyboard. A modal box blocks the window under it at
+// once, and the keys the window system still sends there until the box is active (keys typed in
+// one burst) are dropped; here they reach the controls they were typed into.
 class InputGate : public QObject {
 public:
     explicit InputGate(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
@@ -162,7 +162,11 @@ protected:
     {
         if (watched == m_box && event->type() == QEvent::WindowActivate)
             m_shut = true;
-        if (!m_shut || !isInput(event))
+        if (!isInput(event))
+            return false;
+        // Keys typed in one burst before the box has the keyboard reach their controls; a click
+        // behind the box does nothing from the moment it is up.
+        if (!m_shut && isKey(event))
             return false;
         bool elsewhere = false;
         if (auto* w = qobject_cast<QWidget*>(watched))
@@ -183,6 +187,12 @@ protected:
     }
 
 private:
+    static bool isKey(const QEvent* event)
+    {
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+            || event->type() == QEvent::ShortcutOverride;
+    }
+
     // What the clerk does to a window: keys, the mouse, and its title bar's close.
     static bool isInput(const QEvent* event)
     {
