@@ -83,7 +83,7 @@ TFormfpgl::TFormfpgl(QWidget* parent) : forms::DateRangeListWindow(layout(), ran
     static_cast<QBoxLayout*>(findChild<QGroupBox*>()->layout())->addLayout(second);
     // The picked end date moves on to the type.
     if (auto* toButton = toBox()->findChild<QPushButton*>(u"BitBtn8"_s))
-        connect(toButton, &QPushButton::clicked, this, [this] { m_fplx->setFocus(); });
+        connect(toButton, &QPushButton::clicked, this, plat::guard(this, [this] { m_fplx->setFocus(); }));
 
     forms::attachBoxButton(searchBox(), u"BitBtn9"_s, [this] { plat::guarded(this, [this] {
         const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::Customer, searchBox()->text(), {u"khmc"_s}});

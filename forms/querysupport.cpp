@@ -79,7 +79,7 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
     grid->setDataset(dataset);
     grid->setRowNumbersVisible(true);
     grid->setSortingAllowed(true);
-    QObject::connect(grid, &plat::ListGrid::enterPressed, grid, [grid] {
+    QObject::connect(grid, &plat::ListGrid::enterPressed, grid, plat::guard(grid, [grid] {
         // Enter moves like Tab: to the next column, then to the next row's first.
         const QModelIndex at = grid->currentIndex();
         if (!at.isValid())
@@ -94,7 +94,7 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
             row = std::min(row + 1, grid->model()->rowCount() - 1);
         }
         grid->setCurrentIndex(grid->model()->index(row, column));
-    });
+    }));
     return grid;
 }
 

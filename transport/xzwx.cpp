@@ -67,8 +67,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
                 Edit3->setText(result.value(u"wxcmc"_s));
         });
     });
-    connect(Edit5, &QLineEdit::textChanged, this, [this] { feesChanged(); });
-    connect(Edit6, &QLineEdit::textChanged, this, [this] { feesChanged(); });
+    connect(Edit5, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
+    connect(Edit6, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
 
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, RepairPartsBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);
@@ -98,7 +98,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
 
 void TFormxzwx::feesChanged()
 {
-    // An emptied fee reads "0"; the total follows both fees while they read as numbers.
+    // An emptied fee reads "0"; the total follows both fees while they read as numbers, and
+    // shows nothing while one of them does not.
     if (m_inFeesChanged)
         return;
     m_inFeesChanged = true;
@@ -112,6 +113,8 @@ void TFormxzwx::feesChanged()
         total.add(*gsje);
         total.add(*pjje);
         plat::setBoxNumber(Edit7, total.total());
+    } else {
+        Edit7->clear();
     }
     m_inFeesChanged = false;
 }
