@@ -1,9 +1,8 @@
 // Every test program runs the real windows on Qt's offscreen platform.
 #include "appearance.h"
+#include "guard.h"
 #include "helperprocess.h"
 #include "testsystem.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // a run under a display server may choose its own
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
     plat::setUpAppearance(app); // the windows are measured and read as the clerk sees them
     if (const std::optional<int> helperCode = HelperProcess::runRequested())
         return *helperCode;

@@ -8,6 +8,7 @@
 #include "storedorder.h"
 #include "paintlog.h"
 #include "testsystem.h"
+#include "windowdriver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -68,8 +69,6 @@ protected:
         else
             w.template findChild<QComboBox*>(name)->setCurrentText(text);
     }
-    template <class W>
-    static void click(W& w, const char* name) { w.template findChild<QPushButton*>(name)->click(); }
 };
 
 TEST_F(TripQueriesTest, LineQueryListsTheLast90DaysWithSums)
@@ -80,7 +79,7 @@ TEST_F(TripQueriesTest, LineQueryListsTheLast90DaysWithSums)
     EXPECT_EQ(rows(query.grid(), {"djh"}), (QStringList{"YS1", "YS2", "YS3"}));
     EXPECT_EQ(query.grid()->footerText("zsrje"), "350.00");
     set(query, "Edit6", "YS3");
-    click(query, "BitBtn1");
+    press(query, "BitBtn1");
     EXPECT_EQ(rows(query.grid(), {"djh"}), QStringList{"YS3"});
 }
 
@@ -104,11 +103,11 @@ TEST_F(TripQueriesTest, ProfitPerOrderAndPerPlateByYearAndMonth)
         set(query, "Edit4", c.plate);
         set(query, "Edit5", c.year);
         set(query, "cbyf2", c.month);
-        click(query, "BitBtn2");
+        press(query, "BitBtn2");
         EXPECT_EQ(rows(query.summaryGrid(), {"cphm", "expr1001", "expr1002", "expr1003"}), c.listed) << c.plate << c.year << c.month;
     }
     set(query, "Edit2", "二〇二四");
-    click(query, "BitBtn1");
+    press(query, "BitBtn1");
     EXPECT_EQ(sys.answers.texts(), QStringList{"年份不是有效的数值！"});
     EXPECT_FALSE(query.detailGrid()->dataset()->active());
 }
@@ -121,7 +120,7 @@ TEST_F(TripQueriesTest, WagesComeFromTheHeadsAndTheTotalEqualsTheListedWages)
     EXPECT_EQ(rows(query.detailGrid(), {"cphm", "djh", "gzje"}), (QStringList{"鄂A1|YS1|10", "鄂A1|YS3|5", "鄂A2|YS2|20"}));
     EXPECT_EQ(query.detailTotal(), "35.00");
     set(query, "Edit5", "");
-    click(query, "BitBtn2");
+    press(query, "BitBtn2");
     EXPECT_EQ(rows(query.summaryGrid(), {"cphm", "expr1001"}), (QStringList{"鄂A1|22", "鄂A2|20"}));
     EXPECT_EQ(query.summaryTotal(), "42.00");
 }
@@ -136,7 +135,7 @@ TEST_F(TripQueriesTest, TripStatisticsGroupTheTripsAndAFailureKeepsThePreviousRe
         set(stats, "Edit2", "");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
         PaintLog log(stats.progressBar());
-        click(stats, "BitBtn1");
+        press(stats, "BitBtn1");
         // A trip whose lines differ in plate gives a row per plate, in plate order.
         EXPECT_EQ(rows(stats.grid(), {"zdjh", "cphm", "zsrje", "btllje"}),
                   (QStringList{"ZH1|鄂A1|100|70", "ZH1|鄂A2|200|150", "ZH2|鄂A1|50|40", "ZH3|鄂A1|70|70"}));
@@ -155,12 +154,12 @@ TEST_F(TripQueriesTest, TripStatisticsGroupTheTripsAndAFailureKeepsThePreviousRe
     dbhouse->bdado.run("create trigger test_refuse_trip before insert on x_clmttjb when new.zdjh='ZH4' "
                        "begin select raise(abort, 'refused'); end");
     set(stats, "Edit2", "");
-    click(stats, "BitBtn1");
+    press(stats, "BitBtn1");
     EXPECT_EQ(sys.answers.texts().size(), 1);
     EXPECT_TRUE(stats.isEnabled());
     EXPECT_EQ(sys.localScalar("select count(*) from x_clmttjb"), "4");
     dbhouse->bdado.run("drop trigger test_refuse_trip");
-    click(stats, "BitBtn1");
+    press(stats, "BitBtn1");
     EXPECT_EQ(stats.grid()->rowCountShown(), 5);
 }
 
