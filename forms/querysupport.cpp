@@ -147,23 +147,16 @@ QComboBox* monthBox(QWidget* parent, const QString& name)
     return box;
 }
 
-void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* next, bool setsVehicleSource)
+void attachLookupButton(QLineEdit* box, const QString& buttonName, std::function<LookupRequest(const QString& typed)> request,
+                        QWidget* next)
 {
-    forms::attachBoxButton(box, buttonName, [box, next, setsVehicleSource] {
+    forms::attachBoxButton(box, buttonName, [box, next, request = std::move(request)] {
         plat::guarded(box->window(), [&] {
             dbhouse->ReconnectIfServerLost();
-            if (setsVehicleSource)
-                VehicleSourceFlag = true;
-            forms::LookupRequest request;
-            request.lookup = forms::Lookup::Vehicle;
-            request.dataset = dbhouse->qty;
-            // Own vehicles even where the lookup's own search (its 查询) follows VehicleSourceFlag.
-            request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
-            request.params = {{u"cphm"_s, plat::likeContains(box->text())}};
-            request.fields = {u"cphm"_s};
-            const forms::LookupResult result = forms::runLookup(box->window(), request);
+            const LookupRequest asked = request(box->text());
+            const LookupResult result = runLookup(box->window(), asked);
             if (result.confirmed()) {
-                box->setText(result.value(u"cphm"_s));
+                box->setText(result.value(asked.fields.value(0)));
                 if (next)
                     next->setFocus();
             }
@@ -171,23 +164,41 @@ void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* nex
     });
 }
 
+void attachLookupButton(QLineEdit* box, const QString& buttonName, Lookup lookup, const QString& field, QWidget* next)
+{
+    attachLookupButton(
+        box, buttonName,
+        [lookup, field](const QString& typed) {
+            LookupRequest request(lookup, typed, {field});
+            request.dataset = dbhouse->qty;
+            return request;
+        },
+        next);
+}
+
+void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* next, bool setsVehicleSource)
+{
+    attachLookupButton(
+        box, buttonName,
+        [setsVehicleSource](const QString& typed) {
+            if (setsVehicleSource)
+                VehicleSourceFlag = true;
+            LookupRequest request;
+            request.lookup = Lookup::Vehicle;
+            request.dataset = dbhouse->qty;
+            // Own vehicles even where the lookup's own search (its 查询) follows VehicleSourceFlag.
+            request.sql = u"select * from w_clxxb where cphm like :cphm order by cphm "_s;
+            request.params = {{u"cphm"_s, plat::likeContains(typed)}};
+            request.fields = {u"cphm"_s};
+            return request;
+        },
+        next);
+}
+
 void attachCustomerButton(QLineEdit* box, const QString& buttonName, QWidget* next)
 {
-    forms::attachBoxButton(box, buttonName, [box, next] {
-        plat::guarded(box->window(), [&] {
-            dbhouse->ReconnectIfServerLost();
-            forms::LookupRequest request;
-            request.lookup = forms::Lookup::Customer;
-            request.text = box->text();
-            request.fields = {u"khmc"_s};
-            const forms::LookupResult result = forms::runLookup(box->window(), request);
-            if (result.confirmed()) {
-                box->setText(result.value(u"khmc"_s));
-                if (next)
-                    next->setFocus();
-            }
-        });
-    });
+    attachLookupButton(
+        box, buttonName, [](const QString& typed) { return LookupRequest(Lookup::Customer, typed, {u"khmc"_s}); }, next);
 }
 
 void Filters::add(const QString& condition, const QString& param, const QVariant& value)

@@ -59,6 +59,15 @@ QWidget* labelledBoxes(QWidget* parent, const QList<QPair<QString, QWidget*>>& b
 // A month combo: "所有" and "1" to "12", "所有" chosen.
 QComboBox* monthBox(QWidget* parent, const QString& name);
 
+enum class Lookup;
+struct LookupRequest;
+// The ">>>" of a box whose lookup copies one field back into it: request makes the lookup's
+// request from what the box holds, and the first field it reads back goes into the box, the
+// focus then to next (when given). The server connection is checked first.
+void attachLookupButton(QLineEdit* box, const QString& buttonName, std::function<LookupRequest(const QString& typed)> request,
+                        QWidget* next = nullptr);
+// The same with the usual request: the lookup on qty with what the box holds, field read back.
+void attachLookupButton(QLineEdit* box, const QString& buttonName, Lookup lookup, const QString& field, QWidget* next = nullptr);
 // The ">>>" of a plate box: the vehicle lookup with the box's text; a pick goes into the box and
 // the focus to next.
 void attachVehicleButton(QLineEdit* box, const QString& buttonName, QWidget* next, bool setsVehicleSource = true);

@@ -1,13 +1,13 @@
 #include "querywindow.h"
 
 #include "boxbutton.h"
+#include "checks.h"
 #include "contentkind.h"
 #include "dbware.h"
 #include "entrydialog.h"
 #include "guard.h"
 #include "likepattern.h"
 #include "lookup.h"
-#include "messages.h"
 #include "querysupport.h"
 #include "xlsexport.h"
 
@@ -32,24 +32,15 @@ plat::GridColumn col(const QString& caption, const QString& field, int width = 1
     return c;
 }
 
-// A filter box whose ">>>" opens a lookup and copies one field back.
-void attachLookup(QueryWindow* w, QLineEdit* box, const QString& button, forms::Lookup lookup, const QString& field,
-                  std::optional<bool> ownVehicles = std::nullopt)
+// The ">>>" of a plate filter: the own vehicles, whatever the lookup's own search showed last.
+void attachOwnVehicleLookup(QLineEdit* plate)
 {
-    forms::attachBoxButton(box, button, [=] {
-        plat::guarded(w, [=] {
-            if (ownVehicles)
-                VehicleSourceFlag = *ownVehicles;
-            forms::LookupRequest request;
-            request.lookup = lookup;
-            request.text = box->text();
-            request.fields = {field};
-            request.dataset = dbhouse->qty;
-            request.ownVehicles = ownVehicles;
-            const forms::LookupResult picked = forms::runLookup(w, request);
-            if (picked.confirmed())
-                box->setText(picked.value(field));
-        });
+    forms::attachLookupButton(plate, u"BitBtn4"_s, [](const QString& typed) {
+        VehicleSourceFlag = true;
+        forms::LookupRequest request(forms::Lookup::Vehicle, typed, {u"cphm"_s});
+        request.dataset = dbhouse->qty;
+        request.ownVehicles = true;
+        return request;
     });
 }
 
@@ -179,12 +170,9 @@ std::optional<QueryWindow::Filters> QueryWindow::dateFilters(const QString& fiel
         QLineEdit* edit = box(QLatin1String(b.box));
         if (edit->text().isEmpty())
             continue;
-        const std::optional<QDate> day = plat::parseDate(edit->text());
-        if (!day) {
-            plat::showInfo(this, m_dateLabel + u"不是有效的日期！"_s);
-            edit->setFocus();
+        const std::optional<QDate> day = forms::requireDate(edit, m_dateLabel + u"不是有效的日期！"_s);
+        if (!day)
             return std::nullopt;
-        }
         f.add(u" and %1%2 :%3 "_s.arg(field, QLatin1String(b.op), QLatin1String(b.param)), QLatin1String(b.param),
               QVariant(*day));
     }
@@ -214,8 +202,8 @@ TFormclwxcx::TFormclwxcx(QWidget* parent) : QueryWindow(u"车辆维修查询统�
     QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
     addDateRange();
     QLineEdit* shop = addTextFilter(u"维修厂"_s, u"Edit4"_s);
-    attachLookup(this, plate, u"BitBtn4"_s, forms::Lookup::Vehicle, u"cphm"_s, true);
-    attachLookup(this, shop, u"BitBtn2"_s, forms::Lookup::RepairShop, u"wxcmc"_s);
+    attachOwnVehicleLookup(plate);
+    forms::attachLookupButton(shop, u"BitBtn2"_s, forms::Lookup::RepairShop, u"wxcmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s),
                              forms::kindCol(u"维修厂名称"_s, u"wxcmc"_s, plat::ContentKind::Name), col(u"维修项目"_s, u"wxxm"_s, 160),
                              forms::amountCol(u"工时费"_s, u"gsje"_s), forms::amountCol(u"配件费"_s, u"pjje"_s),
@@ -246,8 +234,8 @@ TFormclwxcxgys::TFormclwxcxgys(QWidget* parent) : QueryWindow(u"车辆维修查�
     QLineEdit* plate = addTextFilter(u"车牌号"_s, u"Edit1"_s);
     addDateRange();
     QLineEdit* supplier = addTextFilter(u"供应商名称"_s, u"Edit4"_s);
-    attachLookup(this, plate, u"BitBtn4"_s, forms::Lookup::Vehicle, u"cphm"_s, true);
-    attachLookup(this, supplier, u"BitBtn2"_s, forms::Lookup::PartsSupplier, u"gysmc"_s);
+    attachOwnVehicleLookup(plate);
+    forms::attachLookupButton(supplier, u"BitBtn2"_s, forms::Lookup::PartsSupplier, u"gysmc"_s);
     setGrid(dbhouse->qwxhz, {col(u"维修日期"_s, u"drq"_s), col(u"车牌号码"_s, u"cphm"_s), col(u"配件名称"_s, u"pjmc"_s, 140),
                              col(u"规格型号"_s, u"pjgg"_s), col(u"单位"_s, u"dw"_s, 60), col(u"数量"_s, u"sl"_s, 70),
                              col(u"单价"_s, u"dj"_s, 80), forms::amountCol(u"金额"_s, u"je"_s),

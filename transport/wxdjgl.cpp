@@ -39,19 +39,7 @@ TFormwxdjgl::TFormwxdjgl(QWidget* parent) : plat::ChildWindow(parent), qwxhz(*db
     forms::attachVehicleButton(Edit1, u"BitBtn9"_s, nullptr);
     forms::attachDatePicker(Edit2, u"BitBtn7"_s, [this] { Edit3->setFocus(); });
     forms::attachDatePicker(Edit3, u"BitBtn8"_s);
-    forms::attachBoxButton(Edit4, u"BitBtn10"_s, [this] {
-        plat::guarded(this, [this] {
-            dbhouse->ReconnectIfServerLost();
-            forms::LookupRequest request;
-            request.lookup = forms::Lookup::RepairShop;
-            request.dataset = dbhouse->qty;
-            request.text = Edit4->text();
-            request.fields = {u"wxcmc"_s};
-            const forms::LookupResult result = forms::runLookup(this, request);
-            if (result.confirmed())
-                Edit4->setText(result.value(u"wxcmc"_s));
-        });
-    });
+    forms::attachLookupButton(Edit4, u"BitBtn10"_s, forms::Lookup::RepairShop, u"wxcmc"_s);
     auto* filters = new QHBoxLayout;
     for (const auto& [label, edit] : QList<QPair<QString, QLineEdit*>>{
              {u"车牌号"_s, Edit1}, {u"维修日期从"_s, Edit2}, {u"到"_s, Edit3}, {u"维修厂"_s, Edit4}}) {

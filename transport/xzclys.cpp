@@ -1,6 +1,7 @@
 #include "xzclys.h"
 
 #include "boxbutton.h"
+#include "checks.h"
 #include "clock.h"
 #include "contentkind.h"
 #include "dberror.h"
@@ -219,21 +220,9 @@ void TFormxzclys::LoadTrip(const StoredTripHeader& clicked)
 void TFormxzclys::BitBtn2Click()
 {
     dbhouse->ReconnectIfServerLost();
-    if (Edit1->text().isEmpty()) {
-        plat::showInfo(this, u"登记日期不能为空！"_s);
-        Edit1->setFocus();
+    if (!forms::requireText(Edit1, u"登记日期不能为空！"_s) || !forms::requireText(Edit3, u"年份不能为空！"_s) ||
+        !forms::requireText(cbyf, u"月份不能为空！"_s))
         return;
-    }
-    if (Edit3->text().isEmpty()) {
-        plat::showInfo(this, u"年份不能为空！"_s);
-        Edit3->setFocus();
-        return;
-    }
-    if (cbyf->currentText().isEmpty()) {
-        plat::showInfo(this, u"月份不能为空！"_s);
-        cbyf->setFocus();
-        return;
-    }
     if (Edit4->text().isEmpty())
         Edit4->setText(u"0"_s);
     if (Edit5->text().isEmpty())
@@ -241,23 +230,18 @@ void TFormxzclys::BitBtn2Click()
 
     // Every typed value converted before anything is written.
     TripHeader header;
-    const std::optional<QDate> djrq = plat::parseDate(Edit1->text());
-    if (!djrq) {
-        plat::showInfo(this, u"登记日期不是有效的日期！"_s);
-        Edit1->setFocus();
+    const std::optional<QDate> djrq = forms::requireDate(Edit1, u"登记日期不是有效的日期！"_s);
+    if (!djrq)
         return;
-    }
     bool ok = false;
     header.nf = Edit3->text().trimmed().toInt(&ok);
     if (!ok) {
-        plat::showInfo(this, u"年份不是有效的数值！"_s);
-        Edit3->setFocus();
+        forms::refuse(Edit3, u"年份不是有效的数值！"_s);
         return;
     }
     header.yf = cbyf->currentText().trimmed().toInt(&ok);
     if (!ok) {
-        plat::showInfo(this, u"月份不是有效的数值！"_s);
-        cbyf->setFocus();
+        forms::refuse(cbyf, u"月份不是有效的数值！"_s);
         return;
     }
     header.djrq = *djrq;

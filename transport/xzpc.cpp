@@ -211,26 +211,15 @@ std::optional<DispatchOrder> TFormxzpc::checkedOrder()
     QLineEdit* plate = edit(u"Edit5"_s);
     QLineEdit* price = edit(u"Edit13"_s);
     QLineEdit* hiredPrice = edit(u"Edit1"_s);
-    if (day->text().isEmpty()) {
-        plat::showInfo(this, u"派车日期不能为空！"_s);
-        day->setFocus();
+    if (!forms::requireText(day, u"派车日期不能为空！"_s) || !forms::requireText(plate, u"车牌号码不能为空！"_s))
         return std::nullopt;
-    }
-    if (plate->text().isEmpty()) {
-        plat::showInfo(this, u"车牌号码不能为空！"_s);
-        plate->setFocus();
-        return std::nullopt;
-    }
     for (QLineEdit* box : {price, hiredPrice})
         if (box->text().isEmpty())
             box->setText(u"0"_s);
     DispatchOrder o;
-    const std::optional<QDate> drq = plat::parseDate(day->text());
-    if (!drq) {
-        plat::showInfo(this, u"派车日期不是有效的日期！"_s);
-        day->setFocus();
+    const std::optional<QDate> drq = forms::requireDate(day, u"派车日期不是有效的日期！"_s);
+    if (!drq)
         return std::nullopt;
-    }
     const std::optional<double> ysdj = forms::requireNumber(price, u"运输单价不是有效的数值！"_s);
     if (!ysdj)
         return std::nullopt;

@@ -54,19 +54,7 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
         plat::setBoxContent(amount, plat::ContentKind::Money);
     forms::attachDatePicker(Edit1, u"BitBtn7"_s, [this] { Edit2->setFocus(); });
     forms::attachVehicleButton(Edit2, u"BitBtn4"_s, nullptr);
-    forms::attachBoxButton(Edit3, u"BitBtn5"_s, [this] {
-        plat::guarded(this, [this] {
-            dbhouse->ReconnectIfServerLost();
-            forms::LookupRequest request;
-            request.lookup = forms::Lookup::RepairShop;
-            request.dataset = dbhouse->qty;
-            request.text = Edit3->text();
-            request.fields = {u"wxcmc"_s};
-            const forms::LookupResult result = forms::runLookup(this, request);
-            if (result.confirmed())
-                Edit3->setText(result.value(u"wxcmc"_s));
-        });
-    });
+    forms::attachLookupButton(Edit3, u"BitBtn5"_s, forms::Lookup::RepairShop, u"wxcmc"_s);
     connect(Edit5, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
     connect(Edit6, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
 
@@ -164,27 +152,16 @@ void TFormxzwx::LoadOrder(const RepairHead& stored)
 void TFormxzwx::BitBtn2Click()
 {
     dbhouse->ReconnectIfServerLost();
-    if (Edit1->text().isEmpty()) {
-        plat::showInfo(this, u"日期不能为空！"_s);
-        Edit1->setFocus();
+    if (!forms::requireText(Edit1, u"日期不能为空！"_s) || !forms::requireText(Edit2, u"车牌号不能为空！"_s))
         return;
-    }
-    if (Edit2->text().isEmpty()) {
-        plat::showInfo(this, u"车牌号不能为空！"_s);
-        Edit2->setFocus();
-        return;
-    }
     for (QLineEdit* fee : {Edit5, Edit6, Edit7})
         if (fee->text().isEmpty())
             fee->setText(u"0"_s);
     // Every typed value is read before anything is written.
     RepairHead head;
-    const std::optional<QDate> drq = plat::parseDate(Edit1->text());
-    if (!drq) {
-        plat::showInfo(this, u"日期不是有效的日期！"_s);
-        Edit1->setFocus();
+    const std::optional<QDate> drq = forms::requireDate(Edit1, u"日期不是有效的日期！"_s);
+    if (!drq)
         return;
-    }
     const struct {
         QLineEdit* box;
         double* value;
