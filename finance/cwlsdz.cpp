@@ -9,7 +9,6 @@
 #include "guard.h"
 #include "likepattern.h"
 #include "listgrid.h"
-#include "lookup.h"
 #include "messages.h"
 #include "pushbutton.h"
 #include "querysupport.h"
@@ -46,16 +45,7 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     Edit5 = forms::lineBox(group, QStringLiteral("Edit5"), forms::LayoutWidth);
     Edit6 = forms::lineBox(group, QStringLiteral("Edit6"), forms::LayoutWidth);
     Edit7 = forms::lineBox(group, QStringLiteral("Edit7"), forms::LayoutWidth);
-    forms::attachBoxButton(Edit5, QStringLiteral("BitBtn16"), [this] {
-        try {
-            const forms::LookupResult r =
-                forms::runLookup(this, forms::LookupRequest(forms::Lookup::Customer, Edit5->text(), {QStringLiteral("khmc")}));
-            if (r.confirmed())
-                Edit5->setText(r.value(QStringLiteral("khmc")));
-        } catch (const plat::DbError& e) {
-            plat::reportFailure(this, e);
-        }
-    });
+    forms::attachCustomerButton(Edit5, QStringLiteral("BitBtn16"), nullptr);
     forms::attachDatePicker(Edit6, QStringLiteral("BitBtn14"), [this] { Edit7->setFocus(); });
     forms::attachDatePicker(Edit7, QStringLiteral("BitBtn15"));
     grid->addWidget(new QLabel(QStringLiteral("客户名称"), group), 0, 0);

@@ -9,7 +9,6 @@
 #include "fieldtext.h"
 #include "guard.h"
 #include "listgrid.h"
-#include "lookup.h"
 #include "messages.h"
 #include "progress.h"
 #include "pushbutton.h"
@@ -167,18 +166,7 @@ QWidget* TFormcwskgl::buildSingleTab()
     Edit1 = forms::lineBox(group, QStringLiteral("Edit1"), forms::LayoutWidth);
     Edit2 = forms::lineBox(group, QStringLiteral("Edit2"), forms::LayoutWidth);
     Edit3 = forms::lineBox(group, QStringLiteral("Edit3"), forms::LayoutWidth);
-    forms::attachBoxButton(Edit1, QStringLiteral("BitBtn9"), [this] {
-        try {
-            const forms::LookupResult r =
-                forms::runLookup(this, forms::LookupRequest(forms::Lookup::Customer, Edit1->text(), {QStringLiteral("khmc")}));
-            if (r.confirmed()) {
-                Edit1->setText(r.value(QStringLiteral("khmc")));
-                Edit2->setFocus();
-            }
-        } catch (const plat::DbError& e) {
-            plat::reportFailure(this, e);
-        }
-    });
+    forms::attachCustomerButton(Edit1, QStringLiteral("BitBtn9"), Edit2);
     forms::attachDatePicker(Edit2, QStringLiteral("BitBtn7"), [this] { Edit3->setFocus(); });
     forms::attachDatePicker(Edit3, QStringLiteral("BitBtn8"));
     pgg1 = new QProgressBar(group);
