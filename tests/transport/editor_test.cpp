@@ -92,7 +92,7 @@ protected:
         editor->BitBtn1Click();
         editor->show();
     }
-    void save() { editor->findChild<QPushButton*>("BitBtn2")->click(); }
+    void save() { press(*editor, "BitBtn2"); }
     void type(int row, const QList<QPair<QString, QVariant>>& values) { typeLine(*editor->buffer(), row, values); }
 };
 

@@ -43,7 +43,7 @@ protected:
         editor->grid()->postCurrent();
         emit editor->grid()->posted();
     }
-    void save() { editor->findChild<QPushButton*>("BitBtn2")->click(); }
+    void save() { press(*editor, "BitBtn2"); }
     void fill(const char* plate)
     {
         box(*editor, "Edit2")->setText(plate);

@@ -40,7 +40,7 @@ protected:
     TFormpcdgl list;
 
     // 保存 as the clerk presses it: errors are shown, not thrown.
-    static void save(QWidget& w) { w.findChild<QPushButton*>("BitBtn1")->click(); }
+    static void save(QWidget& w) { press(w, "BitBtn1"); }
     static QString text(QWidget& w, const char* box) { return w.findChild<QLineEdit*>(QString::fromUtf8(box))->text(); }
     static void set(QWidget& w, const char* box, const char* value)
     {
