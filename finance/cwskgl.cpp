@@ -419,23 +419,9 @@ void TFormcwskgl::BitBtn1Click()
     const auto end = periodDate(Edit3, QStringLiteral("账期截止日期"));
     if (!end)
         return;
-    // The previous statement stays on screen when the run fails.
-    const QString shown = releaseWorkingGrids();
-    setRunning(true);
-    bool done = false;
-    plat::ProgressReporter progress(pgg1);
-    try {
-        reconcile::RunOneCustomer(*customer, *start, *end, progressOn(progress));
-        progress.finish();
-        done = true;
-    } catch (const plat::DbError& e) {
-        setRunning(false);
-        plat::reportFailure(this, e);
-        setRunning(true);
-    }
-    showWorkingGrids(done ? LinesInSortOrder : shown);
-    pgg1->setValue(0);
-    setRunning(false);
+    runStatement(pgg1, LinesInSortOrder, [&](const reconcile::Progress& progress) {
+        reconcile::RunOneCustomer(*customer, *start, *end, progress);
+    });
 }
 
 void TFormcwskgl::BitBtn18Click()
@@ -446,13 +432,21 @@ void TFormcwskgl::BitBtn18Click()
     const auto end = periodDate(Edit9, QStringLiteral("账期截止日期"));
     if (!end)
         return;
-    // Tab 1's statement stays on screen when the run fails.
-    const QString tabOneShown = releaseWorkingGrids();
+    runStatement(pgg2, QString(), [&](const reconcile::Progress& progress) {
+        reconcile::RunAllCustomers(*start, *end, progress);
+    });
+}
+
+void TFormcwskgl::runStatement(QProgressBar* bar, const QString& shownAfter,
+                               const std::function<void(const reconcile::Progress&)>& run)
+{
+    // The previous statement stays on screen when the run fails.
+    const QString shownBefore = releaseWorkingGrids();
     setRunning(true);
     bool done = false;
-    plat::ProgressReporter progress(pgg2);
+    plat::ProgressReporter progress(bar);
     try {
-        reconcile::RunAllCustomers(*start, *end, progressOn(progress));
+        run(progressOn(progress));
         progress.finish();
         done = true;
     } catch (const plat::DbError& e) {
@@ -460,8 +454,8 @@ void TFormcwskgl::BitBtn18Click()
         plat::reportFailure(this, e);
         setRunning(true);
     }
-    showWorkingGrids(done ? QString() : tabOneShown);
-    pgg2->setValue(0);
+    showWorkingGrids(done ? shownAfter : shownBefore);
+    bar->setValue(0);
     setRunning(false);
 }
 

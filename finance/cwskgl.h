@@ -72,6 +72,11 @@ private:
     // given (none: they stay closed), and the heads of tab 3.
     void showWorkingGrids(const QString& tabOneStatement);
     void setRunning(bool running);
+    // Runs a reconciliation with the bar showing how far it has come and the window held
+    // meanwhile; then tab 1 shows its lines with shownAfter ("": none), or as before when the
+    // run failed.
+    void runStatement(QProgressBar* bar, const QString& shownAfter,
+                      const std::function<void(const std::function<void(int position, int maximum)>& progress)>& run);
     // Prints the list with the server connection checked first (see statementprint::PrintShown).
     void printStatement(const plat::Dataset& shown, const std::function<void()>& writePrint);
 };
