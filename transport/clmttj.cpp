@@ -28,7 +28,8 @@ int RebuildTripStatistics(const forms::Filters& filters, const std::function<voi
     // trip are ordered too, so the same data gives the same rows in the same order.
     plat::Dataset& qcx = *dbhouse->qcx;
     qcx.close();
-    static const QStringList sums = {u"yfje"_s, u"zhyzje"_s, u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s, u"btllje"_s, u"gzje"_s};
+    static const QStringList sums = {u"yfje"_s, u"zhyzje"_s, u"zsrje"_s, u"jyje"_s,
+                                     u"qtxhje"_s, u"glje"_s, u"btllje"_s, u"gzje"_s};
     qcx.setSql(u"select zdjh,nf,yf,cphm,djrq,"_s + plat::roundedSumsSql(sums) + u" from w_ysmxb where cphm like :cphm "_s
                + filters.sql() + u" group by zdjh,nf,yf,cphm,djrq order by zdjh,nf,yf,djrq,cphm"_s);
     filters.bind(qcx);
