@@ -263,12 +263,17 @@ live_database_intact() { # WHAT
 faults_of_runs_killed_midway() {
   make_killed_folder
   local restore=("$src/scripts/admin/restore-embedded.sh" "$work/killed-backup.db" "$killed_folder")
-  local size point kept made
+  local size point label glob state script kept made
   size=$(stat -c %s "$work/killed-backup.db")
-  for point in "$killed_db.restoring|grows" "$killed_db.restoring|whole" "$work/pausing-mv/paused|there"; do
-    step "faults: a restore killed when ${point##*/} leaves the database as it was; the next restore clears its pieces"
-    killed_midway fresh_killed_folder "$work/killed.out" "${point%|*}" "${point#*|}" "$size" \
-      env PATH="$work/pausing-mv:$PATH" "${restore[@]}"
+  local restore_points=(
+    "while it copies the backup|$killed_db.restoring|grows"
+    "while it checks the copied backup|$killed_db.restoring|whole"
+    "between keeping the replaced database and the rename|$work/pausing-mv/paused|there"
+  )
+  for point in "${restore_points[@]}"; do
+    IFS='|' read -r label glob state <<<"$point"
+    step "faults: a restore killed $label leaves the database as it was; the next restore clears its pieces"
+    killed_midway fresh_killed_folder "$work/killed.out" "$glob" "$state" "$size" env PATH="$work/pausing-mv:$PATH" "${restore[@]}"
     live_database_intact "a killed restore"
     for kept in $(compgen -G "$killed_db.before-restore-*"); do
       cmp -s "$kept" "$work/killed-live.db" || fail "a killed restore kept a part of the database: $kept"
@@ -280,23 +285,28 @@ faults_of_runs_killed_midway() {
     [ "$(wc -l <<<"$kept")" = 1 ] && cmp -s "$kept" "$work/killed-live.db" || fail "the restore after a killed one kept: $kept"
   done
 
-  for point in "mbtqdb-*.db.partial|backup-embedded.sh" "mbtqdb-*.db.partial|backup-daily.sh" "settings-report-*.tar.gz.partial|backup-daily.sh"; do
-    step "faults: ${point#*|} killed while ${point%|*} is written leaves the database and the finished backups whole; the next run clears its pieces"
-    mkdir -p "$work/killed-tmp"
-    killed_midway fresh_killed_folder "$work/killed.out" "$killed_folder/backup/${point%|*}" started 0 \
-      env TMPDIR="$work/killed-tmp" "$src/scripts/admin/${point#*|}" "$killed_folder"
+  local backup_points=(
+    "backup-embedded.sh|while it copies the database|mbtqdb-*.db.partial"
+    "backup-daily.sh|while it copies the database|mbtqdb-*.db.partial"
+    "backup-daily.sh|while it packs the settings and templates|settings-report-*.tar.gz.partial"
+  )
+  mkdir -p "$work/killed-tmp"
+  for point in "${backup_points[@]}"; do
+    IFS='|' read -r script label glob <<<"$point"
+    step "faults: $script killed $label leaves the database and the finished backups whole, nothing in the temporary folder; the next run clears its pieces"
+    killed_midway fresh_killed_folder "$work/killed.out" "$killed_folder/backup/$glob" started 0 \
+      env TMPDIR="$work/killed-tmp" "$src/scripts/admin/$script" "$killed_folder"
     live_database_intact "a killed backup"
     [ -z "$(ls -A "$work/killed-tmp")" ] || fail "a killed backup left in the temporary folder: $(ls -A "$work/killed-tmp")"
     compgen -G "$killed_folder/backup/*.partial" >/dev/null || fail "the killed backup left no partial file: $(ls -A "$killed_folder/backup")"
-    for made in $(find "$killed_folder/backup" -name '*.db'); do
-      says 完好 "$killed_folder/qcfleet-setup" --check "$made"
-    done
+    for made in $(find "$killed_folder/backup" -name '*.db'); do says 完好 "$killed_folder/qcfleet-setup" --check "$made"; done
     for made in $(find "$killed_folder/backup" -name '*.tar.gz'); do tar -tzf "$made" >/dev/null || fail "a killed daily left $made"; done
-    says 已删除上次中断的备份 "$src/scripts/admin/${point#*|}" "$killed_folder"
+    says 已删除上次中断的备份 "$src/scripts/admin/$script" "$killed_folder"
     nothing_partial "$killed_folder/backup"
     made=$(ls -t "$killed_folder"/backup/*.db | head -n 1)
     [ "$(customers "$made")" = "$(customers "$killed_db")" ] || fail "the backup after a killed one: $made"
   done
+  rm -rf "$killed_folder"
 }
 
 faults_of_a_full_disk_restore() {
