@@ -299,8 +299,8 @@ faults_of_runs_killed_midway() {
     live_database_intact "a killed backup"
     [ -z "$(ls -A "$work/killed-tmp")" ] || fail "a killed backup left in the temporary folder: $(ls -A "$work/killed-tmp")"
     compgen -G "$killed_folder/backup/*.partial" >/dev/null || fail "the killed backup left no partial file: $(ls -A "$killed_folder/backup")"
-    for made in $(find "$killed_folder/backup" -name '*.db'); do says 完好 "$killed_folder/qcfleet-setup" --check "$made"; done
-    for made in $(find "$killed_folder/backup" -name '*.tar.gz'); do tar -tzf "$made" >/dev/null || fail "a killed daily left $made"; done
+    for made in "$killed_folder"/backup/*.db; do [ ! -e "$made" ] || says 完好 "$killed_folder/qcfleet-setup" --check "$made"; done
+    for made in "$killed_folder"/backup/*.tar.gz; do [ ! -e "$made" ] || tar -tzf "$made" >/dev/null || fail "a killed daily left $made"; done
     says 已删除上次中断的备份 "$src/scripts/admin/$script" "$killed_folder"
     nothing_partial "$killed_folder/backup"
     made=$(ls -t "$killed_folder"/backup/*.db | head -n 1)
@@ -394,7 +394,7 @@ faults_of_a_killed_server_backup() {
   mkdir -p "$dumps"
   no_dumps() { rm -f "$dumps"/*; }
   killed_midway no_dumps "$work/killed.out" "$dumps/*.dump.partial" started 0 "$src/scripts/admin/backup-server.sh" "$big" "$dumps/big.dump"
-  [ "$(ls "$dumps" | grep -c '\.dump\.partial$')" = 1 ] && [ "$(ls "$dumps" | wc -l)" = 1 ] || fail "a killed server backup left: $(ls "$dumps")"
+  [ "$(compgen -G "$dumps/*" | wc -l)" = 1 ] && compgen -G "$dumps/*.dump.partial" >/dev/null || fail "a killed server backup left: $(ls "$dumps")"
   says 已删除上次中断的备份 "$src/scripts/admin/backup-server.sh" "$big" "$dumps/big.dump"
   nothing_partial "$dumps"
   [ "$(scalar "$big" "select count(*) from filler")" = "$rows" ] || fail "the server database after a killed backup"
