@@ -1,6 +1,5 @@
 #include "returnbill.h"
 
-#include "buffercolumn.h"
 #include "dbware.h"
 #include "dberror.h"
 #include "docnumber.h"
@@ -59,6 +58,29 @@ double numberOrZero(const plat::Dataset& q, const QString& field)
     return q.isNull(field) ? 0.0 : q.asFloat(field);
 }
 
+// An insert of the goods columns of a line into table, after the columns given.
+QString goodsInsert(const QString& table, const QStringList& leading)
+{
+    QStringList names = leading;
+    for (const forms::DocColumn& c : ReturnGoodsTable().columns())
+        if (c.entry)
+            names << c.name;
+    return u"insert into %1(%2) values(:%3)"_s.arg(table, names.join(u','), names.join(u",:"_s));
+}
+
+// Binds the goods columns of the line: texts as they are, numbers with NULL as 0.
+void bindGoods(plat::Dataset& ins, const plat::Dataset& line)
+{
+    for (const forms::DocColumn& c : ReturnGoodsTable().columns()) {
+        if (!c.entry)
+            continue;
+        if (c.type == plat::BatchType::Number)
+            ins.setNumber(c.name, numberOrZero(line, c.name));
+        else
+            ins.setText(c.name, line.text(c.name));
+    }
+}
+
 } // namespace
 
 void qsplsbBeforePost(plat::BufferRecord& row)
@@ -66,20 +88,35 @@ void qsplsbBeforePost(plat::BufferRecord& row)
     row.setValue(u"sjsl"_s, row.number(u"sl"_s) * row.number(u"xs"_s));
 }
 
+const forms::DocTable& ReturnGoodsTable()
+{
+    using forms::entry;
+    using B = plat::BatchType;
+    using C = plat::BufferColumn;
+    using K = plat::ContentKind;
+    // The goods columns in the order of the window's buffer, then what the head gives each line.
+    static const forms::DocTable table(
+        u"w_hcmxb"_s,
+        {
+            {.name = u"wzmc"_s, .entry = entry(u"物资名称"_s, K::Name, C::Ellipsis, {}, 180, C::RunEllipsis)},
+            {.name = u"jh"_s, .entry = entry(u"卷号"_s, K::Text, C::Plain, {}, 120)},
+            {.name = u"sl"_s, .type = B::Number, .entry = entry(u"票据吨位"_s, K::Text, C::Number, {}, 90)},
+            {.name = u"xs"_s, .type = B::Number, .entry = entry(u"系数"_s, K::Text, C::Number, {}, 70)},
+            {.name = u"sjsl"_s, .type = B::Number, .derived = true, .entry = entry(u"实际吨位"_s, K::Text, C::Number, {}, 90)},
+            {.name = u"bzsm"_s, .entry = entry(u"备注说明"_s, K::Text, C::Plain, {}, 200, C::NextRow)},
+            {.name = u"pcdjh"_s},
+            {.name = u"zdtddjh"_s},
+            {.name = u"drq"_s, .type = B::DateTime},
+        });
+    return table;
+}
+
 plat::BufferConfig ReturnGoodsBuffer()
 {
-    using C = plat::BufferColumn;
     plat::BufferConfig config;
     config.table = u"w_yswzb"_s;
     config.blankRows = 15;
-    config.columns = {
-        bufferColumn("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis, plat::ContentKind::Name),
-        bufferColumn("jh", "卷号", 120, C::Plain),
-        bufferColumn("sl", "票据吨位", 90, C::Number),
-        bufferColumn("xs", "系数", 70, C::Number),
-        bufferColumn("sjsl", "实际吨位", 90, C::Number),
-        bufferColumn("bzsm", "备注说明", 200, C::Plain, C::NextRow),
-    };
+    config.columns = ReturnGoodsTable().bufferColumns();
     config.addOnEmpty = true;
     config.beforePost = qsplsbBeforePost;
     return config;
@@ -164,18 +201,12 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
     plat::Dataset& lines = *dbhouse->qcxbd;
     lines.close();
     lines.open(u"select * from w_yswzb order by iid "_s);
-    ins.setSql(u"insert into w_hcmxb(pcdjh,zdtddjh,drq,wzmc,jh,sl,xs,sjsl,bzsm)"
-               u" values(:pcdjh,:zdtddjh,:drq,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    ins.setSql(goodsInsert(ReturnGoodsTable().table(), {u"pcdjh"_s, u"zdtddjh"_s, u"drq"_s}));
     for (lines.first(); !lines.eof(); lines.next()) {
         ins.setText(u"pcdjh"_s, head.pcdjh);
         ins.setText(u"zdtddjh"_s, zdtddjh);
         ins.setDateTime(u"drq"_s, midnight(head.drq));
-        ins.setText(u"wzmc"_s, lines.text(u"wzmc"_s));
-        ins.setText(u"jh"_s, lines.text(u"jh"_s));
-        ins.setNumber(u"sl"_s, numberOrZero(lines, u"sl"_s));
-        ins.setNumber(u"xs"_s, numberOrZero(lines, u"xs"_s));
-        ins.setNumber(u"sjsl"_s, numberOrZero(lines, u"sjsl"_s));
-        ins.setText(u"bzsm"_s, lines.text(u"bzsm"_s));
+        bindGoods(ins, lines);
         ins.execSql();
     }
     lines.close();
@@ -235,14 +266,9 @@ void LoadReturnLines(const QString& zdtddjh)
     plat::Transaction tx(dbhouse->bdado);
     dbhouse->qupbd->execSql(u"delete from w_yswzb"_s);
     plat::Dataset& ins = *dbhouse->qinsbd;
-    ins.setSql(u"insert into w_yswzb(wzmc,jh,sl,xs,sjsl,bzsm) values(:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    ins.setSql(goodsInsert(u"w_yswzb"_s, {}));
     for (qy.first(); !qy.eof(); qy.next()) {
-        ins.setText(u"wzmc"_s, qy.text(u"wzmc"_s));
-        ins.setText(u"jh"_s, qy.text(u"jh"_s));
-        ins.setNumber(u"sl"_s, numberOrZero(qy, u"sl"_s));
-        ins.setNumber(u"xs"_s, numberOrZero(qy, u"xs"_s));
-        ins.setNumber(u"sjsl"_s, numberOrZero(qy, u"sjsl"_s));
-        ins.setText(u"bzsm"_s, qy.text(u"bzsm"_s));
+        bindGoods(ins, qy);
         ins.execSql();
     }
     tx.commit();
@@ -269,14 +295,13 @@ void WriteReturnPrint(const ReturnHead& head)
     plat::Dataset& ins = *dbhouse->qinsbd;
     rows.close();
     rows.open(u"select * from w_yswzb order by iid "_s);
-    ins.setSql(u"insert into tb_mxb(djh,zdjh,wzmc,jh,sl,xs,sjsl,bzsm)  values(:djh,:zdjh,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    ins.setSql(goodsInsert(u"tb_mxb"_s, {u"djh"_s, u"zdjh"_s}));
     for (rows.first(); !rows.eof(); rows.next()) {
         if (rows.text(u"wzmc"_s).isEmpty())
             continue;
-        for (const QString& f : {u"djh"_s, u"zdjh"_s, u"wzmc"_s, u"jh"_s, u"bzsm"_s})
-            ins.setText(f, rows.text(f));
-        for (const QString& f : {u"sl"_s, u"xs"_s, u"sjsl"_s})
-            ins.setNumber(f, numberOrZero(rows, f));
+        ins.setText(u"djh"_s, rows.text(u"djh"_s));
+        ins.setText(u"zdjh"_s, rows.text(u"zdjh"_s));
+        bindGoods(ins, rows);
         ins.execSql();
     }
     rows.close();
