@@ -120,15 +120,8 @@ protected:
 
     void bookReceipt()
     {
-        ledger::Receipt r;
-        r.qkdh = sys.scalar("select djh from w_ysmxb order by iid");
-        r.zy = "运费";
-        r.hkje = 33.33;
-        r.djrq = QDate(2024, 3, 6);
-        r.khmc = "晴川物流";
-        r.khbh = "鄂A12345";
-        r.skfs = "现金";
-        ledger::BookSingleReceipt(r);
+        ledger::BookSingleReceipt({.qkdh = sys.scalar("select djh from w_ysmxb order by iid"), .zy = "运费", .hkje = 33.33,
+                                   .djrq = QDate(2024, 3, 6), .khmc = "晴川物流", .khbh = "鄂A12345", .skfs = "现金"});
     }
 
     void storeRepair()
