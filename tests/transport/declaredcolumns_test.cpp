@@ -1,6 +1,7 @@
 // The declared columns of the stored documents against the tables the set-up program makes:
 // every column of a table is declared, every declared column is in the table, and each is of
-// the kind it is declared as, on the server and in the workstation's buffer tables alike.
+// the kind it is declared as, on the server and in the workstation's buffer tables alike; the
+// columns declared derived are those the line formulas compute.
 #include "fieldtext.h"
 #include "returnbill.h"
 #include "testsystem.h"
@@ -58,6 +59,40 @@ TEST(DeclaredColumnsTest, EachDocumentTableHoldsExactlyItsDeclaredColumns)
     EXPECT_EQ(differences(dbhouse->adoacccon, "w_wxmxb", RepairLineTable()), QStringList());
     EXPECT_EQ(differences(dbhouse->bdado, "w_wxmxb", RepairLineTable()), QStringList());
     EXPECT_EQ(differences(dbhouse->adoacccon, "w_hcmxb", ReturnGoodsTable()), QStringList());
+}
+
+// The columns a line's formula writes when every shown column holds 7.
+QStringList written(const forms::DocTable& table, const std::function<void(plat::BufferRecord&)>& formula)
+{
+    QVector<QVariant> values;
+    QHash<QString, int> index;
+    for (const QString& name : table.names()) {
+        index.insert(name, int(values.size()));
+        values << QVariant(7.0);
+    }
+    plat::BufferRecord row(&values, &index);
+    formula(row);
+    QStringList out;
+    for (const QString& name : table.names())
+        if (values.at(index.value(name)) != QVariant(7.0))
+            out << name;
+    return out;
+}
+
+QStringList declaredDerived(const forms::DocTable& table)
+{
+    QStringList out;
+    for (const forms::DocColumn& c : table.columns())
+        if (c.derived)
+            out << c.name;
+    return out;
+}
+
+TEST(DeclaredColumnsTest, TheColumnsDeclaredDerivedAreTheOnesTheLineFormulasWrite)
+{
+    EXPECT_EQ(written(TripLineTable(), qysmxbdBeforePost), declaredDerived(TripLineTable()));
+    EXPECT_EQ(written(RepairLineTable(), qwxmxbdBeforePost), declaredDerived(RepairLineTable()));
+    EXPECT_EQ(written(ReturnGoodsTable(), qsplsbBeforePost), declaredDerived(ReturnGoodsTable()));
 }
 
 } // namespace
