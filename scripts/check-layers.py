@@ -9,7 +9,8 @@ import re
 import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+# The tree to check: the one this script stands in, or the folder given.
+ROOT = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent
 FOLDERS = ["platform", "data", "services", "forms", "admin", "masterdata", "transport", "finance",
            "app", "tools"]
 
