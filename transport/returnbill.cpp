@@ -6,6 +6,8 @@
 #include "global.h"
 #include "valuecheck.h"
 
+#include <variant>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,28 +19,56 @@ QDateTime midnight(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
+// The head's stored columns (w_hchzb), each with the member of ReturnHead it holds: dates are
+// stored at midnight, numbers and texts as they are.
+using HeadMember = std::variant<QDate ReturnHead::*, double ReturnHead::*, QString ReturnHead::*>;
+const QList<std::pair<QString, HeadMember>>& headColumns()
+{
+    static const QList<std::pair<QString, HeadMember>> columns = {
+        {u"drq"_s, &ReturnHead::drq},     {u"cphm"_s, &ReturnHead::cphm},       {u"sjxm"_s, &ReturnHead::sjxm},
+        {u"pcdrq"_s, &ReturnHead::pcdrq}, {u"ksaddr"_s, &ReturnHead::ksaddr},   {u"jsaddr"_s, &ReturnHead::jsaddr},
+        {u"khmc"_s, &ReturnHead::khmc},   {u"bmmc"_s, &ReturnHead::bmmc},       {u"sjsl"_s, &ReturnHead::sjsl},
+        {u"ysdj"_s, &ReturnHead::ysdj},   {u"wddj"_s, &ReturnHead::wddj},       {u"jsje"_s, &ReturnHead::jsje},
+        {u"wdje"_s, &ReturnHead::wdje},   {u"sjgz"_s, &ReturnHead::sjgz},       {u"tddjh"_s, &ReturnHead::tddjh},
+        {u"zdtddjh"_s, &ReturnHead::zdtddjh}, {u"pcdjh"_s, &ReturnHead::pcdjh}, {u"bzsm"_s, &ReturnHead::bzsm},
+        {u"sscd"_s, &ReturnHead::sscd},   {u"pclb"_s, &ReturnHead::pclb},
+    };
+    return columns;
+}
+
+// The columns of a registration's head that a stored one keeps: its return number and order.
+bool keptOnUpdate(const QString& column)
+{
+    return column == u"zdtddjh"_s || column == u"pcdjh"_s;
+}
+
+QString headInsert()
+{
+    QStringList names;
+    for (const auto& [name, member] : headColumns())
+        names << name;
+    return u"insert into w_hchzb(%1) values(:%2)"_s.arg(names.join(u','), names.join(u",:"_s));
+}
+
+QString headUpdate()
+{
+    QStringList sets;
+    for (const auto& [name, member] : headColumns())
+        if (!keptOnUpdate(name))
+            sets << name + u"= :"_s + name;
+    return u"update w_hchzb set %1 where pcdjh= :pcdjh "_s.arg(sets.join(u','));
+}
+
 void bindHead(plat::Dataset& q, const ReturnHead& h)
 {
-    q.setDateTime(u"drq"_s, midnight(h.drq));
-    q.setText(u"cphm"_s, h.cphm);
-    q.setText(u"sjxm"_s, h.sjxm);
-    q.setDateTime(u"pcdrq"_s, midnight(h.pcdrq));
-    q.setText(u"ksaddr"_s, h.ksaddr);
-    q.setText(u"jsaddr"_s, h.jsaddr);
-    q.setText(u"khmc"_s, h.khmc);
-    q.setText(u"bmmc"_s, h.bmmc);
-    q.setNumber(u"sjsl"_s, h.sjsl);
-    q.setNumber(u"ysdj"_s, h.ysdj);
-    q.setNumber(u"wddj"_s, h.wddj);
-    q.setNumber(u"jsje"_s, h.jsje);
-    q.setNumber(u"wdje"_s, h.wdje);
-    q.setNumber(u"sjgz"_s, h.sjgz);
-    q.setText(u"tddjh"_s, h.tddjh);
-    q.setText(u"zdtddjh"_s, h.zdtddjh);
-    q.setText(u"pcdjh"_s, h.pcdjh);
-    q.setText(u"bzsm"_s, h.bzsm);
-    q.setText(u"sscd"_s, h.sscd);
-    q.setText(u"pclb"_s, h.pclb);
+    for (const auto& [name, member] : headColumns()) {
+        if (auto date = std::get_if<QDate ReturnHead::*>(&member))
+            q.setDateTime(name, midnight(h.**date));
+        else if (auto number = std::get_if<double ReturnHead::*>(&member))
+            q.setNumber(name, h.**number);
+        else
+            q.setText(name, h.*std::get<QString ReturnHead::*>(member));
+    }
 }
 
 int registrationCount(const QString& pcdjh)
@@ -161,8 +191,7 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
         stored.open();
         zdtddjh = stored.text(u"zdtddjh"_s);
         stored.close();
-        ins.setSql(u"update w_hchzb set drq= :drq,cphm= :cphm,sjxm= :sjxm,pcdrq= :pcdrq,ksaddr= :ksaddr,jsaddr= :jsaddr,khmc= :khmc,bmmc= :bmmc,sjsl= :sjsl,ysdj= :ysdj,wddj= :wddj,jsje= :jsje,wdje= :wdje,sjgz= :sjgz "
-                   u",tddjh= :tddjh,bzsm= :bzsm,sscd= :sscd,pclb= :pclb where pcdjh= :pcdjh "_s);
+        ins.setSql(headUpdate());
         bindHead(ins, head);
         ins.execSql();
         plat::Dataset& up = *dbhouse->qup;
@@ -184,10 +213,7 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
                 [&](const QString& number) {
                     ReturnHead numbered = head;
                     numbered.zdtddjh = number;
-                    ins.setSql(u"insert into w_hchzb(drq,cphm,sjxm,pcdrq,ksaddr,jsaddr,khmc,bmmc,sjsl,ysdj,wddj,jsje,wdje,sjgz"
-                               u",tddjh,zdtddjh,pcdjh,bzsm,sscd,pclb) "
-                               u" values(:drq,:cphm,:sjxm,:pcdrq,:ksaddr,:jsaddr,:khmc,:bmmc,:sjsl,:ysdj,:wddj,:jsje,:wdje,:sjgz"
-                               u",:tddjh,:zdtddjh,:pcdjh,:bzsm,:sscd,:pclb)"_s);
+                    ins.setSql(headInsert());
                     bindHead(ins, numbered);
                     ins.execSql();
                 });
@@ -232,26 +258,14 @@ std::optional<ReturnHead> StoredReturn(const QString& pcdjh)
         return std::nullopt;
     }
     ReturnHead h;
-    h.drq = q.asDate(u"drq"_s);
-    h.cphm = q.text(u"cphm"_s);
-    h.sjxm = q.text(u"sjxm"_s);
-    h.pcdrq = q.asDate(u"pcdrq"_s);
-    h.ksaddr = q.text(u"ksaddr"_s);
-    h.jsaddr = q.text(u"jsaddr"_s);
-    h.khmc = q.text(u"khmc"_s);
-    h.bmmc = q.text(u"bmmc"_s);
-    h.sjsl = numberOrZero(q, u"sjsl"_s);
-    h.ysdj = numberOrZero(q, u"ysdj"_s);
-    h.wddj = numberOrZero(q, u"wddj"_s);
-    h.jsje = numberOrZero(q, u"jsje"_s);
-    h.wdje = numberOrZero(q, u"wdje"_s);
-    h.sjgz = numberOrZero(q, u"sjgz"_s);
-    h.tddjh = q.text(u"tddjh"_s);
-    h.zdtddjh = q.text(u"zdtddjh"_s);
-    h.pcdjh = q.text(u"pcdjh"_s);
-    h.bzsm = q.text(u"bzsm"_s);
-    h.sscd = q.text(u"sscd"_s);
-    h.pclb = q.text(u"pclb"_s);
+    for (const auto& [name, member] : headColumns()) {
+        if (auto date = std::get_if<QDate ReturnHead::*>(&member))
+            h.**date = q.asDate(name);
+        else if (auto number = std::get_if<double ReturnHead::*>(&member))
+            h.**number = numberOrZero(q, name);
+        else
+            h.*std::get<QString ReturnHead::*>(member) = q.text(name);
+    }
     q.close();
     return h;
 }
