@@ -4,9 +4,8 @@
 #include "dberror.h"
 #include "docnumber.h"
 #include "global.h"
+#include "recordcolumns.h"
 #include "valuecheck.h"
-
-#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -19,12 +18,10 @@ QDateTime midnight(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// The head's stored columns (w_hchzb), each with the member of ReturnHead it holds: dates are
-// stored at midnight, numbers and texts as they are.
-using HeadMember = std::variant<QDate ReturnHead::*, double ReturnHead::*, QString ReturnHead::*>;
-const QList<std::pair<QString, HeadMember>>& headColumns()
+// The head's stored columns (w_hchzb), each with the member of ReturnHead it holds.
+const forms::RecordColumns<ReturnHead>& headColumns()
 {
-    static const QList<std::pair<QString, HeadMember>> columns = {
+    static const forms::RecordColumns<ReturnHead> columns = {
         {u"drq"_s, &ReturnHead::drq},     {u"cphm"_s, &ReturnHead::cphm},       {u"sjxm"_s, &ReturnHead::sjxm},
         {u"pcdrq"_s, &ReturnHead::pcdrq}, {u"ksaddr"_s, &ReturnHead::ksaddr},   {u"jsaddr"_s, &ReturnHead::jsaddr},
         {u"khmc"_s, &ReturnHead::khmc},   {u"bmmc"_s, &ReturnHead::bmmc},       {u"sjsl"_s, &ReturnHead::sjsl},
@@ -36,39 +33,14 @@ const QList<std::pair<QString, HeadMember>>& headColumns()
     return columns;
 }
 
-// The columns of a registration's head that a stored one keeps: its return number and order.
-bool keptOnUpdate(const QString& column)
-{
-    return column == u"zdtddjh"_s || column == u"pcdjh"_s;
-}
-
-QString headInsert()
-{
-    QStringList names;
-    for (const auto& [name, member] : headColumns())
-        names << name;
-    return u"insert into w_hchzb(%1) values(:%2)"_s.arg(names.join(u','), names.join(u",:"_s));
-}
-
+// A stored registration keeps its return number and its order; the rest is replaced.
 QString headUpdate()
 {
     QStringList sets;
-    for (const auto& [name, member] : headColumns())
-        if (!keptOnUpdate(name))
+    for (const QString& name : forms::recordNames(headColumns()))
+        if (name != u"zdtddjh"_s && name != u"pcdjh"_s)
             sets << name + u"= :"_s + name;
     return u"update w_hchzb set %1 where pcdjh= :pcdjh "_s.arg(sets.join(u','));
-}
-
-void bindHead(plat::Dataset& q, const ReturnHead& h)
-{
-    for (const auto& [name, member] : headColumns()) {
-        if (auto date = std::get_if<QDate ReturnHead::*>(&member))
-            q.setDateTime(name, midnight(h.**date));
-        else if (auto number = std::get_if<double ReturnHead::*>(&member))
-            q.setNumber(name, h.**number);
-        else
-            q.setText(name, h.*std::get<QString ReturnHead::*>(member));
-    }
 }
 
 int registrationCount(const QString& pcdjh)
@@ -192,7 +164,7 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
         zdtddjh = stored.text(u"zdtddjh"_s);
         stored.close();
         ins.setSql(headUpdate());
-        bindHead(ins, head);
+        forms::bindRecord(ins, headColumns(), head);
         ins.execSql();
         plat::Dataset& up = *dbhouse->qup;
         up.setSql(u"delete from w_hcmxb where zdtddjh= :t0 "_s);
@@ -213,8 +185,8 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
                 [&](const QString& number) {
                     ReturnHead numbered = head;
                     numbered.zdtddjh = number;
-                    ins.setSql(headInsert());
-                    bindHead(ins, numbered);
+                    ins.setSql(forms::recordInsert(u"w_hchzb"_s, headColumns()));
+                    forms::bindRecord(ins, headColumns(), numbered);
                     ins.execSql();
                 });
         } catch (const plat::DbError& e) {
@@ -257,15 +229,7 @@ std::optional<ReturnHead> StoredReturn(const QString& pcdjh)
         q.close();
         return std::nullopt;
     }
-    ReturnHead h;
-    for (const auto& [name, member] : headColumns()) {
-        if (auto date = std::get_if<QDate ReturnHead::*>(&member))
-            h.**date = q.asDate(name);
-        else if (auto number = std::get_if<double ReturnHead::*>(&member))
-            h.**number = numberOrZero(q, name);
-        else
-            h.*std::get<QString ReturnHead::*>(member) = q.text(name);
-    }
+    const ReturnHead h = forms::readRecord(q, headColumns());
     q.close();
     return h;
 }

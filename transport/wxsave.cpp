@@ -3,6 +3,7 @@
 #include "batchwrite.h"
 #include "dbware.h"
 #include "docnumber.h"
+#include "recordcolumns.h"
 #include "valuecheck.h"
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,17 @@ double BufferPartsTotal()
 }
 
 namespace {
+
+// The head's stored columns (w_wxhzb), each with the member of RepairHead it holds.
+const forms::RecordColumns<RepairHead>& headColumns()
+{
+    static const forms::RecordColumns<RepairHead> columns = {
+        {u"drq"_s, &RepairHead::drq},   {u"cphm"_s, &RepairHead::cphm}, {u"wxcmc"_s, &RepairHead::wxcmc},
+        {u"wxxm"_s, &RepairHead::wxxm}, {u"gsje"_s, &RepairHead::gsje}, {u"pjje"_s, &RepairHead::pjje},
+        {u"hjje"_s, &RepairHead::hjje}, {u"bzsm"_s, &RepairHead::bzsm}, {u"djh"_s, &RepairHead::djh},
+    };
+    return columns;
+}
 
 // The lines of a dataset as batch rows; the head's date, number and plate when given.
 plat::BatchRows linesOf(plat::Dataset& lines, const RepairHead* head)
@@ -126,17 +138,8 @@ QString SaveRepair(const RepairHead& given)
         RepairHead head = given;
         head.djh = djh;
         plat::Dataset& qins = *dbhouse->qins;
-        qins.setSql(u"insert into w_wxhzb(drq,cphm,wxcmc,wxxm,gsje,pjje,hjje,bzsm,djh)"_s
-                    u" values(:drq,:cphm,:wxcmc,:wxxm,:gsje,:pjje,:hjje,:bzsm,:djh )"_s);
-        qins.setDateTime(u"drq"_s, QDateTime(head.drq, QTime(0, 0)));
-        qins.setText(u"cphm"_s, head.cphm);
-        qins.setText(u"wxcmc"_s, head.wxcmc);
-        qins.setText(u"wxxm"_s, head.wxxm);
-        qins.setNumber(u"gsje"_s, head.gsje);
-        qins.setNumber(u"pjje"_s, head.pjje);
-        qins.setNumber(u"hjje"_s, head.hjje);
-        qins.setText(u"bzsm"_s, head.bzsm);
-        qins.setText(u"djh"_s, head.djh);
+        qins.setSql(forms::recordInsert(u"w_wxhzb"_s, headColumns()));
+        forms::bindRecord(qins, headColumns(), head);
         qins.execSql();
         plat::insertRows(server, RepairLineTable().table(), linesOf(buffer, &head));
     };
@@ -159,6 +162,11 @@ QString SaveRepair(const RepairHead& given)
     transaction.commit();
     buffer.close();
     return number;
+}
+
+RepairHead StoredRepairHead(const plat::Dataset& heads)
+{
+    return forms::readRecord(heads, headColumns());
 }
 
 void LoadRepairLines(const QString& djh)

@@ -34,6 +34,9 @@ struct RepairHead {
 // number stored. Nothing is written when anything fails (plat::DbError).
 QString SaveRepair(const RepairHead& head);
 
+// The head of the current row of a list of stored repair orders.
+RepairHead StoredRepairHead(const plat::Dataset& heads);
+
 // Fills the buffer with exactly the stored lines of the order (empty numbers as 0), in entry order.
 void LoadRepairLines(const QString& djh);
 
