@@ -126,32 +126,37 @@ QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeade
     return row;
 }
 
-plat::ColumnValues headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
-                           bool routeNote)
+QVariantList headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh, bool routeNote)
 {
-    return {{u"djh"_s, djh},
-            {u"djhc"_s, u""_s},
-            {u"djhh"_s, u""_s},
-            {u"cphm"_s, line.text(u"cphm"_s)},
-            {u"zhdd"_s, line.text(u"zhdd"_s)},
-            {u"xhdd"_s, line.text(u"xhdd"_s)},
-            {u"srje"_s, line.number(u"zsrje"_s)},
-            {u"zcje"_s, line.number(u"zzcje"_s)},
-            {u"llje"_s, line.number(u"btllje"_s)},
-            {u"yskje"_s, line.number(u"yskje"_s)},
-            {u"wskje"_s, line.number(u"wskje"_s)},
-            {u"nf"_s, h.nf},
-            {u"yf"_s, h.yf},
-            {u"djrq"_s, h.djrq},
-            {u"qtsm"_s, routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s},
-            {u"bzsm"_s, u""_s},
-            {u"jldjlx"_s, u""_s},
-            {u"gzje"_s, line.number(u"gzje"_s)},
-            {u"hwmc"_s, line.text(u"hwmc"_s)},
-            {u"drqc"_s, line.text(u"drqc"_s)},
-            {u"khmc"_s, line.text(u"khmc"_s)},
-            {u"skr"_s, h.skr},
-            {u"zdjh"_s, zdjh}};
+    // The head carries the line's money under names of its own; the rest of the line's columns
+    // under the same names.
+    static const QHash<QString, QString> lineMoney = {{u"srje"_s, u"zsrje"_s}, {u"zcje"_s, u"zzcje"_s}, {u"llje"_s, u"btllje"_s}};
+    QVariantList row;
+    row.reserve(TripHeadTable().columns().size());
+    for (const forms::DocColumn& column : TripHeadTable().columns()) {
+        const QString& c = column.name;
+        if (c == u"djh"_s)
+            row << djh;
+        else if (c == u"djhc"_s || c == u"djhh"_s || c == u"bzsm"_s || c == u"jldjlx"_s)
+            row << QString(u""_s);
+        else if (c == u"nf"_s)
+            row << h.nf;
+        else if (c == u"yf"_s)
+            row << h.yf;
+        else if (c == u"djrq"_s)
+            row << h.djrq;
+        else if (c == u"skr"_s)
+            row << h.skr;
+        else if (c == u"zdjh"_s)
+            row << zdjh;
+        else if (c == u"qtsm"_s)
+            row << (routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s);
+        else if (isNumber(column))
+            row << line.number(lineMoney.value(c, c));
+        else
+            row << line.text(c);
+    }
+    return row;
 }
 
 } // namespace
@@ -236,7 +241,7 @@ TripSaveResult SaveTrip(const TripHeader& header)
             if (!orders.at(i).stored)
                 djh = numbers.at(next++);
             lineRows.append(lineRow(lines.at(i), djh, header, zdjh), i);
-            headRows.appendByName(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
+            headRows.append(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
         }
         plat::insertRows(dbhouse->adoacccon, TripLineTable().table(), lineRows);
         plat::insertRows(dbhouse->adoacccon, TripHeadTable().table(), headRows);
