@@ -33,7 +33,8 @@ plat::BufferColumn entry(const QString& caption, plat::ContentKind content, plat
 
 // A column the lists show with its own title or footer text in one window.
 struct Shown {
-    Shown(const QString& name) : name(name) {} // NOLINT: a bare name is shown as declared
+    // A bare name: the column as declared.
+    Shown(const QString& name) : name(name) {}
     Shown(const QString& name, const QString& caption, const QString& footerText = {})
         : name(name), caption(caption), footerText(footerText)
     {
