@@ -4,7 +4,8 @@
 #include <QString>
 
 // The program's settings, kept in the ini file beside the program file (named after it), all
-// in one section "Judge". Every value is text; nothing is validated here.
+// in one section "Judge". Every value is text; only what would make the program open another
+// database than the file names is refused (see loadError).
 class TGlobal {
 public:
     // ReadOnly: the file is only read and never written (the set-up program).
@@ -46,6 +47,7 @@ public:
     QString server_password;
 
 private:
+    QString misreadSetting() const;
     QString m_path;
     Access m_access;
     QString m_loadError;

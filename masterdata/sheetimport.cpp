@@ -139,7 +139,10 @@ void SheetImport::rerunRowByRow(const plat::BatchRows& batch) const
         try {
             write(batch.row(i));
         } catch (const plat::DbError& e) {
-            // Whether or not the failure ended the transaction, nothing of the import stays.
+            // Whether or not the failure ended the transaction, nothing of the import stays. A
+            // row is blamed only for what its values caused, never for a full disk.
+            if (!plat::refusedTheValues(e))
+                throw importFailure(e);
             throw rowFailure(batch.sourceRow(i), causeOf(e));
         } catch (const plat::UserError& e) {
             throw rowFailure(batch.sourceRow(i), e.text());

@@ -8,7 +8,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   postgresql sqlite3 fonts-noto-cjk qt6-translations-l10n
   python3 psmisc
+  sudo git openssh-client # the manual's steps: commands as the folder's owner, copies off the machine
   poppler-utils # pdftotext: the tests read the text of exported PDFs
+  libreoffice-calc-nogui # the tests have LibreOffice read what the program writes
 )
 missing=()
 for p in "${packages[@]}"; do

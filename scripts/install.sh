@@ -14,10 +14,11 @@ build="${1:?the build folder}"
 home="${2:?the program folder}"
 program_files=(qcfleet qcfleet-setup qcfleet.png help.rtf 配件信息.xls 客户信息表.xls 导入模板 report)
 # The version of the databases a set-up program makes, asked of a copy of it in a scratch
-# folder (so that any release's set-up program answers): empty when it cannot tell.
+# folder inside the program folder (so that any release's set-up program answers, also where
+# the temporary folder may run no program): empty when it cannot tell.
 made_version() {
   local scratch version=""
-  scratch=$(mktemp -d)
+  scratch=$(mktemp -d "$home/.install-version-XXXXXX")
   if cp -- "$1" "$scratch/qcfleet-setup" 2>/dev/null &&
      (cd "$scratch" && ./qcfleet-setup --if-missing >/dev/null 2>&1); then
     version=$(sqlite3 "$scratch/dat/mbtqdb.db" "select max(version) from schema_version" 2>/dev/null || true)
@@ -25,14 +26,29 @@ made_version() {
   rm -rf -- "$scratch"
   echo "$version"
 }
+# What is installed, and the databases the check makes, belong to the folder's owner (a new
+# folder: to the owner of the nearest folder it is made in, a clerk's home say).
+owned="$home"
+while [ ! -e "$owned" ]; do owned=$(dirname -- "$owned"); done
+(. "$(dirname "$0")/admin/common.sh" && require_folder_owner "$owned" "$0" "$@") || exit 1
 mkdir -p "$home"
+rm -rf -- "$home"/.install-version-* # what a killed install left
 if [ -x "$home/qcfleet" ] && ! cmp -s "$home/qcfleet" "$build/bin/qcfleet"; then
   was=$(made_version "$home/qcfleet-setup")
   now=$(made_version "$build/bin/qcfleet-setup")
   if [ -n "$was" ] && [ "$was" = "$now" ]; then
-    echo "原来的程序与新程序同是版本 $now，不另外保留（较早版本的程序仍在 previous-v*/）"
+    if compgen -G "$home/previous-v*/" >/dev/null; then
+      echo "原来的程序与新程序同是版本 $now，不另外保留（较早版本的程序仍在 $(cd "$home" && echo previous-v*/)）"
+    else
+      echo "原来的程序与新程序同是版本 $now，不另外保留"
+    fi
   else
     keep="$home/previous-v${was:-unknown}"
+    # A kept program of another version (known now, or unknown when it was kept) is never
+    # replaced: the way back to it would be gone. This one gets a folder of its own then.
+    if [ -d "$keep" ] && { [ -z "$was" ] || [ "$(made_version "$keep/qcfleet-setup")" != "$was" ]; }; then
+      keep="$keep-$(date +%Y%m%d-%H%M%S)"
+    fi
     rm -rf -- "$keep.new"
     mkdir -p "$keep.new"
     for f in "${program_files[@]}"; do

@@ -64,6 +64,15 @@ QList<plat::GridColumn> shownColumns(const plat::ListGrid* grid)
     return grid->visibleColumns();
 }
 
+int readEveryRow(plat::ListGrid* grid)
+{
+    if (plat::Dataset* d = grid->dataset(); d && d->reading()) {
+        BusyCursor busy;
+        d->fetchAll();
+    }
+    return grid->rowCountShown();
+}
+
 int rowsThatFit(QWidget* parent, int rows, int askAbove)
 {
     if (rows <= askAbove)

@@ -41,6 +41,10 @@ QList<plat::GridColumn> allColumns(const plat::ListGrid* grid);
 // The columns as they stand on screen.
 QList<plat::GridColumn> shownColumns(const plat::ListGrid* grid);
 
+// Reads the rest of a list still reading its rows, so that what follows walks every row of the
+// query in the order on screen; returns how many rows the grid shows then.
+int readEveryRow(plat::ListGrid* grid);
+
 // Above 65535 data rows a sheet cannot hold the list; the clerk decides whether the first
 // 65535 rows will do. Returns the number of data rows to write, or -1 for "don't export".
 int rowsThatFit(QWidget* parent, int rows, int askAbove);

@@ -169,6 +169,28 @@ QString htmlCell(const QString& s)
     return out;
 }
 
+// A character the page's code page cannot hold, as a reference: Latin-1 letters by their
+// names, which every reader takes as meant (some read a number below 256 as a byte of the
+// page's code page), the others by number.
+QByteArray htmlReference(char32_t c)
+{
+    static const char* const latin1[] = {
+        "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+        "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+        "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+        "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+        "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+        "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+        "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+        "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+        "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+    };
+    static_assert(std::size(latin1) == 0x100 - 0xA0);
+    if (c >= 0xA0 && c <= 0xFF)
+        return '&' + QByteArray(latin1[c - 0xA0]) + ';';
+    return "&#" + QByteArray::number(quint32(c)) + ';';
+}
+
 QString asHtml(const Table& t)
 {
     QString out = QStringLiteral("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
@@ -300,9 +322,8 @@ void writeWorkbook(const Table& t, const QString& path)
     book.save(path);
 }
 
-void writeText(const QString& text, const QString& path)
+void writeText(const QByteArray& bytes, const QString& path)
 {
-    const QByteArray bytes = plat::toGbk(text);
     plat::ExportFile file(path);
     if (!file.open() || file.device()->write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString()).toStdString());
@@ -312,10 +333,12 @@ void write(const Table& t, GridFileFormat format, const QString& path)
 {
     switch (format) {
     case GridFileFormat::Excel: writeWorkbook(t, path); return;
-    case GridFileFormat::Text: writeText(asText(t), path); return;
-    case GridFileFormat::Csv: writeText(asCsv(t), path); return;
-    case GridFileFormat::Html: writeText(asHtml(t), path); return;
-    case GridFileFormat::Rtf: writeText(asRtf(t), path); return;
+    // Every character goes into the file: the text formats as GB18030 (code page 936 where it
+    // holds the text), the page as GBK with references, the RTF with its \u escapes.
+    case GridFileFormat::Text: writeText(plat::toGb18030(asText(t)), path); return;
+    case GridFileFormat::Csv: writeText(plat::toGb18030(asCsv(t)), path); return;
+    case GridFileFormat::Html: writeText(plat::toGbk(asHtml(t), htmlReference), path); return;
+    case GridFileFormat::Rtf: writeText(plat::toGbk(asRtf(t)), path); return;
     }
 }
 
@@ -341,7 +364,7 @@ void ExportGridToFile(QWidget* window, plat::ListGrid* grid)
                 path += QLatin1Char('.') + extension;
             if (QFileInfo::exists(path) && !plat::askOkCancel(window, QStringLiteral("文件名已存在，是否覆盖   ")))
                 return;
-            int rows = grid->rowCountShown();
+            int rows = exportsupport::readEveryRow(grid);
             if (entry.format == GridFileFormat::Excel) {
                 rows = exportsupport::rowsThatFit(window, rows, 65535);
                 if (rows < 0)

@@ -257,6 +257,30 @@ OrderMoney heldOrder(const QString& djh)
     return money;
 }
 
+// The stored number of the order a clerk typed: the order stored under exactly that number, or
+// else the one order whose number differs from it only in letter case.
+QString storedOrderNumber(const QString& typed)
+{
+    plat::Dataset& qcx = *dbhouse->qcx;
+    const auto numbers = [&](const QString& sql) {
+        qcx.close();
+        qcx.setSql(sql);
+        qcx.setText(u"djh"_s, typed);
+        qcx.open();
+        QStringList found;
+        for (qcx.first(); !qcx.eof() && found.size() < 2; qcx.next())
+            found << qcx.text(u"djh"_s);
+        qcx.close();
+        return found;
+    };
+    if (!numbers(u"select djh from w_yshzb where djh= :djh "_s).isEmpty())
+        return typed;
+    const QStringList alike = numbers(u"select djh from w_yshzb where upper(djh)=upper(:djh) "_s);
+    if (alike.size() != 1)
+        throw plat::UserError(u"没有运输单号为“%1”的运输单，不能收款！"_s.arg(typed));
+    return alike.first();
+}
+
 } // namespace
 
 QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding)
@@ -277,13 +301,17 @@ QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding)
 QString BookSingleReceipt(const Receipt& receipt)
 {
     plat::Transaction transaction(server());
-    if (!receipt.qkdh.isEmpty())
-        heldOrder(receipt.qkdh);
-    const QString zddh = storeNumbered(receipt.zddh, [&](const QString& number) { insertReceipt(receipt, number); });
-    if (!receipt.qkdh.isEmpty()) {
-        moveOrder(u"update w_yshzb set yskje=yskje+ :t0,wskje=wskje+ :t1  where djh= :djh "_s, receipt.qkdh,
-                  receipt.hkje, -receipt.hkje);
-        requireMovedOrderAmounts(receipt.qkdh);
+    Receipt r = receipt;
+    r.qkdh = r.qkdh.trimmed();
+    if (!r.qkdh.isEmpty()) {
+        r.qkdh = storedOrderNumber(r.qkdh);
+        heldOrder(r.qkdh);
+    }
+    const QString zddh = storeNumbered(r.zddh, [&](const QString& number) { insertReceipt(r, number); });
+    if (!r.qkdh.isEmpty()) {
+        moveOrder(u"update w_yshzb set yskje=yskje+ :t0,wskje=wskje+ :t1  where djh= :djh "_s, r.qkdh, r.hkje,
+                  -r.hkje);
+        requireMovedOrderAmounts(r.qkdh);
     }
     transaction.commit();
     return zddh;

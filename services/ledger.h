@@ -67,6 +67,9 @@ struct Payment {
 // changed since it was listed refuses the batch with a message (plat::UserError).
 QString BookBatchReceipt(const Receipt& receipt, double listedOutstanding);
 // Single-order receipt: the order named by qkdh (when filled) moves by the amount, unrounded.
+// qkdh is taken as typed without surrounding spaces: the order stored under exactly that
+// number, or else the one order whose number differs only in letter case, on which the receipt
+// is booked; none, or several such, is refused with a message.
 QString BookSingleReceipt(const Receipt& receipt);
 // Receivables collection: the order's received and outstanding amounts, as stored now, move by
 // the amount and are rounded to whole units.

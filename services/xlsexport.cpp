@@ -94,6 +94,27 @@ void writeCell(XlsFile* file, const plat::Dataset& d, ListColumn& col, const pla
     }
 }
 
+// A sheet column as spreadsheet programs name it: A .. Z, AA .. IV.
+QString columnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
+// The closing message: a plain success only when every text went into the sheet whole.
+QString finishedMessage(const XlsCutLabels& cut)
+{
+    if (cut.count == 0)
+        return QStringLiteral("数据导出完毕！");
+    return QStringLiteral("数据导出完毕，但有%1个单元格的文字未能完整写入（Excel 2.1格式只能存放GBK字符，"
+                          "每格最多255个字节），第一个在第%2行%3列。")
+        .arg(cut.count)
+        .arg(cut.row + 1)
+        .arg(columnName(cut.column));
+}
+
 } // namespace
 
 void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
@@ -111,6 +132,7 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
     if (path.isEmpty())
         return;
 
+    XlsCutLabels cut;
     {
         exportsupport::BusyCursor busy;
         XlsFile* file = XlsCreate(path);
@@ -135,9 +157,10 @@ void ExportToXls(plat::Dataset* dataset, plat::ListGrid* grid)
         });
         if (dataset->active())
             dataset->first();
+        cut = XlsLabelsNotWhole(file);
         XlsClose(file);
     }
-    plat::showInfo(owner, QStringLiteral("数据导出完毕！"));
+    plat::showInfo(owner, finishedMessage(cut));
     exportsupport::openFolderOf(path);
 }
 

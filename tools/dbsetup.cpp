@@ -154,7 +154,8 @@ bool lockFolderOf(plat::DataFolderLock& lock, const QString& file, QString* erro
     const QString folder = QFileInfo(file).absolutePath();
     const QString lockFile = plat::dataFolderLockPath(folder);
     if (!lock.acquire(folder, plat::DataFolderLock::Mode::Exclusive, error)) {
-        const QString holders = describeOpeners(processesWithOpen({lockFile}));
+        // The folder too: a program holds it even when its lock file was deleted and made again.
+        const QString holders = describeOpeners(processesWithOpen({folder, lockFile}));
         if (error && !holders.isEmpty())
             *error += QStringLiteral("\n正在使用的进程：\n") + holders;
         return false;
@@ -199,7 +200,7 @@ bool buildSqliteFile(const QString& file, bool server, QString* error,
                      const std::function<void(plat::Connection&)>& rowsFrom = {}, const QString& keepOldAs = {})
 {
     const QFileInfo target(file);
-    QDir().mkpath(target.absolutePath());
+    plat::makeDataFolder(target.absolutePath());
     removeAbandonedBuilds(file);
     // Named after this process: two set-ups at once never build into the same file.
     const QString building = buildingName(file, QCoreApplication::applicationPid());
@@ -483,6 +484,34 @@ bool upgradeSqlite(const QString& file, bool server, int version, QString* error
     return true;
 }
 
+// Refuses (throws) while any other session is connected to the server database: a program of
+// the earlier release would go on saving into the upgraded tables. Earlier releases name no
+// program, so every session counts; a role that may not see another's details still sees
+// that it is there.
+void refuseOtherSessions(plat::Connection& conn, const QString& database)
+{
+    plat::Dataset q(QStringLiteral("setup-sessions"), &conn);
+    // A session of another role shows its account only (no right to see more): its other
+    // columns are empty then, backend_type included.
+    q.open(QStringLiteral("select coalesce(usename, '?') as who, "
+                          "case when backend_type is null then '（无权查看）' when client_port = -1 then '本机' "
+                          "else coalesce(host(client_addr), '本机') end as address, "
+                          "case when backend_type is null then '（无权查看）' "
+                          "else coalesce(nullif(application_name, ''), '（没有名字）') end as program "
+                          "from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() "
+                          "and (backend_type is null or backend_type = 'client backend') order by backend_start"));
+    q.fetchAll();
+    if (q.recordCount() == 0)
+        return;
+    QString list;
+    for (int row = 0; row < q.recordCount(); ++row)
+        list += QStringLiteral("\n  账户 %1，地址 %2，程序 %3").arg(q.textAt(row, 0), q.textAt(row, 1), q.textAt(row, 2));
+    throw plat::DbError(QStringLiteral("还有 %1 个连接在使用数据库 %2，没有升级，什么也没有改：请先关闭所有工作站的程序"
+                                       "（它们会把数据存进升级后的表里）。正在使用的连接（账户、地址、程序）：%3")
+                            .arg(q.recordCount())
+                            .arg(database, list));
+}
+
 bool upgrade(const plat::ConnectionParams& params, bool server, QString* error, int* from)
 {
     plat::Connection conn(connectionName("setup-upgrade"));
@@ -504,6 +533,7 @@ bool upgrade(const plat::ConnectionParams& params, bool server, QString* error, 
             conn.close();
             return upgradeSqlite(params.file, server, found.version, error);
         }
+        refuseOtherSessions(conn, params.database);
         plat::Transaction tx(conn);
         for (const UpgradeStep& step : upgradeSteps()) {
             if (step.version <= found.version || !server)
@@ -515,6 +545,8 @@ bool upgrade(const plat::ConnectionParams& params, bool server, QString* error, 
             conn.run(QStringLiteral("DROP TABLE %1").arg(schema::markTable()));
         for (const QString& s : schema::markStatements())
             conn.run(s);
+        // Once more at the end: a program may have logged in on the old version meanwhile.
+        refuseOtherSessions(conn, params.database);
         tx.commit();
     } catch (const std::exception& e) {
         if (error)

@@ -53,7 +53,7 @@ QList<Opener> processesWithOpen(const QStringList& files)
             continue;
         const QString dir = proc.filePath(entry);
         const QDir fds(dir + QStringLiteral("/fd"));
-        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
             FileId id{};
             if (!idOf(fds.filePath(fd), id) || !wanted.contains(id))
                 continue;

@@ -19,9 +19,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -72,6 +77,64 @@ struct Target {
     bool shared() const { return params.backend == plat::Backend::Postgres; }
 };
 
+// What an administrator checks first when the server refuses the set-up program, in front of
+// the driver's own text: the settings key or option that names what the server did not take.
+QString serverFailure(const Target& t, const QString& driverText)
+{
+    if (!t.shared())
+        return driverText;
+    const QString lower = driverText.toLower();
+    const QString file = t.settingsFile;
+    QString cause;
+    if (lower.contains(QLatin1String("no pg_hba.conf entry")) || (lower.contains(QLatin1String("database \"")) && lower.contains(QLatin1String("does not exist"))))
+        cause = QStringLiteral("服务器不让连接数据库 %1：先检查设置文件 %2 的 server_db（数据库名）是否写对；写对了，再检查 server_user 和服务器的 pg_hba.conf。")
+                    .arg(t.params.database, file);
+    else if (lower.contains(QLatin1String("password authentication failed")) || lower.contains(QLatin1String("no password supplied")) ||
+             (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
+        cause = QStringLiteral("服务器不接受用户 %1 的登录：请检查设置文件 %2 的 server_user 和 server_password。").arg(t.params.user, file);
+    else if (lower.contains(QLatin1String("could not translate host name")))
+        cause = QStringLiteral("找不到服务器 %1：请检查 --server 或设置文件 %2 的 server_name。").arg(t.params.host, file);
+    else if (lower.contains(QLatin1String("connection refused")) || lower.contains(QLatin1String("timeout expired")) ||
+             lower.contains(QLatin1String("could not connect")) || lower.contains(QLatin1String("is the server running")))
+        cause = QStringLiteral("连接不上服务器 %1 的端口 %2：服务器没有启动、防火墙挡住，或设置文件 %3 的 server_port 不对。")
+                    .arg(t.params.host)
+                    .arg(t.params.port)
+                    .arg(file);
+    else if (lower.contains(QLatin1String("permission denied")) || lower.contains(QLatin1String("must be owner")))
+        cause = QStringLiteral("用户 %1 没有这一步的权限：建表、升级和搬数据要用建库角色（设置文件 %2 的 server_user，例如 qcfleet_setup）。")
+                    .arg(t.params.user, file);
+    else
+        return driverText;
+    return cause + QStringLiteral("\n服务器的原话：") + driverText;
+}
+
+// The arguments as a shell reads them back: single quotes around any that need them.
+QString shellWords(const QStringList& arguments)
+{
+    QStringList words;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    for (const QString& a : arguments)
+        words << (plain.match(a).hasMatch() ? a : QLatin1Char('\'') + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\''));
+    return words.join(QLatin1Char(' '));
+}
+
+// The files this program writes beside it (the databases in dat/) belong to the folder's
+// owner: made by another account (root's sudo, say), the owner's program could not open them.
+// Empty when the account is the owner; otherwise the refusal, with the command to run instead.
+QString ownerRefusal(const QString& folder, const QStringList& arguments)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return {};
+    auto accountName = [](uid_t uid) {
+        const passwd* pw = ::getpwuid(uid);
+        return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+    };
+    const QString owner = accountName(st.st_uid);
+    return QStringLiteral("程序文件夹 %1 属于账户 %2，现在运行的是账户 %3：这样写出的数据库文件 %2 打不开。什么也没有改。请用文件夹的所有者运行：\n  sudo -u %2 %4")
+        .arg(folder, owner, accountName(::geteuid()), shellWords(arguments));
+}
+
 QString stateText(const dbsetup::Found& found)
 {
     switch (found.inspection.state) {
@@ -100,7 +163,7 @@ bool ensure(const Target& t)
 {
     const dbsetup::Found found = t.server ? dbsetup::inspectServerDatabase(t.params) : dbsetup::inspectLocalDatabase(t.params.file);
     if (!found.error.isEmpty())
-        return refuse(QStringLiteral("%1：无法连接服务器：%2").arg(t.name, found.error));
+        return refuse(QStringLiteral("%1：无法连接服务器：%2").arg(t.name, serverFailure(t, found.error)));
     if (!found.exists && t.shared())
         return refuse(QStringLiteral("服务器上没有数据库 %1。请检查设置文件 %2 的 [Judge] 段里的 server_db；"
                                      "共享数据库只由管理员用 qcfleet-setup --server-only 建立。")
@@ -150,7 +213,8 @@ bool create(const Target& t, bool overwrite, const QString& confirmed)
     }
     QString error;
     if (!build(t, overwrite, &error))
-        return refuse(error.contains(t.name) || error.contains(t.params.database) ? error : QStringLiteral("%1：%2").arg(t.name, error));
+        return refuse(error.contains(t.name) || error.contains(t.params.database) ? serverFailure(t, error)
+                                                                                  : QStringLiteral("%1：%2").arg(t.name, serverFailure(t, error)));
     say(QStringLiteral("已建立 %1").arg(t.name));
     return true;
 }
@@ -161,13 +225,33 @@ bool upgrade(const Target& t)
     int from = 0;
     const bool ok = t.server ? dbsetup::upgradeServerDatabase(t.params, &error, &from)
                              : dbsetup::upgradeLocalDatabase(t.params.file, &error, &from);
-    if (!ok)
-        return refuse(QStringLiteral("%1：%2").arg(t.name, error));
+    if (!ok) {
+        const bool full = error.contains(QLatin1String("disk is full")) || error.contains(QLatin1String("No space left"));
+        return refuse(QStringLiteral("%1：%2%3").arg(t.name, full ? QStringLiteral("磁盘空间不足，") : QString(),
+                                                    serverFailure(t, error)));
+    }
     if (from == schema::kCurrentVersion)
         say(QStringLiteral("%1 已是版本 %2，无需升级").arg(t.name).arg(schema::kCurrentVersion));
     else
         say(QStringLiteral("%1 已从版本 %2 升级到版本 %3").arg(t.name).arg(from).arg(schema::kCurrentVersion));
     return true;
+}
+
+// An upgrade of the folder's embedded file failed after the local database was upgraded (a full
+// disk, say): the company's data is untouched and still of the earlier version. The rebuild
+// writes a new file as large as the old one beside it.
+void sayHalfUpgraded(const Target& company, const Target& local)
+{
+    const QFileInfo file(company.params.file);
+    const qint64 bytes = file.size() + QFileInfo(company.params.file + QLatin1String("-wal")).size();
+    const qint64 megabytes = (bytes + 1024 * 1024 - 1) / (1024 * 1024) + 1;
+    refuse(QStringLiteral("本地数据库 %1 已升级到版本 %2，公司的数据库 %3 却没有升级（原因见上）：它的数据没有改动，仍是旧版本，"
+                          "程序要等它升级后才能登录。升级要在它旁边另写一个同样大小的新文件：请在 %4 所在的磁盘上腾出至少 %5 MB，"
+                          "再运行一次 qcfleet-setup --upgrade（本地数据库已是新版本，不会再动它）。")
+               .arg(local.name)
+               .arg(schema::kCurrentVersion)
+               .arg(company.name, file.absolutePath())
+               .arg(megabytes));
 }
 
 // The status --embedded-file ends with when the settings name a server: the backup scripts
@@ -240,6 +324,9 @@ int main(int argc, char** argv)
         say(serverTarget.params.file);
         return 0;
     }
+    // Everything below may write into the folder's dat/.
+    if (const QString refusal = ownerRefusal(QCoreApplication::applicationDirPath(), QCoreApplication::arguments()); !refusal.isEmpty())
+        return refuse(refusal) ? 0 : 1;
     if (parser.isSet(resetPassword)) {
         const QString password = readSecretLine(QStringLiteral("操作员 %1 的新密码（数字）：").arg(parser.value(resetPassword)));
         // Typed unseen, so typed twice: a slip would lock the operator out.
@@ -248,14 +335,14 @@ int main(int argc, char** argv)
             return refuse(QStringLiteral("\n两次输入的密码不一致，密码没有改动。")) ? 0 : 1;
         QString error;
         if (!dbsetup::resetPassword(serverTarget.params, parser.value(resetPassword), password, &error))
-            return refuse(QStringLiteral("\n") + error) ? 0 : 1;
+            return refuse(QStringLiteral("\n") + serverFailure(serverTarget, error)) ? 0 : 1;
         say(QStringLiteral("\n已为操作员 %1 设置新密码").arg(parser.value(resetPassword)));
         return 0;
     }
     if (parser.isSet(copyEmbedded)) {
         QString error;
         if (!dbsetup::copyEmbeddedToServer(parser.value(copyEmbedded), serverTarget.params, &error))
-            return refuse(error) ? 0 : 1;
+            return refuse(serverFailure(serverTarget, error)) ? 0 : 1;
         say(QStringLiteral("已把 %1 的全部数据搬到 %2").arg(parser.value(copyEmbedded), serverTarget.name));
         return 0;
     }
@@ -266,13 +353,23 @@ int main(int argc, char** argv)
     if (!parser.isSet(localOnly))
         targets << serverTarget;
     bool ok = true;
+    bool localUpgraded = false;
     for (const Target& t : targets) {
-        if (parser.isSet(upgradeOption))
-            ok = upgrade(t) && ok;
-        else if (parser.isSet(ifMissing))
+        if (parser.isSet(upgradeOption)) {
+            const bool upgraded = upgrade(t);
+            if (!upgraded && localUpgraded && !t.shared())
+                sayHalfUpgraded(t, localTarget);
+            localUpgraded = upgraded && !t.server;
+            ok = upgraded && ok;
+        } else if (parser.isSet(ifMissing)) {
             ok = ensure(t) && ok;
-        else
-            ok = create(t, parser.isSet(overwrite), parser.value(dropConfirmed)) && ok;
+        } else if (!create(t, parser.isSet(overwrite), parser.value(dropConfirmed))) {
+            // Both embedded files share the folder's lock: its refusal is said once, and a
+            // failed replacement of one database leaves the other untouched too.
+            ok = false;
+            if (parser.isSet(overwrite))
+                break;
+        }
     }
     return ok ? 0 : 1;
 }

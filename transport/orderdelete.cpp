@@ -4,7 +4,10 @@
 #include "dberror.h"
 #include "ledger.h"
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -32,34 +35,83 @@ qint64 ledgerRows(const QString& djh, const QString& kind)
                  });
 }
 
-// A statement line names no order number: it shows the order by customer, day, plate and places.
-qint64 statementLines(const QString& djh)
+// A statement line names no order number: it shows an order by customer, day, plate and both
+// places, so orders alike in those five are told apart only by how many there are.
+struct StatementKey {
+    QString khmc;
+    QDate day;
+    QString cphm;
+    QString zhdd;
+    QString xhdd;
+};
+
+std::optional<StatementKey> statementKey(const QString& djh)
 {
     plat::Dataset& qcx = *dbhouse->qcx;
     qcx.close();
     qcx.setSql(u"select khmc,djrq,cphm,zhdd,xhdd from w_yshzb where djh= :djh "_s);
     qcx.setText(u"djh"_s, djh);
     qcx.open();
-    if (qcx.isEmpty()) {
-        qcx.close();
-        return 0;
-    }
-    const QString khmc = qcx.text(u"khmc"_s);
-    const QDate day = qcx.asDate(u"djrq"_s);
-    const QString cphm = qcx.text(u"cphm"_s);
-    const QString zhdd = qcx.text(u"zhdd"_s);
-    const QString xhdd = qcx.text(u"xhdd"_s);
+    std::optional<StatementKey> key;
+    if (!qcx.isEmpty())
+        key = StatementKey{qcx.text(u"khmc"_s), qcx.asDate(u"djrq"_s), qcx.text(u"cphm"_s), qcx.text(u"zhdd"_s),
+                           qcx.text(u"xhdd"_s)};
     qcx.close();
-    return count(u"select count(*) as expr1001 from x_cwmxb where khmc= :khmc and djh= :djh and spmc= :spmc "
-                 u"and xhgg= :xhgg and drq>= :rq0 and drq< :rq1 "_s,
-                 [&](plat::Dataset& q) {
-                     q.setText(u"khmc"_s, khmc);
-                     q.setText(u"djh"_s, cphm);
-                     q.setText(u"spmc"_s, zhdd);
-                     q.setText(u"xhgg"_s, xhdd);
-                     q.setDate(u"rq0"_s, day);
-                     q.setDate(u"rq1"_s, day.addDays(1));
-                 });
+    return key;
+}
+
+// Rows alike under the key, by the columns of their table that hold the customer, plate, both
+// places and day. A text never typed may be stored as NULL; a statement shows it as empty.
+QString alike(const StatementKey& key, const QStringList& columns)
+{
+    const QString customer = key.khmc.isEmpty() ? u"coalesce(%1,'')=''"_s : u"%1= :khmc"_s;
+    return customer.arg(columns[0])
+        + u" and coalesce(%1,'')= :cphm and coalesce(%2,'')= :zhdd and coalesce(%3,'')= :xhdd "
+          u"and %4>= :rq0 and %4< :rq1 "_s.arg(columns[1], columns[2], columns[3], columns[4]);
+}
+
+qint64 countAlike(const QString& sql, const StatementKey& key)
+{
+    return count(sql, [&](plat::Dataset& q) {
+        if (!key.khmc.isEmpty())
+            q.setText(u"khmc"_s, key.khmc);
+        q.setText(u"cphm"_s, key.cphm);
+        q.setText(u"zhdd"_s, key.zhdd);
+        q.setText(u"xhdd"_s, key.xhdd);
+        q.setDate(u"rq0"_s, key.day);
+        q.setDate(u"rq1"_s, key.day.addDays(1));
+    });
+}
+
+qint64 ordersAlike(const StatementKey& key)
+{
+    return countAlike(u"select count(*) as expr1001 from w_yshzb where "_s
+                          + alike(key, {u"khmc"_s, u"cphm"_s, u"zhdd"_s, u"xhdd"_s, u"djrq"_s}),
+                      key);
+}
+
+// The most lines showing such an order in any one saved statement (one customer and period).
+qint64 mostStatementLines(const StatementKey& key)
+{
+    return countAlike(u"select max(n) as expr1001 from (select count(*) as n from x_cwmxb where "_s
+                          + alike(key, {u"khmc"_s, u"djh"_s, u"spmc"_s, u"xhgg"_s, u"drq"_s})
+                          + u"group by khbh,ksrq,jsrq) lines "_s,
+                      key);
+}
+
+// True when deleting one of the orders alike would leave a saved statement showing more of
+// them than are stored. Deletes of orders alike take turns, so two workstations deleting both
+// duplicates at once cannot both pass.
+bool statementNeedsOrder(const QString& djh)
+{
+    const std::optional<StatementKey> key = statementKey(djh);
+    if (!key)
+        return false;
+    dbhouse->adoacccon.lockKey(u"w_yshzb alike "_s + QStringList{key->khmc, key->day.toString(Qt::ISODate),
+                                                                  key->cphm, key->zhdd, key->xhdd}
+                                                          .join(QChar(0x1f)));
+    const qint64 shown = mostStatementLines(*key);
+    return shown > 0 && ordersAlike(*key) - 1 < shown;
 }
 
 void deleteByNumber(const QString& table, const QString& djh)
@@ -83,7 +135,7 @@ void DeleteTransportOrder(const QString& djh)
         throw plat::UserError(u"该运输单已有收款记录，请先在运输应收款管理中删除收款。"_s);
     if (ledgerRows(djh, u"应付款"_s) > 0)
         throw plat::UserError(u"该运输单已有付款记录，请先在财务收支管理中删除付款。"_s);
-    if (statementLines(djh) > 0)
+    if (statementNeedsOrder(djh))
         throw plat::UserError(u"该运输单已在保存的对账单中，不能删除。"_s);
     deleteByNumber(u"w_ysmxb"_s, djh);
     deleteByNumber(u"w_yshzb"_s, djh);

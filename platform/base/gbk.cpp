@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
@@ -14,37 +15,108 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter openGbk()
+Converter openConverter(const char* name)
 {
     UErrorCode status = U_ZERO_ERROR;
-    Converter conv(ucnv_open("GBK", &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    ucnv_setSubstChars(conv.get(), "?", 1, &status);
-    return conv;
+    Converter conv(ucnv_open(name, &status));
+    return U_FAILURE(status) ? nullptr : std::move(conv);
 }
 
 UConverter* gbk()
 {
-    static Converter conv = openGbk();
+    static Converter conv = openConverter("GBK");
     ucnv_reset(conv.get());
     return conv.get();
+}
+
+// What becomes of a character that GBK cannot hold: what the caller's function gives, or "?"
+// (as every GBK writer does) where there is none or it gives nothing.
+struct OutsideContext {
+    const std::function<QByteArray(char32_t)>* outside;
+    bool lost = false; // a character became "?"
+};
+
+QByteArray gb18030Of(UChar32 codePoint)
+{
+    thread_local Converter conv = openConverter("GB18030");
+    if (!conv)
+        return {};
+    UChar units[2];
+    int32_t n = 0;
+    UBool error = false;
+    U16_APPEND(units, n, 2, codePoint, error);
+    char out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(conv.get());
+    const int32_t length = ucnv_fromUChars(conv.get(), out, sizeof out, units, n, &status);
+    return error || U_FAILURE(status) ? QByteArray() : QByteArray(out, length);
+}
+
+void writeOutside(const void* context, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32 codePoint,
+                  UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return; // the converter being reset, closed or cloned
+    auto* c = static_cast<OutsideContext*>(const_cast<void*>(context));
+    QByteArray bytes;
+    if (reason == UCNV_UNASSIGNED && c->outside)
+        bytes = (*c->outside)(char32_t(codePoint));
+    if (bytes.isEmpty()) {
+        bytes = "?";
+        c->lost = true;
+    }
+    *err = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, bytes.constData(), int32_t(bytes.size()), 0, err);
+}
+
+// The GBK bytes of text, each character GBK cannot hold written as outside gives it; *lost
+// tells whether any became "?".
+QByteArray encodeGbk(const QString& text, const std::function<QByteArray(char32_t)>* outside, bool* lost)
+{
+    if (lost)
+        *lost = false;
+    if (text.isEmpty())
+        return {};
+    UConverter* conv = gbk();
+    if (!conv)
+        return text.toLatin1();
+    OutsideContext context{outside};
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(conv, writeOutside, &context, nullptr, nullptr, &status);
+    const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+    QByteArray out(text.size() * 2 + 8, Qt::Uninitialized);
+    int n = ucnv_fromUChars(conv, out.data(), int(out.size()), units, int(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        // Only characters written as longer codes or references need more room.
+        out.resize(n);
+        context.lost = false;
+        status = U_ZERO_ERROR;
+        ucnv_reset(conv);
+        n = ucnv_fromUChars(conv, out.data(), int(out.size()), units, int(text.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return text.toLatin1();
+    out.truncate(n);
+    if (lost)
+        *lost = context.lost;
+    return out;
 }
 } // namespace
 
 QByteArray toGbk(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    UConverter* conv = gbk();
-    QByteArray out(text.size() * 2 + 8, Qt::Uninitialized);
-    UErrorCode status = U_ZERO_ERROR;
-    const int n = ucnv_fromUChars(conv, out.data(), int(out.size()), reinterpret_cast<const UChar*>(text.utf16()),
-                                  int(text.size()), &status);
-    if (U_FAILURE(status))
-        return text.toLatin1();
-    out.truncate(n);
-    return out;
+    return encodeGbk(text, nullptr, nullptr);
+}
+
+QByteArray toGbk(const QString& text, const std::function<QByteArray(char32_t)>& outside)
+{
+    return encodeGbk(text, &outside, nullptr);
+}
+
+QByteArray toGb18030(const QString& text)
+{
+    static const std::function<QByteArray(char32_t)> code = [](char32_t c) { return gb18030Of(UChar32(c)); };
+    return encodeGbk(text, &code, nullptr);
 }
 
 QString fromGbk(const QByteArray& bytes)
@@ -121,9 +193,12 @@ int gbkLength(const QString& text)
     return int(toGbk(text).size());
 }
 
-QByteArray gbkPrefix(const QString& text, int maxBytes)
+QByteArray gbkPrefix(const QString& text, int maxBytes, bool* whole)
 {
-    QByteArray out = toGbk(text);
+    bool lost = false;
+    QByteArray out = encodeGbk(text, nullptr, &lost);
+    if (whole)
+        *whole = !lost && out.size() <= maxBytes;
     if (out.size() <= maxBytes)
         return out;
     out.clear();

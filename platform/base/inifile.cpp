@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -20,9 +21,12 @@ constexpr qint64 kLargestFile = 1 << 20;
 
 // The text of the file's bytes. Windows programs mark the UTF-8 and UTF-16 files they write
 // with a byte-order mark (Notepad, files copied from Windows); such a file is read in what the
-// mark says (marked tells which), every other file in code page 936. Empty when the bytes are
-// not text.
-std::optional<QString> decode(const QByteArray& bytes, QString* why, std::optional<QStringConverter::Encoding>& marked)
+// mark says. Linux editors write UTF-8 without a mark: bytes that are UTF-8 and hold a
+// three-byte character (every Chinese one) are read so; code page 936 text never passes as such,
+// while its two-byte characters can look like UTF-8 ones. Every other file is code page 936.
+// encoding tells what was read (none: code page 936), marked whether a mark led it. Empty when
+// the bytes are not text.
+std::optional<QString> decode(const QByteArray& bytes, QString* why, std::optional<QStringConverter::Encoding>& encoding, bool& marked)
 {
     static const struct {
         QByteArrayView mark;
@@ -33,6 +37,14 @@ std::optional<QString> decode(const QByteArray& bytes, QString* why, std::option
         {"\xFF\xFE", QStringConverter::Utf16LE, "UTF-16"},
         {"\xFE\xFF", QStringConverter::Utf16BE, "UTF-16"},
     };
+    // Zero bytes are no text at all.
+    auto noZeroBytes = [&](const QString& text) -> std::optional<QString> {
+        if (text.contains(QChar(0))) {
+            *why = QStringLiteral("文件里有零字节（文件已损坏）");
+            return std::nullopt;
+        }
+        return text;
+    };
     for (const auto& m : marks) {
         if (!bytes.startsWith(m.mark))
             continue;
@@ -42,26 +54,48 @@ std::optional<QString> decode(const QByteArray& bytes, QString* why, std::option
             *why = QStringLiteral("文件开头标明是 %1 编码，内容却不是有效的 %1 文字（文件已损坏）").arg(QLatin1String(m.name));
             return std::nullopt;
         }
-        if (text.contains(QChar(0))) {
-            *why = QStringLiteral("文件里有零字节（文件已损坏）");
-            return std::nullopt;
+        encoding = m.encoding;
+        marked = true;
+        return noZeroBytes(text);
+    }
+    const bool threeByteCharacter = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0xF0) == 0xE0; });
+    if (threeByteCharacter) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) {
+            encoding = QStringConverter::Utf8;
+            return noZeroBytes(text);
         }
-        marked = m.encoding;
-        return text;
     }
-    // Zero bytes are no text at all.
-    if (bytes.contains('\0')) {
-        *why = QStringLiteral("文件里有零字节（文件已损坏）");
-        return std::nullopt;
+    return noZeroBytes(bytes.contains('\0') ? QString(QChar(0)) : fromGbk(bytes));
+}
+
+// The lines of text, whatever ends them: CR LF (Windows), LF, or CR alone (old Mac editors).
+// A line end after the last line adds no line.
+QStringList splitLines(const QString& text)
+{
+    QStringList rows;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        rows.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
-    return fromGbk(bytes);
+    if (start < text.size())
+        rows.append(text.mid(start));
+    return rows;
 }
 } // namespace
 
 bool IniFile::load(const QString& path, QString* problem)
 {
     m_lines.clear();
-    m_marked.reset();
+    m_encoding.reset();
+    m_marked = false;
     const QFileInfo info(path);
     if (!info.exists())
         return false;
@@ -85,17 +119,11 @@ bool IniFile::load(const QString& path, QString* problem)
     // saves go through a renamed temporary, so none is left half written): a missing key takes
     // its default.
     QString why;
-    const std::optional<QString> decoded = decode(bytes, &why, m_marked);
+    const std::optional<QString> decoded = decode(bytes, &why, m_encoding, m_marked);
     if (!decoded)
         return refuse(why);
     const QString& text = *decoded;
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < rows.size(); ++i) {
-        QString row = rows.at(i);
-        if (row.endsWith(QLatin1Char('\r')))
-            row.chop(1);
-        if (i == rows.size() - 1 && row.isEmpty())
-            break; // after the line end of the last line, or an empty file
+    for (const QString& row : splitLines(text)) {
         const QString trimmed = row.trimmed();
         Line line;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
@@ -129,8 +157,8 @@ bool IniFile::save(const QString& path) const
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (m_marked) {
-        QStringEncoder encoder(*m_marked, QStringEncoder::Flag::WriteBom);
+    if (m_encoding) {
+        QStringEncoder encoder(*m_encoding, m_marked ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
         f.write(encoder.encode(text));
     } else {
         f.write(toGbk(text));
@@ -140,7 +168,7 @@ bool IniFile::save(const QString& path) const
 
 QString IniFile::cannotHold(const QString& text) const
 {
-    return m_marked ? QString() : outsideGbk(text);
+    return m_encoding ? QString() : outsideGbk(text);
 }
 
 int IniFile::findSection(const QString& section) const
@@ -165,16 +193,40 @@ bool IniFile::contains(const QString& section, const QString& key) const
     return s >= 0 && findKey(s, key) >= 0;
 }
 
-bool IniFile::containsOutside(const QString& section, const QString& key) const
+std::optional<IniFile::Stray> IniFile::stray(const QString& section, const QString& key) const
 {
-    bool inside = false;
-    for (const Line& line : m_lines) {
-        if (line.kind == Line::Header)
-            inside = line.text.compare(section, Qt::CaseInsensitive) == 0;
-        else if (line.kind == Line::Entry && !inside && line.text.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
+    const int read = lineOf(section, key) - 1;
+    int headers = 0;        // of the section so far
+    QString header;         // the one the line stands under; empty before the first
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind == Line::Header) {
+            header = line.text;
+            if (header.compare(section, Qt::CaseInsensitive) == 0)
+                ++headers;
+            continue;
+        }
+        if (line.kind != Line::Entry || i == read || line.text.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString where;
+        if (header.isEmpty())
+            where = QStringLiteral("%1 写在 [%2] 段之前").arg(line.text, section);
+        else if (header.compare(section, Qt::CaseInsensitive) != 0)
+            where = QStringLiteral("%1 写在 [%2] 段里，不在 [%3] 段里").arg(line.text, header, section);
+        else if (headers > 1)
+            where = QStringLiteral("%1 写在第二个 [%2] 段里").arg(line.text, section);
+        else
+            where = QStringLiteral("%1 在 [%2] 段里写了不止一次").arg(line.text, section);
+        return Stray{i + 1, where};
     }
-    return false;
+    return std::nullopt;
+}
+
+int IniFile::lineOf(const QString& section, const QString& key) const
+{
+    const int s = findSection(section);
+    const int k = s >= 0 ? findKey(s, key) : -1;
+    return k + 1;
 }
 
 QString IniFile::value(const QString& section, const QString& key, const QString& defaultValue) const

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -44,6 +45,17 @@ QString dataFolder()
     return programDir() + QStringLiteral("/dat");
 }
 
+bool makeDataFolder(const QString& dataFolder)
+{
+    if (!QDir().mkpath(dataFolder))
+        return false;
+    struct stat st{};
+    const QByteArray path = QFile::encodeName(dataFolder);
+    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)))
+        ::chmod(path.constData(), st.st_mode & 07755);
+    return true;
+}
+
 QString dataFolderLockPath(const QString& dataFolder)
 {
     return dataFolder + QStringLiteral("/qcfleet.lock");
@@ -57,7 +69,7 @@ DataFolderLock::~DataFolderLock()
 bool DataFolderLock::acquire(const QString& folder, Mode mode, QString* error)
 {
     release();
-    QDir().mkpath(folder);
+    makeDataFolder(folder);
     const QString lockFile = dataFolderLockPath(folder);
     const int how = mode == Mode::Shared ? LOCK_SH : LOCK_EX;
     m_folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

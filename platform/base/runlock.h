@@ -5,6 +5,10 @@
 namespace plat {
 
 QString dataFolder(); // dat/ beside the program
+// Makes the data folder when it is missing. Whatever the umask, no account but its owner may
+// write in it (one that could would replace the databases); a folder of this account's found
+// writable by others is closed to them. False when it cannot be made.
+bool makeDataFolder(const QString& dataFolder);
 // qcfleet.lock in that folder: the lock of the earlier releases' programs and set-up program,
 // still taken beside the folder's own lock so that those keep seeing the running programs.
 QString dataFolderLockPath(const QString& dataFolder);

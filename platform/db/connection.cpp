@@ -100,7 +100,11 @@ bool Connection::open(const ConnectionParams& params, QString* error)
         db.setDatabaseName(params.database);
         db.setUserName(params.user);
         db.setPassword(params.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2").arg(params.connectTimeoutSeconds).arg(applicationName()));
+        // The server's notices (a DROP ... IF EXISTS that finds nothing) are news to nobody:
+        // libpq would print them on the terminal of the set-up program.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2;options='-c client_min_messages=warning'")
+                                 .arg(params.connectTimeoutSeconds)
+                                 .arg(applicationName()));
     }
     if (!db.open())
         return fail(failureText(db.lastError()));

@@ -3,6 +3,8 @@
 #include "dberror.h"
 #include "fieldtext.h"
 
+#include <unicode/uchar.h>
+
 #include <cmath>
 
 namespace plat {
@@ -22,23 +24,36 @@ bool isTag(char32_t c)
     return c >= 0xe0020 && c <= 0xe007f;
 }
 
-// What an emoji sequence puts between its pictures: variation selectors and skin tones.
-bool isEmojiModifier(char32_t c)
+bool has(char32_t c, UProperty property)
 {
-    return QChar::category(c) == QChar::Mark_NonSpacing || (c >= 0x1f3fb && c <= 0x1f3ff);
+    return u_hasBinaryProperty(UChar32(c), property);
 }
 
-// The format characters that only join the pictures of one emoji (a family, a flag of a region):
-// a joiner between two symbols, tags after the black flag. Every other one hides or turns text.
+// What an emoji puts after its picture: a variation selector, a skin tone.
+bool modifiesEmoji(char32_t c)
+{
+    return QChar::category(c) == QChar::Mark_NonSpacing || has(c, UCHAR_EMOJI_MODIFIER);
+}
+
+// What a joiner may join to a picture: another picture, or a part such as a hair style.
+bool joinableToEmoji(char32_t c)
+{
+    return has(c, UCHAR_EXTENDED_PICTOGRAPHIC)
+        || (has(c, UCHAR_EMOJI_COMPONENT) && QChar::category(c) == QChar::Symbol_Other);
+}
+
+// The format characters that only join the pictures of one emoji (a family, a flag of a region,
+// a face shaking its head): a joiner between a picture, perhaps modified, and what may be joined
+// to it; tags after the black flag. Every other one hides or turns text.
 bool joinsEmoji(const QList<uint>& text, qsizetype i)
 {
     const char32_t c = text.at(i);
     qsizetype before = i - 1;
     if (c == ZeroWidthJoiner) {
-        while (before >= 0 && isEmojiModifier(text.at(before)))
+        while (before >= 0 && modifiesEmoji(text.at(before)))
             --before;
-        return before >= 0 && i + 1 < text.size() && QChar::category(text.at(before)) == QChar::Symbol_Other
-            && QChar::category(text.at(i + 1)) == QChar::Symbol_Other;
+        return before >= 0 && i + 1 < text.size() && has(text.at(before), UCHAR_EXTENDED_PICTOGRAPHIC)
+            && joinableToEmoji(text.at(i + 1));
     }
     if (isTag(c)) {
         while (before >= 0 && isTag(text.at(before)))

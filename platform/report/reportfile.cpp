@@ -1,8 +1,8 @@
 #include "reportfile.h"
 
 #include "outsidefile.h"
+#include "writetarget.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -260,10 +260,10 @@ std::optional<PreparedReport> parsePreparedReport(const QByteArray& bytes, QStri
 
 bool writePreparedReport(const PreparedReport& report, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(preparedReportBytes(report)) < 0 || !file.commit()) {
+    QString reason;
+    if (!writeWholeFile(path, preparedReportBytes(report), &reason)) {
         if (error)
-            *error = QStringLiteral("无法保存文件“%1”：%2").arg(path, file.errorString());
+            *error = QStringLiteral("无法保存文件“%1”：%2").arg(path, reason);
         return false;
     }
     return true;

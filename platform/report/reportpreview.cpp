@@ -4,6 +4,7 @@
 #include "pdftext.h"
 #include "reportfile.h"
 #include "shell.h"
+#include "writetarget.h"
 #include "xlsbook.h"
 
 #include <QBuffer>
@@ -23,7 +24,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -171,8 +171,7 @@ void printReport(QPrinter& printer, const PreparedReport& report)
 
 bool writeReportPdf(const PreparedReport& report, const QString& path, QString* error)
 {
-    // Written whole in memory and then into place, so that nothing is left half written and a
-    // name that is no ordinary file (a pipe) is replaced rather than waited on.
+    // Written whole in memory and then into place, so that nothing is left half written.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -199,10 +198,10 @@ bool writeReportPdf(const PreparedReport& report, const QString& path, QString* 
             if (op.kind == ReportOp::Text)
                 printed += op.text;
     const QByteArray pdf = mendPdfTextMap(buffer.data(), printed, reportQFonts(report));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+    QString reason;
+    if (!writeWholeFile(path, pdf, &reason)) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, reason);
         return false;
     }
     return true;
@@ -227,10 +226,13 @@ bool writeReportJpeg(const PreparedReport& report, const QString& path, QStringL
             painter.setRenderHint(QPainter::TextAntialiasing);
             paintReportPage(painter, report, i, k);
         }
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 90) || !file.commit()) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QString reason;
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", 90) || !writeWholeFile(name, jpeg, &reason)) {
             if (error)
-                *error = QStringLiteral("无法写入文件“%1”。").arg(name);
+                *error = reason.isEmpty() ? QStringLiteral("无法写入文件“%1”。").arg(name)
+                                          : QStringLiteral("无法写入文件“%1”：%2").arg(name, reason);
             return false;
         }
         if (written)

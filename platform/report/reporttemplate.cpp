@@ -1,12 +1,12 @@
 #include "reporttemplate.h"
 
 #include "outsidefile.h"
+#include "writetarget.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -519,13 +519,7 @@ QByteArray reportTemplateBytes(const ReportTemplate& report)
 
 bool writeReportTemplate(const ReportTemplate& report, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reportTemplateBytes(report)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, reportTemplateBytes(report), error);
 }
 
 } // namespace plat

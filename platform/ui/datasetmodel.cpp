@@ -84,8 +84,10 @@ void DatasetModel::setSource(Dataset* dataset, const QList<GridColumn>& columns)
 
 void DatasetModel::appendRows(int first, int last)
 {
-    // Rows read after the first ones come below them, in the dataset's order.
-    if (first != m_order.size() || last < first)
+    // Rows read after the first ones come below them, in the dataset's order. Rows the model
+    // took in when it was last reset (it takes every row read so far) are not added twice.
+    first = int(m_order.size());
+    if (last < first)
         return;
     beginInsertRows({}, first, last);
     for (int r = first; r <= last; ++r) {

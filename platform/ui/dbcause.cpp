@@ -115,6 +115,16 @@ QString failureCause(const QString& code, const QString& driverText)
     return QStringLiteral("数据库操作失败，本次操作没有完成。");
 }
 
+bool refusedTheValues(const DbError& e)
+{
+    const QString code = e.code();
+    if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")))
+        return code.size() == 5; // PostgreSQL: data exceptions, integrity constraints
+    bool isNumber = false;
+    const int sqlite = code.toInt(&isNumber) & 0xff; // SQLite: the primary code of an extended one
+    return isNumber && (sqlite == 18 || sqlite == 19 || sqlite == 20 || sqlite == 25); // too big, constraint, mismatch, range
+}
+
 void reportFailure(QWidget* parent, const QString& action, const QString& message, const DbError& e)
 {
     const QString code = e.code().isEmpty() ? QString() : QStringLiteral("[%1] ").arg(e.code());

@@ -12,6 +12,10 @@ namespace plat {
 // The cause in one Chinese sentence ("数据库被另一个工作站锁定……").
 QString failureCause(const QString& code, const QString& driverText);
 inline QString failureCause(const DbError& e) { return failureCause(e.code(), e.text()); }
+// True when the database refused the values of the statement (a duplicate key, an empty required
+// value, a number out of range), which the row written is to blame for; false when the database
+// itself failed (a full disk, a lost connection, a lock).
+bool refusedTheValues(const DbError& e);
 
 // Tells the clerk that the action failed and why, with the driver's text in the details area,
 // and writes the failure to the support log. The action names what the clerk was doing.

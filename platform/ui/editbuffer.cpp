@@ -2,6 +2,7 @@
 
 #include "batchwrite.h"
 #include "dataset.h"
+#include "dbcause.h"
 #include "gridtitle.h"
 #include "guard.h"
 #include "messages.h"
@@ -666,7 +667,7 @@ QString EditBufferGrid::tryPost(int row)
     } catch (const RowRefused& e) {
         return e.text();
     } catch (const DbError& e) {
-        return QStringLiteral("第%1行无法保存：%2").arg(row + 1).arg(e.text());
+        return QStringLiteral("第%1行无法保存：%2").arg(row + 1).arg(failureCause(e));
     }
     return {};
 }

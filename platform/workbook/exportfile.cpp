@@ -1,10 +1,14 @@
 #include "exportfile.h"
 
+#include "writetarget.h"
+
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace plat {
 
-ExportFile::ExportFile(const QString& path) : m_file(path) {}
+ExportFile::ExportFile(const QString& path) : m_path(path) {}
 
 ExportFile::~ExportFile()
 {
@@ -14,13 +18,18 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open()
 {
-    const QFileInfo target(m_file.fileName());
-    if (target.isDir()) {
-        m_error = QStringLiteral("这是一个文件夹");
+    const QFileInfo target(m_path);
+    const bool existed = target.exists() || target.isSymLink();
+    const int fd = openWriteTarget(m_path, &m_error);
+    if (fd < 0)
+        return false;
+    // Only what this export made or replaced as a plain file is removed when it is given up.
+    m_removable = !target.isSymLink() && (!existed || target.isFile());
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
-    m_removable = !target.isSymLink() && (!target.exists() || target.isFile());
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return true;
 }
 
 bool ExportFile::commit()
@@ -36,7 +45,7 @@ bool ExportFile::commit()
     if (m_file.error() != QFileDevice::NoError) {
         m_error = m_file.errorString();
         if (m_removable)
-            QFile::remove(m_file.fileName());
+            QFile::remove(m_path);
         return false;
     }
     return true;
@@ -47,7 +56,7 @@ void ExportFile::cancel()
     m_done = true;
     m_file.close();
     if (m_removable)
-        QFile::remove(m_file.fileName());
+        QFile::remove(m_path);
 }
 
 } // namespace plat

@@ -16,7 +16,7 @@
 // goods on row after row, and converting them once is enough.
 class GbkCache {
 public:
-    const QByteArray& bytes(QStringView text)
+    const QByteArray& bytes(QStringView text, bool* whole)
     {
         quint32 h = 2166136261u;
         for (const QChar c : text) {
@@ -26,8 +26,9 @@ public:
         Entry& e = m_entries[h % size];
         if (e.bytes.isNull() || e.text != text) {
             e.text = text.toString();
-            e.bytes = plat::gbkPrefix(e.text, 255);
+            e.bytes = plat::gbkPrefix(e.text, 255, &e.whole);
         }
+        *whole = e.whole;
         return e.bytes;
     }
 
@@ -36,6 +37,7 @@ private:
     struct Entry {
         QString text;
         QByteArray bytes;
+        bool whole = true;
     };
     std::unique_ptr<Entry[]> m_entries = std::make_unique<Entry[]>(size);
 };
@@ -53,8 +55,11 @@ struct XlsFile {
     int used = 0;
     bool failed = false;
     GbkCache gbk;
-    // The labels met under a key or a value, each as its length byte and its bytes.
+    // The labels met under a key or a value, each as whether it holds its text whole, its
+    // length byte and its bytes; a label is known by the place of its length byte.
     plat::GrowingBytes labels;
+    // The labels that could not hold their text whole, and the first of them.
+    XlsCutLabels cut;
     // Where each caller's key's label is kept; notKept: not met yet.
     static constexpr quint32 notKept = 0xFFFFFFFF;
     std::vector<quint32> keyed;
@@ -141,8 +146,9 @@ char* cell(XlsFile* f, quint16 id, int bodyLength, int row, int column)
     return p + 3;
 }
 
-// The code page 936 form of a text, at most 255 bytes. Plain ASCII needs no converter.
-QByteArray shortText(QStringView text)
+// The code page 936 form of a text, at most 255 bytes, and whether that is the whole text.
+// Plain ASCII needs no converter.
+QByteArray shortText(QStringView text, bool* whole)
 {
     bool ascii = text.size() <= 255;
     for (const QChar c : text) {
@@ -151,9 +157,20 @@ QByteArray shortText(QStringView text)
             break;
         }
     }
+    *whole = true;
     if (ascii)
         return text.toLatin1();
-    return plat::gbkPrefix(text.toString(), 255);
+    return plat::gbkPrefix(text.toString(), 255, whole);
+}
+
+void noteLabel(XlsFile* f, bool whole, int row, int column)
+{
+    if (whole)
+        return;
+    if (f->cut.count++ == 0) {
+        f->cut.row = row;
+        f->cut.column = column;
+    }
 }
 
 void writeCountedText(XlsFile* f, char* p, const QByteArray& bytes)
@@ -184,7 +201,8 @@ XlsFile* XlsCreate(const QString& fileName)
 
 void XlsWriteFormat(XlsFile* file, const QString& format)
 {
-    const QByteArray bytes = shortText(format);
+    bool whole = true;
+    const QByteArray bytes = shortText(format, &whole);
     writeCountedText(file, record(file, recFormat, 1 + int(bytes.size())), bytes);
 }
 
@@ -214,13 +232,16 @@ void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text)
             *p++ = char(c.unicode());
         return;
     }
+    bool whole = true;
     if (text.size() > 255) {
-        const QByteArray bytes = shortText(text);
+        const QByteArray bytes = shortText(text, &whole);
         writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+        noteLabel(file, whole, row, column);
         return;
     }
-    const QByteArray& bytes = file->gbk.bytes(text);
+    const QByteArray& bytes = file->gbk.bytes(text, &whole);
     writeCountedText(file, cell(file, recLabel, 8 + int(bytes.size()), row, column), bytes);
+    noteLabel(file, whole, row, column);
 }
 
 void XlsWriteKeptLabel(XlsFile* file, int row, int column, quint32 kept)
@@ -232,15 +253,18 @@ void XlsWriteKeptLabel(XlsFile* file, int row, int column, quint32 kept)
         std::memcpy(to, bytes, XlsFile::slack);
     else
         std::memcpy(to, bytes, size_t(1 + n));
+    noteLabel(file, bytes[-1] != 0, row, column);
 }
 
 quint32 XlsWriteKeptLabel(XlsFile* file, int row, int column, QStringView text)
 {
-    const QByteArray bytes = shortText(text);
-    const quint32 kept = quint32(file->labels.size());
-    char* p = file->labels.take(size_t(1 + bytes.size()));
-    p[0] = char(quint8(bytes.size()));
-    std::memcpy(p + 1, bytes.constData(), size_t(bytes.size()));
+    bool whole = true;
+    const QByteArray bytes = shortText(text, &whole);
+    char* p = file->labels.take(size_t(2 + bytes.size()));
+    const quint32 kept = quint32(file->labels.size() - size_t(1 + bytes.size()));
+    p[0] = char(whole);
+    p[1] = char(quint8(bytes.size()));
+    std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
     file->labels.reserve(file->labels.size() + XlsFile::slack);
     XlsWriteKeptLabel(file, row, column, kept);
     return kept;
@@ -259,6 +283,11 @@ void XlsKeepLabel(XlsFile* file, int key, quint32 kept)
     if (size_t(key) >= file->keyed.size())
         file->keyed.resize(std::max(size_t(key) + 1, file->keyed.size() * 2), XlsFile::notKept);
     file->keyed[size_t(key)] = kept;
+}
+
+XlsCutLabels XlsLabelsNotWhole(const XlsFile* file)
+{
+    return file->cut;
 }
 
 void XlsClose(XlsFile* file)

@@ -14,7 +14,8 @@ void XlsWriteFormat(XlsFile* file, const QString& format);
 // Rows and columns count from 0. An INTEGER cell holds 0..65535; the value keeps its low 16 bits.
 void XlsWriteInteger(XlsFile* file, int row, int column, int value);
 void XlsWriteNumber(XlsFile* file, int row, int column, double value);
-// At most 255 bytes of text; a longer text is cut before the character that does not fit.
+// At most 255 bytes of text; a longer text is cut before the character that does not fit, and a
+// character outside code page 936 is written as "?" (XlsLabelsNotWhole counts such labels).
 void XlsWriteLabel(XlsFile* file, int row, int column, QStringView text);
 inline void XlsWriteLabel(XlsFile* file, int row, int column, const QString& text)
 {
@@ -51,6 +52,14 @@ void XlsWriteValueLabel(XlsFile* file, int row, int column, XlsValueLabels& labe
     else
         labels.remember(value, XlsWriteKeptLabel(file, row, column, QStringView(textOf())));
 }
+// The labels written so far that could not hold their text whole (cut at 255 bytes, or with a
+// character outside code page 936), and where the first of them stands.
+struct XlsCutLabels {
+    int count = 0;
+    int row = -1;
+    int column = -1;
+};
+XlsCutLabels XlsLabelsNotWhole(const XlsFile* file);
 // Ends the sheet and closes the file. A failed write anywhere raises std::runtime_error here and
 // removes the file, so a cut-off file is never reported as exported nor left behind.
 void XlsClose(XlsFile* file);

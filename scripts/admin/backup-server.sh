@@ -6,19 +6,32 @@
 # The server is reached through libpq's PGHOST, PGPORT, PGUSER (the set-up role, say) and
 # PGPASSWORD or ~/.pgpass. The default name carries the database's version:
 # DATABASE-vN-TIME.dump. The dump is written under a partial name, checked, and only then
-# given its name; on any failure (a full disk, say) no file is left. The dump keeps the
+# given its name; on any failure (a full disk, say) no file is left, and the next run removes
+# what a killed one left. One run at a time writes into a folder: a second one waits for it,
+# and two made within one second get names of their own. The dump keeps the
 # database's pinyin ordering for restore-server.sh. A database of an earlier version is
 # backed up as well.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 db="${1:?the database, e.g. mbtqdb}"
+require_folder_owner "$(dirname -- "${2:-./x}")" "$0" "$@"
+server_step "连接数据库 $db" psql -X -At -d "$db" -c "select 1" >/dev/null
 # Before the mark existed a database had no version table: version 0.
 version=$(psql -X -At -d "$db" -c "select max(version) from schema_version" 2>/dev/null || echo 0)
-out="${2:-$db-v$version-$(date +%Y%m%d-%H%M%S).dump}"
-[ -e "$out" ] && { echo "备份文件已存在：$out" >&2; exit 1; }
-building="$out.partial"
+out="${2:-}"
+folder=$(dirname "${out:-./x}")
+hold_backup_lock "$folder"
+remove_killed_backups "$folder"
+[ -z "$out" ] || [ ! -e "$out" ] || { echo "备份文件已存在：$out" >&2; exit 1; }
+if [ -z "$out" ]; then
+  # Two backups within one second never share a name: a backup never replaces another.
+  base="$db-v$version-$(date +%Y%m%d-%H%M%S)"
+  out="$base.dump"
+  n=2
+  while [ -e "$out" ]; do out="$base-$n.dump"; n=$((n + 1)); done
+fi
+building="${out%.dump}.$$.dump.partial"
 trap 'rm -f -- "$building"' EXIT
-rm -f -- "$building"
 if ! words=$(pg_dump --format=custom --file="$building" --dbname="$db" 2>&1); then
   explain_write_failure "备份" "$words"
   exit 1
@@ -29,7 +42,8 @@ if ! words=$(pg_restore --list "$building" 2>&1 >/dev/null); then
   exit 1
 fi
 sync -- "$building"
-mv -- "$building" "$out"
+mv -n -- "$building" "$out"
+[ ! -e "$building" ] || { echo "备份文件已存在：$out" >&2; exit 1; }
 trap - EXIT
 echo "$out"
 echo "版本 $version" >&2

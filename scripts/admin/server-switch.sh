@@ -15,6 +15,7 @@
 # and the restored one takes its name. The workstations' programs connect again by
 # themselves and work on the restored data.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 db="${1:?the database the workstations use, e.g. mbtqdb}"
 restored="${2:?the restored database}"
 other_version="${3:-}"
@@ -22,16 +23,22 @@ case "$other_version" in "" | --other-version) ;; *) echo "不认识的选项：
 old="${db}_before_restore_$(date +%Y%m%d_%H%M%S)"
 sql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres -v db="$db" -v restored="$restored" -v old="$old" "$@"; }
 for d in "$db" "$restored"; do
-  found=$(psql -X -At -d postgres -v d="$d" <<<"select count(*) from pg_database where datname = :'d'")
-  [ "$found" = 1 ] || { echo "服务器上没有数据库 $d：什么也没有改，没有断开任何连接" >&2; exit 1; }
+  found=$(server_step "查找数据库 $d（还什么都没有改）" psql -X -At -d postgres -v d="$d" <<<"select count(*) from pg_database where datname = :'d'")
+  [ "$found" = 1 ] || { echo "服务器上没有数据库 $d：请检查参数里的数据库名。什么也没有改，没有断开任何连接" >&2; exit 1; }
 done
-# The version mark of a database's tables; 0 for one made before the mark existed.
+# The version mark of a database's tables; 0 for one made before the mark existed. A database
+# kept by an earlier switch takes no connection: it is opened for the moment of the question
+# (the workstations connect to another name), then closed again.
 version_of() {
-  if [ "$(psql -X -At -d "$1" -c "select to_regclass('schema_version') is not null")" = t ]; then
-    psql -X -At -d "$1" -c "select coalesce(max(version), 0) from schema_version"
+  local closed
+  closed=$(server_step "查看数据库 $1" psql -X -At -d postgres -v d="$1" <<<"select not datallowconn from pg_database where datname = :'d'")
+  [ "$closed" != t ] || server_step "打开数据库 $1" psql -X -q -d postgres -v d="$1" <<<'alter database :"d" allow_connections true'
+  if [ "$(server_step "读取数据库 $1 的版本" psql -X -At -d "$1" -c "select to_regclass('schema_version') is not null")" = t ]; then
+    server_step "读取数据库 $1 的版本" psql -X -At -d "$1" -c "select coalesce(max(version), 0) from schema_version"
   else
     echo 0
   fi
+  [ "$closed" != t ] || server_step "关闭数据库 $1" psql -X -q -d postgres -v d="$1" <<<'alter database :"d" allow_connections false'
 }
 now_version=$(version_of "$db")
 restored_version=$(version_of "$restored")

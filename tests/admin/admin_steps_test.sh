@@ -7,7 +7,10 @@
 # scripts/with-test-server.sh is there, a server prepared (again, and for a second database)
 # with a set-up role and a daily role, TLS asked for, a workstation, moving the embedded data
 # to the server, backup, restore and switch of the server database, a forgotten password, and
-# an upgrade of a previous release's server database.
+# an upgrade of a previous release's server database. At the end of each part: settings files
+# that would be misread, every writing step run by the wrong account (root, another clerk) and
+# the data folder under any umask; server steps that fail saying why in Chinese, and a server
+# upgrade refused while a workstation is connected.
 set -euo pipefail
 src="$1"
 build="$2"
@@ -66,7 +69,210 @@ open_program() {
   fail "the program did not take its lock"
 }
 close_program() { kill "$program_pid"; wait "$program_pid" || true; program_pid=""; }
-trap '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null; [ -z "${holder_pid:-}" ] || kill "$holder_pid" 2>/dev/null; [ -z "${mounted:-}" ] || umount "$mounted"; rm -rf "$work"' EXIT
+# ---- Faults injected into the backup and restore scripts ----
+# Each case ends with a non-zero exit and the cause in Chinese, leaves nothing behind and
+# loses nothing. What it mounts (small, read-only or noexec file systems) and the account it
+# makes are undone on exit.
+fault_mounts=()
+fault_account=""
+undo_faults() {
+  local m
+  for m in "${fault_mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+  [ -z "$fault_account" ] || { userdel -r "$fault_account" >/dev/null 2>&1; rm -rf "/home/$fault_account.source"; } || true
+}
+mount_small() { # FOLDER OPTIONS
+  mkdir -p "$1"
+  mount -t tmpfs -o "$2" qcfleet-fault "$1" || fail "cannot mount a small file system on $1 (the walk runs as root)"
+  fault_mounts+=("$1")
+}
+# The run fails, ends with the daily's (or the script's) failure and says the Chinese cause.
+fails_saying() { # TEXT COMMAND...
+  local text="$1" out
+  shift
+  if out=$("$@" 2>&1); then fail "$* did not fail: $out"; fi
+  grep -q -- "$text" <<<"$out" || fail "$* did not say $text: $out"
+}
+newest_daily() { ls -t "$home"/backup/daily-mbtqdb-v*.db | head -n 1; }
+dailies() { ls "$home/backup" | grep -c '^daily-mbtqdb-' || true; }
+nothing_partial() { # FOLDER...
+  local left
+  left=$(find "$@" -name '*.partial*' -o -name '*.restoring' 2>/dev/null)
+  [ -z "$left" ] || fail "pieces left behind: $left"
+}
+
+faults_of_the_copy_off() {
+  step "faults: a copy target that cannot be written, is full or cannot be reached fails the night; the local backup stays"
+  local before
+  mount_small "$work/nas-readonly" ro,size=64k
+  mount_small "$work/nas-full" size=64k
+  for case in "$work/nas-readonly/qcfleet|只读" "$work/nas-full|磁盘空间不足" "127.0.0.1:/backups/qcfleet|连不上目标主机"; do
+    before=$(dailies)
+    fails_saying "每日备份失败：没有复制到 ${case%|*}：.*${case#*|}" env QCFLEET_BACKUP_COPY_TO="${case%|*}" "$src/scripts/admin/backup-daily.sh" "$home" 30
+    [ "$(dailies)" = $((before + 1)) ] || fail "a failed copy off the machine lost the local backup: $(ls "$home/backup")"
+  done
+  [ -z "$(ls -A "$work/nas-full")" ] || fail "a failed copy left $(ls -A "$work/nas-full")"
+  step "faults: a copy that arrives is checked and named; a night that succeeds prints nothing"
+  local out newest
+  out=$(QCFLEET_BACKUP_COPY_TO="$work/nas" "$src/scripts/admin/backup-daily.sh" "$home" 30 2>&1) || fail "daily: $out"
+  [ -z "$out" ] || fail "a good night printed: $out"
+  newest=$(newest_daily)
+  cmp -s "$newest" "$work/nas/$(basename "$newest")" || fail "the copy off the machine differs: $(ls -A "$work/nas")"
+  nothing_partial "$work/nas"
+}
+
+faults_of_two_runs_at_once() {
+  step "faults: two backups and two daily runs at once are all kept, each name with one number at most"
+  local before first second newest
+  newest=$(newest_daily)
+  before=$(ls "$home/backup" | wc -l)
+  "$src/scripts/admin/backup-embedded.sh" "$home" >"$work/first.out" 2>&1 & first=$!
+  "$src/scripts/admin/backup-embedded.sh" "$home" >"$work/second.out" 2>&1 & second=$!
+  wait "$first" || fail "the first of two backups: $(cat "$work/first.out")"
+  wait "$second" || fail "the second of two backups: $(cat "$work/second.out")"
+  "$src/scripts/admin/backup-daily.sh" "$home" 30 >"$work/first.out" 2>&1 & first=$!
+  "$src/scripts/admin/backup-daily.sh" "$home" 30 >"$work/second.out" 2>&1 & second=$!
+  wait "$first" || fail "the first of two daily runs: $(cat "$work/first.out")"
+  wait "$second" || fail "the second of two daily runs: $(cat "$work/second.out")"
+  # two backups, two daily databases, and two settings files (the settings file is there now)
+  [ "$(ls "$home/backup" | wc -l)" = $((before + 6)) ] || fail "two runs at once kept: $(ls "$home/backup")"
+  ! ls "$home/backup" | grep -E -e '-[0-9]{6}-[0-9]+-[0-9]+\.' || fail "a name with two numbers: $(ls "$home/backup")"
+  nothing_partial "$home/backup"
+  step "faults: a run that waits too long for another gives up, saying so"
+  # shellcheck disable=SC2016 # the folder is the argument of the inner shell
+  bash -c 'exec 7<"$1" && flock -x 7 && echo held && exec sleep 30' _ "$home/backup" > "$work/holder.out" & holder_pid=$!
+  for _ in $(seq 100); do grep -q held "$work/holder.out" && break; sleep 0.1; done
+  fails_saying 正被另一个备份或恢复使用 env QCFLEET_BACKUP_WAIT=1 "$src/scripts/admin/backup-embedded.sh" "$home"
+  fails_saying 正被另一个备份或恢复使用 env QCFLEET_BACKUP_WAIT=1 "$src/scripts/admin/restore-embedded.sh" "$newest" "$home"
+  kill "$holder_pid"; wait "$holder_pid" 2>/dev/null || true; holder_pid=""
+}
+
+faults_of_killed_runs() {
+  step "faults: what a killed backup or restore left is removed by the next run; the database stays"
+  local kept newest
+  newest=$(newest_daily)
+  printf 'half a backup' > "$home/backup/mbtqdb-20260101-010101.4242.db.partial"
+  printf 'its journal' > "$home/backup/mbtqdb-20260101-010101.4242.db.partial-journal"
+  printf 'half a settings file' > "$home/backup/settings-report-20260101-010101.tar.gz.partial"
+  says "已删除上次中断的备份" "$src/scripts/admin/backup-daily.sh" "$home" 30
+  nothing_partial "$home/backup"
+  cp "$db" "$work/live-before.db"
+  printf 'half a restore' > "$db.restoring"
+  ln "$db" "$db.before-restore-20260101-010101" # the kept name, made before the kill
+  kept=$(compgen -G "$db.before-restore-*" | wc -l)
+  says 完好 "$src/scripts/admin/restore-embedded.sh" "$newest" "$home"
+  nothing_partial "$home/dat"
+  [ "$(compgen -G "$db.before-restore-*" | wc -l)" = "$kept" ] || fail "a killed restore's kept name stayed: $(ls "$home/dat")"
+  cmp -s "$(ls -t "$db".before-restore-* | head -n 1)" "$work/live-before.db" || fail "the replaced database was not kept whole"
+  # The kept file, put back from the data folder itself: the folder's own lock guards it.
+  says 完好 env QCFLEET_BACKUP_WAIT=5 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$db".before-restore-* | head -n 1)" "$home"
+}
+
+faults_of_a_full_disk_restore() {
+  step "faults: a restore on a full disk says so and leaves the folder as it was"
+  local folder="$work/full-restore"
+  mkdir -p "$folder"
+  cp "$home/qcfleet-setup" "$folder/"
+  mount_small "$folder/dat" size=1m
+  cp "$work/backup.db" "$folder/dat/mbtqdb.db"
+  cp "$folder/dat/mbtqdb.db" "$work/full-before.db"
+  fails_saying 磁盘空间不足 "$src/scripts/admin/restore-embedded.sh" "$(newest_daily)" "$folder"
+  cmp -s "$folder/dat/mbtqdb.db" "$work/full-before.db" || fail "a refused restore changed the database"
+  [ "$(ls -A "$folder/dat")" = "$(printf 'mbtqdb.db\nqcfleet.lock')" ] || fail "a refused restore left $(ls -A "$folder/dat")"
+}
+
+faults_of_a_linked_backup_folder() {
+  step "faults: a backup folder that is a link to another disk is pruned there"
+  local folder="$work/linked"
+  mkdir -p "$folder" "$work/other-disk"
+  cp "$home/qcfleet-setup" "$folder/"
+  cp -r "$home/dat" "$folder/"
+  ln -s "$work/other-disk" "$folder/backup"
+  for _ in 1 2 3; do "$src/scripts/admin/backup-daily.sh" "$folder" 1 >/dev/null; done
+  [ "$(compgen -G "$work/other-disk/daily-mbtqdb-v2-*.db" | wc -l)" = 1 ] || fail "the linked backup folder was not pruned: $(ls "$work/other-disk")"
+}
+
+faults_of_the_install() {
+  step "faults: with a temporary folder that runs no program, the install still keeps previous-v1/ and never replaces it"
+  local folder="$work/noexec-folder"
+  mount_small "$work/noexec-tmp" noexec,size=64m
+  previous_release_folder "$folder"
+  TMPDIR="$work/noexec-tmp" says previous-v1 "$src/scripts/install.sh" "$build" "$folder"
+  cp "$work/earlier-qcfleet" "$folder/qcfleet.other" && mv "$folder/qcfleet.other" "$folder/qcfleet"
+  TMPDIR="$work/noexec-tmp" says "同是版本 2，不另外保留（较早版本的程序仍在 previous-v1/）" "$src/scripts/install.sh" "$build" "$folder"
+  cmp -s "$folder/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ was replaced: $(ls "$folder")"
+  [ "$(ls -d "$folder"/previous-* | wc -l)" = 1 ] || fail "kept programs: $(ls "$folder")"
+}
+
+faults_of_a_full_disk_upgrade() {
+  step "faults: an upgrade on a full disk that did only the local database says so and what to free"
+  local folder="$work/full-upgrade"
+  mount_small "$folder/dat" size=600k
+  previous_release_folder "$folder"
+  cp "$build/bin/qcfleet-setup" "$folder/qcfleet-setup"
+  sqlite3 "$folder/dat/mbtqdb.db" .dump > "$work/before-full-upgrade.sql"
+  fails_saying "磁盘空间不足" "$folder/qcfleet-setup" --upgrade
+  fails_saying "公司的数据库 $folder/dat/mbtqdb.db 却没有升级.*腾出至少 [0-9]* MB" "$folder/qcfleet-setup" --upgrade
+  # Only the file's header may change (its journal mode): every table and row stays.
+  sqlite3 "$folder/dat/mbtqdb.db" .dump | cmp -s - "$work/before-full-upgrade.sql" || fail "a failed upgrade changed the company's data"
+  nothing_partial "$folder/dat"
+  [ -z "$(compgen -G "$folder/dat/mbtqdb.db.*")" ] || fail "a failed upgrade left $(ls "$folder/dat")"
+}
+
+faults_of_the_server_backup() {
+  step "faults: two server backups at once are both kept; a killed one's partial file goes"
+  local first second
+  mkdir -p "$work/dumps"
+  printf 'half a dump' > "$work/dumps/$db-v2-20260101-010101.4242.dump.partial"
+  (cd "$work/dumps" && "$src/scripts/admin/backup-server.sh" "$db" >/dev/null 2>&1) & first=$!
+  (cd "$work/dumps" && "$src/scripts/admin/backup-server.sh" "$db" >/dev/null 2>&1) & second=$!
+  wait "$first" || fail "the first of two server backups"
+  wait "$second" || fail "the second of two server backups"
+  [ "$(ls "$work/dumps")" = "$(ls "$work/dumps" | grep -E '\.dump$')" ] && [ "$(ls "$work/dumps" | wc -l)" = 2 ] ||
+    fail "two server backups at once: $(ls "$work/dumps")"
+}
+
+# The cases above on the walk's folder; the backups they made go afterwards, so that the walk
+# goes on with the backup folder it had.
+faults_of_the_backup_scripts() {
+  ls "$home/backup" > "$work/backups-before"
+  faults_of_the_copy_off
+  faults_of_two_runs_at_once
+  faults_of_killed_runs
+  faults_of_a_full_disk_restore
+  faults_of_a_linked_backup_folder
+  ls "$home/backup" | grep -vxF -f "$work/backups-before" | while IFS= read -r made; do rm -f -- "$home/backup/$made"; done
+}
+
+faults_of_the_setup_refusals() { # OPTIONS..., with the program open
+  step "faults: the set-up program's refusal of $* names the program holding the folder, once"
+  local out
+  if out=$("$home/qcfleet-setup" "$@" 2>&1); then fail "$* was not refused"; fi
+  grep -q "进程 $program_pid，" <<<"$out" || fail "$* did not name the program: $out"
+  [ "$(grep -c 正在使用的进程 <<<"$out")" = 1 ] || fail "$* said its refusal more than once: $out"
+}
+
+# Section 1 of the manual, as written, as the account that will own the folder: the source
+# belongs to the administrator (here root), the clone to that account.
+section_one_as_another_account() {
+  step "section 1: the clone and the pull as another account, as the manual writes them"
+  local repo
+  command -v sudo >/dev/null || fail "sudo is missing: section 1 cannot be run as written"
+  fault_account="qcfwalk$$"
+  useradd -m -s /bin/bash "$fault_account" || fail "cannot make an account to run section 1 as"
+  repo="/home/$fault_account.source"
+  mkdir -p "$repo" && chmod 755 "$repo"
+  git -C "$repo" init -q && echo "the source" > "$repo/README" && git -C "$repo" add README &&
+    git -C "$repo" -c user.name=admin -c user.email=admin@localhost commit -q -m source
+  sed -n '/^## 1\./,/^## 2\./p' "$src/docs/admin.md" | grep -o 'sudo -u qcfleet -i git [^`]*' | grep -v 'run\.sh' |
+    sed -e "s|/path/to/source|$repo|g" -e "s|qcfleet|$fault_account|g" > "$work/section1.sh"
+  [ "$(wc -l < "$work/section1.sh")" -ge 2 ] || fail "section 1 has no clone: $(cat "$work/section1.sh")"
+  while IFS= read -r line; do
+    out=$(cd / && bash -c "$line" 2>&1) || fail "section 1: $line: $out"
+  done < "$work/section1.sh"
+  [ "$(stat -c %U "/home/$fault_account/source/README")" = "$fault_account" ] || fail "the clone does not belong to $fault_account"
+}
+# ---- end of the injected faults ----
+trap '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null; [ -z "${holder_pid:-}" ] || kill "$holder_pid" 2>/dev/null; [ -z "${mounted:-}" ] || umount "$mounted"; undo_faults; rm -rf "$work"' EXIT
 
 step "install outside build/, with a desktop entry and its icon, and owner-only databases"
 "$src/scripts/install.sh" "$build" "$home" >/dev/null
@@ -79,6 +285,7 @@ done
 owner_only "$home/dat/mbtqdb.db" "$home/dat/tqvdemo.db"
 QT_QPA_PLATFORM=offscreen QCFLEET_EXIT_AFTER_SHOW=0 "$home/qcfleet" >/dev/null
 says 已保留 "$home/qcfleet-setup" --if-missing
+section_one_as_another_account
 
 step "a reinstall keeps the data, the settings and the edited templates; another build of the same version is no way back"
 cp "$home/dat/mbtqdb.db" "$work/before-reinstall.db"
@@ -147,6 +354,7 @@ refuses qcfleet.lock "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" 
 rm "$home/dat/qcfleet.lock" # an empty file that looks stale: the folder stays locked
 refuses 程序正在使用数据文件夹 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
 [ "$(customers "$db")" = 2 ] || fail "refused restore changed the database"
+faults_of_the_setup_refusals --overwrite
 close_program
 says 完好 "$src/scripts/admin/restore-embedded.sh" "$work/backup.db" "$home"
 [ "$(customers "$db")" = 1 ] || fail "restore did not bring the backup back"
@@ -174,6 +382,7 @@ mkdir -p "$work/restore-test"
 cp "$home/qcfleet-setup" "$work/restore-test/"
 says 完好 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$home"/backup/daily-mbtqdb-v*.db | head -n 1)" "$work/restore-test"
 [ "$(customers "$work/restore-test/dat/mbtqdb.db")" = 2 ] || fail "test restore"
+faults_of_the_backup_scripts
 
 step "a daily backup that cannot find the data fails loudly: a damaged settings file"
 printf '[Judge]\r\nserver_type=postgres\r\n\0\r\n' > "$home/qcfleet.ini"
@@ -284,6 +493,88 @@ cp "$work/earlier-qcfleet" "$old/qcfleet.other" && mv "$old/qcfleet.other" "$old
 says "同是版本 2" "$src/scripts/install.sh" "$build" "$old"
 cmp -s "$old/previous-v1/qcfleet-setup" "$work/release1-qcfleet-setup" || fail "previous-v1/ was replaced"
 refuses -- --upgrade "$old/qcfleet-setup" --if-missing --server-only
+faults_of_the_install
+faults_of_a_full_disk_upgrade
+
+# ---------------------------------------------------------------------------------------------
+# Settings files that would be misread, and the account each step runs as.
+# ---------------------------------------------------------------------------------------------
+misread_settings_steps() {
+  step "settings that would be misread are refused by the set-up program with their line, and make no database"
+  local shapes="$work/shapes" line text args
+  mkdir -p "$shapes"
+  cp "$build/bin/qcfleet-setup" "$shapes/"
+  while IFS='|' read -r line text; do
+    printf "$text" >"$shapes/qcfleet.ini"
+    for args in --if-missing --upgrade --local-only; do
+      refuses "第 $line 行" "$shapes/qcfleet-setup" "$args"
+    done
+    [ ! -e "$shapes/dat/mbtqdb.db" ] && [ ! -e "$shapes/dat/tqvdemo.db" ] || fail "settings misread at line $line made a database"
+  done <<'SHAPES'
+2|[Judge]\r\nserver_type=postgresql\r\n
+2|[Judge]\r\nserver_type="postgres"\r\n
+3|[Judge]\r\nserver_name=db-host\r\nserver_type=pg\r\n
+1|server_type=postgres\r\n[Judge]\r\nserver_name=db-host\r\n
+3|[Judge]\r\n[server]\r\nserver_type=postgres\r\n
+4|[Judge]\r\nserver_name=db-host\r\n[Judge]\r\nserver_type=postgres\r\n
+SHAPES
+  step "lines ended by CR alone, and UTF-8 without a mark, are read as written"
+  printf '[Judge]\rserver_type=postgres\rserver_name=db-host\r' >"$shapes/qcfleet.ini"
+  local rc=0
+  "$shapes/qcfleet-setup" --embedded-file >/dev/null 2>&1 || rc=$?
+  [ "$rc" = 2 ] || fail "CR line ends: the server was not read (status $rc)"
+  printf '[Judge]\nserver_type=postgres\ns_gsmc=晴川货运公司\n' >"$shapes/qcfleet.ini"
+  rc=0
+  "$shapes/qcfleet-setup" --embedded-file >/dev/null 2>&1 || rc=$?
+  [ "$rc" = 2 ] || fail "unmarked UTF-8: the server was not read (status $rc)"
+}
+
+owner_steps() {
+  step "scripts and the set-up program's writing commands run as the folder's owner only"
+  local clerk=qcfleet_steps_clerk other=qcfleet_steps_other account
+  for account in "$clerk" "$other"; do
+    id -u "$account" >/dev/null 2>&1 || useradd -M -s /bin/bash "$account" || fail "cannot make the test account $account"
+  done
+  chmod 711 "$work"
+  local folder="$work/clerk-folder"
+  mkdir -p "$folder"
+  cp "$home/qcfleet" "$home/qcfleet-setup" "$folder/"
+  chown -R "$clerk" "$folder"
+  runuser -u "$clerk" -- "$folder/qcfleet-setup" --if-missing >/dev/null || fail "the clerk's set-up"
+  local made
+  made=$(runuser -u "$clerk" -- "$src/scripts/admin/backup-embedded.sh" "$folder" 2>/dev/null) || fail "the clerk's backup"
+  cp "$folder/dat/mbtqdb.db" "$work/clerk-before.db"
+  local ask="sudo -u $clerk"
+  refuses "$ask" "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
+  refuses "$ask" "$folder/qcfleet-setup" --upgrade
+  refuses "$ask" "$folder/qcfleet-setup" --local-only --overwrite
+  refuses "$ask" "$src/scripts/admin/backup-embedded.sh" "$folder"
+  refuses "$ask" "$src/scripts/admin/backup-daily.sh" "$folder"
+  refuses "$ask" "$src/scripts/install.sh" "$build" "$folder"
+  refuses "$ask" "$src/scripts/install.sh" "$build" "$folder/new/qcfleet"
+  [ ! -e "$folder/new" ] || fail "a refused install made $folder/new"
+  refuses "账户 $other" runuser -u "$other" -- "$src/scripts/admin/backup-daily.sh" "$folder"
+  refuses "$ask" runuser -u "$other" -- "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
+  cmp -s "$folder/dat/mbtqdb.db" "$work/clerk-before.db" || fail "a refused step changed the clerk's database"
+  [ -z "$(find "$folder" ! -user "$clerk")" ] || fail "a refused step left files of another account: $(find "$folder" ! -user "$clerk")"
+  says 完好 runuser -u "$clerk" -- "$src/scripts/admin/restore-embedded.sh" "$made" "$folder"
+  says 已是版本 runuser -u "$clerk" -- "$folder/qcfleet-setup" --upgrade
+  [ -z "$(find "$folder" ! -user "$clerk")" ] || fail "files of another account: $(find "$folder" ! -user "$clerk")"
+  owner_only "$folder/dat/mbtqdb.db"
+
+  step "dat/ is never writable by other accounts, whatever the umask"
+  local mask fresh
+  for mask in 000 002 022 077; do
+    fresh="$work/umask-$mask"
+    mkdir -p "$fresh"
+    cp "$home/qcfleet-setup" "$fresh/"
+    (umask "$mask" && "$fresh/qcfleet-setup" --if-missing >/dev/null) || fail "set-up under umask $mask"
+    case "$(stat -c %a "$fresh/dat")" in 755 | 700 | 711 | 750 | 710 | 751 | 705 | 701) ;; *) fail "dat/ under umask $mask is $(stat -c %a "$fresh/dat")" ;; esac
+  done
+  [ "$(stat -c %a "$work/umask-022/dat")" = 755 ] || fail "dat/ under the usual umask is $(stat -c %a "$work/umask-022/dat")"
+}
+misread_settings_steps
+owner_steps
 
 [ -n "${QCFLEET_PG_PORT:-}" ] || { echo "no PostgreSQL test server: server steps skipped"; exit 0; }
 export PGHOST="$QCFLEET_PG_HOST" PGPORT="$QCFLEET_PG_PORT" PGUSER="$QCFLEET_PG_USER"
@@ -292,6 +583,7 @@ setup_role="${db}_setup"
 daily_role="${db}_clerk"
 cleanup_server() {
   [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null
+  undo_faults
   [ -z "${mounted:-}" ] || umount "$mounted"
   [ -z "${holder_pid:-}" ] || kill "$holder_pid" 2>/dev/null
   for d in $(psql -X -At -d postgres -c "select datname from pg_database where datname like '${db}%'" 2>/dev/null); do
@@ -371,6 +663,7 @@ psql -X -q -d postgres -c "drop database \"$one\"" -c "drop role \"$one\""
 step "moving the embedded data to the server (refused while the program is open), then a save as the daily role"
 open_program "$home"
 refuses qcfleet.lock "$home/qcfleet-setup" --settings "$work/setup.ini" --copy-embedded "$home/dat/mbtqdb.db"
+faults_of_the_setup_refusals --settings "$work/setup.ini" --copy-embedded "$home/dat/mbtqdb.db"
 close_program
 "$home/qcfleet-setup" --settings "$work/setup.ini" --copy-embedded "$home/dat/mbtqdb.db"
 [ "$(scalar "$db" "select string_agg(khmc, ',' order by khmc) from w_khmcb")" = 备份前的客户,恢复后的客户 ] \
@@ -403,6 +696,8 @@ PGUSER="$daily_role" psql -X -q -d "$db" -c "insert into w_khmcb(khmc) values('�
 kept=$(scalar postgres "select datname from pg_database where datname like '${db}_before_restore_%'")
 [ -n "$kept" ] || fail "the replaced database was not kept"
 if PGUSER="$daily_role" psql -X -q -d "$kept" -c "select 1" >/dev/null 2>&1; then fail "the replaced database takes connections"; fi
+
+faults_of_the_server_backup
 
 step "a forgotten password, typed at a terminal without being shown"
 python3 - "$home/qcfleet-setup" <<'PY' || fail "password reset at a terminal"
@@ -437,4 +732,51 @@ psql -X -q -d "$db" -c "set role \"$setup_role\"; drop table schema_version"
 refuses -- --upgrade "$home/qcfleet-setup" --if-missing
 "$home/qcfleet-setup" --server-only --upgrade --settings "$work/setup.ini"
 says 已保留 "$home/qcfleet-setup" --if-missing
+# ---------------------------------------------------------------------------------------------
+# Server steps that fail say the cause in Chinese first; an upgrade waits for every workstation.
+# ---------------------------------------------------------------------------------------------
+server_failure_steps() {
+  step "server scripts given a typo, a stopped server or the wrong account say the cause in Chinese"
+  refuses 没有给出环境变量 env -u QCFLEET_SETUP_PASSWORD -u QCFLEET_DAILY_PASSWORD "$src/scripts/admin/server-prepare.sh" "$db"
+  refuses 服务器上没有这个数据库 "$src/scripts/admin/backup-server.sh" "${db}_tpyo" "$work/typo.dump"
+  refuses 连接不上数据库服务器 env PGPORT=1 "$src/scripts/admin/backup-server.sh" "$db" "$work/stopped.dump"
+  [ -z "$(compgen -G "$work/typo.dump*")$(compgen -G "$work/stopped.dump*")" ] || fail "a failed server backup left a file"
+  refuses '服务器上没有这个角色\|服务器不接受这个账户登录' env PGUSER=qcfleet_nobody "$src/scripts/admin/server-switch.sh" "$db" "${db}_restored"
+  refuses "服务器上没有数据库 ${db}_tpyo" "$src/scripts/admin/server-switch.sh" "$db" "${db}_tpyo"
+  refuses 读不了备份文件 "$src/scripts/admin/restore-server.sh" "$work/missing.dump" "${db}_new" "$setup_role" "$daily_role"
+  refuses 已经存在 "$src/scripts/admin/restore-server.sh" "$work/server.dump" "$db" "$setup_role" "$daily_role"
+  mkdir -p "$work/clerk-dumps"
+  chown qcfleet_steps_clerk "$work/clerk-dumps"
+  refuses "sudo -u qcfleet_steps_clerk" "$src/scripts/admin/backup-server.sh" "$db" "$work/clerk-dumps/x.dump"
+  [ -z "$(ls -A "$work/clerk-dumps")" ] || fail "a refused server backup left $(ls -A "$work/clerk-dumps")"
+  settings "$setup_role" s3tup "${db}_tpyo" >"$work/typo.ini"
+  refuses server_db "$home/qcfleet-setup" --if-missing --server-only --settings "$work/typo.ini"
+  refuses server_db "$home/qcfleet-setup" --upgrade --server-only --settings "$work/typo.ini"
+
+  step "undoing a switch names the version of the database it puts back"
+  local out
+  out=$("$src/scripts/admin/server-switch.sh" "$db" "$kept" 2>&1) || fail "undoing the switch: $out"
+  grep -q "版本 2" <<<"$out" && ! grep -q -e FATAL -e "版本 0" <<<"$out" || fail "undoing the switch said: $out"
+
+  step "a server upgrade refuses while a workstation of the previous release is connected, naming it"
+  psql -X -q -d "$db" -c "set role \"$setup_role\"; drop table schema_version"
+  PGAPPNAME="" PGUSER="$daily_role" PGPASSWORD=d4ily psql -X -q -d "$db" -c "select pg_sleep(60)" >/dev/null 2>&1 &
+  local workstation=$!
+  for _ in $(seq 300); do
+    [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" = 0 ] || break
+    sleep 0.1
+  done
+  refuses "账户 $daily_role" "$home/qcfleet-setup" --upgrade --server-only --settings "$work/setup.ini"
+  [ "$(scalar "$db" "select to_regclass('schema_version') is null")" = t ] || fail "the refused upgrade changed the database"
+  scalar postgres "select pg_terminate_backend(pid) from pg_stat_activity where datname = '$db' and usename = '$daily_role'" >/dev/null
+  wait "$workstation" 2>/dev/null || true
+  for _ in $(seq 300); do
+    [ "$(scalar postgres "select count(*) from pg_stat_activity where datname = '$db' and usename = '$daily_role'")" != 0 ] || break
+    sleep 0.1
+  done
+  out=$("$home/qcfleet-setup" --upgrade --server-only --settings "$work/setup.ini" 2>&1) || fail "the upgrade: $out"
+  grep -q "升级到版本 2" <<<"$out" && ! grep -q NOTICE <<<"$out" || fail "the upgrade said: $out"
+}
+server_failure_steps
+
 echo "all steps passed"

@@ -132,17 +132,23 @@ TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
     // Emoji stay whole, with the joiners and tags that make one picture of several.
     const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
     const QString scotland = QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F");
-    const QString stored[] = {"甲\t乙", pair + "野家", family, scotland};
-    for (const QString& text : stored) {
+    // Joined emoji: a face shaking its head, a heart on fire, a black bird, a rainbow flag, red hair.
+    const QString joined[] = {
+        QString::fromUcs4(U"\U0001F642\u200D\u2194\uFE0F"), QString::fromUcs4(U"\u2764\uFE0F\u200D\U0001F525"),
+        QString::fromUcs4(U"\U0001F426\u200D\u2B1B"), QString::fromUcs4(U"\U0001F3F3\uFE0F\u200D\U0001F308"),
+        QString::fromUcs4(U"\U0001F9D1\u200D\U0001F9B0"), QString::fromUcs4(U"\U0001F44D\U0001F3FD\u200D\U0001F525"),
+    };
+    QStringList stored = {"甲\t乙", pair + "野家", family, scotland};
+    for (const QString& j : joined)
+        stored << "名" + j + "字";
+    for (int i = 0; i < stored.size(); ++i) {
         q.setSql("insert into dd_hkb(zddh,khmc) values(:zddh,:khmc)");
-        q.setText("zddh", "S" + QString::number(text.size()));
-        q.setText("khmc", text);
+        q.setText("zddh", "S" + QString::number(i));
+        q.setText("khmc", stored[i]);
         q.execSql();
     }
-    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S3'"), "甲\t乙");
-    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S4'"), pair + "野家");
-    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S8'"), family);
-    EXPECT_EQ(sys.scalar("select khmc from dd_hkb where zddh='S14'"), scotland);
+    for (int i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(sys.scalar(QString("select khmc from dd_hkb where zddh='S%1'").arg(i)), stored[i]) << i;
 
     const struct {
         QVariant value;
@@ -163,6 +169,11 @@ TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
         {QString("甲") + QChar(0x202A) + "乙", "不可见字符"},      // an embedding
         {QString("甲") + QChar(0x00AD) + "乙", "不可见字符"},      // soft hyphen
         {QString("甲") + QChar(0x200D) + "乙", "不可见字符"},      // a joiner between no pictures
+        {QString(QChar(0x200D)), "不可见字符"},                    // a joiner alone
+        {QString::fromUcs4(U"\U0001F642\u200D"), "不可见字符"},    // a joiner joining nothing
+        {QString::fromUcs4(U"\U0001F642\u200D1"), "不可见字符"},   // a joiner before a digit
+        {QString::fromUcs4(U"1\uFE0F\u200D\U0001F642"), "不可见字符"}, // and after one
+        {QString::fromUcs4(U"\U0001F642\u200D\u200B\U0001F642"), "不可见字符"},
         {QString::fromUcs4(U"\U000E0001甲"), "不可见字符"},        // a tag outside the basic plane
         {std::numeric_limits<double>::infinity(), "超出范围"},
         {std::numeric_limits<double>::quiet_NaN(), "超出范围"},

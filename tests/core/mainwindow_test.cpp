@@ -4,6 +4,7 @@
 #include "childwindow.h"
 #include "main.h"
 #include "runlock.h"
+#include "settingsshapes.h"
 #include "startup.h"
 #include "testsystem.h"
 
@@ -128,6 +129,27 @@ TEST(Startup, UnreadableSettingsFileStopsWithItsNameAndIsLeftAsItWas)
     QFile f(start.dir.filePath("qcfleet.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), damaged);
+}
+
+// A settings file the program would misread stops it before the login, naming the line: the
+// workstation never goes on with the embedded database in place of the server it names.
+TEST(Startup, MisreadSettingsStopTheProgramByTheirLine)
+{
+    for (const SettingsShape& c : kSettingsShapes) {
+        if (c.line == 0)
+            continue;
+        ProgramStart start;
+        {
+            QFile f(start.dir.filePath("qcfleet.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        plat::ScriptedAnswerer answers;
+        EXPECT_EQ(start.run(), 1) << c.what;
+        ASSERT_EQ(answers.texts().size(), 1) << c.what;
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("第 %1 行").arg(c.line))) << c.what << qPrintable(answers.texts().first());
+        EXPECT_FALSE(start.loginRan) << c.what;
+    }
 }
 
 class MainWindowTest : public ::testing::Test {

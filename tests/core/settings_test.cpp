@@ -1,10 +1,12 @@
 // The settings file: defaults on first start, letter case of the section, unknown keys kept,
 // the file name following the program's, GBK text, files marked UTF-8 or UTF-16, and files
-// that are no settings (damaged, a pipe, huge) refused by name.
+// that are no settings (damaged, a pipe, huge) refused by name; files that would make the
+// program read another setting than the one written refused by file and line.
 #include "apppaths.h"
 #include "gbk.h"
 #include "global.h"
 #include "inifile.h"
+#include "settingsshapes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -273,6 +275,61 @@ TEST(Settings, FileIsReadableByItsOwnerOnlyAndReadOnlyAccessNeverWrites)
     EXPECT_TRUE(perms.testFlags(QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     EXPECT_TRUE(readGbk(path).contains("server_password=secret\r\n"));
+}
+
+TEST(Settings, EachShapeIsReadAsWrittenOrRefusedByItsLine)
+{
+    for (const SettingsShape& c : kSettingsShapes) {
+        ProgramFolder folder;
+        const QString path = folder.file("qcfleet.ini");
+        ASSERT_TRUE(writeBytes(path, c.bytes)) << c.what;
+        {
+            TGlobal settings;
+            if (c.line == 0) {
+                EXPECT_EQ(settings.loadError(), "") << c.what;
+                EXPECT_EQ(settings.server_type, c.type) << c.what;
+                EXPECT_EQ(settings.server_name, c.server) << c.what;
+            } else {
+                const QString error = settings.loadError();
+                EXPECT_TRUE(error.contains(path)) << c.what << qPrintable(error);
+                EXPECT_TRUE(error.contains(QStringLiteral("第 %1 行").arg(c.line))) << c.what << qPrintable(error);
+                EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << qPrintable(error);
+                if (QString::fromUtf8(c.reason).startsWith("server_type=")) {
+                    EXPECT_TRUE(error.contains("postgres") && error.contains("sqlite")) << qPrintable(error);
+                }
+                EXPECT_FALSE(settings.SaveSettings()) << c.what;
+            }
+        }
+        if (c.line != 0) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.bytes) << c.what;
+        }
+    }
+}
+
+TEST(Settings, UnmarkedUtf8IsWrittenBackAsUtf8WithoutAMark)
+{
+    ProgramFolder folder;
+    const QString path = folder.file("qcfleet.ini");
+    ASSERT_TRUE(writeBytes(path, QStringLiteral("[Judge]\nserver_type=postgres\ns_gsmc=晴川货运公司\n").toUtf8()));
+    {
+        TGlobal settings;
+        EXPECT_EQ(settings.s_gsmc, "晴川货运公司");
+        EXPECT_EQ(settings.cannotHold("晴川₩"), "");
+        settings.s_gsdz = QStringLiteral("武汉市₩");
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("[Judge]\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("s_gsmc=晴川货运公司\r\n").toUtf8())) << bytes.constData();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("s_gsdz=武汉市₩\r\n").toUtf8())) << bytes.constData();
+
+    // Code page 936 text whose two-byte characters happen to be UTF-8 ones stays code page 936.
+    const QByteArray gbk = plat::toGbk(QStringLiteral("[Judge]\r\ns_gsmc=楼陋\r\n"));
+    ASSERT_TRUE(writeBytes(path, gbk));
+    EXPECT_EQ(TGlobal(path).s_gsmc, QStringLiteral("楼陋"));
 }
 
 } // namespace

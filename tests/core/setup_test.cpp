@@ -5,6 +5,7 @@
 #include "passwordhash.h"
 #include "runlock.h"
 #include "schemaversion.h"
+#include "settingsshapes.h"
 #include "testsystem.h"
 
 #include <QCoreApplication>
@@ -349,6 +350,33 @@ TEST(Setup, SettingsFileIsOnlyReadAndLocalDatabaseFollowsTheSameRules)
     EXPECT_EQ(schema::problem(c, false), "");
 }
 
+// A settings file that would be misread makes no database anywhere: the set-up program names
+// the file and the line, and leaves the file as it was.
+TEST(Setup, MisreadSettingsAreRefusedBeforeAnyDatabaseIsMade)
+{
+    for (const SettingsShape& c : kSettingsShapes) {
+        if (c.line == 0)
+            continue;
+        SetupProgram program;
+        {
+            QFile f(program.settingsFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        for (const QStringList& args : {QStringList{}, QStringList{"--if-missing"}, QStringList{"--upgrade", "--server-only"}}) {
+            const auto result = program.run(args);
+            EXPECT_EQ(result.rc, 1) << c.what;
+            EXPECT_TRUE(result.out.contains(program.settingsFile())) << c.what << qPrintable(result.out);
+            EXPECT_TRUE(result.out.contains(QStringLiteral("第 %1 行").arg(c.line))) << c.what << qPrintable(result.out);
+        }
+        EXPECT_FALSE(QFileInfo::exists(program.localFile())) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(program.localFile()).dir().filePath("mbtqdb.db"))) << c.what;
+        QFile f(program.settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << c.what;
+    }
+}
+
 TEST(Setup, OlderDatabaseIsRefusedByTheProgramUntilUpgraded)
 {
     TestSystem sys;
@@ -357,6 +385,17 @@ TEST(Setup, OlderDatabaseIsRefusedByTheProgramUntilUpgraded)
     EXPECT_FALSE(dbhouse->OpenServerDatabase(sys.settings->server_name, &error));
     EXPECT_TRUE(error.contains("qcfleet-setup --upgrade")) << qPrintable(error);
     const plat::ConnectionParams params = dbhouse->serverParams(sys.settings->server_name);
+    if (TestSystem::postgres()) {
+        // A workstation still logged in (one of the earlier release names no program) keeps
+        // the server's upgrade off, and is named.
+        plat::Connection workstation("setup-test-workstation");
+        ASSERT_TRUE(workstation.open(params));
+        EXPECT_FALSE(dbsetup::upgradeServerDatabase(params, &error));
+        EXPECT_TRUE(error.contains("还有 1 个连接") && error.contains(params.user)) << qPrintable(error);
+        plat::Dataset mark("mark", &workstation);
+        mark.open("select count(*) from information_schema.tables where table_name = 'schema_version'");
+        EXPECT_EQ(mark.textAt(0, 0), "0");
+    }
     ASSERT_TRUE(dbsetup::upgradeServerDatabase(params, &error)) << qPrintable(error);
     EXPECT_TRUE(dbhouse->OpenServerDatabase(sys.settings->server_name, &error)) << qPrintable(error);
     EXPECT_EQ(sys.scalar("select max(version) from schema_version"), QString::number(schema::kCurrentVersion));

@@ -137,6 +137,7 @@ TEST_F(ImportFailureTest, AnImportTheDatabaseFailsLeavesEveryTableAsItWasAndSays
             EXPECT_TRUE(after == before) << title << ": " << after.size() << " rows stored, " << before.size() << " before";
             ASSERT_FALSE(sys.answers.messages.isEmpty()) << title;
             EXPECT_EQ(sys.answers.messages.last().kind, plat::Message::Error) << title;
+            EXPECT_TRUE(told.startsWith("数据导入失败：")) << title << ": " << told.toStdString(); // no row to blame
             EXPECT_TRUE(told.contains("本次导入的数据已全部撤销")) << title << ": " << told.toStdString();
             EXPECT_TRUE(told.contains(TestSystem::postgres() ? "连接已断开" : "磁盘已满")) << title << ": " << told.toStdString();
 

@@ -388,6 +388,48 @@ TEST_F(ReportWindows, TemplateThatIsNoFileIsRefusedAtOnce)
     EXPECT_TRUE(system.answers.lastText().contains("不是普通文件"));
 }
 
+// Every file the preview and the designer write refuses a pipe or a folder as its target at
+// once, names it, and leaves it as it was.
+TEST_F(ReportWindows, APipeOrFolderAsATargetIsRefusedAtOnce)
+{
+    writeReturnBill(system, 3);
+    plat::Report report(system.module->reportDatasets());
+    ASSERT_TRUE(report.load(copyShipped(dir, "sdghc.rmf")));
+    ASSERT_TRUE(report.prepare());
+    ASSERT_EQ(report.pages().pageCount(), 1); // one picture, under the name given
+    plat::ReportPreview preview(report.pages(), false, nullptr);
+    preview.show();
+    const QString folder = dir.filePath("文件夹");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto refused = [&](const QString& target, const char* reason, const std::function<void()>& write) {
+        system.answers.clear();
+        QElapsedTimer clock;
+        clock.start();
+        write();
+        EXPECT_LT(clock.elapsed(), 2000) << target.toStdString();
+        ASSERT_EQ(system.answers.messages.size(), 1) << target.toStdString();
+        EXPECT_EQ(system.answers.messages[0].kind, plat::Message::Error);
+        EXPECT_TRUE(system.answers.lastText().contains(target)) << system.answers.lastText().toStdString();
+        EXPECT_TRUE(system.answers.lastText().contains(reason)) << system.answers.lastText().toStdString();
+    };
+    for (const char* action : {"exportPdf", "exportJpeg", "exportXls", "saveReport"}) {
+        const QString pipe = dir.filePath(QStringLiteral("管道_%1").arg(action));
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const auto& [target, reason] : {std::pair{pipe, "不是普通文件"}, std::pair{folder, "这是一个文件夹"}})
+            refused(target, reason, [&] {
+                system.answers.files << plat::FileAnswer{target};
+                trigger(&preview, action);
+            });
+        EXPECT_FALSE(QFileInfo(pipe).isFile()) << action;
+    }
+    const QString pipe = dir.filePath("管道.rmf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    plat::ReportDesigner designer(loadShipped("sdg.rmf"), pipe, system.module->reportDatasets());
+    designer.show();
+    refused(pipe, "不是普通文件", [&] { EXPECT_FALSE(designer.save()); });
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+}
+
 // showPreview opens the preview modally; only a report told so asks with the print dialog.
 TEST_F(ReportWindows, ShowPreviewIsModalAndCarriesThePrintDialogChoice)
 {

@@ -139,11 +139,8 @@ TEST_F(ExportTest, Biff2FileIsLaidOutRecordByRecord)
     EXPECT_TRUE(r.last().body.isEmpty());
 
     EXPECT_THROW(XlsCreate(path("no/such/folder/w.xls")), std::runtime_error);
-    if (QFile::exists("/dev/full")) { // a device that refuses every write
-        XlsFile* full = XlsCreate("/dev/full");
-        for (int r = 0; r < 10000; ++r)
-            XlsWriteNumber(full, r, 0, r);
-        EXPECT_THROW(XlsClose(full), std::runtime_error);
+    if (QFile::exists("/dev/full")) { // a device is no file to write a sheet into
+        EXPECT_THROW(XlsCreate("/dev/full"), std::runtime_error);
     }
 }
 

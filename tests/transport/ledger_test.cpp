@@ -74,6 +74,40 @@ TEST_F(LedgerTest, EachReceiptWriterMovesTheOrderItsOwnWay)
     EXPECT_EQ(sys.scalar("select count(*) from dd_hkb where bz='应收款' and czy='管理员' and xh is null"), "3");
 }
 
+// The order number as a clerk types it: spaces around it and letter case do not hide the order,
+// but a number two orders share in all but case is not guessed.
+TEST_F(LedgerTest, SingleReceiptFindsTheOrderTyped)
+{
+    order("YSA1", 500, 0, 500);
+    order("YSB2", 500, 0, 500);
+    order("ysb2", 500, 0, 500);
+    const struct {
+        const char* typed;
+        const char* bookedOn; // empty: refused
+    } cases[] = {
+        {" ysa1 ", "YSA1"}, {"Ysa1", "YSA1"}, {"ysb2", "ysb2"}, {"YSB2\t", "YSB2"}, {"Ysb2", ""}, {"YSA", ""},
+    };
+    for (const auto& c : cases) {
+        const QString typed = c.typed;
+        sys.exec("delete from dd_hkb");
+        if (*c.bookedOn) {
+            const QString zddh = ledger::BookSingleReceipt(receipt(typed, 10));
+            EXPECT_EQ(sys.scalar(QString("select qkdh from dd_hkb where zddh='%1'").arg(zddh)), c.bookedOn) << c.typed;
+        } else {
+            try {
+                ledger::BookSingleReceipt(receipt(typed, 10));
+                ADD_FAILURE() << c.typed << " was booked";
+            } catch (const plat::UserError& e) {
+                EXPECT_EQ(e.text(), QString("没有运输单号为“%1”的运输单，不能收款！").arg(typed.trimmed())) << c.typed;
+            }
+            EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "0") << c.typed;
+        }
+    }
+    EXPECT_EQ(money("YSA1"), std::make_pair(20.0, 480.0));
+    EXPECT_EQ(money("ysb2"), std::make_pair(10.0, 490.0));
+    EXPECT_EQ(money("YSB2"), std::make_pair(10.0, 490.0));
+}
+
 TEST_F(LedgerTest, DeletesTakeTheReceiptBackWithTheirOwnRounding)
 {
     order("YSA", 500, 0, 500);

@@ -11,12 +11,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -276,6 +281,29 @@ TEST_F(LineGridTest, ARefusedCellKeepsItsTextAndIsToldWhereAndWhy)
     EXPECT_EQ(stored(0, "hwmc"), "钢材");
     EXPECT_EQ(stored(6, "yskje"), "1.5");
     EXPECT_EQ(stored(row, "yfje"), "1000000");
+}
+
+// A row the local database cannot store (here its disk full) is refused in the clerk's words,
+// and stays as typed.
+TEST_F(LineGridTest, ARowTheLocalDatabaseCannotStoreIsRefusedWithTheCause)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    dbhouse->bdado.run("pragma wal_checkpoint(truncate)");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit full = before;
+    full.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    sys.answers.clear();
+    typeInto(0, column("zl"), "2");
+    grid->setCurrentIndex(buffer.index(1, 0));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    ASSERT_EQ(sys.answers.texts().size(), 1);
+    const QString told = sys.answers.lastText();
+    EXPECT_TRUE(told.startsWith("第1行无法保存：") && told.contains("磁盘已满") && !told.contains(QRegularExpression("[A-Za-z]")))
+        << told.toStdString();
+    EXPECT_EQ(buffer.text(0, "zl"), "2");
+    EXPECT_TRUE(buffer.isUnposted(0));
 }
 
 TEST_F(LineGridTest, ThePickListStartsAtItsFirstItemAndMoneyShowsTwoDecimals)

@@ -245,6 +245,47 @@ TEST_F(OrderListTest, DeleteIsRefusedWhileMoneyOrAStoredStatementNamesTheOrder)
     }
 }
 
+// Orders alike in customer, day, plate and places are told apart on a saved statement only by
+// their number: a duplicate may go as long as every saved statement still finds its orders.
+TEST_F(OrderListTest, DeleteOfOrdersAlikeLeavesAsManyAsAnySavedStatementShows)
+{
+    const auto line = [](const char* period) {
+        return QString("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,je,ksrq,jsrq) values('阿里物流',"
+                       "'阿里物流','2024-03-01 00:00:00','2024-03-01','鄂A1','','',10,'%1-01','%1-28')")
+            .arg(period);
+    };
+    const struct {
+        const char* title;
+        QStringList lines;
+        int deletable; // of the two orders alike, one after the other
+    } cases[] = {
+        {"one saved line", {line("2024-03")}, 1},
+        {"one line in each of two statements", {line("2024-03"), line("2024-02")}, 1},
+        {"both on one statement", {line("2024-03"), line("2024-03")}, 0},
+        {"none saved", {}, 2},
+    };
+    for (const auto& c : cases) {
+        for (const char* table : {"w_ysmxb", "w_yshzb", "x_cwmxb"})
+            sys.exec(QString("delete from ") + table);
+        store({"YS1", "ZH1", "阿里物流", "鄂A1", "2024-03-01", 10});
+        store({"YS2", "ZH1", "阿里物流", "鄂A1", "2024-03-01", 10});
+        for (const QString& l : c.lines)
+            sys.exec(l);
+        TFormclysgl list;
+        list.show();
+        for (int i = 0; i < 2; ++i) {
+            list.grid()->selectRow(0);
+            sys.answers.clear();
+            sys.answers.answers.append(true);
+            list.findChild<QPushButton*>("BitBtn4")->click();
+            const bool refused = sys.answers.lastText() == "该运输单已在保存的对账单中，不能删除。";
+            EXPECT_EQ(refused, i >= c.deletable) << c.title << " delete " << i + 1;
+        }
+        EXPECT_EQ(sys.scalar("select count(*) from w_yshzb"), QString::number(2 - c.deletable)) << c.title;
+        EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb"), QString::number(c.lines.size())) << c.title;
+    }
+}
+
 // Another workstation writing at the same moment: its own connection in a thread of its own,
 // holding the order while it writes as the program's writers do, and committing only a moment
 // after this one was told to go on.
@@ -320,7 +361,11 @@ TEST_F(OrderListTest, AReceiptBookedAtTheSameMomentNeverOutlivesItsOrder)
                 book();
                 ADD_FAILURE() << "a receipt was booked on an order deleted meanwhile";
             } catch (const plat::UserError& e) {
-                EXPECT_EQ(e.text(), "没有运输单号为“YS1”的运输单（可能刚被删除），不能收款！");
+                // Found gone when the booking began (the embedded database lets one writer in at a
+                // time), or while it held the order.
+                EXPECT_TRUE(e.text() == "没有运输单号为“YS1”的运输单（可能刚被删除），不能收款！"
+                            || e.text() == "没有运输单号为“YS1”的运输单，不能收款！")
+                    << e.text().toStdString();
             }
         }
         EXPECT_EQ(sys.scalar("select count(*) from dd_hkb"), "0");
