@@ -1,8 +1,9 @@
 // The rows the windows store, whole and byte for byte: a fixed day of work (a trip of three lines
-// saved and reopened, a receipt, a repair order, a return registration with its print, the
-// statement of a customer saved and printed) is done through the windows, and every row of the
-// tables it touched, on the server and the workstation, is compared with the dump kept beside
-// this test. QCFLEET_WRITE_STORED_ROWS=1 writes the dump anew instead.
+// saved and reopened, a receipt, a repair order stored and changed, a return registration
+// stored, printed and saved again, the statement of a customer saved and printed) is done
+// through the windows, and every row of the tables it touched, on the server and the
+// workstation, is compared with the dump kept beside this test. QCFLEET_WRITE_STORED_ROWS=1
+// writes the dump anew instead.
 #include "clock.h"
 #include "cwskgl.h"
 #include "dbware.h"
@@ -10,16 +11,19 @@
 #include "hcdj.h"
 #include "ledger.h"
 #include "pcdgl.h"
+#include "wxdjgl.h"
 #include "testsystem.h"
 #include "xzclys.h"
 #include "xzwx.h"
 #include "yssave.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,22 @@ protected:
         press(editor, "BitBtn2");
     }
 
+    // 修改维修 from the list: the stored order opened, a line's quantity changed and saved.
+    void modifyRepair()
+    {
+        TFormwxdjgl list;
+        list.show();
+        QTimer::singleShot(0, [] {
+            auto* e = qobject_cast<TFormxzwx*>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            e->buffer()->setValue(1, "sl", 5.0);
+            e->buffer()->post(1);
+            e->grid()->posted();
+            press(*e, "BitBtn2");
+        });
+        list.BitBtn3Click();
+    }
+
     void storeReturn()
     {
         sys.exec("insert into w_pcb(drq,djh,cclx,cphm,sscd,pclb,sjxm,ksaddr,jsaddr,khmc,bmmc,ysdj,wddj,sfhc,bzsm) "
@@ -153,6 +173,11 @@ protected:
         set(d, "Edit15", "TDH-1");
         d.BitBtn1Click();
         d.BitBtn4Click(); // no template beside the program: only the print tables are filled
+        // The stored registration opened again and saved with another return bill number.
+        TFormhcdj again;
+        again.loadOrder(list.dataset());
+        set(again, "Edit15", "TDH-2");
+        again.BitBtn1Click();
     }
 
     void saveAndPrintStatement()
@@ -174,10 +199,14 @@ TEST_F(StoredRowsTest, ADayOfWorkStoresExactlyTheRowsKeptBesideThisTest)
     modifyTrip();
     bookReceipt();
     storeRepair();
+    modifyRepair();
     storeReturn();
+    // The return bill's print tables, before the statement's print fills them anew.
+    QString dump;
+    for (const char* table : {"tb_khb", "tb_mxb"})
+        dump += dumpTable(dbhouse->bdado, "return print", table);
     saveAndPrintStatement();
 
-    QString dump;
     for (const char* table : {"w_ysmxb", "w_yshzb", "dd_hkb", "w_wxhzb", "w_wxmxb", "w_pcb", "w_hchzb", "w_hcmxb",
                               "x_cwhzb", "x_cwmxb"})
         dump += dumpTable(dbhouse->adoacccon, "server", table);
@@ -185,7 +214,7 @@ TEST_F(StoredRowsTest, ADayOfWorkStoresExactlyTheRowsKeptBesideThisTest)
         dump += dumpTable(dbhouse->bdado, "local", table);
     // Every action stored something.
     for (const char* table : {"server w_ysmxb", "server dd_hkb", "server w_wxmxb", "server w_hcmxb", "server x_cwmxb",
-                                 "local w_ysmxb", "local tb_khb", "local tb_mxb"})
+                              "local w_ysmxb", "local tb_khb", "local tb_mxb", "return print tb_mxb"})
         EXPECT_FALSE(dump.contains(QString("## ") + table + " (0 rows)")) << table;
 
     const QString path = QStringLiteral(QCFLEET_STORED_ROWS_DIR "/") + (TestSystem::postgres() ? "postgres.txt" : "sqlite.txt");
