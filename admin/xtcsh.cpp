@@ -4,6 +4,7 @@
 #include "dbware.h"
 #include "guard.h"
 #include "messages.h"
+#include "progress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,16 +84,16 @@ void TFormxtcsh::BitBtn1Click()
 
 void TFormxtcsh::initialise()
 {
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
+    plat::ProgressReporter progress(pg1);
+    progress.start(100);
     // All or nothing: a failing delete rolls every earlier one back.
     plat::Transaction tx(dbhouse->adoacccon);
     plat::Dataset& qup = *dbhouse->qup;
     for (const Step& step : steps()) {
         for (const QString& table : step.tables)
             qup.execSql(QStringLiteral("delete from ") + table + QStringLiteral(" "));
-        pg1->setValue(step.progress);
-        pg1->repaint();
+        progress.moveTo(step.progress);
     }
     tx.commit();
+    progress.finish();
 }

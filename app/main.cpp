@@ -32,6 +32,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <utility>
 
 static void initAppResource()
 {
@@ -42,29 +44,14 @@ const QString kApplicationTitle = QStringLiteral("晴川货运公司车辆费用
 
 namespace {
 
-// The start-up benchmark (bench/startup_bench) passes the moment it started the process
-// (monotonic clock, nanoseconds) in QCFLEET_EXIT_AFTER_SHOW: the program then prints the time
-// since then, once its frame is shown and the local database open, and ends. True when it ends.
-bool endsAfterStartupBenchmark()
-{
-    if (!qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW"))
-        return false;
-    const qint64 startedNs = qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong();
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    std::printf("shown %.3f\n", (nowNs - startedNs) / 1e6);
-    std::fflush(stdout);
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    return true;
-}
-
 // The frame's client area: the background picture stretched over it. The picture is decoded
 // once the frame is on the screen, so that start-up does not wait for it.
 class BackgroundArea : public QMdiArea {
 public:
     explicit BackgroundArea(QWidget* parent) : QMdiArea(parent) { setObjectName(QStringLiteral("Image1")); }
     bool pictureLoaded() const { return !m_picture.isNull(); }
+    // Runs done once the picture has been painted on the screen.
+    void whenPictureShown(std::function<void()> done) { m_whenPictureShown = std::move(done); }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -88,12 +75,36 @@ protected:
         QPainter p(viewport());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(viewport()->rect(), m_picture);
+        // After this paint has reached the screen.
+        if (m_whenPictureShown)
+            QMetaObject::invokeMethod(this, std::exchange(m_whenPictureShown, {}), Qt::QueuedConnection);
     }
 
 private:
     QImage m_picture;
     bool m_decodeQueued = false;
+    std::function<void()> m_whenPictureShown;
 };
+
+// The start-up benchmark (bench/startup_bench) passes the moment it started the process
+// (monotonic clock, nanoseconds) in QCFLEET_EXIT_AFTER_SHOW: the program then prints the time
+// since then, once its frame is painted with the background picture (the local database open),
+// and ends. True when it ends.
+bool endsAfterStartupBenchmark(BackgroundArea* area)
+{
+    if (!qEnvironmentVariableIsSet("QCFLEET_EXIT_AFTER_SHOW"))
+        return false;
+    const qint64 startedNs = qgetenv("QCFLEET_EXIT_AFTER_SHOW").toLongLong();
+    area->whenPictureShown([startedNs] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        std::printf("shown %.3f\n", (nowNs - startedNs) / 1e6);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    return true;
+}
 
 // The navigation panel "导航向导": rolls up sideways to a narrow strip; it cannot be closed.
 class NavigationPanel : public QFrame {
@@ -299,7 +310,7 @@ void TFormmain::FormShow()
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    if (endsAfterStartupBenchmark())
+    if (endsAfterStartupBenchmark(static_cast<BackgroundArea*>(m_mdi)))
         return;
     m_timer->start();
 }

@@ -1,12 +1,14 @@
 #include "benchsupport.h"
 
 #include "dbsetup.h"
+#include "dataset.h"
 #include "dbware.h"
 #include "drivercell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -262,6 +264,15 @@ long residentBytes()
     f.open(QIODevice::ReadOnly);
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.value(1).toLong() * sysconf(_SC_PAGESIZE);
+}
+
+void waitUntilRead(plat::Dataset& dataset)
+{
+    if (!dataset.reading())
+        return;
+    QEventLoop loop;
+    QObject::connect(&dataset, &plat::Dataset::readFinished, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double rawBytes(QSqlQuery& query)

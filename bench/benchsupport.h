@@ -13,6 +13,9 @@
 
 class QSqlQuery;
 class Tdbhouse;
+namespace plat {
+class Dataset;
+}
 
 // What the benchmarks share: the median of timed runs, the raw lower bound's reading of a query,
 // and the fresh databases they measure on.
@@ -81,6 +84,11 @@ void printFigure(const QString& what, const QString& floorName, const Alternated
 
 // The process's resident memory, in bytes.
 long residentBytes();
+
+// Runs the event loop until the dataset's open result is read to its end, as a window reads it
+// while the clerk waits: what follows the last rows (a list's footer sums, its count) is done
+// when it returns.
+void waitUntilRead(plat::Dataset& dataset);
 
 // The size of the executed query's rows as raw data: each text's UTF-8 bytes, 8 bytes for every
 // other value.

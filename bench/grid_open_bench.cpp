@@ -20,13 +20,6 @@ namespace {
 
 const int kRows = 100000;
 
-// Heap bytes in use.
-size_t heapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 // The table's stored size: its pages on SQLite, its heap on PostgreSQL.
 double storedMb(plat::Connection& c)
 {
@@ -100,18 +93,16 @@ void measure(const char* label, const plat::ConnectionParams& params)
                            bench::alternate(7, openIntoGrid, floor));
     }
 
-    // What the rows hold: the allocator's count and the process's resident growth.
+    // What the rows hold: the process's resident growth, freed memory handed back first.
     ds.close();
-    const size_t before = heapInUse();
+    malloc_trim(0);
     const long residentBefore = bench::residentBytes();
     ds.open(sql);
     ds.fetchAll();
-    const double held = double(heapInUse() - before) / 1e6;
     const double resident = double(bench::residentBytes() - residentBefore) / 1e6;
     const double stored = storedMb(c);
-    std::printf("MEMORY | list of %d rows, %s | heap %.1f MB | resident growth %.1f MB | stored %.1f MB | "
-                "ratio %.2f (heap) %.2f (resident) | load %.1f\n",
-                ds.recordCount(), label, held, resident, stored, held / stored, resident / stored, bench::loadAverage());
+    std::printf("MEMORY | list of %d rows, %s | resident growth %.1f MB | stored %.1f MB | ratio %.2f | load %.1f\n",
+                ds.recordCount(), label, resident, stored, resident / stored, bench::loadAverage());
     const double sort = bench::medianMs(3, [&] { grid.sortByField(QStringLiteral("khmc"), Qt::AscendingOrder); });
     std::printf("grid sort %s: by a text column (pinyin), %.1f ms per click\n", label, sort);
     if (!qEnvironmentVariableIsSet("QCFLEET_BENCH_MILLION"))

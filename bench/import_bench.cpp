@@ -5,16 +5,19 @@
 // insert stepped once per row and the program's own statements of 200 rows each; on PostgreSQL
 // one delete by a key array and a COPY of the rows through libpq. Each into an emptied table and
 // over a table holding every key, the floor alike. Also: 20,000 customers, each with a drawn
-// number. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server (as
+// number. And the import of 10,000 and 60,000 rows through its window with the bar drawn, against
+// the import alone. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server (as
 // scripts/test.sh sets it).
 #include "benchsupport.h"
 #include "dbware.h"
+#include "drjsy.h"
+#include "messages.h"
 #include "profileimports.h"
 #include "referenceimports.h"
 #include "xlsbook.h"
 #include "xlsreader.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -253,6 +257,30 @@ QString writeCustomers(const QString& path)
     return path;
 }
 
+// The clerk's import through 导入驾驶员记录, shown, its bar drawn as the rows go, against the
+// import alone without a bar: each into an emptied table.
+void measureThroughWindow(plat::Connection& db, const QString& workbook, int rows, const char* label)
+{
+    plat::ScriptedAnswerer answers; // the workbook chosen, the closing message answered
+    std::unique_ptr<TFormdrjsy> dialog;
+    const auto openDialog = [&] {
+        db.run(QStringLiteral("delete from w_jsyb"));
+        dialog = std::make_unique<TFormdrjsy>();
+        dialog->show();
+        QCoreApplication::processEvents();
+        answers.files.append({workbook, 0});
+    };
+    const auto throughWindow = [&] { dialog->BitBtn1Click(); };
+    const md::SheetImport import = md::driverImport();
+    bench::printFigure(QStringLiteral("import %1k driver rows through its window, bar shown, %2").arg(rows / 1000).arg(QLatin1String(label)),
+                       QStringLiteral("the import alone, no window"),
+                       bench::alternate(5, openDialog, throughWindow, [&] { db.run(QStringLiteral("delete from w_jsyb")); },
+                                        [&] { import.run(workbook, db); }));
+    if (answers.lastText() != QStringLiteral("导入成功"))
+        std::fprintf(stderr, "import through the window: %s\n", qPrintable(answers.lastText()));
+    dialog.reset();
+}
+
 void measure(const char* label, const plat::ConnectionParams& params, const QString& folder, const QString& customerBook)
 {
     Tdbhouse module;
@@ -284,6 +312,8 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
         // Every key is stored now: each row replaces its record.
         bench::printFigure(QStringLiteral("import %1k driver rows replacing every row, %2").arg(rows / 1000).arg(QLatin1String(label)),
                            floorName, bench::alternate(runs, [&] { import.run(workbook, db); }, floor));
+        if (rows >= 10000)
+            measureThroughWindow(db, workbook, rows, label);
         empty();
     }
     const md::SheetImport customers = md::customerImport();
@@ -299,7 +329,9 @@ void measure(const char* label, const plat::ConnectionParams& params, const QStr
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString customerBook = writeCustomers(dir.filePath(QStringLiteral("customers.xls")));
     return bench::onEachBackend(dir.path(), QStringLiteral("qcfleet_importbench"),

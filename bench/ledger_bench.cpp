@@ -53,13 +53,6 @@ void fill(plat::Connection& c)
     tx.commit();
 }
 
-// Heap bytes in use.
-size_t heapInUse()
-{
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
-
 void measure(const char* label, Tdbhouse& module)
 {
     plat::fixClock(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
@@ -139,17 +132,16 @@ void measure(const char* label, Tdbhouse& module)
     const double ours = bench::median(oursMs);
 
     list.close();
-    const double before = double(heapInUse());
-    const long residentBefore = bench::residentBytes();
+    malloc_trim(0);
+    const long before = bench::residentBytes();
     query->click();
     list.fetchAll();
-    const double after = double(heapInUse());
-    const long residentAfter = bench::residentBytes();
+    const long after = bench::residentBytes();
     std::printf("ledger receipts %s: %d of %d rows for the year, raw read %.1f ms, tab query with its total %.1f ms, "
                 "ratio %.2f (goal 1.3); a bare dataset reading and freeing the same rows %.1f ms; total pass %.1f ms; first rows and total shown after %.1f ms, ratio %.2f; "
-                "memory held %.1f MB for %.1f MB of data, ratio %.2f (goal 3), resident growth %.1f MB; total %s\n",
-                label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw, (after - before) / 1e6,
-                dataBytes / 1e6, (after - before) / dataBytes, (residentAfter - residentBefore) / 1e6, qPrintable(window.receiptsTotal()));
+                "resident growth %.1f MB for %.1f MB of data, ratio %.2f (goal 3); total %s\n",
+                label, list.recordCount(), kRows, raw, ours, ours / raw, datasetOnly, total, firstRows, firstRows / raw,
+                (after - before) / 1e6, dataBytes / 1e6, (after - before) / dataBytes, qPrintable(window.receiptsTotal()));
     window.close();
 }
 

@@ -1,7 +1,7 @@
 // Master data with 100,000 customers: a customer lookup by pinyin code from the caller's search
-// to the dialog on screen, and the customer list opened with its count, each against the raw
-// query with the same driver (every value of every row read once); and pinyin codes per second
-// for names of four characters. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server.
+// to the dialog on screen, and the customer list opened until every row is read and counted, each
+// against the statement the window sends read through the C API (every value of every row once),
+// the two sides in turns; and pinyin codes per second for names of four characters. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server.
 #include "benchsupport.h"
 #include "dbware.h"
 #include "khzlcx.h"
@@ -57,12 +57,6 @@ void fill(plat::Connection& c, const QStringList& names)
     tx.commit();
 }
 
-// The raw query: the same statement, every cell of every row read once through the C API.
-double rawMs(plat::Connection& c, const QString& sql, const QString& pattern)
-{
-    return bench::medianMs(5, [&] { bench::readEveryValue(c.database(), {sql, {pattern, pattern}}); });
-}
-
 void measure(const char* label, const plat::ConnectionParams& params)
 {
     const QStringList names = makeNames(kCustomers);
@@ -74,16 +68,11 @@ void measure(const char* label, const plat::ConnectionParams& params)
         return;
     }
     fill(module.adoacccon, names);
-    const bool pg = params.backend == plat::Backend::Postgres;
-    const QString like = pg ? QStringLiteral("ilike") : QStringLiteral("like");
 
     // The customer lookup by a typed code.
     const QString code = QStringLiteral("zw");
-    const double lookupRaw = rawMs(module.adoacccon,
-                                   QStringLiteral("select * from w_khmcb where khmc %1 ? or  pyzjh %1 ? order by khmc ").arg(like),
-                                   plat::likeContains(code));
     static int shownRows = 0;
-    const double lookup = bench::medianMs(5, [&] {
+    const auto lookup = [&] {
         const forms::LookupRequest r(forms::Lookup::Customer, code, {QStringLiteral("khmc")});
         // The dialog is on screen once its event loop runs; it is then closed at once.
         QTimer::singleShot(0, [] {
@@ -94,27 +83,36 @@ void measure(const char* label, const plat::ConnectionParams& params)
             }
         });
         forms::runLookup(nullptr, r);
-    });
-    std::printf("customer lookup %s: code \"%s\" finds %d of %d customers, raw query %.1f ms, search to dialog shown "
-                "%.1f ms, ratio %.2f\n",
-                label, qPrintable(code), shownRows, kCustomers, lookupRaw, lookup, lookup / lookupRaw);
+    };
+    // The floor reads the statement the lookup sends (its sort in the dataset's collation).
+    lookup();
+    const bench::RawStatement lookupStatement{dbhouse->qdckh->preparedSql(), {plat::likeContains(code), plat::likeContains(code)}};
+    const auto lookupFigure = bench::alternate(7, lookup, [&] { bench::readEveryValue(module.adoacccon.database(), lookupStatement); });
+    bench::printFigure(QStringLiteral("customer lookup by code \"%1\", %2 of %3k customers, search to dialog shown, %4")
+                           .arg(code)
+                           .arg(shownRows)
+                           .arg(kCustomers / 1000)
+                           .arg(QLatin1String(label)),
+                       QStringLiteral("C API, the same statement"), lookupFigure);
 
-    // The customer list opened with every row and its count.
-    const double listRaw = rawMs(
-        module.adoacccon,
-        QStringLiteral("select * from w_khmcb where (khmc %1 ? or pyzjh %1 ? )  order by khmc ").arg(like),
-        QStringLiteral("%%"));
+    // The customer list opened with every row read and counted, painted.
     QString count;
-    const double list = bench::medianMs(5, [&] {
+    QString listSql;
+    const auto list = [&] {
         TFormkhzlcx w;
-        w.resize(1200, 800);
+        w.resize(1024, 700);
         w.show();
+        bench::waitUntilRead(w.dataset());
         w.repaint();
         count = w.countText();
+        listSql = w.dataset().preparedSql();
         w.close();
-    });
-    std::printf("customer list %s: %s rows counted, raw query %.1f ms, window opened with its count %.1f ms, ratio %.2f\n",
-                label, qPrintable(count), listRaw, list, list / listRaw);
+    };
+    list();
+    const bench::RawStatement listStatement{listSql, {QStringLiteral("%%"), QStringLiteral("%%")}};
+    const auto listFigure = bench::alternate(5, list, [&] { bench::readEveryValue(module.adoacccon.database(), listStatement); });
+    bench::printFigure(QStringLiteral("customer list, %1 rows read and counted, %2").arg(count, QLatin1String(label)),
+                       QStringLiteral("C API, the same statement"), listFigure);
     module.adoacccon.close();
     dbhouse = nullptr;
 }

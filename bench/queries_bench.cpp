@@ -1,7 +1,8 @@
-// The transport list opened on 100,000 order lines with its footer sums, against the raw read of
-// the same rows with the same driver; and the whole-trip statistics over those lines, against the
-// aggregate query read raw plus one batched local insert in one transaction. SQLite always;
-// PostgreSQL too when QCFLEET_PG_PORT names a server.
+// The transport list's 查询 on 100,000 order lines until every row is read and the footer summed,
+// against the raw read of the same rows through the C API; and the whole-trip statistics' 查询
+// over those lines with the window's bar drawn, against the rebuild alone and against the
+// aggregate query read raw plus one batched local insert in one transaction. The two sides of each
+// figure run in turns. SQLite always; PostgreSQL too when QCFLEET_PG_PORT names a server.
 #include "batchwrite.h"
 #include "benchsupport.h"
 #include "clmttj.h"
@@ -11,7 +12,6 @@
 #include "messages.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -56,7 +56,6 @@ void measureList(const char* label, plat::Connection& server)
     plat::Dataset statement(QStringLiteral("statement"), &server);
     statement.setSql(QStringLiteral("select * from w_ysmxb where cphm like :cphm  order by djh,iid "));
     const bench::RawStatement rawQuery{statement.preparedSql(), {QStringLiteral("%%")}};
-    const double raw = bench::medianMs(5, [&] { bench::readEveryValue(server.database(), rawQuery); });
     const double dataBytes = bench::rawBytes(server.database(), rawQuery);
 
     TFormclysgl list;
@@ -65,23 +64,30 @@ void measureList(const char* label, plat::Connection& server)
     list.findChild<QLineEdit*>("Edit2")->clear();
     list.findChild<QLineEdit*>("Edit3")->clear();
     QPushButton* search = list.findChild<QPushButton*>("BitBtn1");
-    const double ours = bench::medianMs(5, [&] {
+    plat::Dataset& rows = *dbhouse->qhchz;
+    // The clerk's 查询 until the whole list is there: every row read, the footer summed, painted.
+    const auto query = [&] {
         search->click();
+        bench::waitUntilRead(rows);
         list.grid()->viewport()->repaint();
-    });
+    };
+    bench::printFigure(QStringLiteral("transport list of %1k lines, every row read and the footer summed, %2")
+                           .arg(kRows / 1000)
+                           .arg(QLatin1String(label)),
+                       QStringLiteral("C API, every cell"),
+                       bench::alternate(7, query, [&] { bench::readEveryValue(server.database(), rawQuery); }));
     const double footer = bench::medianMs(5, [&] {
         list.grid()->setFooterVisible(false);
         list.grid()->setFooterVisible(true);
     });
-    dbhouse->qhchz->close();
+    rows.close();
     malloc_trim(0);
     const long before = bench::residentBytes();
-    search->click();
+    query();
     const long after = bench::residentBytes();
-    std::printf("transport list %s: %d rows, raw read %.1f ms, list with footer sums %.1f ms, ratio %.2f (goal 1.3); "
-                "footer-sum pass %.1f ms; memory %.1f MB for %.1f MB of data, ratio %.2f (goal 3)\n",
-                label, dbhouse->qhchz->recordCount(), raw, ours, ours / raw, footer, (after - before) / 1e6, dataBytes / 1e6,
-                (after - before) / dataBytes);
+    std::printf("transport list %s: %d rows, footer-sum pass %.1f ms; resident growth %.1f MB for %.1f MB of data, "
+                "ratio %.2f (goal 3)\n",
+                label, rows.recordCount(), footer, (after - before) / 1e6, dataBytes / 1e6, (after - before) / dataBytes);
     list.close();
 }
 
@@ -97,7 +103,7 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
     statement.setSql(QString(aggregate).replace("like ?", "like :cphm "));
     const QString aggregateSql = statement.preparedSql();
     static const int columnOf[] = {0, 1, 2, 4, 3, 5, 6, 11, 7, 8, 9, 10, 12};
-    const double bound = bench::medianMs(5, [&] {
+    const auto bound = [&] {
         QList<plat::BatchColumn> columns;
         for (int i = 0; i < 13; ++i)
             columns.append({QString::fromLatin1(names[i]), i == 0 || i == 4 ? plat::BatchType::Text
@@ -121,26 +127,28 @@ void measureStatistics(const char* label, plat::Connection& server, plat::Connec
         del.exec(QStringLiteral("delete from x_clmttjb"));
         plat::insertRows(local, QStringLiteral("x_clmttjb"), rows);
         tx.commit();
-    });
+    };
     forms::Filters filters;
     filters.add(QString(), QStringLiteral("cphm"), QStringLiteral("%%"));
-    int stored = 0;
-    int drawn = 0;
-    const double ours = bench::medianMs(5, [&] {
-        // The bar's work: a repaint only when its filled width (600 pixels) changes.
-        int width = -1;
-        drawn = 0;
-        stored = RebuildTripStatistics(filters, [&](int done, int total) {
-            const int w = int(qint64(600) * done / total);
-            if (w != width) {
-                width = w;
-                ++drawn;
-            }
-        });
-    });
-    std::printf("trip statistics %s: %d lines into %d rows, aggregate read + batched local insert %.1f ms, statistics %.1f ms, "
-                "ratio %.2f (goal 1.5); bar drawn %d times\n",
-                label, kRows, stored, bound, ours, ours / bound, drawn);
+    const auto alone = [&] { RebuildTripStatistics(filters, {}); };
+
+    // The clerk's 查询 in the window, its bar drawn as the work goes, under the same filters (no
+    // plate, no year, every month), until the result is on screen.
+    TFormclmttj window;
+    window.resize(1024, 700);
+    window.show();
+    window.findChild<QLineEdit*>("Edit2")->clear();
+    QCoreApplication::processEvents();
+    const auto query = [&] {
+        window.BitBtn1Click();
+        bench::waitUntilRead(*dbhouse->qmttj);
+        QCoreApplication::processEvents(); // what waits to be painted
+    };
+    const QString what = QStringLiteral("trip statistics (查询) over %1k lines, %2").arg(kRows / 1000).arg(QLatin1String(label));
+    bench::printFigure(what, QStringLiteral("the rebuild alone, no bar"), bench::alternate(9, query, alone));
+    bench::printFigure(what, QStringLiteral("aggregate read + batched local insert"), bench::alternate(9, query, bound));
+    std::printf("trip statistics %s: %d lines into %d rows\n", label, kRows, dbhouse->qmttj->recordCount());
+    window.close();
 }
 
 void measure(const char* label, Tdbhouse& module)
@@ -155,7 +163,8 @@ void measure(const char* label, Tdbhouse& module)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScriptedAnswerer answers;
     return bench::withDataModuleOnEachBackend(QStringLiteral("qcfleet_qbench"), measure);

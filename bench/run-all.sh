@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=${1:-build/bench-table.md}
-benches=(grid_open_bench import_bench xls_export_bench reconcile_bench)
+benches=(grid_open_bench import_bench xls_export_bench reconcile_bench queries_bench ledger_bench)
 
 scripts/build.sh --target "${benches[@]}" >/dev/null
 mkdir -p "$(dirname "$table")"
@@ -35,8 +35,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
   grep '^FIGURE | ' "$raw" | sed -e 's/^FIGURE //' -e 's/$/ |/'
   if grep -q '^MEMORY | ' "$raw"; then
     echo
-    echo "| memory | heap | resident growth | stored | ratio | load |"
-    echo "|---|---|---|---|---|---|"
+    echo "| memory | resident growth | stored | ratio | load |"
+    echo "|---|---|---|---|---|"
     grep '^MEMORY | ' "$raw" | sed -e 's/^MEMORY //' -e 's/$/ |/'
   fi
   echo

@@ -1,6 +1,7 @@
-// Time from starting the process to the main window shown (local database open), as the
-// median of repeated runs, against an empty Qt main window with a menu caption that opens the
-// same database as the lower bound. Each program reports the moment it was shown itself, so neither its shutdown
+// Time from starting the process to the main window painted on the screen (local database open,
+// background picture decoded and drawn), as the median of repeated runs, against an empty Qt main
+// window with a menu caption that opens the same database, painted once, as the lower bound. The
+// two start in turns. Each program reports the moment of its paint itself, so neither its shutdown
 // (the settings written back) nor the benchmark's own waiting is counted.
 #include <QCoreApplication>
 #include <QProcess>
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     }
     const double bare = median(bareTimes);
     const double program = median(programTimes);
-    std::printf("startup: main window shown in %.1f ms (median of %d); empty Qt window with a menu caption opening the local database %.1f ms; ratio %.2f\n", program,
+    std::printf("startup: main window painted in %.1f ms (median of %d); empty Qt window with a menu caption opening the local database, painted, %.1f ms; ratio %.2f\n", program,
                 runs, bare, program / bare);
     return 0;
 }

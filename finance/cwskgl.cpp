@@ -11,6 +11,7 @@
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
+#include "progress.h"
 #include "pushbutton.h"
 #include "querysupport.h"
 #include "reconcile.h"
@@ -122,18 +123,10 @@ QPushButton* keyButton(QWidget* tab, const QString& name, std::function<QString(
     return b;
 }
 
-// A run's progress on a bar, painted at once (the run keeps the event loop busy) each time it
-// moves by a whole percent.
-reconcile::Progress progressOn(QProgressBar* bar)
+// A run's progress on its bar.
+reconcile::Progress progressOn(plat::ProgressReporter& reporter)
 {
-    return [bar](int position, int maximum) {
-        const auto percent = [](int p, int m) { return m > 0 ? qint64(p) * 100 / m : 0; };
-        const qint64 before = percent(bar->value(), bar->maximum());
-        bar->setMaximum(maximum);
-        bar->setValue(position);
-        if (percent(position, maximum) != before)
-            bar->repaint();
-    };
+    return [&reporter](int position, int maximum) { reporter.moveTo(position, maximum); };
 }
 
 std::optional<QDate> periodDate(QLineEdit* box, const QString& name)
@@ -439,8 +432,10 @@ void TFormcwskgl::BitBtn1Click()
     releaseWorkingGrids();
     setRunning(true);
     bool done = false;
+    plat::ProgressReporter progress(pgg1);
     try {
-        reconcile::RunOneCustomer(*customer, *start, *end, progressOn(pgg1));
+        reconcile::RunOneCustomer(*customer, *start, *end, progressOn(progress));
+        progress.finish();
         done = true;
     } catch (const plat::DbError& e) {
         setRunning(false);
@@ -472,8 +467,10 @@ void TFormcwskgl::BitBtn18Click()
     const QString tabOneSql = dbhouse->qcwhzbd->sql();
     releaseWorkingGrids();
     setRunning(true);
+    plat::ProgressReporter progress(pgg2);
     try {
-        reconcile::RunAllCustomers(*start, *end, progressOn(pgg2));
+        reconcile::RunAllCustomers(*start, *end, progressOn(progress));
+        progress.finish();
     } catch (const plat::DbError& e) {
         setRunning(false);
         plat::reportFailure(this, e);
@@ -575,8 +572,8 @@ void TFormcwskgl::BitBtn3Click()
         qins.close();
         qins.setSql(QStringLiteral("insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,ye,bzsm,ksrq,jsrq)"
                                    " values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:ye,:bzsm,:ksrq,:jsrq)"));
-        pgg1->setMaximum(qMax(1, lines.recordCount()));
-        int n = 0;
+        plat::ProgressReporter progress(pgg1);
+        progress.start(lines.recordCount());
         for (lines.first(); !lines.eof(); lines.next()) {
             for (const char* field : {"khbh", "khmc", "strdrq", "djh", "spmc", "xhgg", "dw", "bzsm"})
                 qins.setText(QLatin1String(field), lines.text(QLatin1String(field)));
@@ -594,8 +591,9 @@ void TFormcwskgl::BitBtn3Click()
             qins.setDateTime(QStringLiteral("ksrq"), ksrq);
             qins.setDateTime(QStringLiteral("jsrq"), jsrq);
             qins.execSql();
-            pgg1->setValue(++n);
+            progress.step();
         }
+        progress.finish();
         qins.close();
         qins.setSql(QStringLiteral("insert into x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
                                    " values(:khbh,:khmc,:lxr,:lxdh,:czhm,:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,:zdjh,:bzsm)"));

@@ -11,6 +11,7 @@
 #include "importdialog.h"
 #include "importsamples.h"
 #include "messages.h"
+#include "progress.h"
 #include "profileimports.h"
 #include "shell.h"
 
@@ -77,16 +78,12 @@ void TFormdyzl::runImport(const QString& question, md::SheetImport import)
     // The workbook's headings stand in its first row; the bar counts rows as the spreadsheet
     // numbers them.
     import.firstRow = 1;
-    import.started = [this](int rows) {
-        m_progress->setRange(0, std::max(rows, 1));
-        m_progress->setValue(0);
-    };
-    import.progress = [this](int row) {
-        m_progress->setValue(std::min(row + 1, m_progress->maximum()));
-        m_progress->repaint();
-    };
+    plat::ProgressReporter progress(m_progress);
+    import.started = [&progress](int rows) { progress.start(rows); };
+    import.progress = [&progress](int row) { progress.moveTo(row + 1); };
     if (!md::runImportShowingErrors(import, path, m_progress, this))
         return;
+    progress.finish();
     plat::showInfo(this, QStringLiteral("导入成功！"));
     m_progress->setValue(0);
 }

@@ -8,6 +8,7 @@
 #include "guard.h"
 #include "importsamples.h"
 #include "messages.h"
+#include "progress.h"
 #include "shell.h"
 
 #include <QDir>
@@ -125,16 +126,12 @@ void ReferenceImportDialog::BitBtn1Click()
         return;
 
     SheetImport import = m_config.import;
-    import.started = [this](int rows) {
-        m_progress->setRange(0, std::max(rows, 1));
-        m_progress->setValue(0);
-    };
-    import.progress = [this](int) {
-        m_progress->setValue(std::min(m_progress->value() + 1, m_progress->maximum()));
-        m_progress->repaint();
-    };
+    plat::ProgressReporter progress(m_progress);
+    import.started = [&progress](int rows) { progress.start(rows); };
+    import.progress = [&progress](int) { progress.step(); };
     if (!runImportShowingErrors(import, path, m_progress, this))
         return;
+    progress.finish();
 
     // The list behind the dialog shows the imported rows; a refresh that fails is not the
     // import's failure.

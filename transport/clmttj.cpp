@@ -5,6 +5,7 @@
 #include "entrydialog.h"
 #include "gridexport.h"
 #include "guard.h"
+#include "progress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,35 +126,27 @@ void TFormclmttj::BitBtn1Click()
         return;
     const forms::Filters filters = m_boxes.filters();
     m_running = true;
-    m_repaints = 0;
-    // No input while the run lasts; the bar is drawn again only when its filled width changes.
+    // No input while the run lasts.
     setEnabled(false);
-    int drawn = -1;
-    pg1->setRange(0, 0);
-    auto progress = [&](int done, int total) {
-        const int width = total > 0 ? int(qint64(pg1->width()) * done / total) : 0;
-        if (width == drawn)
-            return;
-        drawn = width;
-        pg1->setRange(0, total);
-        pg1->setValue(done);
-        pg1->repaint();
-        ++m_repaints;
+    // Drawn once before the server is asked: the window shows that it is busy.
+    plat::ProgressReporter progress(pg1);
+    progress.start(100);
+    const auto end = [this] {
+        setEnabled(true);
+        // Back to 0 first: a range that leaves the position out would draw the bar once more.
+        pg1->setValue(0);
+        pg1->setRange(0, 100);
+        m_running = false;
     };
     try {
-        RebuildTripStatistics(filters, progress);
+        RebuildTripStatistics(filters, [&progress](int done, int total) { progress.moveTo(done, total); });
+        progress.finish();
+        showResult();
     } catch (...) {
-        setEnabled(true);
-        pg1->setRange(0, 100);
-        pg1->setValue(0);
-        m_running = false;
+        end();
         throw;
     }
-    setEnabled(true);
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
-    m_running = false;
-    showResult();
+    end();
 }
 
 void TFormclmttj::BitBtn5Click()

@@ -23,8 +23,6 @@ public:
     void BitBtn5Click(); // 导出Excel
     plat::ListGrid* grid() const { return dbgrid1; }
     QProgressBar* progressBar() const { return pg1; }
-    // How often the bar was drawn during the last run.
-    int repaints() const { return m_repaints; }
 
 protected:
     void firstShow() override;
@@ -38,5 +36,4 @@ private:
     plat::ListGrid* dbgrid1 = nullptr;
     QProgressBar* pg1 = nullptr;
     bool m_running = false;
-    int m_repaints = 0;
 };

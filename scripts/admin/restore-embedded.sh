@@ -18,7 +18,7 @@ backup="${1:?the backup file}"
 dir="${2:?the program folder, e.g. ~/qcfleet}"
 require_folder_owner "$dir" "$0" "$@"
 db=$(embedded_file "$dir")
-[ -f "$backup" ] || { echo "没有备份文件：$backup" >&2; exit 1; }
+[ -f "$backup" ] || { echo "读不了备份文件 $backup：没有这个文件，请检查备份文件名（第一个参数）" >&2; exit 1; }
 hold_backup_lock "$(dirname "$backup")" "$(dirname "$db")"
 hold_data_lock "$(dirname "$db")" exclusive
 # What a killed restore left: its partial copy, and a kept name of the database still in use.

@@ -14,7 +14,7 @@ backup="${1:?the backup file}"
 db="${2:?the name of the new database}"
 owner="${3:-qcfleet_setup}"
 daily="${4:-qcfleet_clerk}"
-[ -f "$backup" ] || { echo "没有备份文件：$backup" >&2; exit 1; }
+[ -f "$backup" ] || { echo "读不了备份文件 $backup：没有这个文件，请检查备份文件名（第一个参数）" >&2; exit 1; }
 hold_backup_lock "$(dirname "$backup")"
 server_step "读取备份文件 $backup" pg_restore --list -- "$backup" >/dev/null
 for role in "$owner" "$daily"; do

@@ -5,6 +5,7 @@
 #include "cwskgl.h"
 #include "xgcwdz.h"
 #include "listgrid.h"
+#include "paintlog.h"
 #include "reconcile.h"
 #include "testsystem.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -237,8 +239,13 @@ TEST_F(CwskglTest, HistorySaveReplacesTheSameStatementOnly)
     window.BitBtn3Click();
     // The boxes change after the run: the save still belongs to the statement's own period.
     window.Edit2->setText("2024-01-01");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintLog log(window.pgg1);
     window.BitBtn3Click();
     EXPECT_EQ(sys.answers.messages.last().text, "数据保存成功，可以到历史对账查询里查询！");
+    // The bar counted the saved lines, and was seen doing so.
+    EXPECT_EQ(QString::number(log.highestValue()), sys.localScalar("select count(*) from x_cwmxb"));
+    EXPECT_EQ(window.pgg1->value(), 0);
     EXPECT_EQ(sys.scalar("select count(*) from x_cwhzb"), "1");
     EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb"), sys.localScalar("select count(*) from x_cwmxb"));
     // The credits are saved with the lines: opening credit 900, closing credit 900 - 500 + 100.

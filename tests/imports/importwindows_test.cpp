@@ -12,6 +12,7 @@
 #include "spcx.h"
 #include "wdclgl.h"
 #include "importsamples.h"
+#include "paintlog.h"
 #include "profileimports.h"
 #include "shell.h"
 #include "workbooktest.h"
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -135,6 +137,46 @@ TEST_F(ProfileImportTest, ImportedAgainCustomersDrawNewNumbersThatNoOtherNameHel
         EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb"), QString::number(c.stored.size())) << c.title;
     }
     plat::releaseClock();
+}
+
+TEST_F(ProfileImportTest, BothImportWindowsDrawTheirBarsSparinglyAndShowTheEnd)
+{
+    plat::fixClock(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    const int count = 3000;
+    QList<Cells> drivers = {{"司机姓名", "性别", "联系电话"}}, customers = {{"客户姓名", "性别", "出生日期"}};
+    for (int r = 1; r <= count; ++r) {
+        drivers.append({QStringLiteral("司机%1").arg(r), "男", 13900000000.0 + r});
+        customers.append({QStringLiteral("客户%1").arg(r), "女", "19800315"});
+    }
+    // The end drawn: the last of the bar's steps (one per stored row, or the sheet's row number).
+    const auto expectSparing = [&](const PaintLog& log, const QProgressBar* bar, const char* success, int end) {
+        EXPECT_EQ(sys.answers.lastText(), success);
+        EXPECT_EQ(log.highestValue(), end) << success;
+        EXPECT_LE(log.paints.size(), log.allowedPaints()) << success;
+        EXPECT_EQ(bar->value(), 0) << success;
+    };
+    {
+        TFormdrjsy dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        sys.answers.files.append({workbook("drivers.xls", drivers), 0});
+        PaintLog log(dialog.progress());
+        dialog.BitBtn1Click();
+        expectSparing(log, dialog.progress(), "导入成功", count);
+    }
+    {
+        TFormdyzl window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        sys.answers.answers.append(true);
+        sys.answers.files.append({workbook("customers.xls", customers), 0});
+        PaintLog log(window.progress());
+        window.spSkinButton2Click();
+        expectSparing(log, window.progress(), "导入成功！", count + 1);
+    }
+    plat::releaseClock();
+    EXPECT_EQ(sys.scalar("select count(*) from w_jsyb"), QString::number(count));
+    EXPECT_EQ(sys.scalar("select count(*) from jf_khzlb"), QString::number(count));
 }
 
 TEST_F(ProfileImportTest, CustomersBeyondTheYearsLastNumberAreRefusedAndNothingIsStored)

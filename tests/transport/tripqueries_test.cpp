@@ -6,12 +6,14 @@
 #include "clyscx.h"
 #include "sjgzcx.h"
 #include "storedorder.h"
+#include "paintlog.h"
 #include "testsystem.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -132,14 +134,16 @@ TEST_F(TripQueriesTest, TripStatisticsGroupTheTripsAndAFailureKeepsThePreviousRe
         stats.show();
         EXPECT_EQ(stats.grid()->rowCountShown(), 0); // nothing queried on opening
         set(stats, "Edit2", "");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
+        PaintLog log(stats.progressBar());
         click(stats, "BitBtn1");
         // A trip whose lines differ in plate gives a row per plate, in plate order.
         EXPECT_EQ(rows(stats.grid(), {"zdjh", "cphm", "zsrje", "btllje"}),
                   (QStringList{"ZH1|鄂A1|100|70", "ZH1|鄂A2|200|150", "ZH2|鄂A1|50|40", "ZH3|鄂A1|70|70"}));
         EXPECT_EQ(stats.grid()->footerText("btllje"), "330.00");
         EXPECT_EQ(stats.progressBar()->value(), 0);
-        EXPECT_GE(stats.repaints(), 1);
-        EXPECT_LE(stats.repaints(), 4);
+        EXPECT_EQ(log.highestValue(), 4); // a step per result row, the last one drawn
+        EXPECT_LE(log.paints.size(), log.allowedPaints());
     }
     // The next opening shows the stored result without querying.
     store({"YS5", "ZH4", "鄂A3", "2024-03-02", 2024, 3, 1, 0, 0});
