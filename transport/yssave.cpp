@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -92,32 +94,41 @@ void deleteStored(const QStringList& numbers)
     plat::deleteByKeys(dbhouse->adoacccon, u"w_ysmxb"_s, keys, {u"djh"_s});
 }
 
+// What every stored row of an order takes from the numbers drawn and the editor's header,
+// under the same names in line and head; nothing for another column.
+std::optional<QVariant> orderValue(const QString& c, const QString& djh, const TripHeader& h, const QString& zdjh)
+{
+    if (c == u"djh"_s)
+        return djh;
+    if (c == u"zdjh"_s)
+        return zdjh;
+    if (c == u"skr"_s)
+        return h.skr;
+    if (c == u"djrq"_s)
+        return h.djrq;
+    if (c == u"nf"_s)
+        return h.nf;
+    if (c == u"yf"_s)
+        return h.yf;
+    return std::nullopt;
+}
+
 QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh)
 {
     QVariantList row;
     row.reserve(TripLineTable().columns().size());
     for (const forms::DocColumn& column : TripLineTable().columns()) {
         const QString& c = column.name;
-        if (c == u"djh"_s)
-            row << djh;
+        if (const std::optional<QVariant> v = orderValue(c, djh, h, zdjh))
+            row << *v;
         else if (c == u"djhc"_s || c == u"djhh"_s || c == u"lqts"_s)
             row << QString(u""_s);
         else if (c == u"drqh"_s)
             row << QVariant();
-        else if (c == u"skr"_s)
-            row << h.skr;
-        else if (c == u"djrq"_s)
-            row << h.djrq;
-        else if (c == u"nf"_s)
-            row << h.nf;
-        else if (c == u"yf"_s)
-            row << h.yf;
         else if (c == u"jldjlx"_s)
             row << ledger::LineRecordKind;
         else if (c == u"gldbs"_s)
             row << 0.0;
-        else if (c == u"zdjh"_s)
-            row << zdjh;
         else if (isNumber(column))
             row << line.number(c);
         else
@@ -135,20 +146,10 @@ QVariantList headRow(const BufferLine& line, const QString& djh, const TripHeade
     row.reserve(TripHeadTable().columns().size());
     for (const forms::DocColumn& column : TripHeadTable().columns()) {
         const QString& c = column.name;
-        if (c == u"djh"_s)
-            row << djh;
+        if (const std::optional<QVariant> v = orderValue(c, djh, h, zdjh))
+            row << *v;
         else if (c == u"djhc"_s || c == u"djhh"_s || c == u"bzsm"_s || c == u"jldjlx"_s)
             row << QString(u""_s);
-        else if (c == u"nf"_s)
-            row << h.nf;
-        else if (c == u"yf"_s)
-            row << h.yf;
-        else if (c == u"djrq"_s)
-            row << h.djrq;
-        else if (c == u"skr"_s)
-            row << h.skr;
-        else if (c == u"zdjh"_s)
-            row << zdjh;
         else if (c == u"qtsm"_s)
             row << (routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s);
         else if (isNumber(column))
