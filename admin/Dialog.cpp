@@ -3,6 +3,7 @@
 
 #include "checks.h"
 #include "entrydialog.h"
+#include "guard.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -37,10 +38,10 @@ TDialogfm::TDialogfm(QWidget* parent) : plat::WorkDialog(parent)
     buttons->addWidget(BitBtn2);
     column->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    connect(Edit1, &QLineEdit::returnPressed, this, plat::guard(this, [this] {
         if (!Edit1->text().isEmpty())
             confirm();
-    });
+    }));
 }
 
 QString TDialogfm::password() const

@@ -122,24 +122,24 @@ Tloginfm::Tloginfm(QWidget* owner, plat::MainFrame& frame)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    connect(Timer1, &QTimer::timeout, this, plat::guard(this, [this] {
         Timer1->stop();
         Edit1->setFocus();
-    });
+    }));
     Timer1->start();
 
     connect(spSkinButton3, &QPushButton::clicked, BitBtn1, &QPushButton::click);
     connect(spSkinButton1, &QPushButton::clicked, BitBtn2, &QPushButton::click);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn2Click(); }));
+    connect(Edit1, &QLineEdit::returnPressed, this, plat::guard(this, [this] {
         if (!Edit1->text().isEmpty())
             Edit2->setFocus();
-    });
-    connect(Edit2, &QLineEdit::returnPressed, this, [this] {
+    }));
+    connect(Edit2, &QLineEdit::returnPressed, this, plat::guard(this, [this] {
         if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty())
             BitBtn1Click();
-    });
+    }));
 }
 
 Tloginfm::~Tloginfm() = default;

@@ -3,6 +3,7 @@
 
 #include "checks.h"
 #include "entrydialog.h"
+#include "guard.h"
 #include "messages.h"
 #include "keyfilter.h"
 #include "passwordrules.h"
@@ -41,15 +42,15 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* parent) : plat::WorkDialog(parent)
     column->addWidget(tip);
     column->addWidget(BitBtn1, 0, Qt::AlignRight);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    connect(Edit1, &QLineEdit::returnPressed, this, plat::guard(this, [this] {
         if (!Edit1->text().isEmpty())
             Edit2->setFocus();
-    });
-    connect(Edit2, &QLineEdit::returnPressed, this, [this] {
+    }));
+    connect(Edit2, &QLineEdit::returnPressed, this, plat::guard(this, [this] {
         if (!Edit2->text().isEmpty())
             Edit3->setFocus();
-    });
-    connect(Edit3, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    }));
+    connect(Edit3, &QLineEdit::returnPressed, this, plat::guard(this, [this] { confirm(); }));
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         adjustSize();

@@ -68,7 +68,7 @@ TFormqtcs::TFormqtcs(QWidget* parent) : plat::ChildWindow(parent)
     column->addWidget(group, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addStretch(1);
 
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn5Click(); }));
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
 }
 

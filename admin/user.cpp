@@ -127,35 +127,35 @@ Tuserfm::Tuserfm(QWidget* parent) : plat::ChildWindow(parent)
     popup->setObjectName(QStringLiteral("N1"));
     addAction(popup);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(popup, &QAction::triggered, this, [this] { PasswordClick(); });
+    connect(popup, &QAction::triggered, this, plat::guard(this, [this] { PasswordClick(); }));
 
     connect(DBEdit1, &QLineEdit::returnPressed, DBEdit2, qOverload<>(&QWidget::setFocus));
     connect(DBEdit2, &QLineEdit::returnPressed, DBEdit3, qOverload<>(&QWidget::setFocus));
-    connect(DBEdit3, &QLineEdit::returnPressed, this, [this] { SaveClick(); });
+    connect(DBEdit3, &QLineEdit::returnPressed, this, plat::guard(this, [this] { SaveClick(); }));
     for (QLineEdit* box : {DBEdit1, DBEdit2, DBEdit3})
-        connect(box, &QLineEdit::textEdited, this, [this] {
+        connect(box, &QLineEdit::textEdited, this, plat::guard(this, [this] {
             if (m_pending == Pending::None)
                 m_pending = Pending::Change;
-        });
-    connect(DBGrid1, &plat::ListGrid::rowClicked, this, [this](int datasetRow) {
+        }));
+    connect(DBGrid1, &plat::ListGrid::rowClicked, this, plat::guard(this, [this](int datasetRow) {
         if (datasetRow >= 0) // not the new row being typed
             rowClicked();
-    });
+    }));
     // Leaving the new row for a stored operator, by click or key, drops the new one being typed.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, plat::guard(this, [this](const QModelIndex& current) {
         if (DBGrid1->newRowShown() && DBGrid1->datasetRow(current.row()) >= 0) {
             browseMode();
             showRow();
         }
-    });
+    }));
     // The boxes show the grid's current row; moving to another row drops what was typed.
-    connect(dbhouse->quserk, &plat::Dataset::currentChanged, this, [this] {
+    connect(dbhouse->quserk, &plat::Dataset::currentChanged, this, plat::guard(this, [this] {
         if (m_showing)
             return;
         if (m_pending != Pending::None)
             browseMode();
         showRow();
-    });
+    }));
     browseMode();
 }
 

@@ -59,7 +59,7 @@ TFormxtcsh::TFormxtcsh(QWidget* parent) : plat::ChildWindow(parent)
     column->addLayout(buttons);
     column->addStretch(1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -101,8 +101,8 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : plat::ChildWindow(parent)
 
     ComboBox1->installEventFilter(this);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { plat::guarded(this, [this] { chooseOperator(); }); });
-    connect(Look1, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(List::Groups); });
-    connect(look3, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(List::Functions); });
+    connect(Look1, &QListWidget::itemDoubleClicked, this, plat::guard(this, [this] { doubleClicked(List::Groups); }));
+    connect(look3, &QListWidget::itemDoubleClicked, this, plat::guard(this, [this] { doubleClicked(List::Functions); }));
     // The functions list shows the group chosen in the groups list.
     connect(dbhouse->funk, &plat::Dataset::currentChanged, this, [this] { plat::guarded(this, [this] { loadFunctions(); }); });
 }

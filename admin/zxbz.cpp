@@ -2,6 +2,7 @@
 #include "zxbz.h"
 
 #include "global.h"
+#include "guard.h"
 #include "messages.h"
 
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ TFormzxbz::TFormzxbz(QWidget* parent) : plat::ChildWindow(parent)
     column->addWidget(tip);
     column->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     showCompany();
 }

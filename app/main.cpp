@@ -60,10 +60,10 @@ protected:
         if (m_decodeQueued)
             return;
         m_decodeQueued = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, plat::guard(this, [this] {
             m_picture.load(QStringLiteral(":/app/background.jpg"));
             viewport()->update();
-        });
+        }));
     }
 
     void paintEvent(QPaintEvent* event) override
@@ -132,7 +132,7 @@ public:
         m_buttons->setSpacing(6);
         outer->addWidget(m_inner, 1);
         setFixedWidth(kOpenWidth);
-        QObject::connect(m_roll, &QToolButton::clicked, this, [this] { setRolledUp(!m_rolledUp); });
+        QObject::connect(m_roll, &QToolButton::clicked, this, plat::guard(this, [this] { setRolledUp(!m_rolledUp); }));
     }
 
     QWidget* inner() const { return m_inner; }
@@ -176,9 +176,9 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(central);
     // Queued: a maximised child rewrites the frame's title itself as it activates.
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, plat::guard(this, [this] {
         QMetaObject::invokeMethod(this, [this] { followActiveWindowTitle(); }, Qt::QueuedConnection);
-    });
+    }));
 
     buildMenu();
     buildNavigation();
@@ -189,7 +189,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent)
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(m_timer, &QTimer::timeout, this, plat::guard(this, [this] { Timer1Timer(); }));
 }
 
 TFormmain::~TFormmain() = default;
@@ -225,11 +225,11 @@ void TFormmain::buildMenu()
         if (name == QLatin1String("N9")) {
             a->setShortcut(QKeySequence(Qt::Key_F1));
             a->setShortcutContext(Qt::ApplicationShortcut);
-            connect(a, &QAction::triggered, this, [this] { showHelp(); });
+            connect(a, &QAction::triggered, this, plat::guard(this, [this] { showHelp(); }));
         } else if (name == QLatin1String("n22")) {
-            connect(a, &QAction::triggered, this, [this] { close(); });
+            connect(a, &QAction::triggered, this, plat::guard(this, [this] { close(); }));
         } else {
-            connect(a, &QAction::triggered, this, [this, name] { openFromMenu(name); });
+            connect(a, &QAction::triggered, this, plat::guard(this, [this, name] { openFromMenu(name); }));
         }
     }
 }
@@ -246,7 +246,7 @@ void TFormmain::buildNavigation()
         button->setMinimumHeight(34);
         button->setVisible(b.shown);
         panel->buttons()->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, name] { openFromButton(name); });
+        connect(button, &QPushButton::clicked, this, plat::guard(this, [this, name] { openFromButton(name); }));
     }
     // A hidden button of the panel without any action.
     auto* spare = new QPushButton(panel->inner());
@@ -405,7 +405,7 @@ void TFormmain::showWindow(const QString& className)
     if (!window)
         return;
     m_open.insert(className, window);
-    connect(window, &plat::ChildWindow::closing, this, [this, className] { m_open.remove(className); });
+    connect(window, &plat::ChildWindow::closing, this, plat::guard(this, [this, className] { m_open.remove(className); }));
     Qt::WindowFlags flags = Qt::SubWindow;
     switch (window->titleButtons()) {
     case plat::ChildWindow::TitleButtons::All:
@@ -422,12 +422,12 @@ void TFormmain::showWindow(const QString& className)
     sub->setWindowTitle(window->windowTitle());
     // A window left through its own 返回 takes its frame along: the frame's title forgets it and
     // the start picture shows again.
-    connect(window, &plat::ChildWindow::closing, sub, [sub] {
+    connect(window, &plat::ChildWindow::closing, sub, plat::guard(sub, [sub] {
         QMetaObject::invokeMethod(sub, [sub] {
             if (sub->isVisible())
                 sub->close();
         }, Qt::QueuedConnection);
-    });
+    }));
     if (window->showsMaximized()) {
         sub->showMaximized();
     } else {

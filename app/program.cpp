@@ -1,12 +1,11 @@
 // 晴川货运公司车辆费用管理软件
 #include "appearance.h"
+#include "guard.h"
 #include "startup.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::GuardedApplication app(argc, argv);
     plat::setUpAppearance(app);
     return runProgram();
 }

@@ -1,6 +1,7 @@
 #include "dbware.h"
 
 #include "apppaths.h"
+#include "decimalsum.h"
 #include "global.h"
 #include "schemaversion.h"
 
@@ -42,9 +43,10 @@ Tdbhouse::~Tdbhouse()
 
 double Tdbhouse::LocalSum(const QString& sql)
 {
+    // Added from the addends, as a list adds its footer.
     qsumbd->close();
-    qsumbd->open(sql);
-    const double total = qsumbd->asFloat(QStringLiteral("expr1001"));
+    qsumbd->open(plat::addendsStatement(sql));
+    const double total = plat::columnTotal(*qsumbd, qsumbd->fieldIndex(QStringLiteral("expr1001")));
     qsumbd->close();
     return total;
 }

@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
+#include "guard.h"
 #include "likepattern.h"
 #include "listgrid.h"
 #include "lookup.h"
@@ -40,12 +41,6 @@ std::optional<QDate> boxDate(QLineEdit* box, const QString& emptyMessage, const 
     if (const auto day = plat::parseDate(box->text().trimmed()))
         return day;
     return forms::refuse(box, name + QStringLiteral("不是有效的日期！"));
-}
-
-// The amount typed in a correction box, or a message naming the box.
-std::optional<double> boxNumber(QLineEdit* box, const QString& name)
-{
-    return forms::requireNumber(box, name + QStringLiteral("不是有效的数字！"));
 }
 
 } // namespace
@@ -131,18 +126,18 @@ TFormcwlsdz::TFormcwlsdz(QWidget* parent) : QWidget(parent)
     layout->addWidget(headsBox, 1);
     layout->addWidget(linesBox, 1);
 
-    connect(query, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn10Click);
-    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qckmxcx, DBGridEh3); });
-    connect(remove, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn21Click);
-    connect(print, &QPushButton::clicked, this, &TFormcwlsdz::BitBtn13Click);
-    connect(key, &QPushButton::clicked, this, &TFormcwlsdz::btnfh2Click);
-    connect(back, &QPushButton::clicked, this, &TFormcwlsdz::closeRequested);
-    connect(modify, &QAction::triggered, this, &TFormcwlsdz::N1Click);
-    connect(DBGridEh1, &QAbstractItemView::clicked, this, &TFormcwlsdz::DBGridEh1CellClick);
-    connect(DBGridEh3, &QAbstractItemView::clicked, this, [] {
+    connect(query, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn10Click));
+    connect(exportXls, &QPushButton::clicked, this, plat::guard(this, [this] { ExportToXls(dbhouse->qckmxcx, DBGridEh3); }));
+    connect(remove, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn21Click));
+    connect(print, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::BitBtn13Click));
+    connect(key, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::btnfh2Click));
+    connect(back, &QPushButton::clicked, this, plat::guard(this, &TFormcwlsdz::closeRequested));
+    connect(modify, &QAction::triggered, this, plat::guard(this, &TFormcwlsdz::N1Click));
+    connect(DBGridEh1, &QAbstractItemView::clicked, this, plat::guard(this, &TFormcwlsdz::DBGridEh1CellClick));
+    connect(DBGridEh3, &QAbstractItemView::clicked, this, plat::guard(this, [] {
         if (dbhouse->qckmxcx->active() && !dbhouse->qckmxcx->isEmpty())
             CurrentRowId = dbhouse->qckmxcx->asInteger(QStringLiteral("iid"));
-    });
+    }));
 }
 
 void TFormcwlsdz::BitBtn10Click()
@@ -211,19 +206,14 @@ void TFormcwlsdz::N1Click()
     dialog.Edit4->setText(lines.text(QStringLiteral("bzsm")));
     if (dialog.exec() != TFormxgcwdz::ResultYes)
         return;
-    const auto je = boxNumber(dialog.Edit1, QStringLiteral("销售金额"));
-    const auto yfkje = je ? boxNumber(dialog.Edit2, QStringLiteral("已收款金额")) : std::nullopt;
-    const auto qkje = yfkje ? boxNumber(dialog.Edit3, QStringLiteral("余额（欠款）")) : std::nullopt;
-    if (!qkje)
-        return;
     try {
         plat::Transaction transaction(dbhouse->adoacccon);
         plat::Dataset& qup = *dbhouse->qup;
         qup.close();
         qup.setSql(QStringLiteral("update x_cwmxb set je= :je,yfkje= :yfkje,qkje= :qkje,bzsm= :bzsm where iid= :iid "));
-        qup.setNumber(QStringLiteral("je"), *je);
-        qup.setNumber(QStringLiteral("yfkje"), *yfkje);
-        qup.setNumber(QStringLiteral("qkje"), *qkje);
+        qup.setNumber(QStringLiteral("je"), dialog.je);
+        qup.setNumber(QStringLiteral("yfkje"), dialog.yfkje);
+        qup.setNumber(QStringLiteral("qkje"), dialog.qkje);
         qup.setText(QStringLiteral("bzsm"), dialog.Edit4->text());
         qup.setInteger(QStringLiteral("iid"), iid);
         qup.execSql();

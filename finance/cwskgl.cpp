@@ -8,6 +8,7 @@
 #include "dberror.h"
 #include "dbware.h"
 #include "fieldtext.h"
+#include "guard.h"
 #include "listgrid.h"
 #include "lookup.h"
 #include "messages.h"
@@ -113,13 +114,13 @@ QPushButton* keyButton(QWidget* tab, const QString& name, std::function<QString(
 {
     QPushButton* b = plat::pushButton(tab, name, name);
     b->setVisible(false);
-    QObject::connect(b, &QPushButton::clicked, tab, [tab, press] {
+    QObject::connect(b, &QPushButton::clicked, tab, plat::guard(tab, [tab, press] {
         try {
             press();
         } catch (const plat::DbError& e) {
             plat::reportFailure(tab, e);
         }
-    });
+    }));
     return b;
 }
 
@@ -159,7 +160,7 @@ TFormcwskgl::TFormcwskgl(QWidget* parent) : plat::ChildWindow(parent)
     pgc->addTab(tab2, QStringLiteral("历史对账查询"));
     pgc->addTab(tab3, QStringLiteral("批量财务应收款账期对账管理"));
     pgc->setTabVisible(1, false);
-    connect(pgc, &QTabWidget::currentChanged, this, &TFormcwskgl::pgcChange);
+    connect(pgc, &QTabWidget::currentChanged, this, plat::guard(this, &TFormcwskgl::pgcChange));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgc);
@@ -221,13 +222,13 @@ QWidget* TFormcwskgl::buildSingleTab()
     layout->addWidget(redLabel(BalanceHint, tab));
     layout->addWidget(DBGridEh2, 1);
 
-    connect(run, &QPushButton::clicked, this, &TFormcwskgl::BitBtn1Click);
-    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qcwhzbd, DBGridEh2); });
-    connect(print, &QPushButton::clicked, this, &TFormcwskgl::BitBtn17Click);
-    connect(design, &QPushButton::clicked, this, [this] { statementprint::Design(this); });
-    connect(remove, &QPushButton::clicked, this, &TFormcwskgl::BitBtn4Click);
+    connect(run, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn1Click));
+    connect(exportXls, &QPushButton::clicked, this, plat::guard(this, [this] { ExportToXls(dbhouse->qcwhzbd, DBGridEh2); }));
+    connect(print, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn17Click));
+    connect(design, &QPushButton::clicked, this, plat::guard(this, [this] { statementprint::Design(this); }));
+    connect(remove, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn4Click));
     connect(back, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormcwskgl::BitBtn3Click);
+    connect(BitBtn3, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn3Click));
     return tab;
 }
 
@@ -301,15 +302,15 @@ QWidget* TFormcwskgl::buildBatchTab()
     layout->addWidget(headsBox, 1);
     layout->addWidget(linesBox, 1);
 
-    connect(run, &QPushButton::clicked, this, &TFormcwskgl::BitBtn18Click);
-    connect(exportXls, &QPushButton::clicked, this, [this] { ExportToXls(dbhouse->qplmx, DBGridEh5); });
-    connect(print, &QPushButton::clicked, this, &TFormcwskgl::BitBtn22Click);
-    connect(design, &QPushButton::clicked, this, [this] { statementprint::Design(this); });
-    connect(remove, &QPushButton::clicked, this, &TFormcwskgl::BitBtn29Click);
+    connect(run, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn18Click));
+    connect(exportXls, &QPushButton::clicked, this, plat::guard(this, [this] { ExportToXls(dbhouse->qplmx, DBGridEh5); }));
+    connect(print, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn22Click));
+    connect(design, &QPushButton::clicked, this, plat::guard(this, [this] { statementprint::Design(this); }));
+    connect(remove, &QPushButton::clicked, this, plat::guard(this, &TFormcwskgl::BitBtn29Click));
     connect(back, &QPushButton::clicked, this, &QWidget::close);
     for (QRadioButton* r : {rbb1, rbb2, rbb3})
-        connect(r, &QRadioButton::clicked, this, &TFormcwskgl::rbbClick);
-    connect(DBGridEh4, &QAbstractItemView::clicked, this, &TFormcwskgl::DBGridEh4CellClick);
+        connect(r, &QRadioButton::clicked, this, plat::guard(this, &TFormcwskgl::rbbClick));
+    connect(DBGridEh4, &QAbstractItemView::clicked, this, plat::guard(this, &TFormcwskgl::DBGridEh4CellClick));
     return tab;
 }
 

@@ -283,8 +283,8 @@ QWidget* TFormcwszgl::buildPage(Page& page)
     rangeRow->addWidget(new QLabel(u"到"_s, range));
     rangeRow->addWidget(page.to);
     // The presets only fill the boxes; the query runs at 查询统计.
-    connect(page.byMonth, &QRadioButton::clicked, this, [&page] { page.setMonth(); });
-    connect(page.byYear, &QRadioButton::clicked, this, [&page] { page.setYear(); });
+    connect(page.byMonth, &QRadioButton::clicked, this, plat::guard(this, [&page] { page.setMonth(); }));
+    connect(page.byYear, &QRadioButton::clicked, this, plat::guard(this, [&page] { page.setYear(); }));
     if (!page.pickerNames.isEmpty()) {
         QLineEdit* to = page.to;
         forms::attachDatePicker(page.from, page.pickerNames.at(0), [to] { to->setFocus(); });

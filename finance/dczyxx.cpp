@@ -3,6 +3,7 @@
 #include "dbcause.h"
 #include "dberror.h"
 #include "dbware.h"
+#include "guard.h"
 #include "likepattern.h"
 #include "listgrid.h"
 #include "messages.h"
@@ -52,7 +53,7 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
     DBGrid1->setFindEnabled(false);
     DBGrid1->setColumns({{QStringLiteral("zymc"), QStringLiteral("摘要名称"), 360}});
     DBGrid1->installEventFilter(this);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, plat::guard(this, [this] { choose(); }));
 
     QPushButton* pick = plat::pushButton(this, QStringLiteral("BitBtn1"), QStringLiteral("选择"));
     QPushButton* back = plat::pushButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
@@ -71,10 +72,10 @@ TFormdczyxx::TFormdczyxx(QWidget* parent) : plat::WorkDialog(parent)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
 
-    connect(search, &QPushButton::clicked, this, &TFormdczyxx::spSkinButton1Click);
-    connect(pick, &QPushButton::clicked, this, [this] { done(ResultYes); });
-    connect(back, &QPushButton::clicked, this, [this] { done(ResultNo); });
-    connect(remove, &QPushButton::clicked, this, &TFormdczyxx::BitBtn3Click);
+    connect(search, &QPushButton::clicked, this, plat::guard(this, &TFormdczyxx::spSkinButton1Click));
+    connect(pick, &QPushButton::clicked, this, plat::guard(this, [this] { done(ResultYes); }));
+    connect(back, &QPushButton::clicked, this, plat::guard(this, [this] { done(ResultNo); }));
+    connect(remove, &QPushButton::clicked, this, plat::guard(this, &TFormdczyxx::BitBtn3Click));
 }
 
 void TFormdczyxx::showEvent(QShowEvent* event)

@@ -27,8 +27,8 @@ forms::ListWindowConfig TFormfpgl::layout()
     s.gridName = u"DBGridEh2"_s;
     s.columns = {forms::column(u"发票类别"_s, u"fplb"_s, plat::ContentKind::Text), forms::column(u"发票类型"_s, u"fplx"_s, plat::ContentKind::Text),
                  forms::column(u"单位名称"_s, u"dwmc"_s, plat::ContentKind::Name),
-                 forms::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), forms::column(u"发票代码"_s, u"fpdm"_s),
-                 forms::column(u"发票号码"_s, u"fphm"_s), forms::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),
+                 forms::column(u"开票日期"_s, u"kprq"_s, plat::ContentKind::Date), forms::column(u"发票代码"_s, u"fpdm"_s, plat::ContentKind::InvoiceCode),
+                 forms::column(u"发票号码"_s, u"fphm"_s, plat::ContentKind::InvoiceNumber), forms::column(u"不含税金额"_s, u"bhsje"_s, plat::ContentKind::Money),
                  forms::column(u"税率"_s, u"sl"_s, true, 60), forms::column(u"税额"_s, u"se"_s, plat::ContentKind::Tax),
                  forms::column(u"价税合计金额"_s, u"jshj"_s, plat::ContentKind::Money),
                  forms::column(u"备注说明"_s, u"bzsm"_s, plat::ContentKind::Note)};
@@ -83,7 +83,7 @@ TFormfpgl::TFormfpgl(QWidget* parent) : forms::DateRangeListWindow(layout(), ran
     static_cast<QBoxLayout*>(findChild<QGroupBox*>()->layout())->addLayout(second);
     // The picked end date moves on to the type.
     if (auto* toButton = toBox()->findChild<QPushButton*>(u"BitBtn8"_s))
-        connect(toButton, &QPushButton::clicked, this, [this] { m_fplx->setFocus(); });
+        connect(toButton, &QPushButton::clicked, this, plat::guard(this, [this] { m_fplx->setFocus(); }));
 
     forms::attachBoxButton(searchBox(), u"BitBtn9"_s, [this] { plat::guarded(this, [this] {
         const forms::LookupResult picked = forms::runLookup(this, {forms::Lookup::Customer, searchBox()->text(), {u"khmc"_s}});

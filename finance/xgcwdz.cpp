@@ -1,5 +1,8 @@
 #include "xgcwdz.h"
 
+#include "checks.h"
+#include "guard.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -25,8 +28,8 @@ TFormxgcwdz::TFormxgcwdz(QWidget* parent) : plat::WorkDialog(parent)
     ok->setObjectName(QStringLiteral("BitBtn1"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(ok, &QPushButton::clicked, this, [this] { done(ResultYes); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(ResultNo); });
+    connect(ok, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
+    connect(cancel, &QPushButton::clicked, this, plat::guard(this, [this] { done(ResultNo); }));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -34,4 +37,18 @@ TFormxgcwdz::TFormxgcwdz(QWidget* parent) : plat::WorkDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+}
+
+// The dialog stays open on a refusal, with everything typed still in it.
+void TFormxgcwdz::BitBtn1Click()
+{
+    const auto sales = forms::requireNumber(Edit1, QStringLiteral("销售金额不是有效的数字！"));
+    const auto paid = sales ? forms::requireNumber(Edit2, QStringLiteral("已收款金额不是有效的数字！")) : std::nullopt;
+    const auto owed = paid ? forms::requireNumber(Edit3, QStringLiteral("余额（欠款）不是有效的数字！")) : std::nullopt;
+    if (!owed || !forms::requireStorableText(this))
+        return;
+    je = *sales;
+    yfkje = *paid;
+    qkje = *owed;
+    done(ResultYes);
 }

@@ -16,4 +16,12 @@ public:
     QLineEdit* Edit2 = nullptr; // 已收款金额
     QLineEdit* Edit3 = nullptr; // 余额（欠款）
     QLineEdit* Edit4 = nullptr; // 备注说明
+
+    // The amounts that 确定 found good; the dialog closes only with all of them.
+    double je = 0;
+    double yfkje = 0;
+    double qkje = 0;
+
+private:
+    void BitBtn1Click();
 };

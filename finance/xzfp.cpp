@@ -75,7 +75,7 @@ TFormxzfp::TFormxzfp(QWidget* owner) : forms::EntryDialog(owner)
     forms::attachBoxButton(edit(u"Edit1"_s), u"BitBtn9"_s, [this] { plat::guarded(this, [this] { BitBtn9Click(); }); });
     forms::attachDatePicker(edit(u"Edit2"_s), u"BitBtn7"_s, [this] { edit(u"Edit3"_s)->setFocus(); });
     for (const char* name : {"Edit5", "Edit6", "Edit7"})
-        connect(edit(QString::fromLatin1(name)), &QLineEdit::textChanged, this, [this] { comjeClick(); });
+        connect(edit(QString::fromLatin1(name)), &QLineEdit::textChanged, this, plat::guard(this, [this] { comjeClick(); }));
 
     QPushButton* refill = makeButton(u"BitBtn1"_s, u"重填"_s, [this] { BitBtn1Click(); });
     QPushButton* saveButton = makeButton(u"BitBtn2"_s, u"保存"_s, [this] { BitBtn2Click(); });

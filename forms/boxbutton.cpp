@@ -2,6 +2,7 @@
 
 #include "contentkind.h"
 #include "fieldtext.h"
+#include "guard.h"
 #include "pickdate.h"
 
 #include <QApplication>
@@ -38,8 +39,8 @@ public:
         m_button->hide();
         place();
         box->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, &BoxButton::focusMoved);
-        connect(m_button, &QPushButton::clicked, this, &BoxButton::press);
+        connect(qApp, &QApplication::focusChanged, this, plat::guard(m_box, [this](QWidget* old, QWidget* now) { focusMoved(old, now); }));
+        connect(m_button, &QPushButton::clicked, this, plat::guard(m_box, [this] { press(); }));
     }
 
     QPushButton* button() const { return m_button; }

@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include "boxrefusal.h"
 #include "fieldtext.h"
 #include "messages.h"
 #include "valuecheck.h"
@@ -44,9 +45,23 @@ std::optional<double> requireNumber(QWidget* box, const QString& message)
 {
     // Numbers typed here are amounts and quantities: beyond ten billion they are a slip (or a
     // pasted "1e308") that would overflow the sums they join.
-    if (const std::optional<double> number = plat::parseAmount(boxText(box)))
+    const QString text = boxText(box);
+    if (const std::optional<double> number = plat::parseAmount(text))
         return number;
-    return refuse(box, plat::amountRefusal(boxText(box), message));
+    const QString why = plat::amountRefusal(text, message);
+    if (why == message)
+        return refuse(box, message);
+    plat::refuseBox(box, why);
+    return std::nullopt;
+}
+
+bool requireStorableText(QWidget* window)
+{
+    QString why;
+    QWidget* box = plat::firstUnstorableBox(window, &why);
+    if (box)
+        plat::refuseBox(box, why);
+    return !box;
 }
 
 } // namespace forms

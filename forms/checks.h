@@ -22,8 +22,12 @@ std::nullopt_t refuse(QWidget* box, const QString& message, const QString& capti
 std::optional<QString> requireText(QWidget* box, const QString& message, const QString& caption = QStringLiteral("提示"));
 // The day the box holds (yyyy-mm-dd, as the dataset reads dates).
 std::optional<QDate> requireDate(QWidget* box, const QString& message);
-// The number the box holds, up to ten billion either way (plat::MaxAmount).
+// The number the box holds, up to ten billion either way (plat::MaxAmount); a number beyond is
+// refused with the box's caption ("“运输单价”：数值超出范围！…").
 std::optional<double> requireNumber(QWidget* box, const QString& message);
+// Whether every box of the window holds text that can be stored; else the first that cannot is
+// refused with its caption ("“车牌号”：文字中含有控制字符…") and has the focus.
+bool requireStorableText(QWidget* window);
 
 // The text of a QLineEdit or QComboBox.
 QString boxText(const QWidget* box);

@@ -3,6 +3,7 @@
 #include "contentkind.h"
 
 #include "boxbutton.h"
+#include "decimalsum.h"
 #include "likepattern.h"
 #include "checks.h"
 #include "clock.h"
@@ -134,16 +135,17 @@ void DateRangeListWindow::search()
     list.open();
     if (m_sums.isEmpty())
         return;
-    QStringList sums;
+    // Each sum is added from its addends, as a list adds its footer.
+    QStringList addends;
     for (int i = 0; i < m_range.sums.size(); ++i)
-        sums << u"sum(%1) as expr%2"_s.arg(m_range.sums[i].expression).arg(1001 + i);
+        addends << u"%1 as expr%2"_s.arg(m_range.sums[i].expression).arg(1001 + i);
     plat::Dataset& sum = *dbhouse->qsum;
     sum.close();
-    sum.setSql(u"select "_s + sums.join(u", "_s) + u" from "_s + m_range.table + u" "_s + conditions);
+    sum.setSql(u"select "_s + addends.join(u", "_s) + u" from "_s + m_range.table + u" "_s + conditions);
     bind(sum);
     sum.open();
     for (int i = 0; i < m_sums.size(); ++i)
-        plat::setBoxNumber(m_sums[i], sum.asFloat(u"expr%1"_s.arg(1001 + i)));
+        plat::setBoxNumber(m_sums[i], plat::columnTotal(sum, sum.fieldIndex(u"expr%1"_s.arg(1001 + i))));
     sum.close();
 }
 

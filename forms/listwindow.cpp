@@ -99,10 +99,10 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
     m_grid->setRowNumbersVisible(true);
     m_grid->setSortingAllowed(true);
     if (config.modifyDialog) {
-        connect(m_grid, &plat::ListGrid::rowClicked, this, [this] {
+        connect(m_grid, &plat::ListGrid::rowClicked, this, plat::guard(this, [this] {
             if (hasRows())
                 CurrentRowId = m_dataset->asInteger(u"iid"_s);
-        });
+        }));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -117,10 +117,10 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
         m_count->setMinimumWidth(120);
         status->addWidget(m_count);
         layout->addWidget(status);
-        connect(m_dataset, &plat::Dataset::readFinished, this, [this] {
+        connect(m_dataset, &plat::Dataset::readFinished, this, plat::guard(this, [this] {
             if (std::exchange(m_countPending, false))
                 m_count->setText(QString::number(m_dataset->recordCount()));
-        });
+        }));
     }
 }
 

@@ -50,8 +50,8 @@ LookupDialog::LookupDialog(const LookupConfig& config, plat::Dataset* dataset, Q
     m_grid->setSortingAllowed(false);
     m_grid->setFindEnabled(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(m_grid, &plat::ListGrid::rowDoubleClicked, this, [this] { confirmFromGrid(); });
-    connect(m_grid, &plat::ListGrid::enterPressed, this, [this] { confirmFromGrid(); });
+    connect(m_grid, &plat::ListGrid::rowDoubleClicked, this, plat::guard(this, [this] { confirmFromGrid(); }));
+    connect(m_grid, &plat::ListGrid::enterPressed, this, plat::guard(this, [this] { confirmFromGrid(); }));
     new WheelRowMover(m_grid, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -67,12 +67,12 @@ void LookupDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // After QDialog has given the focus to its first widget.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, plat::guard(this, [this] {
         if (m_config.focusInGrid)
             m_grid->setFocus();
         else
             m_search->setFocus();
-    });
+    }));
 }
 
 void LookupConfig::search(plat::Dataset& into, const QString& text) const

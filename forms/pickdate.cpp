@@ -1,6 +1,7 @@
 #include "pickdate.h"
 
 #include "clock.h"
+#include "guard.h"
 #include "pushbutton.h"
 
 #include <QCalendarWidget>
@@ -77,18 +78,18 @@ TBrDateForm::TBrDateForm(QWidget* owner)
     layout->addLayout(moves);
     layout->addLayout(closing);
 
-    connect(Calendar, &QCalendarWidget::selectionChanged, this, &TBrDateForm::showParts);
+    connect(Calendar, &QCalendarWidget::selectionChanged, this, plat::guard(this, &TBrDateForm::showParts));
     // Enter or a double click on a day chooses it.
-    connect(Calendar, &QCalendarWidget::activated, this, [this] { OKBtn->click(); });
-    connect(PrevMonthBtn, &QPushButton::clicked, this, [this] { moveTo(Calendar->selectedDate().addMonths(-1)); });
-    connect(NextMonthBtn, &QPushButton::clicked, this, [this] { moveTo(Calendar->selectedDate().addMonths(1)); });
+    connect(Calendar, &QCalendarWidget::activated, this, plat::guard(this, [this] { OKBtn->click(); }));
+    connect(PrevMonthBtn, &QPushButton::clicked, this, plat::guard(this, [this] { moveTo(Calendar->selectedDate().addMonths(-1)); }));
+    connect(NextMonthBtn, &QPushButton::clicked, this, plat::guard(this, [this] { moveTo(Calendar->selectedDate().addMonths(1)); }));
     // From 29 February a year away lands on 28 February.
-    connect(prioryear, &QPushButton::clicked, this, [this] { moveTo(Calendar->selectedDate().addYears(-1)); });
-    connect(nextyear, &QPushButton::clicked, this, [this] { moveTo(Calendar->selectedDate().addYears(1)); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    connect(prioryear, &QPushButton::clicked, this, plat::guard(this, [this] { moveTo(Calendar->selectedDate().addYears(-1)); }));
+    connect(nextyear, &QPushButton::clicked, this, plat::guard(this, [this] { moveTo(Calendar->selectedDate().addYears(1)); }));
+    connect(OKBtn, &QPushButton::clicked, this, plat::guard(this, [this] {
         SelectedDate = Calendar->selectedDate();
         accept();
-    });
+    }));
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     showParts();
 }

@@ -5,6 +5,7 @@
 #include "contentkind.h"
 #include "dberror.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "likepattern.h"
@@ -78,7 +79,7 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
     grid->setDataset(dataset);
     grid->setRowNumbersVisible(true);
     grid->setSortingAllowed(true);
-    QObject::connect(grid, &plat::ListGrid::enterPressed, grid, [grid] {
+    QObject::connect(grid, &plat::ListGrid::enterPressed, grid, plat::guard(grid, [grid] {
         // Enter moves like Tab: to the next column, then to the next row's first.
         const QModelIndex at = grid->currentIndex();
         if (!at.isValid())
@@ -93,7 +94,7 @@ plat::ListGrid* queryGrid(QWidget* parent, const QString& name, plat::Dataset* d
             row = std::min(row + 1, grid->model()->rowCount() - 1);
         }
         grid->setCurrentIndex(grid->model()->index(row, column));
-    });
+    }));
     return grid;
 }
 
@@ -278,14 +279,15 @@ PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString
 
 QList<double> readTotals(const QString& statement, const Filters& filters)
 {
+    // Each total is added from its addends, as a list adds its footer.
     plat::Dataset& sums = *dbhouse->qsum;
     sums.close();
-    sums.setSql(statement);
+    sums.setSql(plat::addendsStatement(statement));
     filters.bind(sums);
     sums.open();
     QList<double> totals;
     for (int c = 0; c < sums.fieldCount(); ++c)
-        totals << sums.asFloat(sums.fieldName(c));
+        totals << plat::columnTotal(sums, c);
     sums.close();
     return totals;
 }

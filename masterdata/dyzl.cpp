@@ -40,7 +40,7 @@ TFormdyzl::TFormdyzl(QWidget* owner) : forms::EntryDialog(owner)
     auto addLabel = [&](const QString& name, const QString& caption, int column, void (TFormdyzl::*handler)()) {
         auto* l = new forms::ClickLabel(caption, this);
         l->setObjectName(name);
-        connect(l, &forms::ClickLabel::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(l, &forms::ClickLabel::clicked, this, plat::guard(this, [this, handler] { (this->*handler)(); }));
         grid->addWidget(l, 1, column);
         return l;
     };

@@ -88,7 +88,7 @@ ReferenceImportDialog::ReferenceImportDialog(ImportDialogConfig config, QWidget*
     auto* top = new QHBoxLayout;
     auto* format = new forms::ClickLabel(m_config.formatLabel, this);
     format->setObjectName(QStringLiteral("Label2"));
-    connect(format, &forms::ClickLabel::clicked, this, [this] { Label2Click(); });
+    connect(format, &forms::ClickLabel::clicked, this, plat::guard(this, [this] { Label2Click(); }));
     QPushButton* run = makeButton(QStringLiteral("BitBtn1"), m_config.importButton, [this] { BitBtn1Click(); });
     top->addWidget(format);
     top->addStretch();

@@ -45,7 +45,7 @@ TFormxzcljy::TFormxzcljy(QWidget* owner) : forms::EntryDialog(owner)
     QPushButton* refill = makeButton(u"BitBtn1"_s, u"重填"_s);
     QPushButton* saveButton = makeButton(u"BitBtn2"_s, u"保存"_s);
     QPushButton* back = makeButton(u"BitBtn3"_s, u"返回"_s);
-    connect(refill, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(refill, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn1Click(); }));
     connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::close);
 

@@ -66,7 +66,7 @@ TFormxzcz::TFormxzcz(QWidget* owner) : forms::EntryDialog(owner)
     ini->hide();
     connect(saveButton, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
     connect(choose, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn3Click(); }); });
-    connect(pick, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(pick, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn4Click(); }));
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { reset(); }); });
 

@@ -51,9 +51,9 @@ TFormxzsp::TFormxzsp(QWidget* owner) : forms::EntryDialog(owner)
     connect(ini, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { reset(); }); });
     // Enter moves on from name to model to price; from the price (the points box beyond it is
     // hidden) to 保存.
-    connect(name, &QLineEdit::returnPressed, model, [model] { model->setFocus(); });
-    connect(model, &QLineEdit::returnPressed, price, [price] { price->setFocus(); });
-    connect(price, &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->setFocus(); });
+    connect(name, &QLineEdit::returnPressed, model, plat::guard(model, [model] { model->setFocus(); }));
+    connect(model, &QLineEdit::returnPressed, price, plat::guard(price, [price] { price->setFocus(); }));
+    connect(price, &QLineEdit::returnPressed, saveButton, plat::guard(saveButton, [saveButton] { saveButton->setFocus(); }));
 
     finishLayout(form, {saveButton, back});
 }

@@ -28,7 +28,7 @@ TFormxzyg::TFormxzyg(QWidget* owner) : forms::EntryDialog(owner)
     // Every change of the name, also one made by the program, renews the code.
     QLineEdit* code = edit(u"Edit2"_s);
     connect(edit(u"Edit1"_s), &QLineEdit::textChanged, code,
-            [code](const QString& name) { code->setText(name.isEmpty() ? QString() : plat::PinyinInitials(name)); });
+            plat::guard(code, [code](const QString& name) { code->setText(name.isEmpty() ? QString() : plat::PinyinInitials(name)); }));
 
     QPushButton* saveButton = makeButton(u"spSkinButton4"_s, u"保存"_s);
     QPushButton* back = makeButton(u"spSkinButton1"_s, u"返回"_s);

@@ -77,9 +77,9 @@ TFormdcysxx::TFormdcysxx(QWidget* owner, plat::Dataset* orders)
         u"sfxz"_s, [this](int row) { return isTicked(row); }, [this](int row, bool on) { setTicked(row, on); });
 
     QPushButton* choose = plat::pushButton(this, u"BitBtn2"_s, u"选择"_s);
-    connect(choose, &QPushButton::clicked, this, [this] { done(Confirmed); });
+    connect(choose, &QPushButton::clicked, this, plat::guard(this, [this] { done(Confirmed); }));
     QPushButton* cancel = plat::pushButton(this, u"BitBtn3"_s, u"取消"_s);
-    connect(cancel, &QPushButton::clicked, this, [this] { done(Cancelled); });
+    connect(cancel, &QPushButton::clicked, this, plat::guard(this, [this] { done(Cancelled); }));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(choose);

@@ -89,7 +89,7 @@ TFormhcdj::TFormhcdj(QWidget* owner) : forms::EntryDialog(owner)
     number->hide();
     forms::attachDatePicker(edit(u"Edit1"_s), u"BitBtn7"_s, [this] { edit(u"Edit2"_s)->setFocus(); });
     for (const char* amount : {"Edit5", "Edit13", "Edit6"})
-        connect(edit(QLatin1String(amount)), &QLineEdit::textChanged, this, [this] { amountsChanged(); });
+        connect(edit(QLatin1String(amount)), &QLineEdit::textChanged, this, plat::guard(this, [this] { amountsChanged(); }));
 
     // The goods lines.
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, ReturnGoodsBuffer(), this);
@@ -101,12 +101,12 @@ TFormhcdj::TFormhcdj(QWidget* owner) : forms::EntryDialog(owner)
     });
     // The tonnage summed again once a line is stored on a click or on leaving the grid; a
     // failure of that sum shows no message.
-    connect(m_grid, &plat::EditBufferGrid::posted, this, [this] {
+    connect(m_grid, &plat::EditBufferGrid::posted, this, plat::guard(this, [this] {
         try {
             resum();
         } catch (...) {
         }
-    });
+    }));
     plat::attachRowMenu(this, m_grid, plat::RowMenuWording::Record, [this] { N1Click(); }, [this] { N2Click(); });
     auto* goods = new QGroupBox(u"运输物资信息"_s, this);
     auto* goodsLayout = new QVBoxLayout(goods);

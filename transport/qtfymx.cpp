@@ -100,11 +100,11 @@ TFormqtfymx::TFormqtfymx(QWidget* owner) : plat::WorkDialog(owner)
 
     QPushButton* ok = plat::pushButton(this, u"BitBtn1"_s, u"确定"_s);
     QPushButton* back = plat::pushButton(this, u"BitBtn2"_s, u"返回"_s);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(ok, &QPushButton::clicked, this, plat::guard(this, [this] {
         if (m_grid->postForSave())
             done(Confirmed);
-    });
-    connect(back, &QPushButton::clicked, this, [this] { done(Back); });
+    }));
+    connect(back, &QPushButton::clicked, this, plat::guard(this, [this] { done(Back); }));
     auto* hint = new QLabel(u"提示：请在网格里面点击小圆点按钮选择收费名称，并输入好金额点保存！"_s, this);
     hint->setStyleSheet(u"color: red; font-weight: bold;"_s);
     hint->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "dbware.h"
 #include "dberror.h"
+#include "decimalsum.h"
 #include "docnumber.h"
 #include "global.h"
 #include "recordcolumns.h"
@@ -128,8 +129,8 @@ double BufferActualTonnage()
 {
     plat::Dataset& q = *dbhouse->qsumbd;
     q.close();
-    q.open(u"select sum(sjsl) as expr1001 from w_yswzb "_s);
-    const double sum = numberOrZero(q, u"expr1001"_s);
+    q.open(u"select sjsl from w_yswzb "_s);
+    const double sum = plat::columnTotal(q, 0);
     q.close();
     return sum;
 }

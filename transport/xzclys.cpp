@@ -78,7 +78,7 @@ TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
     Edit5->setObjectName(u"Edit5"_s);
     installNumericKeyFilter(Edit4);
     installNumericKeyFilter(Edit5);
-    connect(Edit4, &QLineEdit::textChanged, this, [this] { Edit4Change(); });
+    connect(Edit4, &QLineEdit::textChanged, this, plat::guard(this, [this] { Edit4Change(); }));
     auto* bitBtn7 = plat::pushButton(this, u"BitBtn7"_s, u">>>"_s);
     auto* comje = plat::pushButton(this, u"comje"_s, QString());
     for (QWidget* hidden : {static_cast<QWidget*>(edjh), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit4),
@@ -124,7 +124,7 @@ TFormxzclys::TFormxzclys(QWidget* owner) : plat::WorkDialog(owner)
     refill->hide();
     refillEmpty->hide();
     connect(save, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn2Click(); }); });
-    connect(back, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(back, &QPushButton::clicked, this, plat::guard(this, [this] { BitBtn3Click(); }));
     connect(refill, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn1Click(); }); });
     connect(refillEmpty, &QPushButton::clicked, this, [this] { plat::guarded(this, [this] { BitBtn4Click(); }); });
     auto* bottom = new QHBoxLayout;

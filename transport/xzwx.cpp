@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "contentkind.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "docnumber.h"
 #include "entrydialog.h"
 #include "fieldtext.h"
@@ -66,8 +67,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
                 Edit3->setText(result.value(u"wxcmc"_s));
         });
     });
-    connect(Edit5, &QLineEdit::textChanged, this, [this] { feesChanged(); });
-    connect(Edit6, &QLineEdit::textChanged, this, [this] { feesChanged(); });
+    connect(Edit5, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
+    connect(Edit6, &QLineEdit::textChanged, this, plat::guard(this, [this] { feesChanged(); }));
 
     m_buffer = new plat::EditBufferModel(dbhouse->bdado, RepairPartsBuffer(), this);
     m_grid = new plat::EditBufferGrid(m_buffer, this);
@@ -97,7 +98,8 @@ TFormxzwx::TFormxzwx(QWidget* owner) : plat::WorkDialog(owner)
 
 void TFormxzwx::feesChanged()
 {
-    // An emptied fee reads "0"; the total follows both fees while they read as numbers.
+    // An emptied fee reads "0"; the total follows both fees while they read as numbers, and
+    // shows nothing while one of them does not.
     if (m_inFeesChanged)
         return;
     m_inFeesChanged = true;
@@ -106,8 +108,14 @@ void TFormxzwx::feesChanged()
             fee->setText(u"0"_s);
     const std::optional<double> gsje = plat::parseAmount(Edit5->text());
     const std::optional<double> pjje = plat::parseAmount(Edit6->text());
-    if (gsje && pjje)
-        plat::setBoxNumber(Edit7, *gsje + *pjje);
+    if (gsje && pjje) {
+        plat::DecimalSum total;
+        total.add(*gsje);
+        total.add(*pjje);
+        plat::setBoxNumber(Edit7, total.total());
+    } else {
+        Edit7->clear();
+    }
     m_inFeesChanged = false;
 }
 

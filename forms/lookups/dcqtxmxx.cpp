@@ -48,18 +48,18 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : forms::EntryDialog(owner)
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // A click on a title sorts by that column, a second click turns the order round. The order is
     // kept here, not read back from the header, which may already have turned its marker.
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, plat::guard(this, [this](int column) {
         m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         m_sortColumn = column;
         m_grid->sortItems(column, m_sortOrder);
         QHeaderView* header = m_grid->horizontalHeader();
         header->setSortIndicatorShown(true);
         header->setSortIndicator(column, m_sortOrder);
-    });
+    }));
     m_grid->verticalHeader()->setDefaultSectionSize(22);
 
     auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
+    connect(find, &QShortcut::activated, this, plat::guard(this, [this] {
         plat::askAndFind(m_grid, [this](const QString& text) {
             const int n = m_grid->rowCount();
             const int start = m_grid->currentRow() + 1;
@@ -72,7 +72,7 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : forms::EntryDialog(owner)
             }
             return false;
         });
-    });
+    }));
 
     QPushButton* ok = makeButton(u"BitBtn1"_s, u"确定"_s, [this] { done(forms::Confirmed); });
     QPushButton* back = makeButton(u"BitBtn2"_s, u"返回"_s, [this] { done(forms::Cancelled); });

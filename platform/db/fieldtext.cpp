@@ -6,25 +6,27 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
-#include <string_view>
 
 namespace plat {
 
 namespace {
 
-// printf's %.15g of a finite, non-zero value, the exponent written as the clerks know it from
-// their spreadsheets (1E15, 1.5E-7). Returns the length written into out.
+// Room for the longest float text: the 309 digits of the largest double and a sign.
+constexpr int floatTextRoom = 320;
+
+// The float text of a finite, non-zero value: the digits printf's %.15g gives (at most 15
+// significant), always in fixed notation as the clerks read figures; a value too small for 15
+// decimals shows as those decimals rounded, so 1e-300 is "0". out has floatTextRoom chars;
+// returns the length written.
 //
 // Most values of a list have a shortest round-trip form of at most 15 digits. Such a form lies
 // closer to the value than half a step of the 15-digit grid, so it is exactly what %.15g
-// rounds to: the fast shortest conversion gives the digits, laid out the way %g lays them out.
-// Other values (0.1 + 0.2, subnormals) take the exact 15-digit conversion.
-int floatChars(double value, char (&out)[32])
+// rounds to: the fast shortest conversion gives the digits. Other values (0.1 + 0.2, subnormals)
+// take the exact 15-digit conversion.
+int floatChars(double value, char* out)
 {
     // Money and quantities first: a value that is exactly the double nearest to some n / 100 of
-    // at most 15 digits is that decimal, printed in fixed notation (its exponent lies between
-    // -2 and 12).
+    // at most 15 digits is that decimal (its exponent lies between -2 and 12).
     if (std::fabs(value) < 1e13) {
         const long long n = std::llround(value * 100);
         if (double(n) / 100.0 == value) {
@@ -32,7 +34,7 @@ int floatChars(double value, char (&out)[32])
             if (n < 0)
                 out[k++] = '-';
             const unsigned long long a = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-            k = int(std::to_chars(out + k, out + sizeof out, a / 100).ptr - out);
+            k = int(std::to_chars(out + k, out + floatTextRoom, a / 100).ptr - out);
             const int cents = int(a % 100);
             if (cents != 0) {
                 out[k++] = '.';
@@ -46,11 +48,12 @@ int floatChars(double value, char (&out)[32])
     char digits[32];
     int count = 0;
     int exponent = 0;
-    if (std::fabs(value) >= std::numeric_limits<double>::min()) {
-        char sci[32];
-        const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
-        const char* p = sci + (value < 0);
-        const char* end = result.ptr;
+    // The digits and exponent of a scientific text "-d.ddde-xx".
+    auto read = [&](const char* p, const char* end) {
+        count = 0;
+        exponent = 0;
+        if (*p == '-')
+            ++p;
         digits[count++] = *p++;
         if (*p == '.')
             for (++p; *p != 'e'; ++p)
@@ -61,48 +64,31 @@ int floatChars(double value, char (&out)[32])
             exponent = exponent * 10 + (*p - '0');
         if (negative)
             exponent = -exponent;
-    }
-    if (count == 0 || count > 15) {
-        // The exact 15-digit conversion, with its exponent rewritten.
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-        const int n = int(result.ptr - buffer);
-        const char* e = static_cast<const char*>(std::memchr(buffer, 'e', size_t(n)));
-        if (!e) {
-            std::memcpy(out, buffer, size_t(n));
-            return n;
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
+    };
+    char sci[32];
+    if (std::fabs(value) >= std::numeric_limits<double>::min())
+        read(sci, std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr);
+    if (count == 0 || count > 15)
+        read(sci, std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14).ptr);
+    if (exponent < -4) {
+        // Beyond %.15g's fixed range: fifteen decimals, rounded from the value itself.
+        const auto result = std::to_chars(out, out + floatTextRoom, value, std::chars_format::fixed, 15);
+        int k = int(result.ptr - out);
+        while (out[k - 1] == '0')
+            --k;
+        if (out[k - 1] == '.')
+            --k;
+        if (k == 2 && out[0] == '-') { // "-0"
+            out[0] = '0';
+            k = 1;
         }
-        int k = int(e - buffer);
-        std::memcpy(out, buffer, size_t(k));
-        out[k++] = 'E';
-        const char* p = e + 1;
-        if (*p == '-')
-            out[k++] = '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        const char* end = buffer + n;
-        while (p + 1 < end && *p == '0')
-            ++p;
-        while (p < end)
-            out[k++] = *p++;
         return k;
     }
     int k = 0;
     if (value < 0)
         out[k++] = '-';
-    if (exponent < -4 || exponent >= 15) {
-        out[k++] = digits[0];
-        if (count > 1) {
-            out[k++] = '.';
-            for (int i = 1; i < count; ++i)
-                out[k++] = digits[i];
-        }
-        out[k++] = 'E';
-        if (exponent < 0)
-            out[k++] = '-';
-        const auto result = std::to_chars(out + k, out + sizeof out, std::abs(exponent));
-        return int(result.ptr - out);
-    }
     if (exponent >= 0) {
         for (int i = 0; i <= exponent; ++i)
             out[k++] = i < count ? digits[i] : '0';
@@ -140,59 +126,31 @@ void setFloat(QString& out, double value)
         setLatin1(out, "0", 1);
         return;
     }
-    char buffer[32];
+    char buffer[floatTextRoom];
     setLatin1(out, buffer, floatChars(value, buffer));
 }
 
-// The float text's digits (at most 15 significant, so no binary tail) in fixed notation, with at
-// least two decimals.
+// The float text's digits (at most 15 significant, so no binary tail) with at least two
+// decimals.
 void setMoney(QString& out, double value)
 {
     if (!std::isfinite(value)) {
         out.clear(); // no figure: nothing to show, never "nan" or "inf"
         return;
     }
-    char buffer[32];
-    const int n = value == 0 ? 0 : floatChars(value, buffer);
-    const std::string_view text(buffer, size_t(n));
-    std::string fixed;
-    const size_t e = text.find('E');
-    if (e == std::string_view::npos) {
-        fixed.assign(text);
-    } else {
-        // The float text's exponent written out: 1.5E15 is 1500000000000000.
-        const bool negative = text.front() == '-';
-        std::string digits;
-        for (char c : text.substr(negative, e - negative))
-            if (c != '.')
-                digits += c;
-        int exponent = 0;
-        std::from_chars(text.data() + e + 1 + (text[e + 1] == '-'), text.data() + n, exponent);
-        if (text[e + 1] == '-')
-            exponent = -exponent;
-        if (negative)
-            fixed += '-';
-        if (exponent < 0) {
-            fixed += "0.";
-            fixed.append(size_t(-exponent - 1), '0');
-            fixed += digits;
-        } else {
-            fixed += digits.substr(0, std::min(digits.size(), size_t(exponent + 1)));
-            if (digits.size() < size_t(exponent + 1))
-                fixed.append(size_t(exponent + 1) - digits.size(), '0');
-            else if (digits.size() > size_t(exponent + 1))
-                fixed += '.' + digits.substr(size_t(exponent + 1));
-        }
-    }
-    if (fixed.empty())
-        fixed = "0";
-    const size_t dot = fixed.find('.');
-    const size_t decimals = dot == std::string::npos ? 0 : fixed.size() - dot - 1;
-    if (dot == std::string::npos)
-        fixed += '.';
-    if (decimals < 2)
-        fixed.append(2 - decimals, '0');
-    setLatin1(out, fixed.data(), int(fixed.size()));
+    char buffer[floatTextRoom + 3];
+    int n = 0;
+    if (value == 0)
+        buffer[n++] = '0';
+    else
+        n = floatChars(value, buffer);
+    const char* dot = static_cast<const char*>(std::memchr(buffer, '.', size_t(n)));
+    const int decimals = dot ? int(buffer + n - dot - 1) : 0;
+    if (!dot)
+        buffer[n++] = '.';
+    for (int i = decimals; i < 2; ++i)
+        buffer[n++] = '0';
+    setLatin1(out, buffer, n);
 }
 
 // The digits of a number, zero-padded, for the dates that lists show on every row.
@@ -341,8 +299,11 @@ QStringView decimalsTextView(double value, int decimals, QString& scratch)
 {
     if (decimals == MoneyDecimals)
         setMoney(scratch, value);
-    else if (decimals >= 0 && std::isfinite(value))
+    else if (decimals >= 0 && std::isfinite(value)) {
         scratch = QString::number(value, 'f', decimals);
+        if (scratch.startsWith(QLatin1Char('-')) && scratch.count(QLatin1Char('0')) == scratch.size() - 1 - (decimals > 0))
+            scratch.remove(0, 1); // a tiny negative value is 0, never "-0.00"
+    }
     else if (decimals >= 0)
         scratch.clear();
     else

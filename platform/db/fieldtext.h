@@ -13,7 +13,8 @@ namespace plat {
 enum class FieldKind { Text, Integer, LargeInt, Float, DateTime, Boolean, AutoInc };
 
 // The text the clerk sees for a stored value: NULL as "", floats with at most 15 significant
-// digits, dates as yyyy-mm-dd plus " H:mm:ss" when the time is not midnight. A float that is
+// digits and never in exponent form (at most 15 decimals: 1e-300 is "0"), dates as yyyy-mm-dd
+// plus " H:mm:ss" when the time is not midnight. A float that is
 // no figure (NaN, infinite) shows as "", here and in every number text below.
 QString fieldText(const QVariant& value, FieldKind kind);
 // The same text without a new string for every cell: a view of the stored text itself, or of

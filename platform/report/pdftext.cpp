@@ -1,10 +1,12 @@
 #include "pdftext.h"
 
+#include "fontprogram.h"
 #include "glyphoutline.h"
 #include "glyphsubstitution.h"
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
@@ -202,9 +204,8 @@ QVector<QString> charactersOf(const QString& printedText)
 // face's character table gives, the forms its substitutions put in their place (a digit after a
 // letter takes another glyph), and for a character the face lacks, the glyph of the face the
 // text falls back to. Only glyphs as wide as one of the embedded glyphs are worth an outline.
-QVector<Candidate> candidatesOf(const QString& printedText, const QVector<QFont>& fonts, const QVector<double>& embeddedAdvances)
+QVector<Candidate> candidatesOf(const QVector<QString>& characters, const QVector<QFont>& fonts, const QVector<double>& embeddedAdvances)
 {
-    const QVector<QString> characters = charactersOf(printedText);
     auto worthComparing = [&](double advance) {
         const auto it = std::lower_bound(embeddedAdvances.begin(), embeddedAdvances.end(), advance - advanceTolerance);
         return it != embeddedAdvances.end() && *it <= advance + advanceTolerance;
@@ -285,6 +286,41 @@ std::optional<QString> characterOf(const GlyphOutline& glyph, const QVector<Cand
     if (!best)
         return std::nullopt;
     return best->character;
+}
+
+// What the embedded glyphs were found to draw, kept for the process: the next export with the
+// same fonts looks its glyphs up by their drawing instead of comparing outlines again. A glyph
+// is known by its bytes in the font program, which the writer embeds alike in every file.
+class GlyphMatches {
+public:
+    // The character a glyph of that drawing stands for, when it was found before and is one of
+    // the characters printed this time (a drawing two characters share goes to the printed one).
+    std::optional<QString> find(const QByteArray& drawing, const QSet<QString>& printed) const
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_found.constFind(drawing);
+        if (it == m_found.constEnd() || !printed.contains(*it))
+            return std::nullopt;
+        return *it;
+    }
+
+    void keep(const QByteArray& drawing, const QString& character)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_found.size() > 50000) // far more glyphs than the clerks' fonts draw
+            m_found.clear();
+        m_found.insert(drawing, character);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QByteArray, QString> m_found;
+};
+
+GlyphMatches& glyphMatches()
+{
+    static GlyphMatches matches;
+    return matches;
 }
 
 QString fromUtf16Hex(const QString& hex)
@@ -378,10 +414,15 @@ QByteArray mendPdfTextMap(QByteArray bytes, const QString& printedText, const QV
     struct EmbeddedFont {
         int map;
         QByteArray writersMap;
-        QVector<GlyphOutline> glyphs; // by glyph number, from 1
+        QByteArray program;
+        QVector<QByteArray> drawings;               // by glyph number, from 0; empty when unreadable
+        QVector<std::optional<QString>> characters; // by glyph number, from 1
     };
+    const QVector<QString> characters = charactersOf(printedText);
+    const QSet<QString> printed(characters.begin(), characters.end());
+    GlyphMatches& known = glyphMatches();
     QVector<EmbeddedFont> embeddedFonts;
-    QVector<double> advances;
+    bool allKnown = true;
     for (int object : pdf.objects()) {
         const QByteArray font = pdf.dictionary(object);
         if (!font.contains("/Type0") || !font.contains("/ToUnicode"))
@@ -391,31 +432,57 @@ QByteArray mendPdfTextMap(QByteArray bytes, const QString& printedText, const QV
         const int descriptor = PdfFile::reference(pdf.dictionary(descendant), "FontDescriptor");
         const int program = PdfFile::reference(pdf.dictionary(descriptor), "FontFile2");
         const QByteArray data = program > 0 ? pdf.stream(program) : QByteArray();
-        QRawFont embedded(data, glyphPixels, QFont::PreferNoHinting);
-        if (map <= 0 || !embedded.isValid())
+        if (map <= 0 || data.isEmpty())
             continue;
-        const QByteArray maxp = embedded.fontTable("maxp");
-        const int glyphs = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
-        EmbeddedFont e{map, pdf.stream(map), {}};
-        for (int g = 1; g < glyphs; ++g) {
-            e.glyphs.push_back(glyphOutline(embedded, quint32(g)));
-            advances.push_back(e.glyphs.back().advance);
+        EmbeddedFont e{map, pdf.stream(map), data, trueTypeGlyphDrawings(data), {}};
+        allKnown = allKnown && !e.drawings.isEmpty();
+        for (int g = 1; g < e.drawings.size(); ++g) {
+            e.characters.push_back(known.find(e.drawings[g], printed));
+            allKnown = allKnown && e.characters.back().has_value();
         }
         embeddedFonts.push_back(std::move(e));
     }
-    std::sort(advances.begin(), advances.end());
-    const QVector<Candidate> candidates = candidatesOf(printedText, fonts, advances);
+    if (!allKnown) {
+        // A glyph not met before: every glyph is matched by its outline, and what it draws kept.
+        QVector<QVector<GlyphOutline>> outlines;
+        QVector<double> advances;
+        for (EmbeddedFont& e : embeddedFonts) {
+            outlines.push_back({});
+            const QRawFont embedded(e.program, glyphPixels, QFont::PreferNoHinting);
+            const QByteArray maxp = embedded.isValid() ? embedded.fontTable("maxp") : QByteArray();
+            const int glyphs = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
+            e.characters.fill(std::nullopt, std::max(0, glyphs - 1));
+            for (int g = 1; g < glyphs; ++g) {
+                outlines.back().push_back(glyphOutline(embedded, quint32(g)));
+                advances.push_back(outlines.back().back().advance);
+            }
+        }
+        std::sort(advances.begin(), advances.end());
+        const QVector<Candidate> candidates = candidatesOf(characters, fonts, advances);
+        for (int f = 0; f < embeddedFonts.size(); ++f) {
+            EmbeddedFont& e = embeddedFonts[f];
+            for (int g = 1; g <= e.characters.size(); ++g) {
+                e.characters[g - 1] = characterOf(outlines[f][g - 1], candidates);
+                if (e.characters[g - 1] && g < e.drawings.size())
+                    known.keep(e.drawings[g], *e.characters[g - 1]);
+            }
+        }
+    }
+    // A font whose glyphs the writer's map already gives as printed keeps its map.
     QList<std::pair<int, QByteArray>> replaced; // map object, its new content
     for (const EmbeddedFont& e : embeddedFonts) {
-        std::map<int, QString> characters = writersMap(e.writersMap);
-        bool matched = false;
-        for (int g = 1; g <= e.glyphs.size(); ++g)
-            if (const auto c = characterOf(e.glyphs[g - 1], candidates)) {
-                characters[g] = *c;
-                matched = true;
-            }
-        if (matched)
-            replaced.push_back({e.map, toUnicodeMap(characters)});
+        std::map<int, QString> map = writersMap(e.writersMap);
+        bool changed = false;
+        for (int g = 1; g <= e.characters.size(); ++g) {
+            const std::optional<QString>& c = e.characters[g - 1];
+            if (!c)
+                continue;
+            QString& mapped = map[g];
+            changed = changed || mapped != *c;
+            mapped = *c;
+        }
+        if (changed)
+            replaced.push_back({e.map, toUnicodeMap(map)});
     }
     if (replaced.isEmpty())
         return bytes;

@@ -11,8 +11,10 @@ namespace plat {
 // look-alike character (a radical for "青"), and knows no character at all for the forms that a
 // font substitutes in context (the "7" of "粤B77777"). Each embedded glyph is matched by its
 // outline against every glyph the fonts printed with may draw for the printed characters, and
-// the map is replaced by an update appended to the file's bytes. A font whose glyphs match nothing,
-// and a file that is not as the writer makes them, are left as they are.
+// the map is replaced by an update appended to the file's bytes. What each glyph was found to
+// draw is kept for the process, so the next export of glyphs met before compares no outlines. A
+// font whose map already reads as printed, and a file that is not as the writer makes them, are
+// left as they are.
 QByteArray mendPdfTextMap(QByteArray pdf, const QString& printedText, const QVector<QFont>& fonts);
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "reportpages.h"
 
+#include "bandgrowth.h"
 #include "clock.h"
 #include "dataset.h"
 #include "dberror.h"
@@ -178,8 +179,10 @@ private:
             m_bottom -= footer->height;
         if (const ReportBand* header = m_t.band(ReportBand::PageHeader))
             printBand(*header);
+        m_contentTop = m_y;
         if (continuingMaster && m_master && m_master->repeat)
-            printBand(*m_master);
+            put(makeBand(*m_master));
+        m_contentTop = m_y;
     }
 
     void endPage()
@@ -193,16 +196,16 @@ private:
     // Prints a band, on a new page when it does not fit on this one.
     void place(const ReportBand& band, bool continuingMaster = false)
     {
-        BandOps made = makeBand(band, true);
+        BandOps made = makeBand(band);
         if (m_y + made.height > m_bottom + 1e-6) {
             endPage();
             startPage(continuingMaster);
-            made = makeBand(band, true);
+            made = makeBand(band);
         }
         put(std::move(made));
     }
 
-    void printBand(const ReportBand& band) { put(makeBand(band, false)); }
+    void printBand(const ReportBand& band) { put(makeBandAt(band, false, 0)); }
 
     // A band's items as printed at the current height, and the band's printed height.
     struct BandOps {
@@ -230,15 +233,29 @@ private:
         return quint16(i);
     }
 
+    // A band whose grown cells would make it taller than a page's room grows them in smaller
+    // sizes, down to the smallest that still reads, so that it fits on one page. A head repeated
+    // on every page takes at most half of it, leaving its lines room below.
+    BandOps makeBand(const ReportBand& band)
+    {
+        const bool repeated = &band == m_master && m_master->repeat;
+        const double room = (m_bottom - m_contentTop) * (repeated ? 0.5 : 1.0);
+        BandOps made;
+        for (const double grownSize : {0.0, minimumFontSize, 6.0, 5.0, 4.0}) {
+            made = makeBandAt(band, true, grownSize);
+            if (made.height <= room + 1e-6)
+                break;
+        }
+        return made;
+    }
+
     // A text is never cut: it wraps or shrinks within its cell, and where it can do neither the
-    // band grows (when it may: bands of the page's head and foot keep their height, and their
-    // texts take the smallest size instead).
-    BandOps makeBand(const ReportBand& band, bool mayGrow)
+    // cell grows and the band makes room for it (when it may: bands of the page's head and foot
+    // keep their height, and their texts take the smallest size instead).
+    BandOps makeBandAt(const ReportBand& band, bool mayGrow, double grownSize)
     {
         BandOps out;
-        out.height = band.height;
         const double x0 = m_t.page.marginLeft;
-        double extra = 0;
         QVector<double> needs;
         for (const Bound& b : m_bound[&band]) {
             const ReportItem& item = *b.item;
@@ -265,7 +282,7 @@ private:
                     op.text = valueText(b, &op.numeric);
                 if (item.kind == ReportItem::Field && !b.dataset && item.field == QLatin1String("pages"))
                     out.totals.push_back(int(out.ops.size()));
-                TextFit fit = fitReportText(op.text, item.font, item.rect.size(), item.align);
+                TextFit fit = fitReportText(op.text, item.font, item.rect.size(), item.align, grownSize);
                 if (!mayGrow && fit.height > item.rect.height()) {
                     fit.fontSize = std::min(item.font.size, minimumFontSize);
                     fit.height = item.rect.height();
@@ -278,30 +295,13 @@ private:
                 if (fit.wrapFlags)
                     op.flags = (op.flags & ~Qt::TextWordWrap) | fit.wrapFlags;
                 need = fit.height;
-                extra = std::max(extra, item.rect.y() + fit.height - band.height);
                 break;
             }
             }
             needs.push_back(need);
             out.ops.push_back(std::move(op));
         }
-        extra = std::max(0.0, extra);
-        {
-            // Whatever reaches down to the band's lower edge follows it: cells and upright lines
-            // grow, lines along the edge move down.
-            const double edge = m_y + band.height - 0.5;
-            for (int i = 0; i < out.ops.size(); ++i) {
-                ReportOp& op = out.ops[i];
-                const bool flat = op.kind == ReportOp::Line && op.rect.height() < 0.5;
-                if (op.rect.bottom() >= edge && flat && op.rect.top() >= edge)
-                    op.rect.translate(0, extra);
-                else if (op.rect.bottom() >= edge && !flat)
-                    op.rect.setHeight(op.rect.height() + extra);
-                else if (needs[i] > op.rect.height())
-                    op.rect.setHeight(needs[i]);
-            }
-            out.height += extra;
-        }
+        out.height = growBand(out.ops, needs, m_y, band.height);
         return out;
     }
 
@@ -383,6 +383,7 @@ private:
     QVector<std::pair<int, int>> m_totals;
     double m_y = 0;
     double m_bottom = 0;
+    double m_contentTop = 0; // where a page's own bands start, below its head
     int m_line = 0;
 };
 

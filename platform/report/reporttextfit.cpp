@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
 namespace {
@@ -64,7 +65,7 @@ QSizeF needed(const QString& text, const ReportFont& font, double size, double w
 
 } // namespace
 
-TextFit fitReportText(const QString& text, const ReportFont& font, const QSizeF& cell, int alignment)
+TextFit fitReportText(const QString& text, const ReportFont& font, const QSizeF& cell, int alignment, double grownSize)
 {
     alignment &= Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
     const double width = std::max(0.0, cell.width() - 2 * reportTextInset) * pixelsPerMm * spare;
@@ -94,9 +95,14 @@ TextFit fitReportText(const QString& text, const ReportFont& font, const QSizeF&
         if (fits(size, wrap))
             return {size, wrap, cell.height()};
     }
-    const int wrap = wrapping(font.size);
-    const double grown = needed(text, font, font.size, width, alignment, wrap).height() / pixelsPerMm + 0.4;
-    return {font.size, wrap, std::max(cell.height(), grown)};
+    const double size = grownSize > 0 ? std::min(grownSize, font.size) : font.size;
+    const int wrap = wrapping(size);
+    // A screen rounds each line up to whole pixels: a grown cell keeps a pixel of 96 dpi per line.
+    const QFontMetricsF& at = metricsOf(font, size);
+    const double tall = needed(text, font, size, width, alignment, wrap).height();
+    const double lines = std::ceil(tall / at.lineSpacing());
+    const double grown = tall / pixelsPerMm + 0.4 + lines * 25.4 / 96;
+    return {size, wrap, std::max(cell.height(), grown)};
 }
 
 } // namespace plat

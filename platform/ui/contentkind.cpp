@@ -19,22 +19,25 @@ struct KindLook {
     const char16_t* sample;
     int decimals;
     bool number;
+    bool identifier = false;
 };
 
 // Samples are realistic worst cases: wide letters where a field may hold them.
 const KindLook looks[] = {
     {ContentKind::Text, u"一二三四五", -1, false},
     {ContentKind::Model, u"重型集装箱半挂车", -1, false},
-    {ContentKind::Code, u"ABC12345", -1, false},
+    {ContentKind::Code, u"ABC12345", -1, false, true},
     {ContentKind::Date, u"2026-12-31", -1, false},
     {ContentKind::Year, u"2026", -1, false},
     {ContentKind::Month, u"12", -1, false},
     {ContentKind::DateTime, u"2026-12-31 23:59:59", -1, false},
-    {ContentKind::Plate, u"粤BW2345挂", -1, false},
-    {ContentKind::Vin, u"LSGWM4187N2000000", -1, false},
-    {ContentKind::IdNumber, u"44030019901231123X", -1, false},
-    {ContentKind::CardNumber, u"6222021234567890123", -1, false},
-    {ContentKind::Phone, u"0755-88889999", -1, false},
+    {ContentKind::Plate, u"粤BW2345挂", -1, false, true},
+    {ContentKind::Vin, u"LSGWM4187N2000000", -1, false, true},
+    {ContentKind::IdNumber, u"44030019901231123X", -1, false, true},
+    {ContentKind::CardNumber, u"6222021234567890123", -1, false, true},
+    {ContentKind::Phone, u"0755-88889999", -1, false, true},
+    {ContentKind::InvoiceCode, u"144031900111", -1, false, true},
+    {ContentKind::InvoiceNumber, u"24442000000012345678", -1, false, true},
     {ContentKind::Person, u"欧阳建国", -1, false},
     {ContentKind::Name, u"广州市天河区一二三物流有限公司", -1, false},
     {ContentKind::Address, u"广东省深圳市宝安区一二三四路88号", -1, false},
@@ -73,6 +76,28 @@ int contentDecimals(ContentKind kind)
 bool contentIsNumber(ContentKind kind)
 {
     return lookOf(kind).number;
+}
+
+bool contentIsIdentifier(ContentKind kind)
+{
+    return lookOf(kind).identifier;
+}
+
+bool readsAsIdentifier(QStringView text)
+{
+    // Mostly letters and digits of a code, a digit among them, no space: a plate with its
+    // province and its 挂 reads so, a name or a place with a house number does not.
+    qsizetype code = 0;
+    bool digit = false;
+    for (QChar c : text) {
+        if (c.isSpace())
+            return false;
+        const bool ascii = c.unicode() < 0x80;
+        digit = digit || (ascii && c.isDigit());
+        if (ascii && (c.isLetterOrNumber() || c == u'-' || c == u'/' || c == u'_' || c == u'.'))
+            ++code;
+    }
+    return digit && 3 * code >= 2 * text.size();
 }
 
 int contentTextWidth(ContentKind kind, const QFontMetrics& metrics)

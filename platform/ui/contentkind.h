@@ -21,6 +21,8 @@ enum class ContentKind {
     IdNumber,   // 18-character identity card number
     CardNumber, // 19-digit fuel or bank card number
     Phone,      // mobile or fixed line with area code
+    InvoiceCode,   // 12-digit invoice code
+    InvoiceNumber, // invoice number, 20 digits on an electronic invoice
     Person,     // a person's name
     Name,       // a company, customer, station or place name
     Address,    // an address or a route
@@ -38,6 +40,13 @@ QString contentSample(ContentKind kind);
 // MoneyDecimals: as money (moneyText).
 int contentDecimals(ContentKind kind);
 bool contentIsNumber(ContentKind kind);
+// Codes and numbers that a clerk reads or compares whole (plates, card, invoice and phone
+// numbers): a grid never cuts them.
+bool contentIsIdentifier(ContentKind kind);
+// A text that reads as one code whatever its column (a document number, a plate, an invoice or
+// phone number): no space, a digit, and two thirds or more of it letters, digits and joining
+// marks (-/_.) of a code.
+bool readsAsIdentifier(QStringView text);
 // Pixels the kind's widest text takes in this font (text only, no margins).
 int contentTextWidth(ContentKind kind, const QFontMetrics& metrics);
 

@@ -63,8 +63,11 @@ QString BufferRecord::text(const QString& field) const
 void BufferRecord::setValue(const QString& field, const QVariant& value)
 {
     const int i = m_index->value(field.toLower(), -1);
-    if (i >= 0)
-        (*m_values)[i] = value;
+    if (i < 0)
+        return;
+    (*m_values)[i] = value;
+    if (m_written && !m_written->contains(i))
+        m_written->append(i);
 }
 
 // ---- EditBufferModel ----
@@ -391,12 +394,33 @@ bool EditBufferModel::isModified(int row) const
     return row >= 0 && row < m_rows.size() && m_rows.at(row).modified;
 }
 
+QList<int> EditBufferModel::derivedFields() const
+{
+    QList<int> written;
+    if (!m_config.beforePost)
+        return written;
+    // The hook run on an empty row sets every field it derives.
+    QVector<QVariant> empty(m_fields.size());
+    BufferRecord probe(&empty, &m_index, &written);
+    try {
+        m_config.beforePost(probe);
+    } catch (...) {
+    }
+    return written;
+}
+
 void EditBufferModel::post(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
     Row& r = m_rows[row];
     beginEdit(r);
+    // The figures the hook derives are worked out afresh from the cells as they are now: one
+    // whose input is refused, or that is no amount itself, shows empty, never the last figure
+    // that could be worked out.
+    const QList<int> derived = derivedFields();
+    for (int f : derived)
+        r.values[f] = QVariant();
     if (m_config.beforePost) {
         BufferRecord record(&r.values, &m_index);
         try {
@@ -408,6 +432,9 @@ void EditBufferModel::post(int row)
     // Nothing that cannot be stored is written: the row keeps it until the clerk mends it.
     const Refusal refused = rowRefusal(row);
     if (!refused.message.isEmpty()) {
+        for (int f : derived)
+            if (!valueRefusalOf(r.values.at(f), m_kinds.at(f)).isEmpty())
+                r.values[f] = QVariant();
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         throw RowRefused(row, refused.column, refusalText(row, refused));
     }
@@ -674,8 +701,14 @@ QString EditBufferGrid::tryPost(int row)
 
 void EditBufferGrid::tell(const QString& text)
 {
-    if (!text.isEmpty())
-        showRefusal(window(), text);
+    if (text.isEmpty())
+        return;
+    showRefusal(window(), text);
+    // The refused cell's editor may have closed under the box: the keyboard is then nowhere,
+    // and the keys typed next would be lost. It goes to the grid, on its current cell.
+    const QWidget* focus = QApplication::focusWidget();
+    if (isVisible() && (!focus || !focus->isVisible() || focus->window() != window()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool EditBufferGrid::postCurrent()

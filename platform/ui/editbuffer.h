@@ -35,7 +35,11 @@ struct BufferColumn {
 // NULL and ignores writes.
 class BufferRecord {
 public:
-    BufferRecord(QVector<QVariant>* values, const QHash<QString, int>* index) : m_values(values), m_index(index) {}
+    // written, when given, collects the fields set through this record.
+    BufferRecord(QVector<QVariant>* values, const QHash<QString, int>* index, QList<int>* written = nullptr)
+        : m_values(values), m_index(index), m_written(written)
+    {
+    }
     QVariant value(const QString& field) const;
     bool isNull(const QString& field) const { return value(field).isNull(); }
     // NULL reads as 0. A value that is no amount (typed text the cell refused, a number beyond
@@ -48,6 +52,7 @@ public:
 private:
     QVector<QVariant>* m_values;
     const QHash<QString, int>* m_index;
+    QList<int>* m_written;
 };
 
 // A buffer row that cannot be posted as it stands: it keeps what was typed. Its text names the
@@ -153,6 +158,8 @@ private:
         bool modified = false;
     };
     void beginEdit(Row& row);
+    // The fields the before-post hook sets (derives from the others).
+    QList<int> derivedFields() const;
     QString insertSql() const;
     Dataset& dataset();
 

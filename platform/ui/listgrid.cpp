@@ -1,6 +1,7 @@
 #include "listgrid.h"
 
 #include "datasetmodel.h"
+#include "decimalsum.h"
 #include "gridtitle.h"
 #include "messages.h"
 
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -273,10 +275,7 @@ void ListGrid::refreshFooter()
             text = c.footerText + QString::number(m_dataset && m_dataset->active() ? m_dataset->recordCount() : 0);
             break;
         case GridColumn::Footer::Sum: {
-            double sum = 0;
-            if (m_dataset && field >= 0)
-                for (int r = 0; r < m_dataset->recordCount(); ++r)
-                    sum += m_dataset->numberOrZeroAt(r, field);
+            const double sum = m_dataset && m_dataset->active() ? columnTotal(*m_dataset, field) : 0;
             text = c.footerText + formatCell(sum, FieldKind::Float, columnDecimals(c));
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             break;
@@ -287,7 +286,7 @@ void ListGrid::refreshFooter()
         m_footerCells << cell;
     }
     if (m_footerVisible)
-        widenForFigures(0, -1);
+        widenForWholeTexts(0, -1);
     layoutFooter();
 }
 
@@ -303,14 +302,22 @@ bool ListGrid::holdsFigures(int column) const
     return kind == FieldKind::Float || kind == FieldKind::Integer || kind == FieldKind::LargeInt;
 }
 
-void ListGrid::widenForFigures(int firstRow, int lastRow)
+int ListGrid::cellRoom(int column) const
 {
-    // A figure cut short reads as another figure: a column too narrow for a number in one of
-    // these rows, or for its footer, grows to it and the grid scrolls sideways. A column the
-    // clerk dragged grows as well.
+    // What the style leaves of a cell for its text.
+    return columnWidth(column) - 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+}
+
+void ListGrid::widenForWholeTexts(int firstRow, int lastRow)
+{
+    // A figure or a code cut short reads as another one: a column too narrow for a number, an
+    // identifier, or a text that reads as a code in one of these rows, or for its footer, grows
+    // to it and the grid scrolls sideways; the last column grows to any text. A column the
+    // clerk dragged grows as well. Only rows read and in sight count: nothing is read ahead.
     const QList<GridColumn>& cols = m_model->columns();
     const QFontMetrics metrics = fontMetrics();
     const int margin = cellMargin();
+    const int last = lastVisibleColumn();
     QString scratch;
     QList<QPair<int, int>> wider;
     for (int i = 0; i < cols.size(); ++i) {
@@ -319,10 +326,12 @@ void ListGrid::widenForFigures(int firstRow, int lastRow)
         int needed = 0;
         if (m_footerVisible && i < m_footerCells.size() && !m_footerCells.at(i)->text().isEmpty())
             needed = QFontMetrics(m_footerCells.at(i)->font()).horizontalAdvance(m_footerCells.at(i)->text()) + margin;
-        if (lastRow >= firstRow && holdsFigures(i)) {
-            const ShownColumn shown = m_model->shownColumn(cols.at(i));
-            for (int r = firstRow; r <= lastRow; ++r)
-                needed = std::max(needed, metrics.horizontalAdvance(m_model->cellText(m_model->datasetRow(r), shown, scratch).toString()) + margin);
+        const bool whole = i == last || holdsFigures(i) || contentIsIdentifier(cols.at(i).content);
+        const ShownColumn shown = m_model->shownColumn(cols.at(i));
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QStringView text = m_model->cellText(m_model->datasetRow(r), shown, scratch);
+            if (whole || readsAsIdentifier(text))
+                needed = std::max(needed, metrics.horizontalAdvance(text.toString()) + margin);
         }
         if (needed > columnWidth(i))
             wider << qMakePair(i, needed);
@@ -333,6 +342,33 @@ void ListGrid::widenForFigures(int firstRow, int lastRow)
     for (const auto& [column, width] : std::as_const(wider))
         setColumnWidth(column, width);
     m_applyingWidths = false;
+}
+
+QString ListGrid::cellToolTip(int shownRow, int column) const
+{
+    // A text wider than its cell is read whole in its tooltip.
+    const QModelIndex index = m_model->index(shownRow, column);
+    if (!index.isValid() || isColumnHidden(column))
+        return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || fontMetrics().horizontalAdvance(text) <= cellRoom(column))
+        return {};
+    return text;
+}
+
+bool ListGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.isValid() ? cellToolTip(index.row(), index.column()) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void ListGrid::paintEvent(QPaintEvent* event)
@@ -347,7 +383,7 @@ void ListGrid::paintEvent(QPaintEvent* event)
     if (last < 0)
         last = m_model->rowCount() - 1;
     QMetaObject::invokeMethod(this, [this, first, last] {
-        widenForFigures(first, std::min(last, m_model->rowCount() - 1));
+        widenForWholeTexts(first, std::min(last, m_model->rowCount() - 1));
     }, Qt::QueuedConnection);
 }
 

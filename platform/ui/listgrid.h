@@ -47,7 +47,9 @@ struct ShownColumn {
 
 // The list grid of every list and query window: shows a dataset with captions, columns as wide
 // as their content (the last one stretching, a width the clerk drags kept while the window
-// lives), hidden columns, row numbers, sorting by a click on a title (Ctrl+click adds a further
+// lives; figures, codes and the last column's texts never cut, a longer text in sight widening
+// its column; a text cut short read whole in its tooltip; a double click on a title's border
+// fits the column to its content), hidden columns, row numbers, sorting by a click on a title (Ctrl+click adds a further
 // key; the sort stays across a refresh), a footer row with texts and sums, find (Ctrl+F), and
 // locating a row by iid. The dataset's current row follows the grid's, also after sorting. A
 // long result shows its first rows at once: a kept sort and the footer's counts and sums follow
@@ -99,6 +101,9 @@ public:
     int rowCountShown() const;
     int datasetRow(int shownRow) const;
     int shownRow(int datasetRow) const;
+    // The tooltip of a shown cell: its whole text where the cell is too narrow for it, else
+    // empty (none is shown).
+    QString cellToolTip(int shownRow, int column) const;
     // The text of a cell as the grid shows it.
     QString cellText(int datasetRow, const GridColumn& column) const;
     // The same for walks over every row: the column resolved once, each cell's text a view of
@@ -128,6 +133,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void reload();
@@ -142,9 +148,10 @@ private:
     int contentWidth(const GridColumn& column) const;
     int cellMargin() const;
     bool holdsFigures(int column) const;
-    // Widens the columns whose figures in the shown rows firstRow to lastRow, or whose footer,
-    // need more room than they have.
-    void widenForFigures(int firstRow, int lastRow);
+    int cellRoom(int column) const;
+    // Widens the columns whose figures or codes in the shown rows firstRow to lastRow (any text
+    // in the last column), or whose footer, need more room than they have.
+    void widenForWholeTexts(int firstRow, int lastRow);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Dataset* m_dataset = nullptr;

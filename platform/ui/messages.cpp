@@ -15,8 +15,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -135,10 +137,10 @@ void keepCaptionWhole(QMessageBox& box)
                   grid->columnCount());
 }
 
-// Shuts the program's other windows off from input while a box is up, as a modal box does, but
-// only once the box has the keyboard. A modal box blocks the window under it at once, and the
-// keys the window system still sends there until the box is active (keys typed in one burst) are
-// dropped; here they reach the controls they were typed into.
+// Shuts the program's other windows off from input while a box is up, as a modal box does: the
+// mouse at once, the keys once the box has the keyboard. A modal box blocks the window under it at
+// once, and the keys the window system still sends there until the box is active (keys typed in
+// one burst) are dropped; here they reach the controls they were typed into.
 class InputGate : public QObject {
 public:
     explicit InputGate(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
@@ -160,16 +162,37 @@ protected:
     {
         if (watched == m_box && event->type() == QEvent::WindowActivate)
             m_shut = true;
-        if (!m_shut || !isInput(event))
+        if (!isInput(event))
             return false;
+        // Keys typed in one burst before the box has the keyboard reach their controls; a click
+        // behind the box does nothing from the moment it is up.
+        if (!m_shut && isKey(event))
+            return false;
+        bool elsewhere = false;
         if (auto* w = qobject_cast<QWidget*>(watched))
-            return w->window() != m_box;
-        if (auto* w = qobject_cast<QWindow*>(watched))
-            return w != m_box->windowHandle();
-        return false;
+            elsewhere = w->window() != m_box;
+        else if (auto* w = qobject_cast<QWindow*>(watched))
+            elsewhere = w != m_box->windowHandle();
+        // The keyboard is the box's while it is up, even where the window system left it with
+        // the window behind: a key meant for that window answers the box (Enter closes it).
+        if (elsewhere && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QWidget* target = m_box->focusWidget() ? m_box->focusWidget() : m_box;
+            QCoreApplication::sendEvent(target, &copy);
+            if (m_box->isVisible() && !m_box->isActiveWindow())
+                m_box->activateWindow();
+        }
+        return elsewhere;
     }
 
 private:
+    static bool isKey(const QEvent* event)
+    {
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+            || event->type() == QEvent::ShortcutOverride;
+    }
+
     // What the clerk does to a window: keys, the mouse, and its title bar's close.
     static bool isInput(const QEvent* event)
     {
@@ -252,19 +275,30 @@ void showRefusal(QWidget* parent, const QString& text)
         current()->inform(parent, m);
         return;
     }
-    QMessageBox box(QMessageBox::Information, m.caption, m.text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    keepCaptionWhole(box);
-    box.setWindowModality(Qt::NonModal);
-    InputGate gate(&box);
-    QEventLoop loop;
-    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
-    box.show();
-    // A box that is not modal is not given the keyboard by itself.
-    box.raise();
-    box.activateWindow();
-    gate.shutAfterAWhile();
-    loop.exec(QEventLoop::DialogExec);
+    const QPointer<QWidget> typedInto = QApplication::focusWidget();
+    const QPointer<QWidget> owner = parent ? parent->window() : nullptr;
+    {
+        QMessageBox box(QMessageBox::Information, m.caption, m.text, QMessageBox::NoButton, parent);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        keepCaptionWhole(box);
+        box.setWindowModality(Qt::NonModal);
+        InputGate gate(&box);
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        box.show();
+        // A box that is not modal is not given the keyboard by itself.
+        box.raise();
+        box.activateWindow();
+        gate.shutAfterAWhile();
+        loop.exec(QEventLoop::DialogExec);
+    }
+    // The keyboard goes back to the window under the box, into the control it was typed into
+    // where that is still there; the caller puts it into the refused place.
+    if (!owner || !owner->isVisible())
+        return;
+    owner->activateWindow();
+    if (typedInto && typedInto->isVisible() && typedInto->window() == owner)
+        typedInto->setFocus(Qt::OtherFocusReason);
 }
 
 void showWarning(QWidget* parent, const QString& text, const QString& caption)

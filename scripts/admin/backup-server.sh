@@ -10,7 +10,8 @@
 # what a killed one left. One run at a time writes into a folder: a second one waits for it,
 # and two made within one second get names of their own. The dump keeps the
 # database's pinyin ordering for restore-server.sh. A database of an earlier version is
-# backed up as well.
+# backed up as well. With QCFLEET_BACKUP_COPY_TO set, the dump is also copied off the machine
+# and checked, as backup-daily.sh copies its files.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 db="${1:?the database, e.g. mbtqdb}"
@@ -45,5 +46,15 @@ sync -- "$building"
 mv -n -- "$building" "$out"
 [ ! -e "$building" ] || { echo "备份文件已存在：$out" >&2; exit 1; }
 trap - EXIT
+# Copied off the machine when QCFLEET_BACKUP_COPY_TO names a folder or host:folder, checked as
+# the daily's copies are; a copy that failed leaves the dump here and ends with its cause.
+if [ -n "${QCFLEET_BACKUP_COPY_TO:-}" ]; then
+  . "$(dirname "$0")/copy-off.sh"
+  if ! copy_off "$QCFLEET_BACKUP_COPY_TO" "$out"; then
+    echo "服务器备份失败：备份 $out 已做好，但没有复制到 $QCFLEET_BACKUP_COPY_TO：$copy_failure" >&2
+    exit 1
+  fi
+fi
 echo "$out"
-echo "版本 $version" >&2
+# A night run by cron stays quiet: cron mails only what a failed one prints.
+[ ! -t 2 ] || echo "版本 $version" >&2

@@ -229,6 +229,18 @@ faults_of_the_server_backup() {
   wait "$second" || fail "the second of two server backups"
   [ "$(ls "$work/dumps")" = "$(ls "$work/dumps" | grep -E '\.dump$')" ] && [ "$(ls "$work/dumps" | wc -l)" = 2 ] ||
     fail "two server backups at once: $(ls "$work/dumps")"
+
+  step "faults: a server backup's copy off the machine is checked, and a good night says nothing"
+  local out copied
+  out=$(cd "$work/dumps" && QCFLEET_BACKUP_COPY_TO="$work/dumps-away" "$src/scripts/admin/backup-server.sh" "$db" 2>&1 >/dev/null) ||
+    fail "a server backup copied to a folder: $out"
+  [ -z "$out" ] || fail "a good night of the server backup printed: $out"
+  copied=$(ls "$work/dumps-away")
+  cmp -s "$work/dumps-away/$copied" "$work/dumps/$copied" || fail "the server backup's copy differs: $copied"
+  out=$(cd "$work/dumps" && QCFLEET_BACKUP_COPY_TO=127.0.0.1:/nowhere "$src/scripts/admin/backup-server.sh" "$db" 2>&1) &&
+    fail "a server backup copied to a host that is down: $out"
+  grep -q "服务器备份失败：.*没有复制到 127.0.0.1:/nowhere" <<<"$out" || fail "a server backup's failed copy: $out"
+  [ "$(ls "$work/dumps" | grep -c '\.dump$')" = 4 ] || fail "a failed copy took the server backup with it: $(ls "$work/dumps")"
 }
 
 # The cases above on the walk's folder; the backups they made go afterwards, so that the walk
@@ -425,6 +437,8 @@ chmod +x "$work/release1-qcfleet-setup"
 # A program of the previous release holds its file open and no lock, until killed.
 holder_pid=""
 hold_file_open() {
+  # A word left by an earlier holder must not pass for this one's.
+  rm -f "$work/holder.out"
   python3 -c 'import sys, time; f = open(sys.argv[1], "rb"); print("open", flush=True); time.sleep(600)' "$1" > "$work/holder.out" &
   holder_pid=$!
   for _ in $(seq 100); do grep -q open "$work/holder.out" && return 0; sleep 0.1; done

@@ -1,6 +1,6 @@
-// The text of a stored number: at most 15 significant digits as printf's %.15g gives them, the
-// exponent written as in the clerks' spreadsheets (1E15, 1.5E-7), across the formatter's paths;
-// and the text of a date.
+// The text of a stored number: at most 15 significant digits as printf's %.15g gives them,
+// always in fixed notation (a value too small for 15 decimals shows as 0), across the
+// formatter's paths; and the text of a date.
 #include "fieldtext.h"
 
 #include <QDate>
@@ -16,21 +16,28 @@
 
 namespace {
 
-// %.15g with its exponent rewritten ("1e+15" -> "1E15", "1.5e-07" -> "1.5E-7").
+// %.15g written out where it would take an exponent: its digits padded with zeros for a large
+// value, printf's own fifteen decimals for a small one.
 QString reference(double value)
 {
-    char buffer[64];
+    char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     QString text = QString::fromLatin1(buffer);
     const qsizetype e = text.indexOf(u'e');
     if (e < 0)
         return text;
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1); // the sign
-    while (exponent.size() > 1 && exponent.startsWith(u'0'))
-        exponent.remove(0, 1);
-    return text.left(e) + QStringLiteral("E") + (negative ? QStringLiteral("-") : QString()) + exponent;
+    const int exponent = text.mid(e + 1).toInt();
+    if (exponent < 0) {
+        std::snprintf(buffer, sizeof buffer, "%.15f", value);
+        text = QString::fromLatin1(buffer);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        text.chop(text.endsWith(u'.') ? 1 : 0);
+        return text == u"-0" ? QStringLiteral("0") : text;
+    }
+    const bool negative = text.startsWith(u'-');
+    QString digits = text.left(e).remove(u'-').remove(u'.');
+    return (negative ? QStringLiteral("-") : QString()) + digits.leftJustified(exponent + 1, u'0');
 }
 
 TEST(FloatText, CasesAcrossThePaths)
@@ -51,13 +58,17 @@ TEST(FloatText, CasesAcrossThePaths)
         {3.14159, "3.14159"},                       // shortest digits in fixed notation
         {0.001234, "0.001234"},
         {0.0001, "0.0001"},                         // the smallest exponent still fixed
-        {0.00001, "1E-5"},
-        {1.5e-7, "1.5E-7"},
-        {123456789012345.0, "123456789012345"},     // 15 digits stay fixed
-        {1e15, "1E15"},
-        {1234567890123456.0, "1.23456789012346E15"},
-        {-2.5e100, "-2.5E100"},
-        {5e-324, "4.94065645841247E-324"},          // subnormal
+        {0.00001, "0.00001"},                       // never in exponent form
+        {1.5e-7, "0.00000015"},
+        {1.23456789012345e-10, "0.000000000123457"}, // fifteen decimals
+        {4e-16, "0"},                               // below them: 0
+        {-4e-16, "0"},
+        {1e-300, "0"},
+        {5e-324, "0"},                              // subnormal
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1000000000000000"},
+        {1234567890123456.0, "1234567890123460"},   // 15 significant digits, then zeros
+        {-2.5e20, "-250000000000000000000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plat::floatText(c.value), QString::fromLatin1(c.text)) << c.text;
@@ -113,11 +124,30 @@ TEST(MoneyText, TwoDecimalsAndAllTheStoredAmountHolds)
         {-2.5e16, "-25000000000000000.00"},
         {1.5e-7, "0.00000015"},
         {12345678901.234, "12345678901.234"},
+        {1e-300, "0.00"},
+        {-1e-300, "0.00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plat::moneyText(c.value), c.text) << c.text;
         QString scratch;
         EXPECT_EQ(plat::decimalsTextView(c.value, plat::MoneyDecimals, scratch).toString(), c.text) << c.text;
+    }
+}
+
+// Fixed decimals: a value below them is 0 with those decimals, never "-0.00" or an exponent.
+TEST(DecimalsText, TinyValuesShowAsZeroWithTheColumnsDecimals)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {1e-300, 2, "0.00"}, {-1e-300, 2, "0.00"}, {-1e-300, 0, "0"}, {-0.004, 2, "0.00"},
+        {-0.005, 3, "-0.005"}, {1e-300, -1, "0"}, {-1e-300, plat::MoneyDecimals, "0.00"}, {1e20, 2, "100000000000000000000.00"},
+    };
+    for (const auto& c : cases) {
+        QString scratch;
+        EXPECT_EQ(plat::decimalsTextView(c.value, c.decimals, scratch).toString(), c.text) << c.text;
     }
 }
 

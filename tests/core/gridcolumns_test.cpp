@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <QLabel>
 #include <QStyle>
 #include <QTimer>
@@ -129,6 +132,34 @@ void expectColumnsHoldTheirFields(const QWidget* window, const QString& where)
     }
 }
 
+// A double click on a title's right border fits the column to its content: the rows in sight
+// and the title; the last column stretching over the rest keeps at least that.
+void expectBordersFitColumns(const QWidget* window, const QString& where)
+{
+    for (plat::ListGrid* grid : window->findChildren<plat::ListGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        QHeaderView* h = grid->horizontalHeader();
+        int last = -1; // the last column shown
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                last = h->logicalIndex(v);
+        for (int c = 0; c < h->count(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const std::string at = (where + " " + grid->objectName()).toStdString() + " " + std::to_string(c);
+            h->resizeSection(c, h->sectionSize(c) + 40);
+            grid->horizontalScrollBar()->setValue(h->sectionPosition(c));
+            QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) - 1, 5));
+            const int fitted = std::max(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c), h->sectionSizeHint(c));
+            if (c == last)
+                EXPECT_GE(h->sectionSize(c), fitted) << at;
+            else
+                EXPECT_EQ(h->sectionSize(c), fitted) << at;
+        }
+    }
+}
+
 class GridColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,6 +187,7 @@ TEST_F(GridColumnsTest, MoneyColumnsAreMoneyAndNamesAreWhole)
         ASSERT_NE(window, nullptr) << name.toStdString();
         grids += int(window->findChildren<plat::ListGrid*>().size());
         expectColumnsHoldTheirFields(window, name);
+        expectBordersFitColumns(window, name);
     }
     names = registry.dialogNames();
     names.sort();

@@ -2,9 +2,10 @@
 // with the current row mapping back to the dataset, row numbers, footer sums, find, locate;
 // widths from the content kind and kept once the clerk drags them, long titles on two lines,
 // money as money, several sort keys kept across a refresh, a long result shown before it is read
-// to its end, figures never cut.
+// to its end, figures and codes never cut, sums without float noise, cut texts in tooltips.
 #include "fieldtext.h"
 #include "listgrid.h"
+#include "noisyamounts.h"
 #include "testsystem.h"
 #include "valuecheck.h"
 
@@ -14,6 +15,8 @@
 #include <QStyle>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
+
 
 #include <gtest/gtest.h>
 
@@ -346,3 +349,103 @@ TEST_F(ListGridTest, ALongResultShowsItsFirstRowsAtOnceAndSortsAndSumsOnceEveryR
 }
 
 } // namespace
+
+// Thousands of amounts whose addition as doubles leaves noise in the 15th digit sum up in the
+// footer to their decimal sum, two decimals and three alike.
+TEST_F(ListGridTest, AFooterSumIsTheDecimalSumOfItsAmounts)
+{
+    for (int decimals : {2, 3}) {
+        const NoisyAmounts amounts = NoisyAmounts::make(decimals);
+        sys.exec("delete from dd_hkb");
+        amounts.insert([&](const QString& sql) { sys.exec(sql); }, "insert into dd_hkb(zddh,khmc,hkje) values",
+                       [](int i, const QString& amount) { return QStringLiteral("('N%1','客户',%2)").arg(i).arg(amount); });
+        reopen();
+        GridColumn money{"hkje", "运输金额"};
+        money.content = plat::ContentKind::Money;
+        money.footer = GridColumn::Footer::Sum;
+        grid.setColumns({money});
+        EXPECT_EQ(grid.footerText("hkje"), plat::moneyText(amounts.exact.toDouble())) << amounts.exact.toStdString();
+    }
+}
+
+// Codes are read whole: an invoice code and number columns hold their standard lengths before a
+// row is read, and a longer number, a document number in an undeclared column and a remark in the
+// last column widen theirs as they come in sight; none needs a tooltip then.
+TEST_F(ListGridTest, IdentifiersAndTheLastColumnShowWhole)
+{
+    const QString remark = QStringLiteral("这是一条二十八个字的备注说明文字用于检查最后一列是否完整");
+    sys.exec(QStringLiteral("insert into dd_hkb(zddh,khbh,qkdh,bzsm) values('244420000000123456789012','144031900111',"
+                            "'YS26121300010001AB','%1')").arg(remark));
+    reopen();
+    GridColumn code{"khbh", "发票代码"};
+    code.content = plat::ContentKind::InvoiceCode;
+    GridColumn number{"zddh", "发票号码"};
+    number.content = plat::ContentKind::InvoiceNumber;
+    GridColumn order{"qkdh", "运输单号", 60};
+    GridColumn note{"bzsm", "备注说明"};
+    note.content = plat::ContentKind::Note;
+    grid.setColumns({code, number, order, note});
+    grid.resize(500, 300);
+    const QFontMetrics metrics = grid.fontMetrics();
+    EXPECT_GE(cellRoom(grid, 0), metrics.horizontalAdvance("144031900111"));
+    EXPECT_GE(cellRoom(grid, 1), metrics.horizontalAdvance("24442000000012345678"));
+
+    grid.scrollToBottom();
+    grid.grab(); // paints the rows in sight
+    QCoreApplication::processEvents();
+    const int row = grid.shownRow(grid.rowCountShown() - 1);
+    for (int c = 0; c < 4; ++c) {
+        const QString text = grid.model()->index(row, c).data().toString();
+        EXPECT_GE(cellRoom(grid, c), metrics.horizontalAdvance(text)) << text.toStdString();
+        EXPECT_EQ(grid.cellToolTip(row, c), "") << c;
+    }
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+}
+
+// A text too wide for its column shows whole as the cell's tooltip, a text that fits has none;
+// a double click on a title's border fits the column to its content.
+TEST_F(ListGridTest, ALongTextReadsWholeInItsTooltipAndTheTitleBorderFitsIt)
+{
+    const QString place = QStringLiteral("广东省深圳市宝安区福永街道一二三四五号仓");
+    sys.exec(QStringLiteral("update dd_hkb set khmc='%1' where zddh='zs'").arg(place));
+    reopen();
+    GridColumn name{"khmc", "装货地点", 80};
+    GridColumn code{"zddh", "单号"};
+    grid.setColumns({name, code});
+    grid.resize(500, 300);
+    grid.grab();
+    QCoreApplication::processEvents();
+    int longRow = -1;
+    for (int r = 0; r < grid.rowCountShown(); ++r)
+        if (grid.cellText(grid.datasetRow(r), name) == place)
+            longRow = r;
+    ASSERT_GE(longRow, 0);
+    EXPECT_EQ(grid.cellToolTip(longRow, 0), place);
+    EXPECT_EQ(grid.cellToolTip(longRow == 0 ? 1 : 0, 0), "");
+    EXPECT_EQ(grid.cellToolTip(longRow, 1), "");
+
+    // Hovering the cell shows the tooltip.
+    const QRect cell = grid.visualRect(grid.model()->index(longRow, 0));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(grid.viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), place);
+    QToolTip::hideText();
+
+    const QHeaderView* h = grid.horizontalHeader();
+    const QPoint border(h->sectionViewportPosition(0) + h->sectionSize(0) - 1, 5);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, border);
+    EXPECT_GE(cellRoom(grid, 0), grid.fontMetrics().horizontalAdvance(place));
+    EXPECT_EQ(grid.cellToolTip(longRow, 0), "");
+}
+
+TEST(IdentifierTextTest, CodesReadAsCodesAndNamesDoNot)
+{
+    const struct {
+        const char* text;
+        bool code;
+    } cases[] = {{"YS26121300010001", true}, {"24442000000012345678", true}, {"0755-88889999", true},
+                 {"粤BW2345挂", true},        {"2026-12-31", true},           {"ABCDEF", false},
+                 {"宝安区88号", false},        {"广州一二三物流", false},       {"YS 2612", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::readsAsIdentifier(QString::fromUtf8(c.text)), c.code) << c.text;
+}

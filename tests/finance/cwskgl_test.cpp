@@ -308,4 +308,46 @@ TEST_F(CwskglTest, HistoryListsCorrectsAndDeletesByExactPeriod)
     EXPECT_EQ(sys.answers.messages.last().text, "账期开始日期不能为空！");
 }
 
+TEST_F(CwskglTest, RefusedCorrectionKeepsTheDialogOpenWithEverythingTyped)
+{
+    TFormcwskgl window;
+    window.show();
+    window.Edit1->setText(Jia);
+    window.Edit2->setText("2024-03-01");
+    window.Edit3->setText("2024-05-31");
+    window.BitBtn1Click();
+    window.BitBtn3Click();
+    TFormcwlsdz& history = *window.history;
+    history.Edit6->setText("2024-01-01");
+    history.Edit7->setText("2024-12-31");
+    window.pgc->setCurrentIndex(1);
+    plat::Dataset& lines = *sys.module->qckmxcx;
+    lines.moveTo(2);
+    sys.answers.clear();
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QPushButton* ok = dialog->findChild<QPushButton*>("BitBtn1");
+        dialog->Edit1->setText("10000000001");
+        dialog->Edit2->setText("12");
+        dialog->Edit4->setText(QString::fromUtf8("运费\u200b改"));
+        ok->click();
+        seen << (dialog->isVisible() && dialog->focusWidget() == dialog->Edit1 ? "open at 销售金额" : "lost");
+        dialog->Edit1->setText("450");
+        ok->click();
+        seen << (dialog->isVisible() && dialog->focusWidget() == dialog->Edit4 ? "open at 备注说明" : "lost");
+        seen << dialog->Edit1->text() + "|" + dialog->Edit2->text();
+        dialog->Edit4->setText("运费改");
+        ok->click();
+    });
+    history.N1Click();
+    EXPECT_EQ(seen, (QStringList{"open at 销售金额", "open at 备注说明", "450|12"}));
+    EXPECT_EQ(sys.answers.texts(),
+              (QStringList{"“销售金额”：数值超出范围！数值不能超过一百亿（10000000000）。",
+                           "“备注说明”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"}));
+    EXPECT_EQ(sys.scalar("select count(*) from x_cwmxb where bzsm='运费改' and je=450 and yfkje=12"), "1");
+}
+
 } // namespace

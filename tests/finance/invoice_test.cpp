@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,33 @@ TEST_F(InvoiceTest, ATaxOfSevenDecimalsShowsWhole)
     EXPECT_TRUE(shown.contains("1877.1889"));
     EXPECT_TRUE(shown.contains("广州市天河区顺丰达物流有限公司"));
     EXPECT_EQ(list.taxTotal(), "244.034557");
+}
+
+// An invoice's 12-digit code, its 20-digit number and a long remark in the last column read
+// whole in the list, with no tooltip needed.
+TEST_F(InvoiceTest, CodesNumbersAndALongRemarkReadWhole)
+{
+    const QString remark = QStringLiteral("这是一条二十八个字的备注说明文字用于检查最后一列是否完整");
+    sys.exec(QStringLiteral("insert into cl_fpb(fplb,fplx,dwmc,kprq,fpdm,fphm,bhsje,sl,se,jshj,bzsm,djh) values('进项','专票',"
+                            "'甲物流','2024-05-01 00:00:00','144031900111','24442000000012345678',100,0.13,13,113,'%1',"
+                            "'FP2405010700001')").arg(remark));
+    TFormfpgl list;
+    list.resize(1024, 700);
+    list.show();
+    plat::ListGrid* grid = list.grid();
+    grid->grab(); // paints the rows in sight
+    QCoreApplication::processEvents();
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    int checked = 0;
+    for (int c = 0; c < grid->columns().size(); ++c) {
+        const QString text = grid->model()->index(0, c).data().toString();
+        if (text != "144031900111" && text != "24442000000012345678" && text != remark)
+            continue;
+        ++checked;
+        EXPECT_GE(grid->columnWidth(c) - margins, grid->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_EQ(grid->cellToolTip(0, c), "") << text.toStdString();
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClickedOne)

@@ -7,6 +7,7 @@
 #include "financewindows.h"
 #include "listgrid.h"
 #include "main.h"
+#include "noisyamounts.h"
 #include "shell.h"
 #include "testsystem.h"
 #include "xzqtkz.h"
@@ -199,6 +200,21 @@ TEST_F(LedgerBookTest, RangesByMonthAndByYearIncludeTheirFirstAndLastDays)
     EXPECT_EQ(w.Edit3->text(), "2024-02-29");
     EXPECT_EQ(column(dbhouse->qsrcx, "zddh"), (QStringList{"CW2", "CW3"}));
     EXPECT_EQ(sys.answers.messages.size(), 0);
+}
+
+// Thousands of receipts whose amounts, added as doubles, leave noise in the 15th digit total
+// their decimal sum under 合计收款.
+TEST_F(LedgerBookTest, TheTotalOfThousandsOfReceiptsIsTheirDecimalSum)
+{
+    const NoisyAmounts amounts = NoisyAmounts::make(2);
+    amounts.insert([&](const QString& sql) { sys.exec(sql); }, "insert into dd_hkb(zddh,hkje,djrq,khmc,bz) values",
+                   [](int i, const QString& amount) {
+                       return QString("('CW%1',%2,'2024-02-10 00:00:00','甲物流','应收款')").arg(i).arg(amount);
+                   });
+    TFormcwszgl w;
+    w.show();
+    ASSERT_EQ(dbhouse->qsrcx->recordCount(), 3000);
+    EXPECT_EQ(w.receiptsTotal(), plat::moneyText(amounts.exact.toDouble()));
 }
 
 TEST_F(LedgerBookTest, FiltersNarrowTheListAndTheTotalAlike)

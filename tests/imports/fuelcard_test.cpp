@@ -81,7 +81,7 @@ TEST_F(FuelCardTest, CardDialogChecksItsBoxesThenAddsOrReplaces)
     const struct {
         const char *number, *amount, *message;
     } refusals[] = {{"", "100", "卡号不能为空！"}, {"A1", "", "金额不能为空！"}, {"A1", "1.2.3", "金额不是有效的数值！"}, {"A1", "nan", "金额不是有效的数值！"},
-                   {"A1", "1e308", "数值超出范围！数值不能超过一百亿（10000000000）。"}};
+                   {"A1", "1e308", "“当前卡中金额”：数值超出范围！数值不能超过一百亿（10000000000）。"}};
     for (const auto& r : refusals) {
         fill(dialog, {{"Edit1", r.number}, {"Edit2", r.amount}});
         dialog.save();

@@ -178,6 +178,27 @@ TEST(PdfText, EveryTemplateReadsAsPrinted)
     }
 }
 
+// A glyph met in an earlier export is known again by its drawing; where two characters share
+// that drawing (a radical and its ideograph), the PDF gives the one printed now.
+TEST(PdfText, AGlyphMetBeforeGivesTheCharacterPrintedNow)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QString radical = QString::fromUcs4(U"\u2F00"), ideograph = QStringLiteral("一");
+    ASSERT_EQ(raw.glyphIndexesForString(radical), raw.glyphIndexesForString(ideograph)) << "the font draws them alike";
+    QTemporaryDir dir;
+    for (const QString& first : {ideograph, radical, ideograph}) {
+        const QString text = first + QStringLiteral("二三粤B77777");
+        plat::PreparedReport r;
+        r.fonts << plat::ReportFont{QStringLiteral("Noto Sans CJK SC"), 9, false, false};
+        plat::ReportOp op;
+        op.rect = QRectF(20, 20, 150, 8);
+        op.text = text;
+        r.pages << QVector<plat::ReportOp>{op};
+        EXPECT_EQ(withoutSpace(pdfText(exported(r, dir.filePath("一.pdf")), false)).toStdString(), text.toStdString());
+    }
+}
+
 // Glyphs that mirror or turn each other, or differ by one stroke's length, are never taken for
 // one drawing; a glyph is its own.
 TEST(PdfText, OutlinesTellMirrorImagesApart)

@@ -100,7 +100,13 @@ bool textsFitTheirCells(const plat::PreparedReport& r, int page, double dpi, QSt
         const QRectF used = fm.boundingRect(inner, op.flags, op.text);
         if (!cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(used)) {
             if (firstCut)
-                *firstCut = op.text;
+                *firstCut = QStringLiteral("%1 (%2 pt in %3 x %4 mm, needs %5 x %6)")
+                                .arg(op.text)
+                                .arg(fonts[op.font].pointSizeF())
+                                .arg(op.rect.width())
+                                .arg(op.rect.height())
+                                .arg(used.width() / k)
+                                .arg(used.height() / k);
             return false;
         }
     }

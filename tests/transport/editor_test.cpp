@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -212,6 +213,52 @@ TEST_F(EditorTest, KeysTypedInOneBurstAfterARefusedCellReachTheNextCell)
     EXPECT_EQ(boxes.texts, QStringList{"第1行“货物名称”：文字中含有控制字符（不可见字符），无法保存！请删除后重新输入。"});
     EXPECT_EQ(editor->buffer()->text(0, "hwmc"), "钢材\n第二行");
     EXPECT_EQ(editor->buffer()->text(0, "zl"), "30");
+}
+
+// After a refused cell's box, whatever key comes next (Enter, Esc, Shift+Tab) and whatever is
+// typed then stays in the grid: nothing is lost or lands in a header box.
+TEST_F(EditorTest, AfterARefusalTheKeyboardStaysInTheGrid)
+{
+    auto expenses = std::make_unique<TFormqtfymx>();
+    expenses->iniClick();
+    const struct {
+        const char* name;
+        QDialog* dialog;
+        const char* field;
+        QString told;
+    } editors[] = {
+        {"trip", editor.get(), "zl", "第1行“重量(吨位)”：不是有效的数值！"},
+        {"trip expenses", expenses.get(), "je", "第1行“金额”：不是有效的数值！"},
+    };
+    for (const auto& e : editors) {
+        e.dialog->show();
+        auto* grid = e.dialog->findChild<plat::EditBufferGrid*>();
+        plat::EditBufferModel* buffer = grid->buffer();
+        for (const Qt::Key next : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backtab}) {
+            const std::string what = e.name + (" " + QKeySequence(next).toString().toStdString());
+            RealBoxes boxes(sys.answers);
+            QApplication::setActiveWindow(e.dialog);
+            grid->setFocus();
+            grid->setCurrentIndex(buffer->index(0, columnOf(buffer, e.field)));
+            queueKey(e.dialog, Qt::Key_F2);
+            queueKey(e.dialog, Qt::Key_Minus, Qt::NoModifier, "-");
+            queueKey(e.dialog, Qt::Key_Tab, Qt::NoModifier, "\t");
+            QTest::qWait(400);
+            EXPECT_EQ(boxes.texts, QStringList{e.told}) << what;
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == grid || grid->isAncestorOf(focus))) << what;
+            queueKey(e.dialog, next, next == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            queueKey(e.dialog, Qt::Key_8, Qt::NoModifier, "8");
+            queueKey(e.dialog, Qt::Key_Tab, Qt::NoModifier, "\t");
+            QTest::qWait(300);
+            focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == grid || grid->isAncestorOf(focus))) << what;
+            EXPECT_EQ(box("Edit1")->text(), "2024-03-05") << what;
+            grid->commitEditor();
+            buffer->cancel(0);
+        }
+        e.dialog->hide();
+    }
 }
 
 // In every editor of lines, a save refused for a cell leaves the cursor in that cell, scrolled

@@ -119,8 +119,8 @@ TEST_F(LineBufferTest, ANewRowLeftUntouchedDisappearsAndATypedOneIsStored)
     EXPECT_EQ(sys.localScalar("select count(*) from w_ysmxb"), "30");
 }
 
-// A typed text that is no amount is no figure: the amounts derived from it keep what the last
-// accepted figures gave, and no cell of the row ever shows a figure that is none ("nan", "inf").
+// A typed text that is no amount is no figure: the amounts derived from it show nothing until it
+// is mended, and no cell of the row ever shows a figure that is none ("nan", "inf").
 TEST_F(LineBufferTest, NothingIsDerivedFromAFigureThatIsNone)
 {
     const QString range = "数值超出范围！数值不能超过一百亿（10000000000）。";
@@ -131,9 +131,10 @@ TEST_F(LineBufferTest, NothingIsDerivedFromAFigureThatIsNone)
         const char* refusedColumn;
         const char* yfje; // what the freight then shows
     } cases[] = {
-        {"400 nines", "zl", QString(400, '9'), "zl", "200.00"},
-        {"no number", "zl", "12吨", "zl", "200.00"},
-        {"beyond the bound", "yfdj", "10000000001", "yfdj", "200.00"},
+        // A freight whose weight or price is refused shows nothing, not the last one worked out.
+        {"400 nines", "zl", QString(400, '9'), "zl", ""},
+        {"no number", "zl", "12吨", "zl", ""},
+        {"beyond the bound", "yfdj", "10000000001", "yfdj", ""},
         // Both figures accepted, their quotient no number: refused where it is derived.
         {"fuel per km beyond any double", "gls", "1e-300", "avgyj", "200.00"},
     };
@@ -264,6 +265,13 @@ TEST_F(LineGridTest, ARefusedCellKeepsItsTextAndIsToldWhereAndWhy)
     grid->setCurrentIndex(buffer.index(row + 1, 0));
     EXPECT_EQ(sys.answers.texts(), QStringList{"第8行“运费金额”：" + range});
     EXPECT_EQ(stored(row, "zl"), "");
+    // It shows nothing; once its price is mended, passing through its cell tells nothing stale.
+    EXPECT_EQ(buffer.text(row, "yfje"), "");
+    buffer.setValue(row, "yfdj", 10.0);
+    sys.answers.clear();
+    grid->setCurrentIndex(buffer.index(row, column("yfje")));
+    grid->setCurrentIndex(buffer.index(row, column("zhyzje")));
+    EXPECT_TRUE(sys.answers.texts().isEmpty());
 
     // Before a save: the first row that cannot be stored is named, and the cursor goes there.
     sys.answers.clear();

@@ -85,7 +85,8 @@ TEST_F(MoneyBoundsTest, EveryMoneyBoxRefusesMoreThanTenBillion)
     };
     for (const auto& b : boxes)
         for (const QString& value : {Beyond, "-" + Beyond, QString("1e308")})
-            EXPECT_EQ(refusedAt(*b.dialog, b.save, QString::fromUtf8(b.box), value), Range) << b.what << " " << qPrintable(value);
+            EXPECT_EQ(refusedAt(*b.dialog, b.save, QString::fromUtf8(b.box), value), "“" + QString::fromUtf8(b.what) + "”：" + Range)
+                << b.what << " " << qPrintable(value);
     EXPECT_EQ(count("w_wxhzb"), "0");
     EXPECT_EQ(count("w_pcb"), "1");
     EXPECT_EQ(count("w_hchzb"), "0");
@@ -111,7 +112,7 @@ TEST_F(MoneyBoundsTest, SumsPastTheBoundAreRefusedWhereTheyAreStored)
     EXPECT_EQ(box(repair, "Edit6")->text(), "12000000000.00");
     sys.answers.clear();
     press(repair, "BitBtn2");
-    EXPECT_EQ(sys.answers.texts(), QStringList{Range});
+    EXPECT_EQ(sys.answers.texts(), QStringList{"“配件费”：" + Range});
     EXPECT_EQ(repair.focusWidget(), box(repair, "Edit6"));
 
     // Goods lines of six billion tons: the actual tonnage; in range, its amount at a price of 2.
@@ -127,7 +128,7 @@ TEST_F(MoneyBoundsTest, SumsPastTheBoundAreRefusedWhereTheyAreStored)
     EXPECT_EQ(box(registration, "Edit5")->text(), "12000000000");
     sys.answers.clear();
     registration.BitBtn1Click();
-    EXPECT_EQ(sys.answers.texts(), QStringList{Range});
+    EXPECT_EQ(sys.answers.texts(), QStringList{"“实际总吨位”：" + Range});
     registration.buffer()->setValue(1, "sl", 4e9);
     registration.buffer()->post(1);
     emit registration.grid()->posted();
@@ -135,7 +136,7 @@ TEST_F(MoneyBoundsTest, SumsPastTheBoundAreRefusedWhereTheyAreStored)
     EXPECT_EQ(box(registration, "Edit7")->text(), "20000000000.00");
     sys.answers.clear();
     registration.BitBtn1Click();
-    EXPECT_EQ(sys.answers.texts(), QStringList{Range});
+    EXPECT_EQ(sys.answers.texts(), QStringList{"“结算金额”：" + Range});
     EXPECT_EQ(registration.focusWidget(), box(registration, "Edit7"));
 
     // The stores themselves refuse what no box would hold, whoever calls them.
@@ -157,6 +158,21 @@ TEST_F(MoneyBoundsTest, SumsPastTheBoundAreRefusedWhereTheyAreStored)
     EXPECT_EQ(count("w_hchzb"), "0");
     EXPECT_EQ(count("w_hcmxb"), "0");
     EXPECT_EQ(sys.scalar("select sfhc from w_pcb"), "否");
+}
+
+// The total beside a refused fee shows nothing until the fee is good again.
+TEST_F(MoneyBoundsTest, RepairTotalIsEmptyWhileAFeeIsRefused)
+{
+    TFormxzwx repair;
+    repair.BitBtn1Click();
+    repair.show();
+    box(repair, "Edit6")->setText("20");
+    box(repair, "Edit5")->setText("7");
+    EXPECT_EQ(box(repair, "Edit7")->text(), "27.00");
+    box(repair, "Edit5")->setText(Beyond);
+    EXPECT_EQ(box(repair, "Edit7")->text(), "");
+    box(repair, "Edit5")->setText("8");
+    EXPECT_EQ(box(repair, "Edit7")->text(), "28.00");
 }
 
 } // namespace

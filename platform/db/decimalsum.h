@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+namespace plat {
+
+class Dataset;
+
+// The decimals of a number as the clerk sees it: its float text's, at most 15 significant digits
+// (0.1 has 1, 800.125 has 3, 0.1 + 0.2 reads 0.3 and has 1, 1E-7 has 7, 12 has none).
+int shownDecimals(double value);
+
+// The double nearest to the value rounded to that many decimals (the rounding of the value's exact
+// decimal expansion); a value whose 17 significant digits end before that decimal, and no figure
+// (NaN, infinite), is given back as it is.
+double roundedToDecimals(double value, int decimals);
+
+// A sum as the clerk adds it on paper: amounts of two decimals add up to an amount of two
+// decimals, never to the float noise of the addition (149780102.349999). Every sum the program
+// shows, prints or exports is taken through this.
+class DecimalSum {
+public:
+    void add(double value);
+    // The sum rounded to the largest number of decimals among the addends; 0 for none.
+    double total() const;
+    int decimals() const { return m_decimals; }
+
+private:
+    double m_sum = 0;
+    int m_decimals = 0;
+};
+
+// The sum of one column over every row of an open dataset (NULL adds nothing); every row is read
+// first.
+double columnTotal(Dataset& dataset, int column);
+
+// The statement of sums ("select sum(hkje) as expr1001 from ...") as the statement of their
+// addends ("select hkje as expr1001 from ..."): each total is then added with DecimalSum from the
+// rows (columnTotal), as the lists add their footers.
+QString addendsStatement(const QString& sumsStatement);
+
+} // namespace plat
