@@ -64,6 +64,8 @@ TFormxzfp::TFormxzfp(QWidget* owner) : forms::EntryDialog(owner)
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), row, column);
         grid->addWidget(box, row, column + 1, 1, i == 8 ? 3 : 1);
     }
+    plat::setBoxContent(edit(u"Edit3"_s), plat::ContentKind::InvoiceCode);
+    plat::setBoxContent(edit(u"Edit4"_s), plat::ContentKind::InvoiceNumber);
     plat::setBoxContent(edit(u"Edit5"_s), plat::ContentKind::Money);
     plat::setBoxContent(edit(u"Edit7"_s), plat::ContentKind::Tax);
     plat::setBoxContent(edit(u"Edit8"_s), plat::ContentKind::Money);

@@ -1,6 +1,7 @@
 #include "importdialog.h"
 
 #include "apppaths.h"
+#include "celltip.h"
 #include "clicklabel.h"
 #include "dbware.h"
 #include "dbcause.h"
@@ -65,6 +66,7 @@ QTableWidget* sampleView(const QString& file, QWidget* parent)
     view->horizontalHeader()->setStretchLastSection(true);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plat::tipCutCells(view);
     // As high as its rows: the whole sample in view.
     const int rows = view->verticalHeader()->length() + view->horizontalHeader()->sizeHint().height();
     view->setFixedHeight(rows + 2 * view->frameWidth());

@@ -1,6 +1,7 @@
 #include "clllcx.h"
 
 #include "dbware.h"
+#include "decimalsum.h"
 #include "gridexport.h"
 #include "guard.h"
 
@@ -93,9 +94,10 @@ void TFormclllcx::BitBtn1Click()
     qhchz.close();
     const forms::Filters filters = m_detail.filters();
     forms::openWithFooter(dbgrid1, qhchz,
-                       u"select djh,nf,yf,djrq,cphm,drqc,sum(yfje) as yfje,sum(zhyzje) as zhyzje,sum(zsrje) as zsrje "_s
-                           u",sum(jyje) as jyje,sum(qtxhje) as qtxhje,sum(glje) as glje,sum(gzje) as gzje,sum(zzcje) as zzcje,sum(btllje) as btllje "_s
-                           u" from w_ysmxb where cphm like :cphm "_s
+                       u"select djh,nf,yf,djrq,cphm,drqc,"_s
+                           + plat::roundedSumsSql({u"yfje"_s, u"zhyzje"_s, u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s,
+                                                   u"gzje"_s, u"zzcje"_s, u"btllje"_s})
+                           + u" from w_ysmxb where cphm like :cphm "_s
                            + filters.sql() + u" group by djh,nf,yf,djrq,cphm,drqc order by djh,cphm "_s,
                        filters);
 }
@@ -107,8 +109,9 @@ void TFormclllcx::BitBtn2Click()
     qgzhz.close();
     const forms::Filters filters = m_summary.filters();
     forms::openWithFooter(dbgrid2, qgzhz,
-                       u"select cphm,sum(zsrje) as expr1001,sum(zzcje) as expr1002,sum(btllje) as expr1003 "_s
-                           u" from w_ysmxb where cphm like :cphm "_s
+                       u"select cphm,"_s + plat::roundedSumSql(u"zsrje"_s, u"expr1001"_s) + u","_s
+                           + plat::roundedSumSql(u"zzcje"_s, u"expr1002"_s) + u","_s
+                           + plat::roundedSumSql(u"btllje"_s, u"expr1003"_s) + u" from w_ysmxb where cphm like :cphm "_s
                            + filters.sql() + u" group by cphm order by cphm "_s,
                        filters);
 }

@@ -2,6 +2,7 @@
 
 #include "batchwrite.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "entrydialog.h"
 #include "gridexport.h"
 #include "guard.h"
@@ -27,13 +28,13 @@ int RebuildTripStatistics(const forms::Filters& filters, const std::function<voi
     // trip are ordered too, so the same data gives the same rows in the same order.
     plat::Dataset& qcx = *dbhouse->qcx;
     qcx.close();
-    qcx.setSql(u"select zdjh,nf,yf,cphm,djrq,sum(yfje) as yfje,sum(zhyzje) as zhyzje,sum(jyje) as jyje,sum(qtxhje) as qtxhje,"_s
-               u"sum(glje) as glje,sum(btllje) as btllje,sum(zsrje) as zsrje,sum(gzje) as gzje from w_ysmxb where cphm like :cphm "_s
+    static const QStringList sums = {u"yfje"_s, u"zhyzje"_s, u"zsrje"_s, u"jyje"_s,
+                                     u"qtxhje"_s, u"glje"_s, u"btllje"_s, u"gzje"_s};
+    qcx.setSql(u"select zdjh,nf,yf,cphm,djrq,"_s + plat::roundedSumsSql(sums) + u" from w_ysmxb where cphm like :cphm "_s
                + filters.sql() + u" group by zdjh,nf,yf,cphm,djrq order by zdjh,nf,yf,djrq,cphm"_s);
     filters.bind(qcx);
     qcx.open();
 
-    static const QStringList sums = {u"yfje"_s, u"zhyzje"_s, u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s, u"btllje"_s, u"gzje"_s};
     QList<plat::BatchColumn> columns = {{u"zdjh"_s, plat::BatchType::Text},
                                         {u"nf"_s, plat::BatchType::Integer},
                                         {u"yf"_s, plat::BatchType::Integer},

@@ -2,6 +2,7 @@
 
 #include "contentkind.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "fieldtext.h"
 #include "guard.h"
 #include "xlsexport.h"
@@ -118,7 +119,8 @@ void TFormsjgzcx::BitBtn1Click()
 
 void TFormsjgzcx::BitBtn2Click()
 {
-    run(qgzhz, DBGridEh1, m_summary, u"select cphm,sum(gzje) as expr1001 "_s, u" group by cphm order by cphm "_s, m_summaryTotal);
+    run(qgzhz, DBGridEh1, m_summary, u"select cphm,"_s + plat::roundedSumSql(u"gzje"_s, u"expr1001"_s),
+        u" group by cphm order by cphm "_s, m_summaryTotal);
 }
 
 void TFormsjgzcx::BitBtn5Click()

@@ -5,6 +5,7 @@
 #include "contentkind.h"
 #include "dberror.h"
 #include "dbware.h"
+#include "decimalsum.h"
 #include "docnumber.h"
 #include "fieldtext.h"
 #include "guard.h"
@@ -358,11 +359,11 @@ void TFormxzclys::DBGrid2EditButtonClick(int column)
     } else if (field == u"qtzcmx"_s) {
         const std::optional<QList<TripExpense>> items = TFormqtfymx::editExpenses(this, m_buffer->text(row, u"qtzcmx"_s));
         if (items) {
-            double sum = 0;
+            plat::DecimalSum sum;
             for (const TripExpense& item : *items)
-                sum += item.amount;
+                sum.add(item.amount);
             m_buffer->setValue(row, u"qtzcmx"_s, TripExpenseText(*items));
-            m_buffer->setValue(row, u"qtxhje"_s, sum);
+            m_buffer->setValue(row, u"qtxhje"_s, sum.total());
         }
         m_grid->goToColumn(m_buffer->config().columnOf(u"yskje"_s));
     }

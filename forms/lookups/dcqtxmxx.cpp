@@ -1,6 +1,7 @@
 // 其它收费项目查询: lets the clerk tick several of the other charge items at once.
 #include "dcqtxmxx.h"
 
+#include "celltip.h"
 #include "collation.h"
 #include "dbware.h"
 #include "guard.h"
@@ -57,6 +58,7 @@ TFormdcqtxmxx::TFormdcqtxmxx(QWidget* owner) : forms::EntryDialog(owner)
         header->setSortIndicator(column, m_sortOrder);
     }));
     m_grid->verticalHeader()->setDefaultSectionSize(22);
+    plat::tipCutCells(m_grid);
 
     auto* find = new QShortcut(QKeySequence::Find, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(find, &QShortcut::activated, this, plat::guard(this, [this] {

@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "collation.h"
 #include "dberror.h"
+#include "decimalsum.h"
 #include "drivercell.h"
 #include "pgarray.h"
 
@@ -117,6 +118,8 @@ bool Connection::open(const ConnectionParams& params, QString* error)
             return fail(failureText(probe.lastError()));
         if (!registerSqliteCollation(sqliteHandle(db)))
             return fail(QStringLiteral("无法注册排序规则"));
+        if (!registerSqliteScale(sqliteHandle(db)))
+            return fail(QStringLiteral("无法注册数据库函数"));
         probe.exec(QStringLiteral("pragma journal_mode=wal"));
         probe.exec(QStringLiteral("pragma synchronous=normal"));
     } else {

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -82,6 +84,43 @@ QString addendsStatement(const QString& sumsStatement)
     QString addends = sumsStatement;
     addends.replace(sum, QStringLiteral("\\1"));
     return addends;
+}
+
+QString roundedSumSql(const QString& column, const QString& alias)
+{
+    // A double cast to numeric keeps the 15 significant digits of its text, so PostgreSQL adds
+    // the amounts as they read; SQLite leaves the casts alone and rounds its double sum.
+    const QString exact = QStringLiteral("cast(%1 as numeric)").arg(column);
+    return QStringLiteral("cast(round(sum(%1),max(scale(%1))) as double precision) as %2")
+        .arg(exact, alias.isEmpty() ? column : alias);
+}
+
+QString roundedSumsSql(const QStringList& columns)
+{
+    QStringList sums;
+    for (const QString& column : columns)
+        sums << roundedSumSql(column);
+    return sums.join(QLatin1Char(','));
+}
+
+namespace {
+
+void sqliteScale(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int(context, shownDecimals(sqlite3_value_double(argv[0])));
+}
+
+} // namespace
+
+bool registerSqliteScale(void* sqliteHandle)
+{
+    auto* db = static_cast<sqlite3*>(sqliteHandle);
+    return db && sqlite3_create_function_v2(db, "scale", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteScale,
+                                            nullptr, nullptr, nullptr)
+                     == SQLITE_OK;
 }
 
 } // namespace plat

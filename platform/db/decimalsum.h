@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace plat {
 
@@ -37,5 +38,17 @@ double columnTotal(Dataset& dataset, int column);
 // addends ("select hkje as expr1001 from ..."): each total is then added with DecimalSum from the
 // rows (columnTotal), as the lists add their footers.
 QString addendsStatement(const QString& sumsStatement);
+
+// A sum per group that the database adds, as the sum of the column rounded to the largest number
+// of decimals among the group's addends ("sum(yfje) as yfje" of a GROUP BY): the same text runs on
+// both databases, exact on PostgreSQL (numeric), rounded as DecimalSum on SQLite (its scale() is
+// registered with the connection). The alias is the column's own name unless given.
+QString roundedSumSql(const QString& column, const QString& alias = QString());
+// Several of them, comma separated, each under its column's name.
+QString roundedSumsSql(const QStringList& columns);
+
+// Registers scale(x), the decimals of a number as shownDecimals reads them (PostgreSQL's scale of
+// its numeric), on an open SQLite connection handle (sqlite3*).
+bool registerSqliteScale(void* sqliteHandle);
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "listgrid.h"
 
+#include "celltip.h"
 #include "datasetmodel.h"
 #include "decimalsum.h"
 #include "gridtitle.h"
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -304,8 +304,7 @@ bool ListGrid::holdsFigures(int column) const
 
 int ListGrid::cellRoom(int column) const
 {
-    // What the style leaves of a cell for its text.
-    return columnWidth(column) - 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return cellTextRoom(this, column);
 }
 
 void ListGrid::widenForWholeTexts(int firstRow, int lastRow)
@@ -346,29 +345,12 @@ void ListGrid::widenForWholeTexts(int firstRow, int lastRow)
 
 QString ListGrid::cellToolTip(int shownRow, int column) const
 {
-    // A text wider than its cell is read whole in its tooltip.
-    const QModelIndex index = m_model->index(shownRow, column);
-    if (!index.isValid() || isColumnHidden(column))
-        return {};
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty() || fontMetrics().horizontalAdvance(text) <= cellRoom(column))
-        return {};
-    return text;
+    return cutCellText(this, m_model->index(shownRow, column));
 }
 
 bool ListGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = indexAt(help->pos());
-        const QString tip = index.isValid() ? cellToolTip(index.row(), index.column()) : QString();
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
-        return true;
-    }
-    return QTableView::viewportEvent(event);
+    return answerCellTip(this, event) || QTableView::viewportEvent(event);
 }
 
 void ListGrid::paintEvent(QPaintEvent* event)

@@ -45,8 +45,12 @@ where=$("$dir/qcfleet-setup" --embedded-file 2>&1) || kind=$?
 case $kind in
   0)
     # What the embedded backup says (its version, or why it failed) is part of the run's report.
+    # Its file loses its name as soon as it is open: a killed run leaves none behind.
     told=$(mktemp)
-    if backup=$("$here/backup-embedded.sh" "$dir" 2>"$told"); then
+    exec 6<>"$told"
+    rm -f -- "$told"
+    told=/dev/fd/6
+    if backup=$("$here/backup-embedded.sh" "$dir" 2>&6); then
       said+=("$(cat "$told")")
       stem=$(basename "$backup" .db)
       [[ ! "$stem" =~ ^(.*-[0-9]{8}-[0-9]{6})-[0-9]+$ ]] || stem="${BASH_REMATCH[1]}"
@@ -57,7 +61,7 @@ case $kind in
       cat "$told" >&2
       fail_with "数据库没有备份（原因见上）"
     fi
-    rm -f -- "$told"
+    exec 6>&-
     ;;
   2) said+=("设置指定的是服务器上的数据库：它由服务器上的 backup-server.sh 备份；这里只备份设置和打印模板") ;;
   *)

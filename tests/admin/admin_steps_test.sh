@@ -94,6 +94,68 @@ fails_saying() { # TEXT COMMAND...
 }
 newest_daily() { ls -t "$home"/backup/daily-mbtqdb-v*.db | head -n 1; }
 dailies() { ls "$home/backup" | grep -c '^daily-mbtqdb-' || true; }
+# Runs a command in a process group of its own and kills the whole group with SIGKILL (as a
+# power cut, the OOM killer or a stopped timer unit would) the moment a file matching GLOB is
+# in the state asked: "there", "started" (not empty), "grows" (not empty, smaller than SIZE
+# bytes) or "whole" (SIZE bytes). Succeeds only when the run was killed before it ended, and
+# then only once every process of the group is gone; what the run printed is in OUTPUT.
+kill_when() { # OUTPUT GLOB STATE SIZE COMMAND...
+  python3 - "$@" <<'PY'
+import glob, os, signal, subprocess, sys, time
+output, pattern, state, size, command = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:]
+def reached(name):
+    try:
+        n = os.stat(name).st_size
+    except FileNotFoundError:
+        return False
+    return {"there": True, "started": n > 0, "grows": 0 < n < size, "whole": n == size}[state]
+def members(group):
+    alive = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            stat = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(stat[2]) == group and stat[0] != "Z":
+            alive.append(pid)
+    return alive
+with open(output, "w") as out:
+    run = subprocess.Popen(command, start_new_session=True, stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+deadline = time.monotonic() + 120
+while run.poll() is None and time.monotonic() < deadline:
+    hit = next((name for name in glob.glob(pattern) if reached(name)), None)
+    if hit is None:
+        time.sleep(0.0002)
+        continue
+    os.killpg(run.pid, signal.SIGKILL)
+    status = run.wait()
+    for _ in range(1000):
+        if not members(run.pid):
+            break
+        time.sleep(0.01)
+    else:
+        sys.exit(f"processes of the killed run stay: {members(run.pid)}")
+    if status != -signal.SIGKILL:
+        sys.exit(f"the run ended (status {status}) as {hit} was {state}")
+    print(f"killed while {hit} was {state} at {os.stat(hit).st_size if os.path.exists(hit) else 'no'} bytes")
+    sys.exit(0)
+if run.poll() is None:
+    os.killpg(run.pid, signal.SIGKILL)
+sys.exit(f"the run ended (status {run.wait()}) before a file {pattern} was {state}")
+PY
+}
+# Kills a run midway with kill_when, on a state made afresh by PREPARE before each try; a run
+# that ends before it is killed (a machine quicker than this one) is tried again, a few times.
+killed_midway() { # PREPARE OUTPUT GLOB STATE SIZE COMMAND...
+  local prepare="$1" try said
+  shift
+  for try in 1 2 3 4 5; do
+    "$prepare"
+    said=$(kill_when "$@" 2>&1) && { echo "   $said"; return 0; }
+    echo "   try $try: $said"
+  done
+  fail "no run of $* was killed midway: $(cat "$1")"
+}
 nothing_partial() { # FOLDER...
   local left
   left=$(find "$@" -name '*.partial*' -o -name '*.restoring' 2>/dev/null)
@@ -165,6 +227,86 @@ faults_of_killed_runs() {
   cmp -s "$(ls -t "$db".before-restore-* | head -n 1)" "$work/live-before.db" || fail "the replaced database was not kept whole"
   # The kept file, put back from the data folder itself: the folder's own lock guards it.
   says 完好 env QCFLEET_BACKUP_WAIT=5 "$src/scripts/admin/restore-embedded.sh" "$(ls -t "$db".before-restore-* | head -n 1)" "$home"
+}
+
+# A program folder whose database takes a moment to copy (about 25 MB), a backup of it with
+# one customer fewer to restore, and print templates that take a moment to pack; each kill
+# starts from the same folder.
+killed_folder="$work/killed"
+killed_db="$killed_folder/dat/mbtqdb.db"
+fresh_killed_folder() {
+  rm -rf "$killed_folder/backup" "$work/pausing-mv/paused"
+  rm -f "$killed_db"*
+  cp "$work/killed-live.db" "$killed_db"
+}
+make_killed_folder() {
+  mkdir -p "$killed_folder/dat" "$killed_folder/report"
+  cp "$home/qcfleet-setup" "$killed_folder/"
+  sqlite3 "$db" ".backup '$work/killed-backup.db'"
+  sqlite3 "$work/killed-backup.db" "with recursive n(i) as (select 1 union all select i + 1 from n where i < 120000)
+    insert into w_khmcb(khdz) select hex(randomblob(100)) from n"
+  cp "$work/killed-backup.db" "$work/killed-live.db"
+  sqlite3 "$work/killed-live.db" "insert into w_khmcb(khmc) values('中断前的客户')"
+  head -c 20M /dev/urandom > "$killed_folder/report/large-template.bin"
+  # mv, paused before it puts a file under the database's name: the moment between keeping
+  # the replaced database and renaming the restored one.
+  mkdir -p "$work/pausing-mv"
+  printf '#!/usr/bin/env bash\n[[ "${@: -1}" != */mbtqdb.db ]] || { : > "$(dirname "$0")/paused"; sleep 600; }\nexec %s "$@"\n' \
+    "$(command -v mv)" > "$work/pausing-mv/mv"
+  chmod +x "$work/pausing-mv/mv"
+}
+live_database_intact() { # WHAT
+  cmp -s "$killed_db" "$work/killed-live.db" || fail "$1 changed the database"
+  [ "$(customers "$killed_db")" = "$(customers "$work/killed-live.db")" ] || fail "$1 changed the customers"
+}
+
+faults_of_runs_killed_midway() {
+  make_killed_folder
+  local restore=("$src/scripts/admin/restore-embedded.sh" "$work/killed-backup.db" "$killed_folder")
+  local size point label glob state script kept made
+  size=$(stat -c %s "$work/killed-backup.db")
+  local restore_points=(
+    "while it copies the backup|$killed_db.restoring|grows"
+    "while it checks the copied backup|$killed_db.restoring|whole"
+    "between keeping the replaced database and the rename|$work/pausing-mv/paused|there"
+  )
+  for point in "${restore_points[@]}"; do
+    IFS='|' read -r label glob state <<<"$point"
+    step "faults: a restore killed $label leaves the database as it was; the next restore clears its pieces"
+    killed_midway fresh_killed_folder "$work/killed.out" "$glob" "$state" "$size" env PATH="$work/pausing-mv:$PATH" "${restore[@]}"
+    live_database_intact "a killed restore"
+    for kept in $(compgen -G "$killed_db.before-restore-*"); do
+      cmp -s "$kept" "$work/killed-live.db" || fail "a killed restore kept a part of the database: $kept"
+    done
+    says 完好 "${restore[@]}"
+    nothing_partial "$killed_folder/dat"
+    [ "$(customers "$killed_db")" = "$(customers "$work/killed-backup.db")" ] || fail "the restore after a killed one"
+    kept=$(compgen -G "$killed_db.before-restore-*") || fail "the restore after a killed one kept no database"
+    [ "$(wc -l <<<"$kept")" = 1 ] && cmp -s "$kept" "$work/killed-live.db" || fail "the restore after a killed one kept: $kept"
+  done
+
+  local backup_points=(
+    "backup-embedded.sh|while it copies the database|mbtqdb-*.db.partial"
+    "backup-daily.sh|while it copies the database|mbtqdb-*.db.partial"
+    "backup-daily.sh|while it packs the settings and templates|settings-report-*.tar.gz.partial"
+  )
+  mkdir -p "$work/killed-tmp"
+  for point in "${backup_points[@]}"; do
+    IFS='|' read -r script label glob <<<"$point"
+    step "faults: $script killed $label leaves the database and the finished backups whole, nothing in the temporary folder; the next run clears its pieces"
+    killed_midway fresh_killed_folder "$work/killed.out" "$killed_folder/backup/$glob" started 0 \
+      env TMPDIR="$work/killed-tmp" "$src/scripts/admin/$script" "$killed_folder"
+    live_database_intact "a killed backup"
+    [ -z "$(ls -A "$work/killed-tmp")" ] || fail "a killed backup left in the temporary folder: $(ls -A "$work/killed-tmp")"
+    compgen -G "$killed_folder/backup/*.partial" >/dev/null || fail "the killed backup left no partial file: $(ls -A "$killed_folder/backup")"
+    for made in "$killed_folder"/backup/*.db; do [ ! -e "$made" ] || says 完好 "$killed_folder/qcfleet-setup" --check "$made"; done
+    for made in "$killed_folder"/backup/*.tar.gz; do [ ! -e "$made" ] || tar -tzf "$made" >/dev/null || fail "a killed daily left $made"; done
+    says 已删除上次中断的备份 "$src/scripts/admin/$script" "$killed_folder"
+    nothing_partial "$killed_folder/backup"
+    made=$(ls -t "$killed_folder"/backup/*.db | head -n 1)
+    [ "$(customers "$made")" = "$(customers "$killed_db")" ] || fail "the backup after a killed one: $made"
+  done
+  rm -rf "$killed_folder"
 }
 
 faults_of_a_full_disk_restore() {
@@ -243,6 +385,23 @@ faults_of_the_server_backup() {
   [ "$(ls "$work/dumps" | grep -c '\.dump$')" = 4 ] || fail "a failed copy took the server backup with it: $(ls "$work/dumps")"
 }
 
+faults_of_a_killed_server_backup() {
+  step "faults: a server backup killed while its dump is written leaves no dump under its name; the next run clears the piece"
+  local big="${db}_big" dumps="$work/killed-dumps" rows
+  createdb --template=template0 "$big"
+  psql -X -q -d "$big" -c "create table filler as select i, repeat(md5(i::text), 4) as t from generate_series(1, 150000) i"
+  rows=$(scalar "$big" "select count(*) from filler")
+  mkdir -p "$dumps"
+  no_dumps() { rm -f "$dumps"/*; }
+  killed_midway no_dumps "$work/killed.out" "$dumps/*.dump.partial" started 0 "$src/scripts/admin/backup-server.sh" "$big" "$dumps/big.dump"
+  [ "$(compgen -G "$dumps/*" | wc -l)" = 1 ] && compgen -G "$dumps/*.dump.partial" >/dev/null || fail "a killed server backup left: $(ls "$dumps")"
+  says 已删除上次中断的备份 "$src/scripts/admin/backup-server.sh" "$big" "$dumps/big.dump"
+  nothing_partial "$dumps"
+  [ "$(scalar "$big" "select count(*) from filler")" = "$rows" ] || fail "the server database after a killed backup"
+  pg_restore --list "$dumps/big.dump" | grep -q 'TABLE DATA public filler' || fail "the server backup after a killed one: $(pg_restore --list "$dumps/big.dump" 2>&1 | head)"
+  dropdb "$big"
+}
+
 # The cases above on the walk's folder; the backups they made go afterwards, so that the walk
 # goes on with the backup folder it had.
 faults_of_the_backup_scripts() {
@@ -250,6 +409,7 @@ faults_of_the_backup_scripts() {
   faults_of_the_copy_off
   faults_of_two_runs_at_once
   faults_of_killed_runs
+  faults_of_runs_killed_midway
   faults_of_a_full_disk_restore
   faults_of_a_linked_backup_folder
   ls "$home/backup" | grep -vxF -f "$work/backups-before" | while IFS= read -r made; do rm -f -- "$home/backup/$made"; done
@@ -712,6 +872,7 @@ kept=$(scalar postgres "select datname from pg_database where datname like '${db
 if PGUSER="$daily_role" psql -X -q -d "$kept" -c "select 1" >/dev/null 2>&1; then fail "the replaced database takes connections"; fi
 
 faults_of_the_server_backup
+faults_of_a_killed_server_backup
 
 step "a forgotten password, typed at a terminal without being shown"
 python3 - "$home/qcfleet-setup" <<'PY' || fail "password reset at a terminal"

@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "dberror.h"
+#include "decimalsum.h"
 #include "fieldtext.h"
 #include "likepattern.h"
 #include "statementscan.h"
@@ -196,6 +197,41 @@ TEST_F(DatasetTest, TextIsStoredAsTypedOrRefusedAndNumbersStayFinite)
     EXPECT_EQ(plat::parseAmount("1e308"), std::nullopt);
     EXPECT_TRUE(plat::amountRefusal("1e308", "x").contains("超出范围"));
     EXPECT_EQ(plat::amountRefusal("1.2.3", "x"), "x");
+}
+
+// A sum per group that the database adds reads as the clerk adds it, the same on both databases:
+// rounded to the most decimals among the group's amounts as they read, nothing for no amount.
+TEST_F(DatasetTest, SumsPerGroupAreRoundedToTheirAmountsDecimals)
+{
+    const struct {
+        const char* group;
+        QList<QVariant> amounts;
+        const char* sum;
+    } cases[] = {
+        {"tenths", {0.1, 0.2}, "0.3"},
+        {"mills", {800.125, 1, 0.1}, "801.225"},
+        {"whole", {12, 30}, "42"},
+        {"tiny", {1e-7, 2e-7}, "0.0000003"},
+        {"negative", {-0.1, -0.2, 0.05}, "-0.25"},
+        {"none", {QVariant()}, ""},
+    };
+    Dataset& ins = *dbhouse->qins;
+    int n = 0;
+    for (const auto& c : cases)
+        for (const QVariant& amount : c.amounts) {
+            ins.setSql("insert into dd_hkb(zddh,khmc,hkje) values(:zddh,:khmc,:hkje)");
+            ins.setText("zddh", QString("S%1").arg(++n));
+            ins.setText("khmc", c.group);
+            ins.setParam("hkje", amount);
+            ins.execSql();
+        }
+    q.close();
+    q.open("select khmc," + plat::roundedSumSql("hkje", "s") + " from dd_hkb group by khmc");
+    QHash<QString, QString> sums;
+    for (int r = 0; r < q.recordCount(); ++r)
+        sums.insert(q.textAt(r, 0), q.textAt(r, 1));
+    for (const auto& c : cases)
+        EXPECT_EQ(sums.value(c.group), c.sum) << c.group;
 }
 
 TEST_F(DatasetTest, ChineseNamesSortInPinyinOrder)

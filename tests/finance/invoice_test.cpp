@@ -14,8 +14,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -271,6 +273,30 @@ TEST_F(InvoiceTest, CodesNumbersAndALongRemarkReadWhole)
         EXPECT_EQ(grid->cellToolTip(0, c), "") << text.toStdString();
     }
     EXPECT_EQ(checked, 3);
+}
+
+// A whole invoice code and number in sight in the editor's boxes, with nothing scrolled away,
+// in a large font too.
+TEST_F(InvoiceTest, TheEditorShowsAWholeInvoiceCodeAndNumber)
+{
+    const QFont usual = QApplication::font();
+    QFont large = usual;
+    large.setPixelSize(20);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    TFormxzfp d;
+    d.BitBtn1Click();
+    d.show();
+    for (const auto& [name, text] : {std::pair{"Edit3", "144031900111"}, std::pair{"Edit4", "24442000000012345678"}}) {
+        QLineEdit* edit = d.edit(QString::fromUtf8(name));
+        edit->setText(QString::fromUtf8(text));
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        // 4: the line edit's own margin on both sides of its text.
+        EXPECT_GE(contents.width() - 4, edit->fontMetrics().horizontalAdvance(edit->text())) << name;
+    }
 }
 
 TEST_F(InvoiceTest, ChangeReplacesTheRowUnderItsNumberAndDeleteRemovesTheClickedOne)

@@ -1,6 +1,7 @@
 // The goods and customer import window (workbooks written by our own writer, read with the
 // spreadsheet's row and column numbering, stored in one transaction), and the reference lists'
 // 导入数据 buttons that open the import dialogs; on SQLite and PostgreSQL.
+#include "celltips.h"
 #include "clock.h"
 #include "dbware.h"
 #include "drjsy.h"
@@ -323,6 +324,19 @@ TEST_F(ProfileImportTest, EachImportDialogShowsTheLayoutOfTheWorkbookItAsksFor)
         EXPECT_EQ(shown.size(), 3) << file.toStdString();
         EXPECT_EQ(shown, workbookRows(file)) << file.toStdString();
     }
+}
+
+TEST_F(ProfileImportTest, ASampleCellCutShortReadsWholeInItsTooltip)
+{
+    md::WriteImportSamples(sys.programDir());
+    TFormdrwdcl fleet(nullptr);
+    fleet.show();
+    QTableWidget* sample = fleet.findChild<QTableWidget*>("sample");
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GE(sample->columnCount(), 2);
+    sample->setColumnWidth(0, 8);
+    EXPECT_EQ(tooltipOverCell(sample, 0, 1), "");
+    EXPECT_EQ(tooltipOverCell(sample, 0, 0), sample->item(0, 0)->text());
 }
 
 } // namespace

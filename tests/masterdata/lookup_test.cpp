@@ -1,6 +1,7 @@
 // The caller protocol of the lookup dialogs: nothing found, confirm, cancel, the dialogs' own
 // search, double click and Enter, the mouse wheel, quick adds, and the charge-item ticks kept in
 // the dialog.
+#include "celltips.h"
 #include "dbware.h"
 #include "dcld.h"
 #include "dcqtxmxx.h"
@@ -253,6 +254,22 @@ TEST_F(LookupTest, ChargeItemTicksStayInTheDialog)
         d->findChild<QPushButton*>("BitBtn2")->click();
     });
     EXPECT_FALSE(back.has_value());
+}
+
+TEST_F(LookupTest, ChargeItemNamesCutShortReadWholeInTheirTooltips)
+{
+    const QString longName = QString("高速公路通行费及超限运输车辆临时通行许可办理费用").repeated(2);
+    for (const QString& item : {QString("停车费"), longName})
+        sys.exec(QString("insert into w_sfxmb(xmmc) values('%1')").arg(item));
+    whenShown<TFormdcqtxmxx>([&](TFormdcqtxmxx* d) {
+        QTableWidget* grid = d->grid();
+        ASSERT_EQ(grid->rowCount(), 2);
+        const int longRow = grid->item(0, 1)->text() == longName ? 0 : 1;
+        EXPECT_EQ(tooltipOverCell(grid, 1 - longRow, 1), "");
+        EXPECT_EQ(tooltipOverCell(grid, longRow, 1), longName);
+        d->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    forms::pickChargeItems(nullptr);
 }
 
 TEST_F(LookupTest, ChargeItemTitlesSortTheRowsTheirMarkerShows)

@@ -4,6 +4,8 @@
 #include "clmttj.h"
 #include "clock.h"
 #include "clyscx.h"
+#include "fieldtext.h"
+#include "noisyamounts.h"
 #include "sjgzcx.h"
 #include "storedorder.h"
 #include "paintlog.h"
@@ -162,6 +164,42 @@ TEST_F(TripQueriesTest, TripStatisticsGroupTheTripsAndAFailureKeepsThePreviousRe
     dbhouse->bdado.run("drop trigger test_refuse_trip");
     click(stats, "BitBtn1");
     EXPECT_EQ(stats.grid()->rowCountShown(), 5);
+}
+
+// Thousands of amounts whose double sum reads as noise: every sum the database adds per group,
+// and the footers over them, read as the decimal sum; two and three decimals alike.
+TEST_F(TripQueriesTest, SumsPerGroupReadAsTheDecimalSumOfTheirAmounts)
+{
+    const NoisyAmounts cents = NoisyAmounts::make(2), mills = NoisyAmounts::make(3);
+    const auto exec = [&](const QString& sql) { sys.exec(sql); };
+    cents.insert(exec, "insert into w_ysmxb(djh,zdjh,nf,yf,djrq,drqc,cphm,zsrje,zzcje,btllje) values",
+                 [&](int i, const QString& amount) {
+                     return QString("('YS%1','ZH1',2024,3,'2024-03-01 00:00:00','2024-03-01 00:00:00','鄂A1',%2,%3,0)")
+                         .arg(QString::number(i), amount, mills.amounts.at(i));
+                 });
+    cents.insert(exec, "insert into w_yshzb(djh,nf,yf,djrq,cphm,gzje) values", [](int i, const QString& amount) {
+        return QString("('YS%1',2024,3,'2024-03-01 00:00:00','鄂A1',%2)").arg(i).arg(amount);
+    });
+    const QString cent = plat::floatText(cents.exact.toDouble()), mill = plat::floatText(mills.exact.toDouble());
+
+    TFormclllcx profit;
+    profit.show();
+    ASSERT_EQ(profit.detailGrid()->rowCountShown(), 3000);
+    EXPECT_EQ(profit.detailGrid()->footerText("zsrje"), plat::moneyText(cents.exact.toDouble()));
+    click(profit, "BitBtn2");
+    EXPECT_EQ(rows(profit.summaryGrid(), {"expr1001", "expr1002"}), QStringList{cent + "|" + mill});
+
+    TFormsjgzcx wages;
+    wages.show();
+    click(wages, "BitBtn2");
+    EXPECT_EQ(rows(wages.summaryGrid(), {"expr1001"}), QStringList{cent});
+    EXPECT_EQ(wages.summaryTotal(), plat::moneyText(cents.exact.toDouble()));
+
+    TFormclmttj stats;
+    stats.show();
+    set(stats, "Edit2", "");
+    click(stats, "BitBtn1");
+    EXPECT_EQ(rows(stats.grid(), {"zsrje"}), QStringList{cent});
 }
 
 } // namespace
