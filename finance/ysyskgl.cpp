@@ -15,6 +15,7 @@
 #include "querysupport.h"
 #include "xlsexport.h"
 #include "xzysk.h"
+#include "ysline.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -69,35 +70,13 @@ QList<plat::GridColumn> receiptColumns()
             col(u"运输单号"_s, u"qkdh"_s, 130)};
 }
 
-QList<plat::GridColumn> lineColumns()
+// The lines of the clicked order, without sums; the distance is titled as a difference.
+QList<plat::GridColumn> orderLineColumns()
 {
-    return {col(u"运输单号"_s, u"djh"_s, 130),
-            kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
-            kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address),
-            kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
-            kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date),
-            col(u"公里"_s, u"gldbs"_s, 60),
-            kindCol(u"公里差数"_s, u"gls"_s, Kind::Count),
-            kindCol(u"平均公里油价"_s, u"avgyj"_s, Kind::Price),
-            kindCol(u"货物名称"_s, u"hwmc"_s, Kind::Name),
-            col(u"重量(吨位)"_s, u"zl"_s),
-            col(u"吨价"_s, u"yfdj"_s, 70),
-            amountCol(u"运费金额"_s, u"yfje"_s),
-            amountCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s),
-            kindCol(u"结账方式"_s, u"jzfs"_s, Kind::Text),
-            amountCol(u"总收入金额"_s, u"zsrje"_s),
-            amountCol(u"加油费"_s, u"jyje"_s),
-            amountCol(u"其他金额"_s, u"qtxhje"_s),
-            amountCol(u"过路费ETC"_s, u"glje"_s),
-            amountCol(u"司机工资"_s, u"gzje"_s),
-            kindCol(u"其他消费明细说明"_s, u"qtzcmx"_s, Kind::Note),
-            amountCol(u"总开支金额"_s, u"zzcje"_s),
-            amountCol(u"本趟利润"_s, u"btllje"_s),
-            kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date),
-            col(u"年份"_s, u"nf"_s, 50),
-            col(u"月份"_s, u"yf"_s, 50),
-            kindCol(u"备注"_s, u"bzsm"_s, Kind::Note),
-            kindCol(u"收款人"_s, u"skr"_s, Kind::Person)};
+    QList<forms::Shown> shown{u"djh"_s};
+    for (const forms::Shown& column : TripLineTable().listed())
+        shown << (column.name == u"gls"_s ? forms::Shown(column.name, u"公里差数"_s) : column);
+    return TripLineTable().grid(shown, forms::DocTable::Sums::None);
 }
 
 } // namespace
@@ -205,7 +184,7 @@ QWidget* TFormysyskgl::buildLowerTabs()
 
     auto* lines = new QWidget(pgg1);
     lines->setObjectName(u"TabSheet2"_s);
-    dbgrid3 = forms::queryGrid(lines, u"dbgrid3"_s, &qhcmx, lineColumns());
+    dbgrid3 = forms::queryGrid(lines, u"dbgrid3"_s, &qhcmx, orderLineColumns());
     dbgrid3->setFindEnabled(false);
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->addWidget(dbgrid3);

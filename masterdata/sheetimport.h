@@ -52,7 +52,7 @@ public:
     std::function<bool(const SheetRow&)> skip;
     // The values each row gives, and how they bind.
     QList<plat::BatchColumn> columns;
-    // The values of one row, in column order; a plat::UserError refuses the row.
+    // The values of one row as column/value pairs; a plat::UserError refuses the row.
     std::function<plat::ColumnValues(const SheetRow&)> collect;
     // Writes rows collected in sheet order (each carrying its sheet row) so that every key is
     // left with its last row: all rows at once, or a single row when the row to blame is sought.

@@ -9,6 +9,7 @@
 #include "likepattern.h"
 #include "querysupport.h"
 #include "wraprow.h"
+#include "ysline.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,11 +19,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using forms::col;
-using forms::kindCol;
-using forms::moneyCol;
-using forms::sumCol;
-using Kind = plat::ContentKind;
 
 TFormclyscx::TFormclyscx(QWidget* parent) : plat::ChildWindow(parent), qhchz(*dbhouse->qhchz)
 {
@@ -46,18 +42,9 @@ TFormclyscx::TFormclyscx(QWidget* parent) : plat::ChildWindow(parent), qhchz(*db
                                           {QString(), forms::makeGuardedButton(this, u"BitBtn6"_s, u"返回"_s, [this] { close(); })}}));
     (new QHBoxLayout(box))->addWidget(wrap);
 
-    dbgrid1 = forms::queryGrid(
-        this, u"dbgrid1"_s, &qhchz,
-        {col(u"运输单号"_s, u"djh"_s, 130), kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
-         kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address), kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
-         kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date), col(u"公里"_s, u"gldbs"_s, 60), kindCol(u"公里数"_s, u"gls"_s, Kind::Count),
-         kindCol(u"平均公里油价"_s, u"avgyj"_s, Kind::Price), kindCol(u"货物名称"_s, u"hwmc"_s, Kind::Name), sumCol(u"重量(吨位)"_s, u"zl"_s),
-         col(u"吨价"_s, u"yfdj"_s, 70), moneyCol(u"运费金额"_s, u"yfje"_s), moneyCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s),
-         kindCol(u"结账方式"_s, u"jzfs"_s, Kind::Text), moneyCol(u"总收入金额"_s, u"zsrje"_s), moneyCol(u"加油费"_s, u"jyje"_s),
-         moneyCol(u"其他金额"_s, u"qtxhje"_s), moneyCol(u"过路费ETC"_s, u"glje"_s), moneyCol(u"司机工资"_s, u"gzje"_s),
-         kindCol(u"其他消费明细说明"_s, u"qtzcmx"_s, Kind::Note), moneyCol(u"总开支金额"_s, u"zzcje"_s),
-         moneyCol(u"本趟利润"_s, u"btllje"_s), kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date), col(u"年份"_s, u"nf"_s, 50),
-         col(u"月份"_s, u"yf"_s, 50), kindCol(u"备注"_s, u"bzsm"_s, Kind::Note), kindCol(u"收款人"_s, u"skr"_s, Kind::Person)});
+    dbgrid1 = forms::queryGrid(this, u"dbgrid1"_s, &qhchz,
+                               TripLineTable().grid(QList<forms::Shown>{u"djh"_s} + TripLineTable().listed(),
+                                                    forms::DocTable::Sums::Shown));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

@@ -12,6 +12,7 @@
 #include "querysupport.h"
 #include "wraprow.h"
 #include "xzclys.h"
+#include "ysline.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,47 +25,13 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using forms::col;
-using forms::holding;
-using forms::kindCol;
-using forms::moneyCol;
-using forms::sumCol;
-using forms::textCol;
-using Kind = plat::ContentKind;
 
 QList<plat::GridColumn> TransportOrderColumns()
 {
-    return {
-        holding(textCol(u"客户名称"_s, u"khmc"_s, u"合计："_s), Kind::Name),
-        kindCol(u"车牌号"_s, u"cphm"_s, Kind::Plate),
-        kindCol(u"装货地点"_s, u"zhdd"_s, Kind::Address),
-        kindCol(u"卸货地点"_s, u"xhdd"_s, Kind::Address),
-        kindCol(u"发车日期"_s, u"drqc"_s, Kind::Date),
-        col(u"公里"_s, u"gldbs"_s, 60),
-        kindCol(u"公里数"_s, u"gls"_s, Kind::Count),
-        kindCol(u"平均公里油价"_s, u"avgyj"_s, Kind::Price),
-        kindCol(u"货物名称"_s, u"hwmc"_s, Kind::Name),
-        sumCol(u"重量(吨位)"_s, u"zl"_s),
-        col(u"吨价"_s, u"yfdj"_s, 70),
-        moneyCol(u"运费金额"_s, u"yfje"_s),
-        moneyCol(u"装货费用/抹账/破损"_s, u"zhyzje"_s),
-        kindCol(u"结账方式"_s, u"jzfs"_s, Kind::Text),
-        moneyCol(u"总收入金额"_s, u"zsrje"_s),
-        moneyCol(u"加油费"_s, u"jyje"_s),
-        moneyCol(u"其他金额"_s, u"qtxhje"_s),
-        moneyCol(u"过路费ETC"_s, u"glje"_s),
-        moneyCol(u"司机工资"_s, u"gzje"_s),
-        kindCol(u"其他消费明细说明"_s, u"qtzcmx"_s, Kind::Note),
-        moneyCol(u"总开支金额"_s, u"zzcje"_s),
-        moneyCol(u"本趟利润"_s, u"btllje"_s),
-        kindCol(u"登记日期"_s, u"djrq"_s, Kind::Date),
-        col(u"年份"_s, u"nf"_s, 50),
-        col(u"月份"_s, u"yf"_s, 50),
-        kindCol(u"备注"_s, u"bzsm"_s, Kind::Note),
-        kindCol(u"收款人"_s, u"skr"_s, Kind::Person),
-        textCol(u"运输单号"_s, u"djh"_s, u"合计:"_s, 130),
-        col(u"整趟单号(自动生成)"_s, u"zdjh"_s, 130),
-    };
+    const forms::DocTable& lines = TripLineTable();
+    const QList<forms::Shown> shown = QList<forms::Shown>{{u"khmc"_s, QString(), u"合计："_s}} + lines.listed()
+                                      + QList<forms::Shown>{{u"djh"_s, QString(), u"合计:"_s}, u"zdjh"_s};
+    return lines.grid(shown, forms::DocTable::Sums::Shown);
 }
 
 TFormclysgl::TFormclysgl(QWidget* parent) : plat::ChildWindow(parent), qhchz(*dbhouse->qhchz)

@@ -9,7 +9,8 @@ class Dataset;
 class ListGrid;
 }
 
-// The 29 columns of the list with their footer texts and sums.
+// The columns of the list: the customer, the listed columns of a trip line, the order and the
+// whole-trip number; with their footer texts and sums.
 QList<plat::GridColumn> TransportOrderColumns();
 
 // Lets the clerk find the stored transport orders by plate, registration dates, order number and

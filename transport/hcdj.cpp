@@ -96,7 +96,7 @@ TFormhcdj::TFormhcdj(QWidget* owner) : forms::EntryDialog(owner)
     m_grid = new plat::EditBufferGrid(m_buffer, this);
     m_grid->setObjectName(u"DBGrid1"_s);
     connect(m_grid, &plat::EditBufferGrid::ellipsisClicked, this, [this](int column) {
-        if (column == ColGoodsName)
+        if (m_buffer->config().columns.value(column).field == u"wzmc"_s)
             plat::guarded(this, [this] { DBGrid1EditButtonClick(); });
     });
     // The tonnage summed again once a line is stored on a click or on leaving the grid; a
@@ -374,7 +374,7 @@ void TFormhcdj::DBGrid1EditButtonClick()
     request.fields = {u"spmc"_s};
     const forms::LookupResult picked = forms::runLookup(this, request);
     if (picked.outcome == forms::LookupResult::NothingFound) {
-        m_grid->goToColumn(ColGoodsName);
+        m_grid->goToColumn(m_buffer->config().columnOf(u"wzmc"_s));
         return;
     }
     if (!picked.confirmed())
@@ -382,5 +382,5 @@ void TFormhcdj::DBGrid1EditButtonClick()
     m_buffer->setValue(row, u"wzmc"_s, picked.value(u"spmc"_s));
     m_buffer->setValue(row, u"xs"_s, 1.0);
     m_buffer->post(row);
-    m_grid->goToColumn(ColCoil);
+    m_grid->goToColumn(m_buffer->config().columnOf(u"jh"_s));
 }

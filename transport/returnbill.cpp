@@ -1,11 +1,11 @@
 #include "returnbill.h"
 
-#include "buffercolumn.h"
 #include "dbware.h"
 #include "dberror.h"
 #include "decimalsum.h"
 #include "docnumber.h"
 #include "global.h"
+#include "recordcolumns.h"
 #include "valuecheck.h"
 
 using namespace Qt::StringLiterals;
@@ -19,28 +19,29 @@ QDateTime midnight(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
-void bindHead(plat::Dataset& q, const ReturnHead& h)
+// The head's stored columns (w_hchzb), each with the member of ReturnHead it holds.
+const forms::RecordColumns<ReturnHead>& headColumns()
 {
-    q.setDateTime(u"drq"_s, midnight(h.drq));
-    q.setText(u"cphm"_s, h.cphm);
-    q.setText(u"sjxm"_s, h.sjxm);
-    q.setDateTime(u"pcdrq"_s, midnight(h.pcdrq));
-    q.setText(u"ksaddr"_s, h.ksaddr);
-    q.setText(u"jsaddr"_s, h.jsaddr);
-    q.setText(u"khmc"_s, h.khmc);
-    q.setText(u"bmmc"_s, h.bmmc);
-    q.setNumber(u"sjsl"_s, h.sjsl);
-    q.setNumber(u"ysdj"_s, h.ysdj);
-    q.setNumber(u"wddj"_s, h.wddj);
-    q.setNumber(u"jsje"_s, h.jsje);
-    q.setNumber(u"wdje"_s, h.wdje);
-    q.setNumber(u"sjgz"_s, h.sjgz);
-    q.setText(u"tddjh"_s, h.tddjh);
-    q.setText(u"zdtddjh"_s, h.zdtddjh);
-    q.setText(u"pcdjh"_s, h.pcdjh);
-    q.setText(u"bzsm"_s, h.bzsm);
-    q.setText(u"sscd"_s, h.sscd);
-    q.setText(u"pclb"_s, h.pclb);
+    static const forms::RecordColumns<ReturnHead> columns = {
+        {u"drq"_s, &ReturnHead::drq},     {u"cphm"_s, &ReturnHead::cphm},       {u"sjxm"_s, &ReturnHead::sjxm},
+        {u"pcdrq"_s, &ReturnHead::pcdrq}, {u"ksaddr"_s, &ReturnHead::ksaddr},   {u"jsaddr"_s, &ReturnHead::jsaddr},
+        {u"khmc"_s, &ReturnHead::khmc},   {u"bmmc"_s, &ReturnHead::bmmc},       {u"sjsl"_s, &ReturnHead::sjsl},
+        {u"ysdj"_s, &ReturnHead::ysdj},   {u"wddj"_s, &ReturnHead::wddj},       {u"jsje"_s, &ReturnHead::jsje},
+        {u"wdje"_s, &ReturnHead::wdje},   {u"sjgz"_s, &ReturnHead::sjgz},       {u"tddjh"_s, &ReturnHead::tddjh},
+        {u"zdtddjh"_s, &ReturnHead::zdtddjh}, {u"pcdjh"_s, &ReturnHead::pcdjh}, {u"bzsm"_s, &ReturnHead::bzsm},
+        {u"sscd"_s, &ReturnHead::sscd},   {u"pclb"_s, &ReturnHead::pclb},
+    };
+    return columns;
+}
+
+// A stored registration keeps its return number and its order; the rest is replaced.
+QString headUpdate()
+{
+    QStringList sets;
+    for (const QString& name : forms::recordNames(headColumns()))
+        if (name != u"zdtddjh"_s && name != u"pcdjh"_s)
+            sets << name + u"= :"_s + name;
+    return u"update w_hchzb set %1 where pcdjh= :pcdjh "_s.arg(sets.join(u','));
 }
 
 int registrationCount(const QString& pcdjh)
@@ -60,6 +61,29 @@ double numberOrZero(const plat::Dataset& q, const QString& field)
     return q.isNull(field) ? 0.0 : q.asFloat(field);
 }
 
+// An insert of the goods columns of a line into table, after the columns given.
+QString goodsInsert(const QString& table, const QStringList& leading)
+{
+    QStringList names = leading;
+    for (const forms::DocColumn& c : ReturnGoodsTable().columns())
+        if (c.entry)
+            names << c.name;
+    return u"insert into %1(%2) values(:%3)"_s.arg(table, names.join(u','), names.join(u",:"_s));
+}
+
+// Binds the goods columns of the line: texts as they are, numbers with NULL as 0.
+void bindGoods(plat::Dataset& ins, const plat::Dataset& line)
+{
+    for (const forms::DocColumn& c : ReturnGoodsTable().columns()) {
+        if (!c.entry)
+            continue;
+        if (c.type == plat::BatchType::Number)
+            ins.setNumber(c.name, numberOrZero(line, c.name));
+        else
+            ins.setText(c.name, line.text(c.name));
+    }
+}
+
 } // namespace
 
 void qsplsbBeforePost(plat::BufferRecord& row)
@@ -67,20 +91,35 @@ void qsplsbBeforePost(plat::BufferRecord& row)
     row.setValue(u"sjsl"_s, row.number(u"sl"_s) * row.number(u"xs"_s));
 }
 
+const forms::DocTable& ReturnGoodsTable()
+{
+    using forms::entry;
+    using B = plat::BatchType;
+    using C = plat::BufferColumn;
+    using K = plat::ContentKind;
+    // The goods columns in the order of the window's buffer, then what the head gives each line.
+    static const forms::DocTable table(
+        u"w_hcmxb"_s,
+        {
+            {.name = u"wzmc"_s, .entry = entry(u"物资名称"_s, K::Name, C::Ellipsis, {}, 180, C::RunEllipsis)},
+            {.name = u"jh"_s, .entry = entry(u"卷号"_s, K::Text, C::Plain, {}, 120)},
+            {.name = u"sl"_s, .type = B::Number, .entry = entry(u"票据吨位"_s, K::Text, C::Number, {}, 90)},
+            {.name = u"xs"_s, .type = B::Number, .entry = entry(u"系数"_s, K::Text, C::Number, {}, 70)},
+            {.name = u"sjsl"_s, .type = B::Number, .derived = true, .entry = entry(u"实际吨位"_s, K::Text, C::Number, {}, 90)},
+            {.name = u"bzsm"_s, .entry = entry(u"备注说明"_s, K::Text, C::Plain, {}, 200, C::NextRow)},
+            {.name = u"pcdjh"_s},
+            {.name = u"zdtddjh"_s},
+            {.name = u"drq"_s, .type = B::DateTime},
+        });
+    return table;
+}
+
 plat::BufferConfig ReturnGoodsBuffer()
 {
-    using C = plat::BufferColumn;
     plat::BufferConfig config;
     config.table = u"w_yswzb"_s;
     config.blankRows = 15;
-    config.columns = {
-        bufferColumn("wzmc", "物资名称", 180, C::Ellipsis, C::RunEllipsis, plat::ContentKind::Name),
-        bufferColumn("jh", "卷号", 120, C::Plain),
-        bufferColumn("sl", "票据吨位", 90, C::Number),
-        bufferColumn("xs", "系数", 70, C::Number),
-        bufferColumn("sjsl", "实际吨位", 90, C::Number),
-        bufferColumn("bzsm", "备注说明", 200, C::Plain, C::NextRow),
-    };
+    config.columns = ReturnGoodsTable().bufferColumns();
     config.addOnEmpty = true;
     config.beforePost = qsplsbBeforePost;
     return config;
@@ -125,9 +164,8 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
         stored.open();
         zdtddjh = stored.text(u"zdtddjh"_s);
         stored.close();
-        ins.setSql(u"update w_hchzb set drq= :drq,cphm= :cphm,sjxm= :sjxm,pcdrq= :pcdrq,ksaddr= :ksaddr,jsaddr= :jsaddr,khmc= :khmc,bmmc= :bmmc,sjsl= :sjsl,ysdj= :ysdj,wddj= :wddj,jsje= :jsje,wdje= :wdje,sjgz= :sjgz "
-                   u",tddjh= :tddjh,bzsm= :bzsm,sscd= :sscd,pclb= :pclb where pcdjh= :pcdjh "_s);
-        bindHead(ins, head);
+        ins.setSql(headUpdate());
+        forms::bindRecord(ins, headColumns(), head);
         ins.execSql();
         plat::Dataset& up = *dbhouse->qup;
         up.setSql(u"delete from w_hcmxb where zdtddjh= :t0 "_s);
@@ -148,11 +186,8 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
                 [&](const QString& number) {
                     ReturnHead numbered = head;
                     numbered.zdtddjh = number;
-                    ins.setSql(u"insert into w_hchzb(drq,cphm,sjxm,pcdrq,ksaddr,jsaddr,khmc,bmmc,sjsl,ysdj,wddj,jsje,wdje,sjgz"
-                               u",tddjh,zdtddjh,pcdjh,bzsm,sscd,pclb) "
-                               u" values(:drq,:cphm,:sjxm,:pcdrq,:ksaddr,:jsaddr,:khmc,:bmmc,:sjsl,:ysdj,:wddj,:jsje,:wdje,:sjgz"
-                               u",:tddjh,:zdtddjh,:pcdjh,:bzsm,:sscd,:pclb)"_s);
-                    bindHead(ins, numbered);
+                    ins.setSql(forms::recordInsert(u"w_hchzb"_s, headColumns()));
+                    forms::bindRecord(ins, headColumns(), numbered);
                     ins.execSql();
                 });
         } catch (const plat::DbError& e) {
@@ -165,18 +200,12 @@ bool SaveReturn(const ReturnHead& head, bool openedExisting)
     plat::Dataset& lines = *dbhouse->qcxbd;
     lines.close();
     lines.open(u"select * from w_yswzb order by iid "_s);
-    ins.setSql(u"insert into w_hcmxb(pcdjh,zdtddjh,drq,wzmc,jh,sl,xs,sjsl,bzsm)"
-               u" values(:pcdjh,:zdtddjh,:drq,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    ins.setSql(goodsInsert(ReturnGoodsTable().table(), {u"pcdjh"_s, u"zdtddjh"_s, u"drq"_s}));
     for (lines.first(); !lines.eof(); lines.next()) {
         ins.setText(u"pcdjh"_s, head.pcdjh);
         ins.setText(u"zdtddjh"_s, zdtddjh);
         ins.setDateTime(u"drq"_s, midnight(head.drq));
-        ins.setText(u"wzmc"_s, lines.text(u"wzmc"_s));
-        ins.setText(u"jh"_s, lines.text(u"jh"_s));
-        ins.setNumber(u"sl"_s, numberOrZero(lines, u"sl"_s));
-        ins.setNumber(u"xs"_s, numberOrZero(lines, u"xs"_s));
-        ins.setNumber(u"sjsl"_s, numberOrZero(lines, u"sjsl"_s));
-        ins.setText(u"bzsm"_s, lines.text(u"bzsm"_s));
+        bindGoods(ins, lines);
         ins.execSql();
     }
     lines.close();
@@ -201,27 +230,7 @@ std::optional<ReturnHead> StoredReturn(const QString& pcdjh)
         q.close();
         return std::nullopt;
     }
-    ReturnHead h;
-    h.drq = q.asDate(u"drq"_s);
-    h.cphm = q.text(u"cphm"_s);
-    h.sjxm = q.text(u"sjxm"_s);
-    h.pcdrq = q.asDate(u"pcdrq"_s);
-    h.ksaddr = q.text(u"ksaddr"_s);
-    h.jsaddr = q.text(u"jsaddr"_s);
-    h.khmc = q.text(u"khmc"_s);
-    h.bmmc = q.text(u"bmmc"_s);
-    h.sjsl = numberOrZero(q, u"sjsl"_s);
-    h.ysdj = numberOrZero(q, u"ysdj"_s);
-    h.wddj = numberOrZero(q, u"wddj"_s);
-    h.jsje = numberOrZero(q, u"jsje"_s);
-    h.wdje = numberOrZero(q, u"wdje"_s);
-    h.sjgz = numberOrZero(q, u"sjgz"_s);
-    h.tddjh = q.text(u"tddjh"_s);
-    h.zdtddjh = q.text(u"zdtddjh"_s);
-    h.pcdjh = q.text(u"pcdjh"_s);
-    h.bzsm = q.text(u"bzsm"_s);
-    h.sscd = q.text(u"sscd"_s);
-    h.pclb = q.text(u"pclb"_s);
+    const ReturnHead h = forms::readRecord(q, headColumns());
     q.close();
     return h;
 }
@@ -236,14 +245,9 @@ void LoadReturnLines(const QString& zdtddjh)
     plat::Transaction tx(dbhouse->bdado);
     dbhouse->qupbd->execSql(u"delete from w_yswzb"_s);
     plat::Dataset& ins = *dbhouse->qinsbd;
-    ins.setSql(u"insert into w_yswzb(wzmc,jh,sl,xs,sjsl,bzsm) values(:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    ins.setSql(goodsInsert(u"w_yswzb"_s, {}));
     for (qy.first(); !qy.eof(); qy.next()) {
-        ins.setText(u"wzmc"_s, qy.text(u"wzmc"_s));
-        ins.setText(u"jh"_s, qy.text(u"jh"_s));
-        ins.setNumber(u"sl"_s, numberOrZero(qy, u"sl"_s));
-        ins.setNumber(u"xs"_s, numberOrZero(qy, u"xs"_s));
-        ins.setNumber(u"sjsl"_s, numberOrZero(qy, u"sjsl"_s));
-        ins.setText(u"bzsm"_s, qy.text(u"bzsm"_s));
+        bindGoods(ins, qy);
         ins.execSql();
     }
     tx.commit();
@@ -270,14 +274,13 @@ void WriteReturnPrint(const ReturnHead& head)
     plat::Dataset& ins = *dbhouse->qinsbd;
     rows.close();
     rows.open(u"select * from w_yswzb order by iid "_s);
-    ins.setSql(u"insert into tb_mxb(djh,zdjh,wzmc,jh,sl,xs,sjsl,bzsm)  values(:djh,:zdjh,:wzmc,:jh,:sl,:xs,:sjsl,:bzsm)"_s);
+    ins.setSql(goodsInsert(u"tb_mxb"_s, {u"djh"_s, u"zdjh"_s}));
     for (rows.first(); !rows.eof(); rows.next()) {
         if (rows.text(u"wzmc"_s).isEmpty())
             continue;
-        for (const QString& f : {u"djh"_s, u"zdjh"_s, u"wzmc"_s, u"jh"_s, u"bzsm"_s})
-            ins.setText(f, rows.text(f));
-        for (const QString& f : {u"sl"_s, u"xs"_s, u"sjsl"_s})
-            ins.setNumber(f, numberOrZero(rows, f));
+        ins.setText(u"djh"_s, rows.text(u"djh"_s));
+        ins.setText(u"zdjh"_s, rows.text(u"zdjh"_s));
+        bindGoods(ins, rows);
         ins.execSql();
     }
     rows.close();

@@ -1,4 +1,5 @@
 #pragma once
+#include "doctable.h"
 #include "editbuffer.h"
 
 #include <QDate>
@@ -22,10 +23,12 @@ struct ReturnHead {
 // stored unrounded.
 void qsplsbBeforePost(plat::BufferRecord& row);
 
+// The stored columns of a registration's goods line (w_hcmxb), the six the window's buffer
+// shows among them; the buffer, the stored lines and the print lines share those six.
+const forms::DocTable& ReturnGoodsTable();
 // The buffer of the window: local w_yswzb, 15 blank rows without a document number, the six
 // shown columns.
 plat::BufferConfig ReturnGoodsBuffer();
-enum ReturnGoodsColumn { ColGoodsName = 0, ColCoil = 1 };
 
 // The sum of the buffer's actual tonnage; 0 for an empty buffer or all-empty tonnages.
 double BufferActualTonnage();

@@ -165,16 +165,7 @@ void TFormwxdjgl::BitBtn3Click()
 {
     if (!forms::hasRows(qwxhz))
         return;
-    RepairHead stored;
-    stored.drq = qwxhz.asDate(u"drq"_s);
-    stored.cphm = qwxhz.text(u"cphm"_s);
-    stored.wxcmc = qwxhz.text(u"wxcmc"_s);
-    stored.wxxm = qwxhz.text(u"wxxm"_s);
-    stored.gsje = qwxhz.asFloat(u"gsje"_s);
-    stored.pjje = qwxhz.asFloat(u"pjje"_s);
-    stored.hjje = qwxhz.asFloat(u"hjje"_s);
-    stored.bzsm = qwxhz.text(u"bzsm"_s);
-    stored.djh = qwxhz.text(u"djh"_s);
+    const RepairHead stored = StoredRepairHead(qwxhz);
     {
         auto editor = std::make_unique<TFormxzwx>(this);
         connect(editor.get(), &TFormxzwx::saved, this, [this] { plat::guarded(this, [this] { reopenHeads(); }); });

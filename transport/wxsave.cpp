@@ -1,9 +1,9 @@
 #include "wxsave.h"
 
 #include "batchwrite.h"
-#include "buffercolumn.h"
 #include "dbware.h"
 #include "docnumber.h"
+#include "recordcolumns.h"
 #include "valuecheck.h"
 
 using namespace Qt::StringLiterals;
@@ -13,23 +13,38 @@ void qwxmxbdBeforePost(plat::BufferRecord& row)
     row.setValue(u"je"_s, row.number(u"sl"_s) * row.number(u"dj"_s));
 }
 
+const forms::DocTable& RepairLineTable()
+{
+    using forms::entry;
+    using B = plat::BatchType;
+    using C = plat::BufferColumn;
+    using K = plat::ContentKind;
+    // The parts columns in the order of the editor's buffer, then what the head gives each line.
+    static const forms::DocTable table(
+        u"w_wxmxb"_s,
+        {
+            {.name = u"pjmc"_s, .entry = entry(u"配件名称"_s, K::Text, C::Ellipsis, {}, 150, C::RunEllipsis)},
+            {.name = u"pjgg"_s, .entry = entry(u"规格型号"_s, K::Text, C::Plain, {}, 110)},
+            {.name = u"dw"_s, .entry = entry(u"单位"_s, K::Text, C::Plain, {}, 60)},
+            {.name = u"sl"_s, .type = B::Number, .entry = entry(u"数量"_s, K::Text, C::Number, {}, 70, C::Resum)},
+            {.name = u"dj"_s, .type = B::Number, .entry = entry(u"单价"_s, K::Text, C::Number, {}, 80, C::Resum)},
+            {.name = u"je"_s, .type = B::Number, .derived = true, .entry = entry(u"金额"_s, K::Money, C::Number, {}, 90)},
+            {.name = u"gysmc"_s, .entry = entry(u"供应商名称"_s, K::Name, C::Ellipsis, {}, 150, C::RunEllipsis)},
+            {.name = u"bzsm"_s, .entry = entry(u"备注"_s, K::Text, C::Plain, {}, 150)},
+            {.name = u"drq"_s, .type = B::DateTime},
+            {.name = u"djh"_s},
+            {.name = u"cphm"_s},
+        });
+    return table;
+}
+
 plat::BufferConfig RepairPartsBuffer()
 {
-    using C = plat::BufferColumn;
     plat::BufferConfig config;
-    config.table = u"w_wxmxb"_s;
+    config.table = RepairLineTable().table();
     config.blankRows = 30;
     config.addOnEmpty = false;
-    config.columns = {
-        bufferColumn("pjmc", "配件名称", 150, C::Ellipsis, C::RunEllipsis),
-        bufferColumn("pjgg", "规格型号", 110, C::Plain),
-        bufferColumn("dw", "单位", 60, C::Plain),
-        bufferColumn("sl", "数量", 70, C::Number, C::Resum),
-        bufferColumn("dj", "单价", 80, C::Number, C::Resum),
-        bufferColumn("je", "金额", 90, C::Number, C::NextColumn, plat::ContentKind::Money),
-        bufferColumn("gysmc", "供应商名称", 150, C::Ellipsis, C::RunEllipsis, plat::ContentKind::Name),
-        bufferColumn("bzsm", "备注", 150, C::Plain),
-    };
+    config.columns = RepairLineTable().bufferColumns();
     config.beforePost = qwxmxbdBeforePost;
     return config;
 }
@@ -41,23 +56,32 @@ double BufferPartsTotal()
 
 namespace {
 
-const QList<plat::BatchColumn> kLineColumns = {
-    {u"pjmc"_s, plat::BatchType::Text},   {u"pjgg"_s, plat::BatchType::Text},  {u"dw"_s, plat::BatchType::Text},
-    {u"sl"_s, plat::BatchType::Number},   {u"dj"_s, plat::BatchType::Number},  {u"je"_s, plat::BatchType::Number},
-    {u"gysmc"_s, plat::BatchType::Text},  {u"bzsm"_s, plat::BatchType::Text},  {u"drq"_s, plat::BatchType::DateTime},
-    {u"djh"_s, plat::BatchType::Text},    {u"cphm"_s, plat::BatchType::Text},
-};
+// The head's stored columns (w_wxhzb), each with the member of RepairHead it holds.
+const forms::RecordColumns<RepairHead>& headColumns()
+{
+    static const forms::RecordColumns<RepairHead> columns = {
+        {u"drq"_s, &RepairHead::drq},   {u"cphm"_s, &RepairHead::cphm}, {u"wxcmc"_s, &RepairHead::wxcmc},
+        {u"wxxm"_s, &RepairHead::wxxm}, {u"gsje"_s, &RepairHead::gsje}, {u"pjje"_s, &RepairHead::pjje},
+        {u"hjje"_s, &RepairHead::hjje}, {u"bzsm"_s, &RepairHead::bzsm}, {u"djh"_s, &RepairHead::djh},
+    };
+    return columns;
+}
 
 // The lines of a dataset as batch rows; the head's date, number and plate when given.
 plat::BatchRows linesOf(plat::Dataset& lines, const RepairHead* head)
 {
-    plat::BatchRows rows(kLineColumns);
+    const forms::DocTable& table = RepairLineTable();
+    plat::BatchRows rows(table.batchColumns());
     for (lines.first(); !lines.eof(); lines.next()) {
         plat::ColumnValues row;
-        for (const QString& text : {u"pjmc"_s, u"pjgg"_s, u"dw"_s, u"gysmc"_s, u"bzsm"_s})
-            row.append({text, lines.text(text)});
-        for (const QString& number : {u"sl"_s, u"dj"_s, u"je"_s})
-            row.append({number, lines.asFloat(number)});
+        for (const forms::DocColumn& c : table.columns()) {
+            if (!c.entry)
+                continue;
+            if (c.type == plat::BatchType::Number)
+                row.append({c.name, lines.asFloat(c.name)});
+            else
+                row.append({c.name, lines.text(c.name)});
+        }
         row.append({u"drq"_s, head ? QVariant(QDateTime(head->drq, QTime(0, 0))) : lines.value(u"drq"_s)});
         row.append({u"djh"_s, head ? head->djh : lines.text(u"djh"_s)});
         row.append({u"cphm"_s, head ? head->cphm : lines.text(u"cphm"_s)});
@@ -114,19 +138,10 @@ QString SaveRepair(const RepairHead& given)
         RepairHead head = given;
         head.djh = djh;
         plat::Dataset& qins = *dbhouse->qins;
-        qins.setSql(u"insert into w_wxhzb(drq,cphm,wxcmc,wxxm,gsje,pjje,hjje,bzsm,djh)"_s
-                    u" values(:drq,:cphm,:wxcmc,:wxxm,:gsje,:pjje,:hjje,:bzsm,:djh )"_s);
-        qins.setDateTime(u"drq"_s, QDateTime(head.drq, QTime(0, 0)));
-        qins.setText(u"cphm"_s, head.cphm);
-        qins.setText(u"wxcmc"_s, head.wxcmc);
-        qins.setText(u"wxxm"_s, head.wxxm);
-        qins.setNumber(u"gsje"_s, head.gsje);
-        qins.setNumber(u"pjje"_s, head.pjje);
-        qins.setNumber(u"hjje"_s, head.hjje);
-        qins.setText(u"bzsm"_s, head.bzsm);
-        qins.setText(u"djh"_s, head.djh);
+        qins.setSql(forms::recordInsert(u"w_wxhzb"_s, headColumns()));
+        forms::bindRecord(qins, headColumns(), head);
         qins.execSql();
-        plat::insertRows(server, u"w_wxmxb"_s, linesOf(buffer, &head));
+        plat::insertRows(server, RepairLineTable().table(), linesOf(buffer, &head));
     };
     QString number = given.djh;
     if (given.modifying) {
@@ -149,6 +164,11 @@ QString SaveRepair(const RepairHead& given)
     return number;
 }
 
+RepairHead StoredRepairHead(const plat::Dataset& heads)
+{
+    return forms::readRecord(heads, headColumns());
+}
+
 void LoadRepairLines(const QString& djh)
 {
     plat::Dataset& qcx = *dbhouse->qcx;
@@ -160,7 +180,7 @@ void LoadRepairLines(const QString& djh)
     qcx.close();
     plat::Transaction transaction(dbhouse->bdado);
     dbhouse->qupbd->execSql(u"delete from w_wxmxb"_s);
-    plat::insertRows(dbhouse->bdado, u"w_wxmxb"_s, rows);
+    plat::insertRows(dbhouse->bdado, RepairLineTable().table(), rows);
     transaction.commit();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "doctable.h"
 #include "editbuffer.h"
 
 #include <QDate>
@@ -7,11 +8,13 @@
 // Repair orders: the parts buffer of the editor, and storing and loading an order with its parts
 // lines, each in one transaction.
 
+// The stored columns of a repair order's parts line (w_wxmxb, on the server and as the editor's
+// local buffer), with the buffer's columns.
+const forms::DocTable& RepairLineTable();
 // The buffer of the repair editor: local w_wxmxb, 30 blank rows without a number, the eight shown
 // columns; amount = quantity × unit price at every post, unrounded, an empty value counting 0.
 plat::BufferConfig RepairPartsBuffer();
 void qwxmxbdBeforePost(plat::BufferRecord& row);
-enum RepairPartsColumn { ColPartName = 0, ColQuantity = 3, ColUnitPrice = 4, ColSupplier = 6 };
 // The sum of the buffer's amounts (0 for none).
 double BufferPartsTotal();
 
@@ -30,6 +33,9 @@ struct RepairHead {
 // lines by the number; a new order whose number is already stored takes the next one. Returns the
 // number stored. Nothing is written when anything fails (plat::DbError).
 QString SaveRepair(const RepairHead& head);
+
+// The head of the current row of a list of stored repair orders.
+RepairHead StoredRepairHead(const plat::Dataset& heads);
 
 // Fills the buffer with exactly the stored lines of the order (empty numbers as 0), in entry order.
 void LoadRepairLines(const QString& djh);

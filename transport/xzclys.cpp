@@ -279,31 +279,26 @@ void TFormxzclys::BitBtn3Click()
     done(QDialog::Rejected);
 }
 
-void TFormxzclys::lookupInto(int column, const QString& field, int next)
+void TFormxzclys::lookupInto(const QString& field, const QString& next)
 {
     const int row = m_grid->currentRow();
-    const QString cell = m_buffer->text(row, m_buffer->config().columns.at(column).field);
+    const QString cell = m_buffer->text(row, field);
     forms::LookupRequest request;
     request.text = cell;
-    switch (column) {
-    case ColCustomer:
+    if (field == u"khmc"_s) {
         request.lookup = forms::Lookup::Customer;
         request.fields = {u"khmc"_s};
-        break;
-    case ColVehicle:
+    } else if (field == u"cphm"_s) {
         VehicleSourceFlag = true;
         request.lookup = forms::Lookup::Vehicle;
         request.dataset = dbhouse->qdcty;
         request.fields = {u"cphm"_s};
-        break;
-    case ColLoadingPlace:
-    case ColUnloadingPlace:
+    } else if (field == u"zhdd"_s || field == u"xhdd"_s) {
         request.lookup = forms::Lookup::LoadingPlace;
         request.dataset = dbhouse->qty;
         request.fields = {u"ksaddr"_s};
         request.quietWhenNothingFound = true;
-        break;
-    case ColGoods:
+    } else {
         request.lookup = forms::Lookup::Goods;
         request.dataset = dbhouse->qty;
         // Goods by name only: the lookup's own search also matches the pinyin initials.
@@ -311,42 +306,41 @@ void TFormxzclys::lookupInto(int column, const QString& field, int next)
         request.params = {{u"spmc"_s, plat::likeContains(cell)}};
         request.fields = {u"spmc"_s};
         request.quietWhenNothingFound = true;
-        break;
-    default:
-        return;
     }
+    const int nextColumn = m_buffer->config().columnOf(next);
     const forms::LookupResult result = forms::runLookup(this, request);
     if (result.outcome == forms::LookupResult::NothingFound) {
         // Places and goods keep the typed text and move on; customers and vehicles were told.
         if (request.quietWhenNothingFound)
-            m_grid->goToColumn(next);
+            m_grid->goToColumn(nextColumn);
         return;
     }
     if (!result.confirmed())
         return;
     m_buffer->setValue(row, field, result.value(request.fields.first()));
-    m_grid->goToColumn(next);
+    m_grid->goToColumn(nextColumn);
 }
 
 void TFormxzclys::DBGrid2EditButtonClick(int column)
 {
     dbhouse->ReconnectIfServerLost();
     const int row = m_grid->currentRow();
-    if (row < 0)
+    if (row < 0 || column < 0 || column >= m_buffer->config().columns.size())
         return;
-    switch (column) {
-    case ColCustomer: lookupInto(column, u"khmc"_s, ColVehicle); break;
-    case ColVehicle: lookupInto(column, u"cphm"_s, ColLoadingPlace); break;
-    case ColLoadingPlace: lookupInto(column, u"zhdd"_s, ColUnloadingPlace); break;
-    case ColUnloadingPlace: lookupInto(column, u"xhdd"_s, ColDepartureDate); break;
-    case ColGoods: lookupInto(column, u"hwmc"_s, ColGoods + 1); break;
-    case ColDepartureDate: {
+    // Each lookup hands on to the column the clerk fills next.
+    static const QHash<QString, QString> lookups = {{u"khmc"_s, u"cphm"_s},
+                                                    {u"cphm"_s, u"zhdd"_s},
+                                                    {u"zhdd"_s, u"xhdd"_s},
+                                                    {u"xhdd"_s, u"drqc"_s},
+                                                    {u"hwmc"_s, u"zl"_s}};
+    const QString field = m_buffer->config().columns.at(column).field;
+    if (lookups.contains(field)) {
+        lookupInto(field, lookups.value(field));
+    } else if (field == u"drqc"_s) {
         const QDate picked = TBrDateForm::pick(this);
         if (picked.isValid())
             m_buffer->setValue(row, u"drqc"_s, plat::dateText(picked));
-        break;
-    }
-    case ColExpenseItems: {
+    } else if (field == u"qtzcmx"_s) {
         const std::optional<QList<TripExpense>> items = TFormqtfymx::editExpenses(this, m_buffer->text(row, u"qtzcmx"_s));
         if (items) {
             plat::DecimalSum sum;
@@ -355,10 +349,7 @@ void TFormxzclys::DBGrid2EditButtonClick(int column)
             m_buffer->setValue(row, u"qtzcmx"_s, TripExpenseText(*items));
             m_buffer->setValue(row, u"qtxhje"_s, sum.total());
         }
-        m_grid->goToColumn(ColReceived);
-        break;
-    }
-    default: break;
+        m_grid->goToColumn(m_buffer->config().columnOf(u"yskje"_s));
     }
 }
 

@@ -45,7 +45,7 @@ private:
     void resetHeader();
     void loadPayees();
     void Edit4Change();
-    void lookupInto(int column, const QString& field, int next);
+    void lookupInto(const QString& field, const QString& next);
 
     plat::EditBufferModel* m_buffer = nullptr;
     plat::EditBufferGrid* m_grid = nullptr;

@@ -213,7 +213,7 @@ void TFormxzwx::partLookup(int row)
     request.fields = {u"spmc"_s, u"xhgg"_s, u"dw"_s, u"dj"_s};
     const forms::LookupResult result = forms::runLookup(this, request);
     if (result.outcome == forms::LookupResult::NothingFound) {
-        m_grid->goToColumn(ColPartName);
+        m_grid->goToColumn(m_buffer->config().columnOf(u"pjmc"_s));
         return;
     }
     if (!result.confirmed())
@@ -223,7 +223,7 @@ void TFormxzwx::partLookup(int row)
     m_buffer->setValue(row, u"dw"_s, result.value(u"dw"_s));
     m_buffer->setValue(row, u"dj"_s, plat::parseNumber(result.value(u"dj"_s)).value_or(0));
     m_buffer->post(row);
-    m_grid->goToColumn(ColQuantity);
+    m_grid->goToColumn(m_buffer->config().columnOf(u"sl"_s));
 }
 
 void TFormxzwx::supplierLookup(int row)
@@ -239,8 +239,8 @@ void TFormxzwx::supplierLookup(int row)
     m_buffer->setValue(row, u"gysmc"_s, result.value(u"gysmc"_s));
     m_buffer->post(row);
     if (row + 1 < m_buffer->rowCount())
-        m_grid->setCurrentIndex(m_buffer->index(row + 1, ColPartName));
-    m_grid->goToColumn(ColPartName);
+        m_grid->setCurrentIndex(m_buffer->index(row + 1, m_buffer->config().columnOf(u"pjmc"_s)));
+    m_grid->goToColumn(m_buffer->config().columnOf(u"pjmc"_s));
 }
 
 void TFormxzwx::DBGrid1EditButtonClick(int column)
@@ -249,9 +249,10 @@ void TFormxzwx::DBGrid1EditButtonClick(int column)
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
-    if (column == ColPartName)
+    const QString field = m_buffer->config().columns.value(column).field;
+    if (field == u"pjmc"_s)
         partLookup(row);
-    else if (column == ColSupplier)
+    else if (field == u"gysmc"_s)
         supplierLookup(row);
 }
 

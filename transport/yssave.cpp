@@ -6,8 +6,11 @@
 #include "ledger.h"
 #include "inlist.h"
 #include "batchwrite.h"
+#include "ysline.h"
 
 #include <QSet>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,58 +18,9 @@ namespace {
 
 constexpr int BlankRows = 30;
 
-// The line columns in the order every insert names them.
-const QStringList& lineColumns()
+bool isNumber(const forms::DocColumn& c)
 {
-    static const QStringList columns = {
-        u"djh"_s,    u"djhc"_s,   u"djhh"_s,  u"cphm"_s,   u"zhdd"_s, u"xhdd"_s,   u"drqc"_s,   u"drqh"_s,
-        u"gls"_s,    u"avgyj"_s,  u"hwmc"_s,  u"zl"_s,     u"yfdj"_s, u"yfje"_s,   u"zhyzje"_s, u"jzfs"_s,
-        u"zsrje"_s,  u"jyje"_s,   u"qtxhje"_s, u"glje"_s,  u"gzje"_s, u"qtzcmx"_s, u"zzcje"_s,  u"btllje"_s,
-        u"zllje"_s,  u"skr"_s,    u"djrq"_s,  u"nf"_s,     u"yf"_s,   u"bzsm"_s,   u"yskje"_s,  u"wskje"_s,
-        u"djlx"_s,   u"lqts"_s,   u"jldjlx"_s, u"gldbs"_s, u"khmc"_s, u"zdjh"_s};
-    return columns;
-}
-
-const QStringList& headColumns()
-{
-    static const QStringList columns = {u"djh"_s,  u"djhc"_s, u"djhh"_s, u"cphm"_s, u"zhdd"_s,  u"xhdd"_s,
-                                        u"srje"_s, u"zcje"_s, u"llje"_s, u"yskje"_s, u"wskje"_s, u"nf"_s,
-                                        u"yf"_s,   u"djrq"_s, u"qtsm"_s, u"bzsm"_s, u"jldjlx"_s, u"gzje"_s,
-                                        u"hwmc"_s, u"drqc"_s, u"khmc"_s, u"skr"_s,  u"zdjh"_s};
-    return columns;
-}
-
-const QSet<QString>& integerColumns()
-{
-    static const QSet<QString> columns = {u"nf"_s, u"yf"_s, u"jldjlx"_s};
-    return columns;
-}
-
-const QSet<QString>& numberColumns()
-{
-    static const QSet<QString> columns = {u"gls"_s,  u"avgyj"_s, u"zl"_s,   u"yfdj"_s,  u"yfje"_s,  u"zhyzje"_s,
-                                          u"zsrje"_s, u"jyje"_s, u"qtxhje"_s, u"glje"_s, u"gzje"_s, u"zzcje"_s,
-                                          u"btllje"_s, u"zllje"_s, u"yskje"_s, u"wskje"_s, u"gldbs"_s};
-    return columns;
-}
-
-// The batch columns of a table's columns as the program writes them.
-QList<plat::BatchColumn> batchColumns(const QStringList& names, bool head)
-{
-    QList<plat::BatchColumn> columns;
-    for (const QString& n : names) {
-        plat::BatchType type = plat::BatchType::Text;
-        if (numberColumns().contains(n) || (head && (n == u"srje"_s || n == u"zcje"_s || n == u"llje"_s)))
-            type = plat::BatchType::Number;
-        else if (integerColumns().contains(n) && !(head && n == u"jldjlx"_s))
-            type = plat::BatchType::Integer;
-        else if (n == u"djrq"_s)
-            type = plat::BatchType::Date;
-        else if (n == u"drqh"_s)
-            type = plat::BatchType::DateTime;
-        columns.append({n, type});
-    }
-    return columns;
+    return c.type == plat::BatchType::Number;
 }
 
 // One buffer line, by column name.
@@ -140,32 +94,42 @@ void deleteStored(const QStringList& numbers)
     plat::deleteByKeys(dbhouse->adoacccon, u"w_ysmxb"_s, keys, {u"djh"_s});
 }
 
+// What every stored row of an order takes from the numbers drawn and the editor's header,
+// under the same names in line and head; nothing for another column.
+std::optional<QVariant> orderValue(const QString& c, const QString& djh, const TripHeader& h, const QString& zdjh)
+{
+    if (c == u"djh"_s)
+        return djh;
+    if (c == u"zdjh"_s)
+        return zdjh;
+    if (c == u"skr"_s)
+        return h.skr;
+    if (c == u"djrq"_s)
+        return h.djrq;
+    if (c == u"nf"_s)
+        return h.nf;
+    if (c == u"yf"_s)
+        return h.yf;
+    return std::nullopt;
+}
+
 QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh)
 {
     QVariantList row;
-    row.reserve(lineColumns().size());
-    for (const QString& c : lineColumns()) {
-        if (c == u"djh"_s)
-            row << djh;
+    row.reserve(TripLineTable().columns().size());
+    for (const forms::DocColumn& column : TripLineTable().columns()) {
+        const QString& c = column.name;
+        if (const std::optional<QVariant> v = orderValue(c, djh, h, zdjh))
+            row << *v;
         else if (c == u"djhc"_s || c == u"djhh"_s || c == u"lqts"_s)
             row << QString(u""_s);
         else if (c == u"drqh"_s)
             row << QVariant();
-        else if (c == u"skr"_s)
-            row << h.skr;
-        else if (c == u"djrq"_s)
-            row << h.djrq;
-        else if (c == u"nf"_s)
-            row << h.nf;
-        else if (c == u"yf"_s)
-            row << h.yf;
         else if (c == u"jldjlx"_s)
             row << ledger::LineRecordKind;
         else if (c == u"gldbs"_s)
             row << 0.0;
-        else if (c == u"zdjh"_s)
-            row << zdjh;
-        else if (numberColumns().contains(c))
+        else if (isNumber(column))
             row << line.number(c);
         else
             row << line.text(c);
@@ -173,32 +137,27 @@ QVariantList lineRow(const BufferLine& line, const QString& djh, const TripHeade
     return row;
 }
 
-plat::ColumnValues headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh,
-                           bool routeNote)
+QVariantList headRow(const BufferLine& line, const QString& djh, const TripHeader& h, const QString& zdjh, bool routeNote)
 {
-    return {{u"djh"_s, djh},
-            {u"djhc"_s, u""_s},
-            {u"djhh"_s, u""_s},
-            {u"cphm"_s, line.text(u"cphm"_s)},
-            {u"zhdd"_s, line.text(u"zhdd"_s)},
-            {u"xhdd"_s, line.text(u"xhdd"_s)},
-            {u"srje"_s, line.number(u"zsrje"_s)},
-            {u"zcje"_s, line.number(u"zzcje"_s)},
-            {u"llje"_s, line.number(u"btllje"_s)},
-            {u"yskje"_s, line.number(u"yskje"_s)},
-            {u"wskje"_s, line.number(u"wskje"_s)},
-            {u"nf"_s, h.nf},
-            {u"yf"_s, h.yf},
-            {u"djrq"_s, h.djrq},
-            {u"qtsm"_s, routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s},
-            {u"bzsm"_s, u""_s},
-            {u"jldjlx"_s, u""_s},
-            {u"gzje"_s, line.number(u"gzje"_s)},
-            {u"hwmc"_s, line.text(u"hwmc"_s)},
-            {u"drqc"_s, line.text(u"drqc"_s)},
-            {u"khmc"_s, line.text(u"khmc"_s)},
-            {u"skr"_s, h.skr},
-            {u"zdjh"_s, zdjh}};
+    // The head carries the line's money under names of its own; the rest of the line's columns
+    // under the same names.
+    static const QHash<QString, QString> lineMoney = {{u"srje"_s, u"zsrje"_s}, {u"zcje"_s, u"zzcje"_s}, {u"llje"_s, u"btllje"_s}};
+    QVariantList row;
+    row.reserve(TripHeadTable().columns().size());
+    for (const forms::DocColumn& column : TripHeadTable().columns()) {
+        const QString& c = column.name;
+        if (const std::optional<QVariant> v = orderValue(c, djh, h, zdjh))
+            row << *v;
+        else if (c == u"djhc"_s || c == u"djhh"_s || c == u"bzsm"_s || c == u"jldjlx"_s)
+            row << QString(u""_s);
+        else if (c == u"qtsm"_s)
+            row << (routeNote ? line.text(u"zhdd"_s) + u"->"_s + line.text(u"xhdd"_s) : u""_s);
+        else if (isNumber(column))
+            row << line.number(lineMoney.value(c, c));
+        else
+            row << line.text(c);
+    }
+    return row;
 }
 
 } // namespace
@@ -275,18 +234,18 @@ TripSaveResult SaveTrip(const TripHeader& header)
         // Checked with the first numbers; again once another workstation's save got in between.
         if (!header.modifying && attempts > 1 && tripNumberTaken(zdjh))
             zdjh = NextZHNumber();
-        plat::BatchRows lineRows(batchColumns(lineColumns(), false));
-        plat::BatchRows headRows(batchColumns(headColumns(), true));
+        plat::BatchRows lineRows(TripLineTable().batchColumns());
+        plat::BatchRows headRows(TripHeadTable().batchColumns());
         int next = 0;
         for (int i = 0; i < lines.size(); ++i) {
             QString& djh = plan.orders[i].djh;
             if (!orders.at(i).stored)
                 djh = numbers.at(next++);
             lineRows.append(lineRow(lines.at(i), djh, header, zdjh), i);
-            headRows.appendByName(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
+            headRows.append(headRow(lines.at(i), djh, header, zdjh, routeNote), i);
         }
-        plat::insertRows(dbhouse->adoacccon, u"w_ysmxb"_s, lineRows);
-        plat::insertRows(dbhouse->adoacccon, u"w_yshzb"_s, headRows);
+        plat::insertRows(dbhouse->adoacccon, TripLineTable().table(), lineRows);
+        plat::insertRows(dbhouse->adoacccon, TripHeadTable().table(), headRows);
         ledger::StoreEditorReceipts(plan, header.djrq, numbers.mid(fresh));
     });
 
@@ -309,10 +268,12 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
     qcx.open();
 
     QHash<QString, double> received;
-    plat::BatchRows rows(batchColumns(lineColumns(), false));
+    const forms::DocTable& table = TripLineTable();
+    plat::BatchRows rows(table.batchColumns());
     for (qcx.first(); !qcx.eof(); qcx.next()) {
         QVariantList row;
-        for (const QString& c : lineColumns()) {
+        for (const forms::DocColumn& column : table.columns()) {
+            const QString& c = column.name;
             if (c == u"djhc"_s || c == u"djhh"_s || c == u"lqts"_s)
                 row << QString(u""_s);
             else if (c == u"drqh"_s)
@@ -321,9 +282,9 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
                 row << zdjh;
             else if (c == u"djrq"_s)
                 row << (qcx.isNull(c) ? QVariant() : QVariant(qcx.asDate(c)));
-            else if (integerColumns().contains(c))
+            else if (column.type == plat::BatchType::Integer)
                 row << qcx.asInteger(c);
-            else if (numberColumns().contains(c))
+            else if (isNumber(column))
                 row << qcx.asFloat(c);
             else
                 row << qcx.text(c);
@@ -334,13 +295,13 @@ QHash<QString, double> LoadTripIntoBuffer(const QString& zdjh)
     qcx.close();
     for (int i = 0; i < BlankRows; ++i) {
         QVariantList row;
-        for (const QString& c : lineColumns()) {
-            if (c == u"djh"_s)
+        for (const forms::DocColumn& column : table.columns()) {
+            if (column.name == u"djh"_s)
                 row << zdjh;
-            else if (numberColumns().contains(c) || integerColumns().contains(c) || c == u"drqh"_s || c == u"djrq"_s)
-                row << QVariant();
-            else
+            else if (column.type == plat::BatchType::Text)
                 row << u""_s;
+            else
+                row << QVariant();
         }
         rows.append(row);
     }

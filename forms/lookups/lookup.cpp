@@ -15,6 +15,8 @@
 #include "dcwxc.h"
 #include "dcwzxx.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace forms {
@@ -33,25 +35,25 @@ Entry entry()
             [](QWidget* owner, plat::Dataset* dataset, bool) { return new Dialog(owner, dataset); }};
 }
 
-const Entry& entryOf(Lookup lookup)
+Entry entryOf(Lookup lookup)
 {
-    // In the order of Lookup.
-    static const QList<Entry> entries = {
-        entry<TFormdcdzxx>(),
-        entry<TFormdcwzxx>(),
-        {[](bool own) { return TFormdcld::layout(own); },
-         [](QWidget* owner, plat::Dataset* dataset, bool own) { return new TFormdcld(owner, dataset, own); }},
-        entry<TFormdckh>(),
-        entry<TFormdcsp>(),
-        entry<TFormdcjsyxx>(),
-        entry<TFormdcksdz>(),
-        entry<TFormdcjsdz>(),
-        entry<TFormdckxx>(),
-        entry<TFormdcwxc>(),
-        entry<TFormdcpjgys>(),
-        entry<TFormdcjyzxx>(),
-    };
-    return entries.at(int(lookup));
+    switch (lookup) {
+    case Lookup::LoadingPlace: return entry<TFormdcdzxx>();
+    case Lookup::Goods: return entry<TFormdcwzxx>();
+    case Lookup::Vehicle:
+        return {[](bool own) { return TFormdcld::layout(own); },
+                [](QWidget* owner, plat::Dataset* dataset, bool own) { return new TFormdcld(owner, dataset, own); }};
+    case Lookup::Customer: return entry<TFormdckh>();
+    case Lookup::Part: return entry<TFormdcsp>();
+    case Lookup::Driver: return entry<TFormdcjsyxx>();
+    case Lookup::StartAddress: return entry<TFormdcksdz>();
+    case Lookup::ArrivalAddress: return entry<TFormdcjsdz>();
+    case Lookup::FuelCard: return entry<TFormdckxx>();
+    case Lookup::RepairShop: return entry<TFormdcwxc>();
+    case Lookup::PartsSupplier: return entry<TFormdcpjgys>();
+    case Lookup::GasStation: return entry<TFormdcjyzxx>();
+    }
+    throw std::invalid_argument("unknown lookup");
 }
 
 } // namespace
@@ -59,7 +61,7 @@ const Entry& entryOf(Lookup lookup)
 LookupResult runLookup(QWidget* owner, const LookupRequest& request)
 {
     const bool ownVehicles = request.ownVehicles.value_or(VehicleSourceFlag);
-    const Entry& lookup = entryOf(request.lookup);
+    const Entry lookup = entryOf(request.lookup);
     return runLookupDialog(owner, lookup.declaration(ownVehicles), request, [&](QWidget* dialogOwner, plat::Dataset* dataset) {
         return lookup.dialog(dialogOwner, dataset, ownVehicles);
     });

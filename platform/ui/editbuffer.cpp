@@ -26,6 +26,14 @@
 
 namespace plat {
 
+int BufferConfig::columnOf(const QString& field) const
+{
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).field == field)
+            return c;
+    return -1;
+}
+
 // ---- BufferRecord ----
 
 QVariant BufferRecord::value(const QString& field) const

@@ -73,6 +73,9 @@ struct BufferConfig {
     bool addOnEmpty = true;     // "新增一行" works on an empty buffer
     std::function<void(BufferRecord&)> beforePost; // may change the row; errors never stop a post
     std::function<void()> afterPost;
+
+    // The shown column of the field, or -1.
+    int columnOf(const QString& field) const;
 };
 
 // The lines of a multi-line document, kept in a table of the local database and edited in

@@ -24,6 +24,8 @@ copy_to_folder() { # FOLDER FILE
     copy_failed "$file" "$words"
     return 1
   fi
+  # What a copy killed on an earlier night left there: no copy runs a day long.
+  find "$folder" -maxdepth 1 -type f -name '.*.partial' -mmin +1440 -delete 2>/dev/null || true
   if ! words=$(cp -p -- "$file" "$part" 2>&1 && sync -- "$part" 2>&1); then
     rm -f -- "$part"
     copy_failed "$file" "$words"

@@ -175,6 +175,9 @@ faults_of_the_copy_off() {
   [ -z "$(ls -A "$work/nas-full")" ] || fail "a failed copy left $(ls -A "$work/nas-full")"
   step "faults: a copy that arrives is checked and named; a night that succeeds prints nothing"
   local out newest
+  mkdir -p "$work/nas"
+  printf 'half a copy' > "$work/nas/.daily-mbtqdb-v2-20260101-010101.db.partial"
+  touch -d '2 days ago' "$work/nas/.daily-mbtqdb-v2-20260101-010101.db.partial"
   out=$(QCFLEET_BACKUP_COPY_TO="$work/nas" "$src/scripts/admin/backup-daily.sh" "$home" 30 2>&1) || fail "daily: $out"
   [ -z "$out" ] || fail "a good night printed: $out"
   newest=$(newest_daily)

@@ -73,11 +73,7 @@ void queueKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::No
 
 int columnOf(const plat::EditBufferModel* buffer, const QString& field)
 {
-    const auto& columns = buffer->config().columns;
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).field == field)
-            return c;
-    return -1;
+    return buffer->config().columnOf(field);
 }
 
 class EditorTest : public ::testing::Test {
@@ -138,7 +134,7 @@ TEST_F(EditorTest, ALineThatCannotBeStoredStopsTheWholeSaveAndKeepsEveryLine)
     EXPECT_EQ(box(*editor, "edjh")->text(), "ZH240305010001");
     EXPECT_EQ(editor->buffer()->rowCount(), 30);
     EXPECT_EQ(editor->buffer()->text(1, "hwmc"), "钢材\n第二行");
-    EXPECT_EQ(editor->grid()->currentIndex(), editor->buffer()->index(1, ColGoods));
+    EXPECT_EQ(editor->grid()->currentIndex(), editor->buffer()->index(1, columnOf(editor->buffer(), "hwmc")));
 
     sys.answers.clear();
     editor->buffer()->setValue(1, "hwmc", "钢材 第二行");
@@ -167,7 +163,7 @@ TEST_F(EditorTest, ABufferEmptiedBehindTheGridIsNeverReportedAsSaved)
 // The trip expense dialog's 确定 likewise takes no emptied buffer into the line.
 TEST_F(EditorTest, AnExpenseBufferEmptiedBehindTheGridIsNotTakenIntoTheLine)
 {
-    editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
+    editor->grid()->setCurrentIndex(editor->buffer()->index(0, columnOf(editor->buffer(), "qtzcmx")));
     editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;");
     bool confirmed = true;
     const auto answer = whenShown<TFormqtfymx>([&confirmed](TFormqtfymx* d) {
@@ -176,7 +172,7 @@ TEST_F(EditorTest, AnExpenseBufferEmptiedBehindTheGridIsNotTakenIntoTheLine)
         confirmed = !d->isVisible();
         d->findChild<QPushButton*>("BitBtn2")->click();
     });
-    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    editor->DBGrid2EditButtonClick(columnOf(editor->buffer(), "qtzcmx"));
     EXPECT_FALSE(confirmed);
     ASSERT_EQ(sys.answers.texts().size(), 1);
     EXPECT_TRUE(sys.answers.texts().first().contains("没有保存任何数据")) << qPrintable(sys.answers.texts().first());
@@ -192,7 +188,7 @@ TEST_F(EditorTest, KeysTypedInOneBurstAfterARefusedCellReachTheNextCell)
     QGuiApplication::clipboard()->setText("钢材\n第二行");
     plat::EditBufferGrid* grid = editor->grid();
     grid->setFocus();
-    grid->setCurrentIndex(editor->buffer()->index(0, ColGoods));
+    grid->setCurrentIndex(editor->buffer()->index(0, columnOf(editor->buffer(), "hwmc")));
     queueKey(editor.get(), Qt::Key_F2);
     queueKey(editor.get(), Qt::Key_V, Qt::ControlModifier);
     queueKey(editor.get(), Qt::Key_Tab, Qt::NoModifier, "\t");
@@ -324,7 +320,7 @@ TEST_F(EditorTest, InvisibleCharactersInACellAreRefusedAndKept)
     for (const auto& c : cases) {
         sys.answers.clear();
         type(0, {{"hwmc", "钢材"}, {"khmc", "阿里物流"}});
-        const int column = c.field == QString("hwmc") ? ColGoods : ColCustomer;
+        const int column = columnOf(editor->buffer(), c.field);
         editor->buffer()->setData(editor->buffer()->index(0, column), c.typed, Qt::EditRole); // as the cell's editor commits it
         save();
         EXPECT_EQ(sys.answers.texts(), QStringList{QString::fromUtf8(c.told) + said}) << c.field;
@@ -393,23 +389,23 @@ TEST_F(EditorTest, LookupsFillTheCellAndMoveOn)
 {
     sys.exec("insert into w_khmcb(khmc,pyzjh) values('阿里物流','alwl')");
     plat::EditBufferGrid* grid = editor->grid();
-    grid->setCurrentIndex(editor->buffer()->index(0, ColCustomer));
+    grid->setCurrentIndex(editor->buffer()->index(0, columnOf(editor->buffer(), "khmc")));
     editor->buffer()->setValue(0, "khmc", "alwl");
     const auto answer = whenShown<forms::LookupDialog>([](forms::LookupDialog* d) { d->confirm(); });
-    editor->DBGrid2EditButtonClick(ColCustomer);
+    editor->DBGrid2EditButtonClick(columnOf(editor->buffer(), "khmc"));
     EXPECT_EQ(editor->buffer()->text(0, "khmc"), "阿里物流");
-    EXPECT_EQ(grid->currentColumn(), int(ColVehicle));
+    EXPECT_EQ(grid->currentColumn(), columnOf(editor->buffer(), "cphm"));
 
     // A vehicle that is not there is said so; goods that are not there are kept silently.
     editor->buffer()->setValue(0, "cphm", "无此车");
-    editor->DBGrid2EditButtonClick(ColVehicle);
+    editor->DBGrid2EditButtonClick(columnOf(editor->buffer(), "cphm"));
     EXPECT_EQ(sys.answers.texts(), QStringList{"没有查询到您需要的记录！"});
-    grid->setCurrentIndex(editor->buffer()->index(0, ColGoods));
+    grid->setCurrentIndex(editor->buffer()->index(0, columnOf(editor->buffer(), "hwmc")));
     editor->buffer()->setValue(0, "hwmc", "新货");
-    editor->DBGrid2EditButtonClick(ColGoods);
+    editor->DBGrid2EditButtonClick(columnOf(editor->buffer(), "hwmc"));
     EXPECT_EQ(sys.answers.texts().size(), 1);
     EXPECT_EQ(editor->buffer()->text(0, "hwmc"), "新货");
-    EXPECT_EQ(grid->currentColumn(), ColGoods + 1);
+    EXPECT_EQ(grid->currentColumn(), columnOf(editor->buffer(), "zl"));
 }
 
 TEST(TripExpenseTextTest, ReadingAndWritingTheText)
@@ -435,7 +431,7 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
 {
     sys.exec("insert into w_sfxmb(xmmc) values('停车,费')");
     sys.exec("insert into w_sfxmb(xmmc) values('过桥费')");
-    editor->grid()->setCurrentIndex(editor->buffer()->index(0, ColExpenseItems));
+    editor->grid()->setCurrentIndex(editor->buffer()->index(0, columnOf(editor->buffer(), "qtzcmx")));
     editor->buffer()->setValue(0, "qtzcmx", "过桥费,30;罚款,0;洗车,;");
 
     const auto answer = whenShown<TFormqtfymx>([](TFormqtfymx* d) {
@@ -465,11 +461,11 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
         b->post(4);
         d->findChild<QPushButton*>("BitBtn1")->click();
     });
-    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    editor->DBGrid2EditButtonClick(columnOf(editor->buffer(), "qtzcmx"));
     // Amounts of 0 (罚款, and 洗车 whose amount did not read as a number) vanish.
     EXPECT_EQ(editor->buffer()->text(0, "qtzcmx"), "过桥费,30;过桥费,0;停车，费,7.5;");
     EXPECT_EQ(editor->buffer()->value(0, "qtxhje").toDouble(), 37.5);
-    EXPECT_EQ(editor->grid()->currentColumn(), int(ColReceived));
+    EXPECT_EQ(editor->grid()->currentColumn(), columnOf(editor->buffer(), "yskje"));
     editor->buffer()->post(0);
     EXPECT_EQ(editor->buffer()->value(0, "zzcje").toDouble(), 37.5);
 
@@ -479,7 +475,7 @@ TEST_F(EditorTest, TripExpensesGoThroughTheirDialogAndBackIntoTheLine)
         EXPECT_EQ(d->buffer()->rowCount(), 10);
         d->findChild<QPushButton*>("BitBtn2")->click();
     });
-    editor->DBGrid2EditButtonClick(ColExpenseItems);
+    editor->DBGrid2EditButtonClick(columnOf(editor->buffer(), "qtzcmx"));
     EXPECT_EQ(editor->buffer()->text(0, "qtzcmx"), "手写说明");
 }
 

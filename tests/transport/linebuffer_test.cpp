@@ -339,14 +339,14 @@ TEST_F(LineGridTest, ThePickListStartsAtItsFirstItemAndMoneyShowsTwoDecimals)
 TEST_F(LineGridTest, TheEllipsisButtonHandsOverTheTypedTextWithoutPosting)
 {
     QSignalSpy clicked(grid, &plat::EditBufferGrid::ellipsisClicked);
-    typeInto(0, ColCustomer, "阿里");
+    typeInto(0, column("khmc"), "阿里");
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QToolButton* ellipsis = editor->findChild<QToolButton*>();
     ASSERT_NE(ellipsis, nullptr);
     QTest::mouseClick(ellipsis, Qt::LeftButton);
     ASSERT_EQ(clicked.count(), 1);
-    EXPECT_EQ(clicked.at(0).at(0).toInt(), int(ColCustomer));
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), column("khmc"));
     EXPECT_EQ(buffer.text(0, "khmc"), "阿里"); // what the lookup searches
     EXPECT_TRUE(buffer.isEditing(0));
     EXPECT_EQ(posts, 0);

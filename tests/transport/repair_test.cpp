@@ -89,7 +89,7 @@ TEST_F(RepairTest, APartThatCannotBeStoredStopsTheSave)
     fill("鄂A1");
     line(0, "刹车片", 3, 2.5);
     editor->buffer()->setValue(1, "pjmc", "机油");
-    editor->buffer()->setData(editor->buffer()->index(1, ColQuantity), "-", Qt::EditRole);
+    editor->buffer()->setData(editor->buffer()->index(1, editor->buffer()->config().columnOf("sl")), "-", Qt::EditRole);
     save();
     EXPECT_EQ(sys.answers.texts(), QStringList{"第2行“数量”：不是有效的数值！"});
     EXPECT_EQ(sys.scalar("select count(*) from w_wxhzb"), "0");

@@ -100,13 +100,13 @@ TEST_F(ReturnsTest, ANewRegistrationOpensFromTheOrderAndSavesItsLines)
         EXPECT_LE(d->height(), 768);
 
         // The goods lookup: the name, factor 1, and the actual tonnage equals the ticket tonnage.
-        d->grid()->setCurrentIndex(d->buffer()->index(0, ColGoodsName));
+        d->grid()->setCurrentIndex(d->buffer()->index(0, d->buffer()->config().columnOf("wzmc")));
         d->buffer()->setValue(0, "sl", 10.0);
         const auto answer2 = whenShown<forms::LookupDialog>([](forms::LookupDialog* pick) { pick->confirm(); });
         d->DBGrid1EditButtonClick();
         EXPECT_EQ(d->buffer()->text(0, "wzmc"), "钢卷");
         EXPECT_EQ(d->buffer()->value(0, "sjsl").toDouble(), 10.0);
-        EXPECT_EQ(d->grid()->currentColumn(), int(ColCoil));
+        EXPECT_EQ(d->grid()->currentColumn(), d->buffer()->config().columnOf("jh"));
         // Kept: a name with 2.5 × 0.4; dropped: no name, no tonnage, an empty ticket tonnage.
         line(*d, 1, "盘螺", 2.5, 0.4);
         line(*d, 2, "", 3.0, 1.0);
