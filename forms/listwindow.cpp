@@ -122,8 +122,8 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
         const auto showCount = [this] {
             m_count->setText(m_dataset->reading() ? QString() : QString::number(m_dataset->recordCount()));
         };
-        connect(m_dataset, &plat::Dataset::opened, this, showCount);
-        connect(m_dataset, &plat::Dataset::readFinished, this, showCount);
+        connect(m_dataset, &plat::Dataset::opened, this, plat::guard(this, showCount));
+        connect(m_dataset, &plat::Dataset::readFinished, this, plat::guard(this, showCount));
     }
 }
 
