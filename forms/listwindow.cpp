@@ -117,10 +117,13 @@ ReferenceListWindow::ReferenceListWindow(const ListWindowConfig& config, QWidget
         m_count->setMinimumWidth(120);
         status->addWidget(m_count);
         layout->addWidget(status);
-        connect(m_dataset, &plat::Dataset::readFinished, this, plat::guard(this, [this] {
-            if (std::exchange(m_countPending, false))
-                m_count->setText(QString::number(m_dataset->recordCount()));
-        }));
+        // The count follows the list whenever its rows are read again: by a search, and by the
+        // refresh after a save or a delete. A long result is counted once every row is in.
+        const auto showCount = [this] {
+            m_count->setText(m_dataset->reading() ? QString() : QString::number(m_dataset->recordCount()));
+        };
+        connect(m_dataset, &plat::Dataset::opened, this, plat::guard(this, showCount));
+        connect(m_dataset, &plat::Dataset::readFinished, this, plat::guard(this, showCount));
     }
 }
 
@@ -179,10 +182,6 @@ void ReferenceListWindow::search()
     m_dataset->setSql(searchStatement());
     bindSearch(*m_dataset);
     m_dataset->open();
-    // The count of a long result comes once every row is in; its first rows show at once.
-    m_countPending = m_count && m_dataset->reading();
-    if (m_count)
-        m_count->setText(m_countPending ? QString() : QString::number(m_dataset->recordCount()));
 }
 
 void ReferenceListWindow::addNew()

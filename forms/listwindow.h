@@ -153,7 +153,6 @@ private:
     QLineEdit* m_phone = nullptr;
     QBoxLayout* m_searchRow = nullptr;
     class QLabel* m_count = nullptr;
-    bool m_countPending = false; // the search's result is still being read
 };
 
 } // namespace forms

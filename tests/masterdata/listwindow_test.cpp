@@ -12,6 +12,7 @@
 #include "testsystem.h"
 #include "windowdriver.h"
 #include "xzjsy.h"
+#include "xzkhzl.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -108,6 +109,25 @@ TEST_F(ListWindowTest, DeleteAsksAndRemovesExactlyTheChosenRowAfterSorting)
     EXPECT_EQ(sys.scalar("select count(*) from w_jsyb where iid = " + iid), "0");
     EXPECT_EQ(sys.scalar("select count(*) from w_jsyb"), "3");
     EXPECT_EQ(w.dataset().recordCount(), 3); // the last search ran again
+}
+
+// The count follows the rows the list shows, also when a save in the dialog refreshed it.
+TEST_F(ListWindowTest, CountFollowsTheListAfterANewRowIsSaved)
+{
+    TFormkhzlcx w;
+    w.show();
+    EXPECT_EQ(w.countText(), "0");
+    whenDialogShows([](QWidget* d) {
+        auto* dialog = qobject_cast<TFormxzkhzl*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setBoxText("Edit1", "晴川物流");
+        dialog->button("spSkinButton4")->click();
+        dialog->button("spSkinButton1")->click();
+    });
+    w.button("spSkinButton1")->click();
+    EXPECT_EQ(sys.scalar("select count(*) from w_khmcb"), "1");
+    EXPECT_EQ(w.dataset().recordCount(), 1);
+    EXPECT_EQ(w.countText(), "1");
 }
 
 TEST_F(ListWindowTest, DeleteModifyAndExportOnAnEmptyListDoNothing)
