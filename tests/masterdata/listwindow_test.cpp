@@ -117,9 +117,7 @@ TEST_F(ListWindowTest, CountFollowsTheListAfterANewRowIsSaved)
     TFormkhzlcx w;
     w.show();
     EXPECT_EQ(w.countText(), "0");
-    whenDialogShows([](QWidget* d) {
-        auto* dialog = qobject_cast<TFormxzkhzl*>(d);
-        ASSERT_NE(dialog, nullptr);
+    const auto answer = whenShown<TFormxzkhzl>([](TFormxzkhzl* dialog) {
         dialog->setBoxText("Edit1", "晴川物流");
         dialog->button("spSkinButton4")->click();
         dialog->button("spSkinButton1")->click();

@@ -42,10 +42,6 @@ protected:
     // 保存 as the clerk presses it: errors are shown, not thrown.
     static void save(QWidget& w) { press(w, "BitBtn1"); }
     static QString text(QWidget& w, const char* box) { return w.findChild<QLineEdit*>(QString::fromUtf8(box))->text(); }
-    static void set(QWidget& w, const char* box, const char* value)
-    {
-        w.findChild<QLineEdit*>(QString::fromUtf8(box))->setText(QString::fromUtf8(value));
-    }
     // Goods lines as the grid posts them.
     static void line(TFormhcdj& d, int row, const char* wzmc, QVariant sl, QVariant xs)
     {
@@ -140,13 +136,13 @@ TEST_F(ReturnsTest, AmountsFollowTonnageAndPricesWithHalvesToEven)
         {"31.25", "86.4", "80", "2700.00", "2500.00"},
     };
     for (const auto& c : cases) {
-        set(d, "Edit5", "1"), set(d, "Edit13", "0"), set(d, "Edit6", "0");
-        set(d, "Edit5", c.sjsl), set(d, "Edit13", c.ysdj), set(d, "Edit6", c.wddj);
+        fill(d, {{"Edit5", "1"}, {"Edit13", "0"}, {"Edit6", "0"}});
+        fill(d, {{"Edit5", c.sjsl}, {"Edit13", c.ysdj}, {"Edit6", c.wddj}});
         EXPECT_EQ(text(d, "Edit7"), QString::fromUtf8(c.jsje)) << c.sjsl << "*" << c.ysdj;
         EXPECT_EQ(text(d, "Edit8"), QString::fromUtf8(c.wdje)) << c.sjsl << "*" << c.wddj;
     }
     // An emptied box holds "0" again.
-    set(d, "Edit6", "");
+    fill(d, {{"Edit6", ""}});
     EXPECT_EQ(text(d, "Edit6"), "0");
 }
 
@@ -157,9 +153,7 @@ TEST_F(ReturnsTest, AStoredRegistrationOpensWithItsValuesAndSavingReplacesItsLin
         d.loadOrder(list.dataset());
         line(d, 0, "钢卷", 10.0, 1.0);
         line(d, 1, "盘螺", 4.0, 1.0);
-        set(d, "Edit5", "14");
-        set(d, "Edit7", "180"); // typed over
-        set(d, "Edit15", "TD-7");
+        fill(d, {{"Edit5", "14"}, {"Edit7", "180"} /* typed over */, {"Edit15", "TD-7"}});
         d.BitBtn1Click();
     }
     const QString iid = sys.scalar("select iid from w_hchzb");
@@ -217,10 +211,10 @@ TEST_F(ReturnsTest, AFailedSaveStoresNothing)
                    {"Edit11", "", "客户名称不能为空！"}};
     for (const auto& r : refused) {
         const QString before = text(d, r.box);
-        set(d, r.box, r.value);
+        fill(d, {{r.box, r.value}});
         d.BitBtn1Click();
         EXPECT_EQ(sys.answers.lastText(), QString::fromUtf8(r.message));
-        set(d, r.box, before.toUtf8().constData());
+        fill(d, {{r.box, before}});
     }
     EXPECT_EQ(d.buffer()->rowCount(), 15);
 
@@ -262,7 +256,7 @@ TEST_F(ReturnsTest, ThePrintTablesHoldTheLinesWithNamesAndOneHead)
     OperatorName = "管理员";
     TFormhcdj d;
     d.loadOrder(list.dataset());
-    set(d, "Edit15", "TDH-1");
+    fill(d, {{"Edit15", "TDH-1"}});
 
     // No template: the file is named, the tables are filled, no preview opens.
     d.findChild<QPushButton*>("BitBtn4")->click();
