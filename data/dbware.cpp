@@ -43,10 +43,11 @@ Tdbhouse::~Tdbhouse()
 
 double Tdbhouse::LocalSum(const QString& sql)
 {
-    // Added from the addends, as a list adds its footer.
+    // Rounded to its addends' decimals, as a list rounds its footer.
     qsumbd->close();
-    qsumbd->open(plat::addendsStatement(sql));
-    const double total = plat::columnTotal(*qsumbd, qsumbd->fieldIndex(QStringLiteral("expr1001")));
+    qsumbd->open(plat::roundedSumsStatement(sql));
+    const int column = qsumbd->fieldIndex(QStringLiteral("expr1001"));
+    const double total = qsumbd->isEmpty() || qsumbd->isNullAt(0, column) ? 0.0 : qsumbd->numberOrZeroAt(0, column);
     qsumbd->close();
     return total;
 }

@@ -297,15 +297,15 @@ PlateYearMonth plateYearMonthRow(QWidget* parent, QBoxLayout* row, const QString
 
 QList<double> readTotals(const QString& statement, const Filters& filters)
 {
-    // Each total is added from its addends, as a list adds its footer.
+    // Each total rounded to its addends' decimals, as a list rounds its footer.
     plat::Dataset& sums = *dbhouse->qsum;
     sums.close();
-    sums.setSql(plat::addendsStatement(statement));
+    sums.setSql(plat::roundedSumsStatement(statement));
     filters.bind(sums);
     sums.open();
     QList<double> totals;
     for (int c = 0; c < sums.fieldCount(); ++c)
-        totals << plat::columnTotal(sums, c);
+        totals << (sums.isNullAt(0, c) ? 0.0 : sums.numberOrZeroAt(0, c));
     sums.close();
     return totals;
 }

@@ -78,21 +78,35 @@ double columnTotal(Dataset& dataset, int column)
     return sum.total();
 }
 
-QString addendsStatement(const QString& sumsStatement)
+namespace {
+
+// A sum that the database adds, rounded to the largest number of decimals among its addends.
+// A double cast to numeric keeps the 15 significant digits of its text, so PostgreSQL adds the
+// amounts as they read; SQLite leaves the casts alone and rounds its double sum.
+QString roundedSum(const QString& column)
+{
+    const QString exact = QStringLiteral("cast(%1 as numeric)").arg(column);
+    return QStringLiteral("cast(round(sum(%1),max(scale(%1))) as double precision)").arg(exact);
+}
+
+} // namespace
+
+QString roundedSumsStatement(const QString& sumsStatement)
 {
     static const QRegularExpression sum(QStringLiteral(R"(\bsum\s*\(([^()]*)\))"), QRegularExpression::CaseInsensitiveOption);
-    QString addends = sumsStatement;
-    addends.replace(sum, QStringLiteral("\\1"));
-    return addends;
+    QString rounded;
+    qsizetype at = 0;
+    for (auto m = sum.globalMatch(sumsStatement); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        rounded += sumsStatement.mid(at, match.capturedStart() - at) + roundedSum(match.captured(1));
+        at = match.capturedEnd();
+    }
+    return rounded + sumsStatement.mid(at);
 }
 
 QString roundedSumSql(const QString& column, const QString& alias)
 {
-    // A double cast to numeric keeps the 15 significant digits of its text, so PostgreSQL adds
-    // the amounts as they read; SQLite leaves the casts alone and rounds its double sum.
-    const QString exact = QStringLiteral("cast(%1 as numeric)").arg(column);
-    return QStringLiteral("cast(round(sum(%1),max(scale(%1))) as double precision) as %2")
-        .arg(exact, alias.isEmpty() ? column : alias);
+    return QStringLiteral("%1 as %2").arg(roundedSum(column), alias.isEmpty() ? column : alias);
 }
 
 QString roundedSumsSql(const QStringList& columns)

@@ -34,10 +34,10 @@ private:
 // first.
 double columnTotal(Dataset& dataset, int column);
 
-// The statement of sums ("select sum(hkje) as expr1001 from ...") as the statement of their
-// addends ("select hkje as expr1001 from ..."): each total is then added with DecimalSum from the
-// rows (columnTotal), as the lists add their footers.
-QString addendsStatement(const QString& sumsStatement);
+// The statement of sums ("select sum(hkje) as expr1001 from ...") with each sum rounded to the
+// largest number of decimals among its addends, as roundedSumSql adds them: the database adds,
+// and no addend has to be read by the program.
+QString roundedSumsStatement(const QString& sumsStatement);
 
 // A sum per group that the database adds, as the sum of the column rounded to the largest number
 // of decimals among the group's addends ("sum(yfje) as yfje" of a GROUP BY): the same text runs on

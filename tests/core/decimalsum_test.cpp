@@ -70,11 +70,13 @@ TEST(DecimalSumTest, RoundingLeavesWhatHasNoSuchDecimal)
     EXPECT_EQ(plat::DecimalSum().total(), 0);
 }
 
-TEST(DecimalSumTest, AStatementOfSumsBecomesTheStatementOfItsAddends)
+TEST(DecimalSumTest, EachSumOfAStatementIsRoundedToItsAddends)
 {
-    EXPECT_EQ(plat::addendsStatement("select sum(hkje) as expr1001,SUM( je ) as expr1002 from dd_hkb where khmc like :k"),
-              "select hkje as expr1001, je  as expr1002 from dd_hkb where khmc like :k");
-    EXPECT_EQ(plat::addendsStatement("select summe, sum(a*b) as s from t"), "select summe, a*b as s from t");
+    const QString hkje = "cast(round(sum(cast(hkje as numeric)),max(scale(cast(hkje as numeric)))) as double precision)";
+    EXPECT_EQ(plat::roundedSumsStatement("select sum(hkje) as expr1001 from dd_hkb where khmc like :k"),
+              "select " + hkje + " as expr1001 from dd_hkb where khmc like :k");
+    const QString ab = "cast(round(sum(cast(a*b as numeric)),max(scale(cast(a*b as numeric)))) as double precision)";
+    EXPECT_EQ(plat::roundedSumsStatement("select summe, sum(a*b) as s from t"), "select summe, " + ab + " as s from t");
 }
 
 } // namespace
