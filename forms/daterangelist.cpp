@@ -134,17 +134,19 @@ void DateRangeListWindow::search()
     list.open();
     if (m_sums.isEmpty())
         return;
-    // Each sum is added from its addends, as a list adds its footer.
-    QStringList addends;
+    // Each sum rounded to its addends' decimals, as a list rounds its footer.
+    QStringList sums;
     for (int i = 0; i < m_range.sums.size(); ++i)
-        addends << u"%1 as expr%2"_s.arg(m_range.sums[i].expression).arg(1001 + i);
+        sums << plat::roundedSumSql(m_range.sums[i].expression, u"expr%1"_s.arg(1001 + i));
     plat::Dataset& sum = *dbhouse->qsum;
     sum.close();
-    sum.setSql(u"select "_s + addends.join(u", "_s) + u" from "_s + m_range.table + u" "_s + conditions);
+    sum.setSql(u"select "_s + sums.join(u", "_s) + u" from "_s + m_range.table + u" "_s + conditions);
     bind(sum);
     sum.open();
-    for (int i = 0; i < m_sums.size(); ++i)
-        plat::setBoxNumber(m_sums[i], plat::columnTotal(sum, sum.fieldIndex(u"expr%1"_s.arg(1001 + i))));
+    for (int i = 0; i < m_sums.size(); ++i) {
+        const int column = sum.fieldIndex(u"expr%1"_s.arg(1001 + i));
+        plat::setBoxNumber(m_sums[i], sum.isEmpty() || sum.isNullAt(0, column) ? 0.0 : sum.numberOrZeroAt(0, column));
+    }
     sum.close();
 }
 

@@ -2,7 +2,6 @@
 
 #include "dbware.h"
 #include "dberror.h"
-#include "decimalsum.h"
 #include "docnumber.h"
 #include "global.h"
 #include "recordcolumns.h"
@@ -127,12 +126,7 @@ plat::BufferConfig ReturnGoodsBuffer()
 
 double BufferActualTonnage()
 {
-    plat::Dataset& q = *dbhouse->qsumbd;
-    q.close();
-    q.open(u"select sjsl from w_yswzb "_s);
-    const double sum = plat::columnTotal(q, 0);
-    q.close();
-    return sum;
+    return dbhouse->LocalSum(u"select sum(sjsl) as expr1001 from w_yswzb "_s);
 }
 
 void DropUnstoredGoodsLines()
